@@ -1,0 +1,222 @@
+#include "core/currency.h"
+
+#include "core/mMain.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+qint64 DivideRoundHalfEven(__int128 numerator, __int128 denominator)
+{
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    __int128 quotient = numerator / denominator;
+    __int128 remainder = numerator % denominator;
+    if (remainder < 0) {
+        quotient -= 1;
+        remainder += denominator;
+    }
+    const __int128 twice = remainder * 2;
+    if (twice > denominator || (twice == denominator && (quotient % 2 != 0)))
+        quotient += 1;
+    return static_cast<qint64>(quotient);
+}
+
+qint64 RoundHalfEven(double value)
+{
+    return static_cast<qint64>(std::nearbyint(value));  // default rounding mode: halves to even
+}
+
+QString LeadingNumberText(const QString &text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    QString out;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        if (text[i] == u'-')
+            out += u'-';
+        ++i;
+    }
+    bool anyDigit = false;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+        out += text[i++];
+        anyDigit = true;
+    }
+    if (i < n && text[i] == u'.') {
+        QString decimals;
+        ++i;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9')
+            decimals += text[i++];
+        if (!decimals.isEmpty()) {
+            out += u'.' + decimals;
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit)
+        return {};
+    return out;
+}
+
+double LeadingNumber(const QString &text)
+{
+    const QString number = LeadingNumberText(text);
+    return number.isEmpty() ? 0.0 : number.toDouble();
+}
+
+namespace {
+
+// Parses sign, digits and decimals already checked to be well formed.
+std::optional<Currency> parseDecimal(QString text)
+{
+    bool negative = false;
+    if (text.startsWith(u'-') || text.startsWith(u'+')) {
+        negative = text.startsWith(u'-');
+        text.remove(0, 1);
+    }
+    const qsizetype dot = text.indexOf(u'.');
+    const QString whole = dot < 0 ? text : text.left(dot);
+    const QString decimals = dot < 0 ? QString() : text.mid(dot + 1);
+    if (whole.size() > 14)
+        return std::nullopt;  // beyond what 64 bits of ten-thousandths hold
+    __int128 numerator = whole.isEmpty() ? 0 : whole.toLongLong();
+    __int128 denominator = 1;
+    for (QChar c : decimals) {
+        if (denominator > static_cast<__int128>(1) << 100)
+            break;  // digits that far out cannot change the rounded value's half test
+        numerator = numerator * 10 + (c.unicode() - u'0');
+        denominator *= 10;
+    }
+    const qint64 ticks = DivideRoundHalfEven(numerator * Currency::Scale, denominator);
+    return Currency::fromTicks(negative ? -ticks : ticks);
+}
+
+}  // namespace
+
+std::optional<Currency> Currency::parse(const QString &input)
+{
+    QString text = input.trimmed();
+    text.remove(u',');
+    if (text.isEmpty())
+        return std::nullopt;
+    int i = 0;
+    if (text[0] == u'-' || text[0] == u'+')
+        ++i;
+    bool digits = false, dot = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !dot)
+            dot = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits)
+        return std::nullopt;
+    return parseDecimal(text);
+}
+
+Currency Currency::fromLeadingNumber(const QString &text)
+{
+    const QString number = LeadingNumberText(text);
+    if (number.isEmpty())
+        return {};
+    return parseDecimal(number).value_or(Currency());
+}
+
+Currency Currency::times(Currency factor) const
+{
+    return fromTicks(DivideRoundHalfEven(static_cast<__int128>(m_ticks) * factor.m_ticks, Scale));
+}
+
+Currency Currency::percent(Currency percent) const
+{
+    return fromTicks(DivideRoundHalfEven(static_cast<__int128>(m_ticks) * percent.m_ticks, Scale * 100));
+}
+
+Currency Currency::dividedBy(qint64 n) const
+{
+    return fromTicks(DivideRoundHalfEven(m_ticks, n));
+}
+
+Currency Currency::ratio(Currency other) const
+{
+    return fromTicks(DivideRoundHalfEven(static_cast<__int128>(m_ticks) * Scale, other.m_ticks));
+}
+
+Currency Currency::rounded(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, 4);
+    qint64 step = 1;
+    for (int i = decimals; i < 4; ++i)
+        step *= 10;
+    return fromTicks(DivideRoundHalfEven(m_ticks, step) * step);
+}
+
+qint64 Currency::toWholeRounded() const
+{
+    return DivideRoundHalfEven(m_ticks, Scale);
+}
+
+QString Currency::toPlainString(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, 4);
+    const Currency r = rounded(decimals);
+    const qint64 absTicks = r.m_ticks < 0 ? -r.m_ticks : r.m_ticks;
+    QString text = QString::number(absTicks / Scale);
+    if (decimals > 0) {
+        const QString fraction = QStringLiteral("%1").arg(absTicks % Scale, 4, 10, QLatin1Char('0'));
+        text += u'.' + fraction.left(decimals);
+    }
+    return r.m_ticks < 0 ? u'-' + text : text;
+}
+
+QString Currency::toShortString() const
+{
+    QString text = toPlainString(4);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+QString Currency::format(const QString &pattern) const
+{
+    const qsizetype dot = pattern.indexOf(u'.');
+    int decimals = 0;
+    if (dot >= 0) {
+        for (qsizetype i = dot + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i)
+            ++decimals;
+    }
+    const bool grouping = pattern.left(dot < 0 ? pattern.size() : dot).contains(u',');
+    QString plain = toPlainString(decimals);
+    const bool negative = plain.startsWith(u'-');
+    if (negative)
+        plain.remove(0, 1);
+    const QLocale locale;
+    qsizetype point = plain.indexOf(u'.');
+    QString whole = point < 0 ? plain : plain.left(point);
+    QString fraction = point < 0 ? QString() : plain.mid(point + 1);
+    if (grouping) {
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, locale.groupSeparator());
+    }
+    QString text = whole;
+    if (decimals > 0)
+        text += locale.decimalPoint() + fraction;
+    return negative ? u'-' + text : text;
+}
+
+QString Currency::toMoneyText() const
+{
+    const QString amount = format(QStringLiteral("###,##0.00"));
+    if (amount.startsWith(u'-'))
+        return u'-' + mMain::CurrencySymbol + amount.mid(1);
+    return mMain::CurrencySymbol + amount;
+}

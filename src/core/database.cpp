@@ -1,0 +1,468 @@
+#include "core/database.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace db {
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+QString nextConnectionName()
+{
+    return QStringLiteral("kivor-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+}
+
+bool isBusyError(const QSqlError &error, Engine engine)
+{
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::SQLite)
+        return code == QLatin1String("5") || code == QLatin1String("6");  // SQLITE_BUSY, SQLITE_LOCKED
+    return code == QLatin1String("55P03");  // lock_not_available
+}
+
+QString describe(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+}  // namespace
+
+DbError::DbError(const QString &description, const QString &nativeCode, bool busy)
+    : std::runtime_error(description.toStdString()), m_description(description), m_nativeCode(nativeCode),
+      m_busy(busy)
+{
+}
+
+QString Identifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw DbError(QStringLiteral("Not a column or table name: %1").arg(name));
+    return name.toLower();
+}
+
+// --- Dialect ---
+
+QString Dialect::typeWord(Role role, int width) const
+{
+    const bool lite = m_engine == Engine::SQLite;
+    switch (role) {
+    case Role::Identity:
+        return lite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("SERIAL PRIMARY KEY");
+    case Role::Money:
+    case Role::WideWhole:
+        return QStringLiteral("BIGINT");
+    case Role::Text:
+        if (lite || width <= 0)
+            return QStringLiteral("TEXT");
+        return QStringLiteral("VARCHAR(%1)").arg(width);
+    case Role::LongText:
+        return QStringLiteral("TEXT");
+    case Role::Whole:
+        return QStringLiteral("INTEGER");
+    case Role::Number:
+        return lite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION");
+    case Role::Date:
+        return lite ? QStringLiteral("TEXT") : QStringLiteral("DATE");
+    case Role::Time:
+        return lite ? QStringLiteral("TEXT") : QStringLiteral("TIME");
+    case Role::Boolean:
+        return lite ? QStringLiteral("INTEGER") : QStringLiteral("BOOLEAN");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString Dialect::concat(const QStringList &expressions) const
+{
+    QStringList parts;
+    for (const QString &e : expressions)
+        parts << QStringLiteral("COALESCE(%1, '')").arg(e);
+    return QLatin1Char('(') + parts.join(QLatin1String(" || ")) + QLatin1Char(')');
+}
+
+QString Dialect::prefixMatch(const QString &expression) const
+{
+    // PostgreSQL treats "\" as an escape in LIKE by default; SQLite has none. Switch it off so a
+    // typed backslash means the same on both.
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("lower(%1) LIKE lower(?) ESCAPE ''").arg(expression);
+    return QStringLiteral("lower(%1) LIKE lower(?)").arg(expression);
+}
+
+QString Dialect::orderNullsLast(const QString &expression, bool descending) const
+{
+    return QStringLiteral("(%1 IS NULL), %1%2").arg(expression, descending ? QStringLiteral(" DESC") : QString());
+}
+
+Condition GamingDay(QDate day, const QString &dateColumn, const QString &timeColumn)
+{
+    const QString d = Identifier(dateColumn);
+    const QString t = Identifier(timeColumn);
+    const QTime six(6, 0);
+    return {QStringLiteral("((%1 = ? AND %2 >= ?) OR (%1 = ? AND %2 < ?))").arg(d, t),
+            {day, six, day.addDays(1), six}};
+}
+
+// --- Row ---
+
+Row &Row::set(const QString &column, const QVariant &value)
+{
+    const QString name = Identifier(column);
+    for (auto &field : m_fields) {
+        if (field.first == name) {
+            field.second = value;
+            return *this;
+        }
+    }
+    m_fields.append({name, value});
+    return *this;
+}
+
+// --- Query ---
+
+int Query::indexOf(const QString &column) const
+{
+    return m_query.record().indexOf(column);  // QSqlRecord matches names without regard to case
+}
+
+bool Query::hasColumn(const QString &column) const
+{
+    return indexOf(column) >= 0;
+}
+
+QVariant Query::value(const QString &column) const
+{
+    const int index = indexOf(column);
+    if (index < 0)
+        throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(column));
+    return m_query.value(index);
+}
+
+bool Query::isNull(const QString &column) const
+{
+    return value(column).isNull();
+}
+
+QString Query::text(const QString &column) const
+{
+    return value(column).toString();
+}
+
+qint64 Query::integer(const QString &column) const
+{
+    return value(column).toLongLong();
+}
+
+double Query::number(const QString &column) const
+{
+    return value(column).toDouble();
+}
+
+Currency Query::money(const QString &column) const
+{
+    return Currency::fromTicks(value(column).toLongLong());
+}
+
+bool Query::boolean(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("true") || (s.toLongLong() != 0);
+    }
+    return v.toBool();
+}
+
+QDate Query::date(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QTime Query::time(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    const QString s = v.toString();
+    QTime t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(s.left(5), QStringLiteral("HH:mm"));
+    return t;
+}
+
+QStringList Query::columns() const
+{
+    QStringList names;
+    const QSqlRecord record = m_query.record();
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i).toLower();
+    return names;
+}
+
+// --- Connection ---
+
+Connection::Connection(const QString &name, Engine engine) : m_name(name), m_dialect(engine) {}
+
+Connection::Connection(const mMain::ConnectionSettings &settings)
+    : m_name(nextConnectionName()), m_dialect(settings.engine)
+{
+    if (settings.engine == Engine::SQLite)
+        openSqlite(settings, true);
+    else
+        openPostgres(settings);
+}
+
+Connection Connection::createSqliteFile(const QString &path)
+{
+    mMain::ConnectionSettings settings;
+    settings.engine = Engine::SQLite;
+    settings.database = path;
+    Connection c(nextConnectionName(), Engine::SQLite);
+    c.openSqlite(settings, false);
+    return c;
+}
+
+Connection::Connection(Connection &&other) noexcept
+    : m_name(std::move(other.m_name)), m_dialect(other.m_dialect), m_inTransaction(other.m_inTransaction)
+{
+    other.m_name.clear();
+    other.m_inTransaction = false;
+}
+
+Connection::~Connection()
+{
+    if (m_name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen()) {
+            if (m_inTransaction)
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Connection::openSqlite(const mMain::ConnectionSettings &settings, bool mustExist)
+{
+    const QFileInfo file(settings.database);
+    if (mustExist && !file.isFile())
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(settings.database));
+    if (mustExist && !settings.readOnly && !file.isWritable())
+        throw DbError(QStringLiteral("The database file '%1' is read-only.").arg(settings.database));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(settings.database);
+    db.setConnectOptions(settings.readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
+                                           : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode());
+    // Touch the file so a file that is not a database fails here, not at the first query.
+    run(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    if (!settings.readOnly)
+        run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+}
+
+void Connection::openPostgres(const mMain::ConnectionSettings &settings)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    db.setDatabaseName(settings.database);
+    if (!settings.host.trimmed().isEmpty())
+        db.setHostName(settings.host.trimmed());
+    if (settings.port > 0)
+        db.setPort(settings.port);
+    if (!settings.userName.isEmpty())
+        db.setUserName(settings.userName);
+    if (!settings.password.isEmpty())
+        db.setPassword(settings.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!db.open())
+        throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode());
+    run(QStringLiteral("SET client_min_messages TO warning"), {});
+}
+
+QVariant Connection::bindable(const QVariant &value) const
+{
+    const bool lite = engine() == Engine::SQLite;
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return QVariant::fromValue<qlonglong>(value.value<Currency>().ticks());
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        if (value.isNull() || !value.toDate().isValid())
+            return lite ? QVariant(QMetaType::fromType<QString>()) : QVariant(QMetaType::fromType<QDate>());
+        return lite ? QVariant(value.toDate().toString(Qt::ISODate)) : value;
+    case QMetaType::QTime:
+        if (value.isNull() || !value.toTime().isValid())
+            return lite ? QVariant(QMetaType::fromType<QString>()) : QVariant(QMetaType::fromType<QTime>());
+        return lite ? QVariant(value.toTime().toString(QStringLiteral("HH:mm:ss"))) : value;
+    case QMetaType::Bool:
+        return lite ? QVariant(value.toBool() ? 1 : 0) : value;
+    default:
+        return value;
+    }
+}
+
+QSqlQuery Connection::run(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant &p : params)
+                query.addBindValue(bindable(p));
+            ok = query.exec();
+        }
+    }
+    if (!ok) {
+        const QSqlError error = query.lastError();
+        throw DbError(describe(error), error.nativeErrorCode(), isBusyError(error, engine()));
+    }
+    return query;
+}
+
+Query Connection::select(const QString &sql, const QVariantList &params)
+{
+    return Query(run(sql, params));
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = run(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+int Connection::exec(const QString &sql, const QVariantList &params)
+{
+    return run(sql, params).numRowsAffected();
+}
+
+qint64 Connection::insert(const QString &table, const Row &row)
+{
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto &[name, value] : row.fields()) {
+        names << QLatin1Char('"') + name + QLatin1Char('"');
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    const QString sql = names.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING id").arg(Identifier(table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING id")
+              .arg(Identifier(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    QSqlQuery q = run(sql, values);
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+int Connection::update(const QString &table, const Row &row, const QString &where, const QVariantList &whereParams)
+{
+    if (row.isEmpty())
+        return 0;
+    QStringList assignments;
+    QVariantList values;
+    for (const auto &[name, value] : row.fields()) {
+        assignments << QStringLiteral("\"%1\" = ?").arg(name);
+        values << value;
+    }
+    values << whereParams;
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(Identifier(table), assignments.join(QLatin1String(", ")));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return run(sql, values).numRowsAffected();
+}
+
+bool Connection::tableExists(const QString &table)
+{
+    const QString sql = engine() == Engine::SQLite
+        ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)")
+        : QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                         "WHERE table_schema = current_schema() AND lower(table_name) = lower(?)");
+    return scalar(sql, {table}).toLongLong() > 0;
+}
+
+bool Connection::columnExists(const QString &table, const QString &column)
+{
+    const QString sql = engine() == Engine::SQLite
+        ? QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)")
+        : QStringLiteral("SELECT count(*) FROM information_schema.columns "
+                         "WHERE table_schema = current_schema() AND lower(table_name) = lower(?) "
+                         "AND lower(column_name) = lower(?)");
+    return scalar(sql, {Identifier(table), column}).toLongLong() > 0;
+}
+
+void Connection::begin(bool write)
+{
+    const bool lite = engine() == Engine::SQLite;
+    run(lite && write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {});
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    run(QStringLiteral("COMMIT"), {});
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    m_inTransaction = false;
+    run(QStringLiteral("ROLLBACK"), {});
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    if (engine() == Engine::SQLite)
+        run(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)), {});
+}
+
+// --- Transaction ---
+
+Transaction::Transaction(Connection &connection, bool write) : m_connection(connection)
+{
+    m_connection.begin(write);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done && m_connection.inTransaction()) {
+        try {
+            m_connection.rollback();
+        } catch (const DbError &) {
+            // The connection is going away with its transaction; nothing more can be done here.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commit();
+    m_done = true;
+}
+
+}  // namespace db

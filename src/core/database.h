@@ -1,0 +1,174 @@
+#pragma once
+// The one database layer. Every operation opens its own Connection from mMain::ConnectionString,
+// runs SELECT/DELETE text with bound values, adds and changes rows by column name, and closes it.
+// Every value goes to the engine as a bound parameter; the few differences between SQLite and
+// PostgreSQL live in Dialect.
+
+#include "core/currency.h"
+#include "core/mMain.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTime>
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace db {
+
+using Engine = mMain::ConnectionSettings::Engine;
+
+// A failure of the database; what() and description() carry the engine's own text.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &description, const QString &nativeCode = QString(), bool busy = false);
+    QString description() const { return m_description; }
+    QString nativeCode() const { return m_nativeCode; }
+    // Another connection holds what this one asked for (SQLite busy, PostgreSQL lock not available).
+    bool isBusy() const { return m_busy; }
+
+private:
+    QString m_description;
+    QString m_nativeCode;
+    bool m_busy;
+};
+
+// The kinds of column a table declares.
+enum class Role { Identity, Money, Text, LongText, Whole, WideWhole, Number, Date, Time, Boolean };
+
+// A condition with its bound values, to be joined into a WHERE clause.
+struct Condition {
+    QString sql;
+    QVariantList params;
+};
+
+class Dialect {
+public:
+    explicit Dialect(Engine engine) : m_engine(engine) {}
+    Engine engine() const { return m_engine; }
+
+    // The column type for a role; width applies to Text (0 = unlimited).
+    QString typeWord(Role role, int width = 0) const;
+    // Texts joined in SQL.
+    QString concat(const QStringList &expressions) const;
+    // The column's text begins with the bound pattern, without regard to case. Bind the typed
+    // text through SearchPattern; "%" and "_" keep their pattern meaning, nothing else does.
+    QString prefixMatch(const QString &expression) const;
+    static QString searchPattern(const QString &typed) { return typed + QLatin1Char('%'); }
+    // ORDER BY term that puts NULLs last in both directions, as both engines then agree.
+    QString orderNullsLast(const QString &expression, bool descending = false) const;
+
+private:
+    Engine m_engine;
+};
+
+// The gaming day of a date: 06:00 on that day up to 06:00 on the next.
+Condition GamingDay(QDate day, const QString &dateColumn = QStringLiteral("date"),
+                    const QString &timeColumn = QStringLiteral("time"));
+
+// Column values by name, in the order assigned (the recordset's add-or-edit, assign, update).
+class Row {
+public:
+    Row &set(const QString &column, const QVariant &value);
+    Row &set(const QString &column, Currency value) { return set(column, QVariant::fromValue(value)); }
+    const QList<QPair<QString, QVariant>> &fields() const { return m_fields; }
+    bool isEmpty() const { return m_fields.isEmpty(); }
+
+private:
+    QList<QPair<QString, QVariant>> m_fields;
+};
+
+// The rows of a SELECT, read forward; column names are matched without regard to case.
+class Query {
+public:
+    explicit Query(QSqlQuery query) : m_query(std::move(query)) {}
+    bool next() { return m_query.next(); }
+    bool hasColumn(const QString &column) const;
+    bool isNull(const QString &column) const;
+    QVariant value(const QString &column) const;
+    QVariant value(int index) const { return m_query.value(index); }
+    QString text(const QString &column) const;
+    qint64 integer(const QString &column) const;
+    double number(const QString &column) const;
+    Currency money(const QString &column) const;
+    bool boolean(const QString &column) const;
+    QDate date(const QString &column) const;
+    QTime time(const QString &column) const;
+    QStringList columns() const;
+    QSqlQuery &raw() { return m_query; }
+
+private:
+    int indexOf(const QString &column) const;
+    QSqlQuery m_query;
+};
+
+class Connection {
+public:
+    // Opens a connection; throws DbError with the engine's description when it cannot.
+    explicit Connection(const mMain::ConnectionSettings &settings = mMain::ConnectionString);
+    // For the build's base file and tests: an SQLite file that may not exist yet.
+    static Connection createSqliteFile(const QString &path);
+    ~Connection();
+    Connection(Connection &&other) noexcept;
+    Connection &operator=(Connection &&) = delete;
+    Connection(const Connection &) = delete;
+
+    const Dialect &dialect() const { return m_dialect; }
+    Engine engine() const { return m_dialect.engine(); }
+
+    Query select(const QString &sql, const QVariantList &params = {});
+    // The first column of the first row, or an invalid value when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // DELETE, UPDATE or DDL; returns the rows affected.
+    int exec(const QString &sql, const QVariantList &params = {});
+    // Adds a row and returns its id.
+    qint64 insert(const QString &table, const Row &row);
+    // Changes the rows matching the condition; returns how many changed.
+    int update(const QString &table, const Row &row, const QString &where, const QVariantList &whereParams = {});
+
+    bool tableExists(const QString &table);
+    bool columnExists(const QString &table, const QString &column);
+
+    // Transactions: begin(true) starts a write transaction that holds the engine's write lock
+    // from its start (SQLite BEGIN IMMEDIATE).
+    void begin(bool write = false);
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+    // How long SQLite waits for another writer before answering busy.
+    void setBusyTimeout(int milliseconds);
+
+    QSqlDatabase database() const;
+
+private:
+    Connection(const QString &name, Engine engine);
+    void openSqlite(const mMain::ConnectionSettings &settings, bool mustExist);
+    void openPostgres(const mMain::ConnectionSettings &settings);
+    QSqlQuery run(const QString &sql, const QVariantList &params);
+    QVariant bindable(const QVariant &value) const;
+
+    QString m_name;
+    Dialect m_dialect;
+    bool m_inTransaction = false;
+};
+
+// Rolls back unless committed, so every path out of an operation ends its transaction.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection, bool write = true);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+// A column name from the program's own fixed lists, checked and lower-cased; throws on anything
+// that is not a plain name, so no outside text ever becomes part of a statement.
+QString Identifier(const QString &name);
+
+}  // namespace db

@@ -1,0 +1,9 @@
+#pragma once
+// Salted PBKDF2 hashes for the staff passwords and the site's master password. A stored value
+// reads "pbkdf2-sha256$<iterations>$<salt>$<hash>" (salt and hash in base64).
+
+#include <QString>
+
+QString HashPassword(const QString &password);
+// True when the password gives the stored hash; false for an empty or malformed stored value.
+bool VerifyPassword(const QString &password, const QString &stored);

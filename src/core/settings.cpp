@@ -1,0 +1,376 @@
+#include "core/settings.h"
+
+#include "core/currency.h"
+#include "core/database.h"
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "core/schema.h"
+#include "core/splash.h"
+#include "core/textfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPrinterInfo>
+
+using namespace mMain;
+
+namespace {
+
+const QString iniFileName = QStringLiteral("kivor.ini");
+
+[[noreturn]] void endProgram(const QString &message, MsgIcon icon)
+{
+    CloseSplashScreen();
+    UnicodeMsgBox(message, MsgButtons::Ok, icon);
+    throw FatalStartupError(message);
+}
+
+QString withSeparator(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+void renameShippedDatabase()
+{
+    const QDir folder(ProgramFolder());
+    const QString shipped = folder.filePath(QStringLiteral("kivor.md_"));
+    const QString database = folder.filePath(QStringLiteral("kivor.mdb"));
+    if (!QFileInfo::exists(shipped) || QFileInfo::exists(database))
+        return;
+    QFile file(shipped);
+    if (!file.rename(database))
+        endProgram(QStringLiteral("Cannot rename database file: ") + file.errorString(), MsgIcon::None);
+}
+
+void setFirstRunDefaults()
+{
+    ReceiptPrinter = QStringLiteral("None");
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    if (!defaultPrinter.isEmpty())
+        ReceiptPrinter = defaultPrinter;
+    CardPrinter = QStringLiteral("None");
+    DatabaseName = QDir(ProgramFolder()).filePath(QStringLiteral("kivor.mdb"));
+    FilePath = withSeparator(ProgramFolder());
+    PrintCards = false;
+    MagCards = false;
+    DataSync.clear();
+    SqlServerName.clear();
+    DbUserName.clear();
+    DbPassword.clear();
+    SqlServerMode = false;
+    RefreshInterval = 2000;
+}
+
+// Reads the file's lines; returns whether a Refresh line was seen.
+bool readIniFile()
+{
+    const QString text = ReadOutsideTextFile(IniFilePath());
+    bool refreshSeen = false;
+    for (const QString &line : SplitLines(text)) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).toLower();
+        const QString value = line.mid(equals + 1);
+        if (key == QLatin1String("database"))
+            DatabaseName = value;
+        else if (key == QLatin1String("filepath"))
+            FilePath = value;
+        else if (key == QLatin1String("card_printer"))
+            CardPrinter = value;
+        else if (key == QLatin1String("receipt_printer"))
+            ReceiptPrinter = value;
+        else if (key == QLatin1String("datasync"))
+            DataSync = value;
+        else if (key == QLatin1String("sqlserver"))
+            SqlServerName = value;
+        else if (key == QLatin1String("dbusername"))
+            DbUserName = value;
+        else if (key == QLatin1String("dbpassword"))
+            DbPassword = value;
+        else if (key == QLatin1String("refresh")) {
+            RefreshInterval = static_cast<qint32>(RoundHalfEven(LeadingNumber(value) * 1000.0));
+            refreshSeen = true;
+        }
+    }
+    return refreshSeen;
+}
+
+void checkFilePath()
+{
+    if (FilePath.trimmed().isEmpty()) {
+        CloseSplashScreen();
+        UnicodeMsgBox(QStringLiteral("No file path was found in kivor.ini"), MsgButtons::Ok, MsgIcon::Exclamation);
+        FilePath = ProgramFolder();
+    }
+    FilePath = withSeparator(FilePath);
+    if (!QFileInfo(FilePath.chopped(1)).isDir()) {
+        CloseSplashScreen();
+        UnicodeMsgBox(FilePath + QStringLiteral(" not found"), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+}
+
+QString refreshText()
+{
+    if (RefreshInterval % 1000 == 0)
+        return QString::number(RefreshInterval / 1000);
+    return Currency::fromTicks(static_cast<qint64>(RefreshInterval) * 10).toShortString();
+}
+
+void writeIniFile()
+{
+    const QStringList lines = {
+        QStringLiteral("DataBase=") + DatabaseName,
+        QStringLiteral("FilePath=") + FilePath,
+        QStringLiteral("Card_Printer=") + CardPrinter,
+        QStringLiteral("Receipt_Printer=") + ReceiptPrinter,
+        QStringLiteral("DataSync=") + DataSync,
+        QStringLiteral("SQLServer=") + SqlServerName,
+        QStringLiteral("DBUserName=") + DbUserName,
+        QStringLiteral("DBPassword=") + DbPassword,
+        QStringLiteral("Refresh=") + refreshText(),
+    };
+    // DBPassword may be in it: readable by its owner only.
+    WriteFileAtomically(IniFilePath(), (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8(), true);
+}
+
+void normaliseRefresh(bool seen)
+{
+    if (seen) {
+        if (RefreshInterval >= 1 && RefreshInterval <= 999)
+            RefreshInterval = 1000;
+    } else if (RefreshInterval < 1000) {
+        RefreshInterval = 1000;
+    }
+    if (RefreshInterval > 10000)
+        RefreshInterval = 10000;
+}
+
+void setEngineVariables()
+{
+    SqlServerMode = !SqlServerName.trimmed().isEmpty();
+    DateDelimiter = SqlServerMode ? QStringLiteral("'") : QStringLiteral("#");
+    BooleanQuote = SqlServerMode ? QStringLiteral("'") : QString();
+}
+
+// --- The config row ---
+
+std::optional<bool> toBoolean(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString s = v.toString().trimmed().toLower();
+    if (s == QLatin1String("true"))
+        return true;
+    if (s == QLatin1String("false"))
+        return false;
+    bool ok = false;
+    const double n = s.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n != 0;
+}
+
+class ConfigReader {
+public:
+    explicit ConfigReader(db::Query &row) : m_row(row) {}
+
+    // Each read stands alone: a missing, Null or unconvertible column keeps the variable as it is.
+    void text(const char *column, QString &variable)
+    {
+        if (const auto v = value(column))
+            variable = v->toString();
+    }
+    void boolean(const char *column, bool &variable)
+    {
+        if (const auto v = value(column))
+            if (const auto b = toBoolean(*v))
+                variable = *b;
+    }
+    void smallInteger(const char *column, qint16 &variable)
+    {
+        if (const auto v = value(column)) {
+            bool ok = false;
+            const qlonglong n = v->toLongLong(&ok);
+            if (ok && n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max())
+                variable = static_cast<qint16>(n);
+        }
+    }
+    void money(const char *column, Currency &variable)
+    {
+        if (const auto v = value(column)) {
+            bool ok = false;
+            const qlonglong ticks = v->toLongLong(&ok);
+            if (ok)
+                variable = Currency::fromTicks(ticks);
+        }
+    }
+    // The raw value, or none when the column is missing or Null.
+    std::optional<QVariant> value(const char *column)
+    {
+        const QString name = QString::fromLatin1(column);
+        if (!m_row.hasColumn(name))
+            return std::nullopt;
+        const QVariant v = m_row.value(name);
+        if (v.isNull())
+            return std::nullopt;
+        return v;
+    }
+    bool isPresent(const char *column) { return m_row.hasColumn(QString::fromLatin1(column)); }
+
+private:
+    db::Query &m_row;
+};
+
+void readConfigRow(db::Query &row)
+{
+    ConfigReader r(row);
+    r.text("mobile", MobileCaption);
+    r.text("system_style", SystemStyle);
+    r.text("nickname", NicknameCaption);
+    r.boolean("nickname_blank", NicknameRequired);
+    r.boolean("nickname_duplicates", NicknameUnique);
+    r.text("playernumber", PlayerNumberCaption);
+    r.boolean("auto_player_no", AutoPlayerNo);
+    r.smallInteger("player_no_digits", PlayerNoDigits);
+    r.boolean("print_cards", PrintCards);
+    r.boolean("mag_cards", MagCards);
+    r.boolean("print_receipts", PrintReceipts);
+    r.text("receipt_header", ReceiptHeader);
+    r.text("receipt_footer", ReceiptFooter);
+    r.text("receipt_footer_2", ReceiptFooter2);
+    r.boolean("print_reference_no", PrintReferenceNo);
+    r.boolean("print_received_by", PrintReceivedBy);
+    r.boolean("print_fees", PrintFees);
+    r.boolean("use_fpp", UseFpp);
+    r.money("fpp_percent", FppPercent);
+    r.money("fpp_value", FppValue);
+    r.text("venue", VenueName);
+    r.text("data_version", DataVersion);
+    r.text("nationality", NationalityCaption);
+    r.boolean("stop_single_table_duplicate", StopSingleTableDuplicate);
+    r.boolean("datasync", DataSyncEnabled);
+    r.boolean("datasync_manual", DataSyncManual);
+    r.boolean("auto_program_upgrade", AutoProgramUpgrade);
+    r.boolean("start_multiseatingchart", StartMultiSeatingChart);
+    r.boolean("clock_24hr", Clock24Hour);
+    // True or Null keeps the locale's symbol; false, missing or unreadable gives "$".
+    if (r.isPresent("user_win_csymbol")) {
+        const QVariant v = row.value(QStringLiteral("user_win_csymbol"));
+        const auto useLocale = v.isNull() ? std::optional<bool>(true) : toBoolean(v);
+        if (!useLocale.value_or(false))
+            CurrencySymbol = QStringLiteral("$");
+    } else {
+        CurrencySymbol = QStringLiteral("$");
+    }
+    r.boolean("hide_tourny", HideTourny);
+}
+
+void loadConfigRow()
+{
+    try {
+        db::Connection connection;
+        if (connection.engine() == db::Engine::PostgreSQL && !connection.tableExists(QStringLiteral("config")))
+            schema::CreateBaseTables(connection);
+        db::Query row = connection.select(QStringLiteral("SELECT * FROM config ORDER BY id"));
+        if (!row.next())
+            throw db::DbError(QStringLiteral("The config table holds no row."));
+        readConfigRow(row);
+    } catch (const db::DbError &error) {
+        endProgram(error.description(), MsgIcon::Critical);
+    }
+}
+
+}  // namespace
+
+QString IniFilePath()
+{
+    return QDir(ProgramFolder()).filePath(iniFileName);
+}
+
+void IniFile(const QString &requestedMode)
+{
+    QString mode = requestedMode.trimmed().toUpper();
+    if (!QFileInfo::exists(IniFilePath())) {
+        renameShippedDatabase();
+        FirstRun = true;
+        setFirstRunDefaults();
+        mode = QStringLiteral("WRITE");
+    }
+    bool refreshSeen = false;
+    try {
+        if (mode == QLatin1String("READ")) {
+            refreshSeen = readIniFile();
+            checkFilePath();
+        } else if (mode == QLatin1String("WRITE")) {
+            writeIniFile();
+        }
+    } catch (const std::runtime_error &error) {
+        endProgram(QStringLiteral("INI file ") + mode.toLower() + QStringLiteral(" error: ") +
+                       QString::fromStdString(error.what()),
+                   MsgIcon::None);
+    }
+    setEngineVariables();
+    if (mode == QLatin1String("READ"))
+        normaliseRefresh(refreshSeen);
+}
+
+QString DayMonthOrderOf(const QString &shortDate)
+{
+    const QString firstTwo = shortDate.left(2);
+    bool ok = false;
+    const int number = firstTwo.toInt(&ok);
+    if (ok && firstTwo.size() == 2 && firstTwo[0].isDigit() && firstTwo[1].isDigit())
+        return number == 12 ? QStringLiteral("mm/dd") : QStringLiteral("dd/mm");
+    // No leading two digits: whichever of month and day the text shows first.
+    const qsizetype month = shortDate.indexOf(QLatin1String("12"));
+    const qsizetype day = shortDate.indexOf(QLatin1String("30"));
+    return (month >= 0 && day >= 0 && month < day) ? QStringLiteral("mm/dd") : QStringLiteral("dd/mm");
+}
+
+void BuildConnectionString()
+{
+    ConnectionSettings settings;
+    settings.database = DatabaseName;
+    if (!SqlServerName.trimmed().isEmpty()) {
+        settings.engine = ConnectionSettings::Engine::PostgreSQL;
+        QString host = SqlServerName.trimmed();
+        const qsizetype colon = host.lastIndexOf(u':');
+        if (colon > 0) {
+            bool ok = false;
+            const int port = host.mid(colon + 1).toInt(&ok);
+            if (ok) {
+                settings.port = port;
+                host = host.left(colon);
+            }
+        }
+        settings.host = host;
+        // Both blank: the platform's trusted login (peer or .pgpass).
+        if (!(DbUserName.trimmed().isEmpty() && DbPassword.trimmed().isEmpty())) {
+            settings.userName = DbUserName;
+            settings.password = DbPassword;
+        }
+    }
+    ConnectionString = settings;
+}
+
+void LoadSettings(std::optional<quint32> randomSeed)
+{
+    SetSplashNotice(QStringLiteral("Initialize"));
+    const QLocale locale;
+    DayMonthOrder = DayMonthOrderOf(locale.toString(QDate(1999, 12, 30), QLocale::ShortFormat));
+    DayMonthShort = DayMonthOrder == QLatin1String("mm/dd") ? QStringLiteral("m/d") : QStringLiteral("d/m");
+    CurrencySymbol = locale.toCurrencyString(0.0, QString(), 0).remove(u'0').trimmed();
+    IniFile(QStringLiteral("read"));
+    SeedRandom(randomSeed.value_or(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())));
+    LastImportFolder = ProgramFolder();
+    VersionText = ProgramVersion();
+    BuildConnectionString();
+    loadConfigRow();
+    if (CardPrinter == QLatin1String("None"))
+        PrintCards = false;
+}

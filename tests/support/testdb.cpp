@@ -1,0 +1,94 @@
+#include "support/testdb.h"
+
+#include "core/schema.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QTest>
+
+namespace testsupport {
+
+namespace {
+QAtomicInt databaseCounter;
+}
+
+std::optional<mMain::ConnectionSettings> PostgresServer()
+{
+    const QString description = qEnvironmentVariable("KIVOR_TEST_PG");
+    if (description.trimmed().isEmpty())
+        return std::nullopt;
+    mMain::ConnectionSettings s;
+    s.engine = db::Engine::PostgreSQL;
+    s.database = QStringLiteral("postgres");
+    for (const QString &part : description.split(u' ', Qt::SkipEmptyParts)) {
+        const QString key = part.section(u'=', 0, 0);
+        const QString value = part.section(u'=', 1);
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.userName = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+        else if (key == QLatin1String("dbname"))
+            s.database = value;
+    }
+    return s;
+}
+
+void AddEngineRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    if (PostgresServer())
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+}
+
+db::Engine CurrentEngine()
+{
+    QFETCH_GLOBAL(QString, engine);
+    return engine == QLatin1String("postgres") ? db::Engine::PostgreSQL : db::Engine::SQLite;
+}
+
+TestDatabase::TestDatabase(bool withBaseTables)
+{
+    if (CurrentEngine() == db::Engine::SQLite) {
+        m_settings.engine = db::Engine::SQLite;
+        m_settings.database = m_folder.filePath(QStringLiteral("test.db"));
+        db::Connection c = db::Connection::createSqliteFile(m_settings.database);
+        if (withBaseTables)
+            schema::CreateBaseTables(c);
+    } else {
+        const mMain::ConnectionSettings server = *PostgresServer();
+        m_pgName = QStringLiteral("kivor_test_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(databaseCounter.fetchAndAddRelaxed(1));
+        {
+            db::Connection admin(server);
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgName));
+            admin.exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+        }
+        m_settings = server;
+        m_settings.database = m_pgName;
+        if (withBaseTables) {
+            db::Connection c(m_settings);
+            schema::CreateBaseTables(c);
+        }
+    }
+    mMain::ConnectionString = m_settings;
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (m_pgName.isEmpty())
+        return;
+    try {
+        db::Connection admin(*PostgresServer());
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+    } catch (const db::DbError &) {
+        // A database left behind goes with the throwaway server.
+    }
+}
+
+}  // namespace testsupport
