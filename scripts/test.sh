@@ -9,7 +9,6 @@ build=${KIVOR_BUILD_DIR:-$root/build}
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 pgdata=$(mktemp -d /tmp/kivor-pg.XXXXXX)
-pgport=${KIVOR_PG_PORT:-54329}
 as_pg=()
 if [ "$(id -u)" -eq 0 ]; then
   chown postgres "$pgdata"
@@ -21,8 +20,16 @@ stop_pg() {
 }
 trap stop_pg EXIT
 "${as_pg[@]}" "$pgbin/initdb" -D "$pgdata" -U postgres --auth=trust -E UTF8 >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata" -l "$pgdata/server.log" -w \
-  -o "-p $pgport -k $pgdata -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
+# A free port of its own, so several test runs on one machine do not meet.
+for attempt in 1 2 3 4 5 6 7 8; do
+  pgport=$((20000 + RANDOM % 30000))
+  if "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata" -l "$pgdata/server.log" -w \
+      -o "-p $pgport -k $pgdata -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=300" \
+      start >/dev/null; then
+    break
+  fi
+  [ "$attempt" -lt 8 ] || { cat "$pgdata/server.log"; exit 1; }
+done
 export KIVOR_TEST_PG="host=127.0.0.1 port=$pgport user=postgres dbname=postgres"
 
 cd "$build"
