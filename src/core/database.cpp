@@ -282,7 +282,11 @@ void Connection::openSqlite(const mMain::ConnectionSettings &settings, bool must
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode());
     // Touch the file so a file that is not a database fails here, not at the first query.
     run(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
-    if (!settings.readOnly)
+}
+
+void Connection::useWriteAheadLog()
+{
+    if (engine() == Engine::SQLite)
         run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
 }
 

@@ -136,6 +136,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Lets readers (the clock) go on while a workstation writes. The mode stays with the SQLite
+    // file, so the start-up sets it once it knows the file is a sound database.
+    void useWriteAheadLog();
     // How long SQLite waits for another writer before answering busy.
     void setBusyTimeout(int milliseconds);
 

@@ -276,10 +276,13 @@ void loadConfigRow()
         db::Connection connection;
         if (connection.engine() == db::Engine::PostgreSQL && !connection.tableExists(QStringLiteral("config")))
             schema::CreateBaseTables(connection);
-        db::Query row = connection.select(QStringLiteral("SELECT * FROM config ORDER BY id"));
-        if (!row.next())
-            throw db::DbError(QStringLiteral("The config table holds no row."));
-        readConfigRow(row);
+        {
+            db::Query row = connection.select(QStringLiteral("SELECT * FROM config ORDER BY id"));
+            if (!row.next())
+                throw db::DbError(QStringLiteral("The config table holds no row."));
+            readConfigRow(row);
+        }
+        connection.useWriteAheadLog();
     } catch (const db::DbError &error) {
         endProgram(error.description(), MsgIcon::Critical);
     }

@@ -57,6 +57,7 @@ TestDatabase::TestDatabase(bool withBaseTables)
         m_settings.engine = db::Engine::SQLite;
         m_settings.database = m_folder.filePath(QStringLiteral("test.db"));
         db::Connection c = db::Connection::createSqliteFile(m_settings.database);
+        c.useWriteAheadLog();
         if (withBaseTables)
             schema::CreateBaseTables(c);
     } else {

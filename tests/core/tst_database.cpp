@@ -1,0 +1,212 @@
+#include "core/database.h"
+#include "core/passwords.h"
+#include "core/schema.h"
+#include "support/testdb.h"
+
+#include <QTest>
+
+using testsupport::TestDatabase;
+
+class TestDatabaseLayer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
+    void baseDatabaseContents();
+    void columnNamesIgnoreCase();
+    void valuesRoundTrip();
+    void outsideTextStaysAValue();
+    void transactionRollsBackUnlessCommitted();
+    void gamingDaySelectsTheSameRows();
+    void prefixSearch_data();
+    void prefixSearch();
+    void moneySumsAreExact();
+    void missingColumnIsAnError();
+};
+
+void TestDatabaseLayer::baseDatabaseContents()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    for (const schema::Table &table : schema::BaseTables())
+        QVERIFY2(c.tableExists(table.name), qPrintable(table.name));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM config")).toInt(), 1);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT player_number FROM playernumber")).toInt(), 0);
+    const QString hash = c.scalar(QStringLiteral("SELECT master_password FROM config")).toString();
+    QVERIFY(!hash.contains(schema::DefaultMasterPassword()));
+    QVERIFY(VerifyPassword(schema::DefaultMasterPassword(), hash));
+    QVERIFY(!VerifyPassword(QStringLiteral("PINECOT8"), hash));
+
+    db::Query staff = c.select(QStringLiteral("SELECT * FROM staff"));
+    QVERIFY(staff.next());
+    QCOMPARE(staff.text(QStringLiteral("firstname")), QStringLiteral("Administrator"));
+    QCOMPARE(staff.integer(QStringLiteral("accesslevel")), 3);
+    QVERIFY(staff.isNull(QStringLiteral("password")));
+    QVERIFY(!staff.boolean(QStringLiteral("inactive")));
+    QVERIFY(!staff.next());
+    // All twelve seat slots exist whatever a table seats.
+    QVERIFY(c.columnExists(QStringLiteral("tables"), QStringLiteral("seat_12_txid")));
+}
+
+void TestDatabaseLayer::columnNamesIgnoreCase()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    QVERIFY(c.columnExists(QStringLiteral("players"), QStringLiteral("Last_Name")));
+    QVERIFY(c.columnExists(QStringLiteral("PLAYERS"), QStringLiteral("last_name")));
+    QVERIFY(!c.columnExists(QStringLiteral("players"), QStringLiteral("last_names")));
+    QVERIFY(!c.tableExists(QStringLiteral("lock_table")));
+    c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("Last_Name"), QStringLiteral("Smith")));
+    db::Query q = c.select(QStringLiteral("SELECT Last_Name FROM players"));
+    QVERIFY(q.next());
+    QCOMPARE(q.text(QStringLiteral("LAST_NAME")), QStringLiteral("Smith"));
+}
+
+void TestDatabaseLayer::valuesRoundTrip()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    const Currency amount = *Currency::parse(QStringLiteral("1234.5678"));
+    const qint64 id = c.insert(QStringLiteral("transactions"),
+                               db::Row()
+                                   .set(QStringLiteral("amount"), amount)
+                                   .set(QStringLiteral("date"), QDate(2017, 7, 20))
+                                   .set(QStringLiteral("time"), QTime(23, 59, 58))
+                                   .set(QStringLiteral("player_number"), 7.5)
+                                   .set(QStringLiteral("type"), QStringLiteral("Receipt")));
+    QVERIFY(id > 0);
+    QCOMPARE(c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("seat"), 4), QStringLiteral("id = ?"), {id}), 1);
+    QCOMPARE(c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("seat"), 5), QStringLiteral("id = ?"), {id + 1}), 0);
+
+    db::Query q = c.select(QStringLiteral("SELECT * FROM transactions WHERE id = ?"), {id});
+    QVERIFY(q.next());
+    QCOMPARE(q.money(QStringLiteral("amount")), amount);
+    QCOMPARE(q.date(QStringLiteral("date")), QDate(2017, 7, 20));
+    QCOMPARE(q.time(QStringLiteral("time")), QTime(23, 59, 58));
+    QCOMPARE(q.number(QStringLiteral("player_number")), 7.5);
+    QCOMPARE(q.integer(QStringLiteral("seat")), 4);
+    QVERIFY(q.isNull(QStringLiteral("event_date")));
+    QVERIFY(!q.date(QStringLiteral("event_date")).isValid());
+
+    c.insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), false).set(QStringLiteral("event_name"), QStringLiteral("Open")));
+    c.insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true).set(QStringLiteral("event_name"), QStringLiteral("Shut")));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT event_name FROM tournament WHERE closed = ?"), {false}).toString(), QStringLiteral("Open"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT event_name FROM tournament WHERE closed = ?"), {true}).toString(), QStringLiteral("Shut"));
+}
+
+void TestDatabaseLayer::outsideTextStaysAValue()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    const QString nasty = QStringLiteral("O'Brien'; DROP TABLE players; --");
+    c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), nasty));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT last_name FROM players WHERE last_name = ?"), {nasty}).toString(), nasty);
+    QVERIFY(c.tableExists(QStringLiteral("players")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::Row().set(QStringLiteral("name; DROP TABLE x"), 1));
+}
+
+void TestDatabaseLayer::transactionRollsBackUnlessCommitted()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    {
+        db::Transaction t(c);
+        c.exec(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+    }  // no commit: rolled back
+    QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
+    try {
+        db::Transaction t(c);
+        c.exec(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+        c.exec(QStringLiteral("UPDATE no_such_table SET x = 1"));
+        t.commit();
+    } catch (const db::DbError &) {
+    }
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
+    {
+        db::Transaction t(c);
+        c.exec(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+        t.commit();
+    }
+    QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 1);
+}
+
+void TestDatabaseLayer::gamingDaySelectsTheSameRows()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    const struct {
+        const char *name;
+        QDate date;
+        QTime time;
+    } tables[] = {
+        {"before the day", QDate(2017, 7, 20), QTime(5, 59, 59)},
+        {"opening", QDate(2017, 7, 20), QTime(6, 0)},
+        {"evening", QDate(2017, 7, 20), QTime(23, 30)},
+        {"small hours", QDate(2017, 7, 21), QTime(2, 0)},
+        {"next day", QDate(2017, 7, 21), QTime(6, 0)},
+    };
+    for (const auto &t : tables)
+        c.insert(QStringLiteral("tables"), db::Row()
+                                               .set(QStringLiteral("name"), QString::fromLatin1(t.name))
+                                               .set(QStringLiteral("date"), t.date)
+                                               .set(QStringLiteral("time"), t.time));
+    const db::Condition day = db::GamingDay(QDate(2017, 7, 20));
+    db::Query q = c.select(QStringLiteral("SELECT name FROM tables WHERE ") + day.sql + QStringLiteral(" ORDER BY id"), day.params);
+    QStringList names;
+    while (q.next())
+        names << q.text(QStringLiteral("name"));
+    QCOMPARE(names, (QStringList{QStringLiteral("opening"), QStringLiteral("evening"), QStringLiteral("small hours")}));
+}
+
+void TestDatabaseLayer::prefixSearch_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("case-insensitive") << "o" << QStringList{"O'Brien", "Obama"};
+    QTest::newRow("apostrophe") << "o'b" << QStringList{"O'Brien"};
+    QTest::newRow("percent keeps its meaning") << "%a" << QStringList{"A\\B", "Obama", "Van_Dyke"};
+    QTest::newRow("underscore keeps its meaning") << "van_" << QStringList{"Van_Dyke"};
+    QTest::newRow("backslash is plain") << "a\\" << QStringList{"A\\B"};
+    QTest::newRow("empty finds all") << "" << QStringList{"A\\B", "O'Brien", "Obama", "Van_Dyke"};
+}
+
+void TestDatabaseLayer::prefixSearch()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    TestDatabase database;
+    db::Connection c = database.connect();
+    for (const char *name : {"O'Brien", "Obama", "Van_Dyke", "A\\B"})
+        c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), QString::fromLatin1(name)));
+    db::Query q = c.select(QStringLiteral("SELECT last_name FROM players WHERE ") +
+                               c.dialect().prefixMatch(QStringLiteral("last_name")) + QStringLiteral(" ORDER BY last_name"),
+                           {db::Dialect::searchPattern(typed)});
+    QStringList names;
+    while (q.next())
+        names << q.text(QStringLiteral("last_name"));
+    QCOMPARE(names, found);
+}
+
+void TestDatabaseLayer::moneySumsAreExact()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    for (int i = 0; i < 10; ++i)
+        c.insert(QStringLiteral("banking"), db::Row().set(QStringLiteral("credit"), *Currency::parse(QStringLiteral("0.1"))));
+    const Currency sum = Currency::fromTicks(c.scalar(QStringLiteral("SELECT SUM(credit) FROM banking")).toLongLong());
+    QCOMPARE(sum, Currency::fromWhole(1));
+}
+
+void TestDatabaseLayer::missingColumnIsAnError()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    db::Query q = c.select(QStringLiteral("SELECT * FROM config"));
+    QVERIFY(q.next());
+    QVERIFY(!q.hasColumn(QStringLiteral("no_such_column")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, q.value(QStringLiteral("no_such_column")));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseLayer)
+#include "tst_database.moc"
