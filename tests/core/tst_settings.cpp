@@ -65,6 +65,7 @@ private Q_SLOTS:
     void firstRunRenamesShippedDatabase();
     void firstRunKeepsExistingDatabase();
     void writeKeepsZeroRefresh();
+    void unreadableSettingsFileEndsTheProgram();
     void dayMonthOrder_data();
     void dayMonthOrder();
     void unusableDatabaseEndsTheProgram_data();
@@ -242,6 +243,18 @@ void TestSettings::writeKeepsZeroRefresh()
     IniFile(QStringLiteral("write"));
     QCOMPARE(RefreshInterval, 0);
     QVERIFY(readFile(IniFilePath()).endsWith("Refresh=0\r\n"));
+}
+
+void TestSettings::unreadableSettingsFileEndsTheProgram()
+{
+    ProgramFolderFixture program;
+    QVERIFY(QDir(program.folder.path()).mkdir(QStringLiteral("kivor.ini")));  // there, but no file
+    DialogScript script;
+    QVERIFY_THROWS_EXCEPTION(FatalStartupError, IniFile(QStringLiteral("read")));
+    QCOMPARE(script.messages().size(), 1);
+    QVERIFY2(script.messages().first().text.startsWith(QStringLiteral("INI file read error: ")),
+             qPrintable(script.messages().first().text));
+    QCOMPARE(script.messages().first().icon, MsgIcon::None);
 }
 
 void TestSettings::dayMonthOrder_data()
