@@ -1,0 +1,35 @@
+#pragma once
+// Small helpers that shape names, dates, times and money for the screens and printed slips.
+
+#include "core/currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+class QWidget;
+
+// Trimmed, lower case with each word's first letter capitalised, words joined by single blanks.
+// Only the blank separates words; the particles "da", "de", "van", "von", "der" and "den" stay
+// lower case wherever they stand.
+QString ProperCaseName(const QString &text);
+
+// Proper case (a word begins after a blank or a control character NUL, TAB, LF, VT, FF, CR), but
+// every capital A to Z the user typed is kept: "mcDONALD" gives "McDONALD". Same length as text.
+QString ProperCaseKeepCapitals(const QString &text);
+
+// The search key of a name: its first character and up to three digits, not padded.
+QString Soundex(const QString &text);
+
+// The date line of the slips, in fixed English words: "Thr, 2 Jan 2025".
+QString FormatLongDate(const QDate &date);
+
+// A time of day as the screens and slips show it: "21:30" or "9:30 PM" by mMain::Clock24Hour.
+QString FormatTime(const QTime &time);
+
+// The smallest multiple of 5 that is not below the amount.
+Currency RoundUpToFive(Currency amount);
+
+// Puts mMain::CurrencySymbol in place of every "$" in the captions of the screen's plain labels
+// and removes every "?" from them.
+void ApplyCurrencySymbol(QWidget *screen);
