@@ -363,7 +363,7 @@ void PrintDocument::drawRule(double x1, double y1, double x2, double y2)
         record(item);
         return;
     }
-    target.painter.setPen(QPen(Qt::black, 1));
+    target.painter.setPen(QPen(Qt::black, 0));  // one device pixel, as thin as the printer draws
     target.painter.drawLine(toDevice(x1, y1), toDevice(x2, y2));
 }
 
