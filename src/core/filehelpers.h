@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class QWidget;
 
 // The number of lines of a text file (CR, LF or CRLF end a line; a break at the very end adds no

@@ -185,8 +185,8 @@ void PrintDocument::setPageSizeTwips(double width, double height)
 
 void PrintDocument::setPaperA4()
 {
-    const QSizeF points = QPageSize(QPageSize::A4).definitionSize();  // millimetres
-    m_target->pageSize = QSizeF(points.width() / 25.4 * TwipsPerInch, points.height() / 25.4 * TwipsPerInch);
+    const QSizeF millimetres = QPageSize(QPageSize::A4).definitionSize();
+    m_target->pageSize = QSizeF(millimetres.width() / 25.4 * TwipsPerInch, millimetres.height() / 25.4 * TwipsPerInch);
     if (m_target->printer)
         m_target->printer->setPageSize(QPageSize(QPageSize::A4));
 }

@@ -101,8 +101,9 @@ private:
 };
 
 // One document on the current printer. Nothing reaches the printer before the first output, so
-// the page is set up first; EndDoc sends it. A document destroyed without EndDoc is dropped.
-// Every step raises PrintError when the printer fails.
+// the page is set up first; EndDoc sends it. What was drawn of a document destroyed without EndDoc
+// goes to the print system as it stands, without its kick. Every step raises PrintError when the
+// printer fails.
 class PrintDocument {
 public:
     explicit PrintDocument(const QString &title = QString());

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void shellAndWaitCannotStart();
     void browseForFolder_data();
     void browseForFolder();
+    void scriptedFolderChoiceShowsNothing();
     void workbookProgram_data();
     void workbookProgram();
 
@@ -210,6 +211,18 @@ void TestFileHelpers::browseForFolder()
     QCOMPARE(shownFolder, initial);
     QCOMPARE(shownTitle, QStringLiteral("Select the export folder"));
     QCOMPARE(answer, choose ? chosen : QString());
+}
+
+void TestFileHelpers::scriptedFolderChoiceShowsNothing()
+{
+    FolderChoiceScript script;
+    script.answer(QStringLiteral("/srv/sync"));
+    QCOMPARE(BrowseForFolder(nullptr, QStringLiteral("Sync folder"), QStringLiteral("/home")), QStringLiteral("/srv/sync"));
+    QCOMPARE(BrowseForFolder(nullptr, QStringLiteral("Export folder"), QStringLiteral("/tmp")), QString());
+    QCOMPARE(script.shown().size(), 2);
+    QCOMPARE(script.shown().at(1).title, QStringLiteral("Export folder"));
+    QCOMPARE(script.shown().at(1).initialFolder, QStringLiteral("/tmp"));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestFileHelpers::workbookProgram_data()
