@@ -4,8 +4,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
-  libxlsxwriter-dev libfreeimage-dev libzint-dev
-  postgresql poppler-utils sqlite3 fonts-liberation fonts-dejavu-core
+  libxlsxwriter-dev libfreeimage-dev libzint-dev libcups2-dev xdg-utils
+  postgresql poppler-utils unzip sqlite3 fonts-liberation fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -51,7 +51,10 @@ QString ReadOutsideTextFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(file.errorString().toStdString());
-    return DecodeOutsideText(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(file.errorString().toStdString());
+    return DecodeOutsideText(bytes);
 }
 
 void WriteFileAtomically(const QString &path, const QByteArray &contents, bool ownerOnly)
