@@ -175,10 +175,13 @@ void fMain::buildMenus()
     addItem(Menu::Template, templates, QStringLiteral("&Nationalities"), open("TemplateDownload:nationalities.csv"));
     addItem(Menu::File, file, QStringLiteral("System &Options"), open("fConfig"));
     addItem(Menu::File, file, QStringLiteral("-"));
+    // "&Clock" and the separator after it keep their indices but are never shown: the clock is
+    // normally started on its own. (Kept out of the menu rather than hidden, since Qt disables a
+    // hidden action, and the start-up enables the clock item while it stays unseen.)
     QAction *clock = addItem(Menu::File, file, QStringLiteral("&Clock"), [this] { startClock(); });
-    clock->setVisible(false);  // the clock is normally started on its own
     clock->setEnabled(false);
-    addItem(Menu::File, file, QStringLiteral("-"))->setVisible(false);
+    file->removeAction(clock);
+    file->removeAction(addItem(Menu::File, file, QStringLiteral("-")));
     addItem(Menu::File, file, QStringLiteral("&Exit"), [this] { close(); });
 
     QMenu *seating = menuBar()->addMenu(QStringLiteral("&Seating"));
