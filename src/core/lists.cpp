@@ -303,9 +303,10 @@ void SetMeasuringLabel(QLabel *label)
     measuringLabel = label;
 }
 
-double MeasureTextTwips(const QString &text)
+double MeasureTextTwips(const QString &text, const QFont &font)
 {
     QLabel *label = measurer();
+    label->setFont(font);
     label->setText(text);
     return PixelsToTwips(label->fontMetrics().horizontalAdvance(text));
 }
@@ -313,25 +314,26 @@ double MeasureTextTwips(const QString &text)
 QString FitColumnText(const QString &text, int n, const QString &alignment, const QWidget *screen)
 {
     const float limit = static_cast<float>(columnFactor(screen) * n * 10 - 1);
+    const QFont font = screen ? screen->font() : QFont();
     QString fitted = text;
-    double width = MeasureTextTwips(fitted);
+    double width = MeasureTextTwips(fitted, font);
     while (width > limit && !fitted.isEmpty()) {
         fitted.chop(1);
-        width = MeasureTextTwips(fitted);
+        width = MeasureTextTwips(fitted, font);
     }
     if (alignment == QLatin1String("L"))
         return fitted;
     if (alignment == QLatin1String("R")) {
         while (width < limit) {
             fitted.prepend(u' ');
-            width = MeasureTextTwips(fitted);
+            width = MeasureTextTwips(fitted, font);
         }
         return fitted;
     }
     if (alignment == QLatin1String("C")) {
         while (width < limit) {
             fitted = u' ' + fitted + u' ';
-            width = MeasureTextTwips(fitted);
+            width = MeasureTextTwips(fitted, font);
         }
         return fitted;
     }

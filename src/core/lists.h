@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QFont;
 class QLabel;
 class QListWidget;
 class QWidget;
@@ -48,9 +49,10 @@ QList<int> ListTabStops(const QListWidget *list);
 
 // Cuts a text, or pads it with blanks ("R": in front, "C": both sides), to the width of a list
 // column of N units on the screen's font size; "L" never pads; any other alignment gives "".
+// Widths are measured in the screen's font, so that the column lines up as the list shows it.
 QString FitColumnText(const QString &text, int n, const QString &alignment, const QWidget *screen);
-// The label whose width measures texts for FitColumnText (the main window's xWidth). Without one,
-// a label of the program's own is used.
+// The label that measures texts for FitColumnText (the main window's xWidth). Without one, a label
+// of the program's own is used.
 void SetMeasuringLabel(QLabel *label);
-// The width of a text in the measuring label, in twips.
-double MeasureTextTwips(const QString &text);
+// The width of a text in the measuring label set to the font, in twips.
+double MeasureTextTwips(const QString &text, const QFont &font);

@@ -69,13 +69,13 @@ void TestLists::fitColumnTextCutsToTheLimit()
     const QString cut = FitColumnText(longText, n, QStringLiteral("L"), screen.get());
     QVERIFY2(longText.startsWith(cut), qPrintable(cut));
     QVERIFY(!cut.isEmpty());
-    QVERIFY(MeasureTextTwips(cut) <= limit);
-    QVERIFY(MeasureTextTwips(longText.left(cut.size() + 1)) > limit);  // one character more would not fit
+    QVERIFY(MeasureTextTwips(cut, screen->font()) <= limit);
+    QVERIFY(MeasureTextTwips(longText.left(cut.size() + 1), screen->font()) > limit);  // one character more would not fit
     // "R" and "C" cut the same way, then pad what is left up to the limit.
     for (const QString &alignment : {QStringLiteral("R"), QStringLiteral("C")}) {
         const QString fitted = FitColumnText(longText, n, alignment, screen.get());
         QCOMPARE(fitted.trimmed(), cut.trimmed());
-        QVERIFY(MeasureTextTwips(fitted) >= limit);
+        QVERIFY(MeasureTextTwips(fitted, screen->font()) >= limit);
     }
 }
 
@@ -101,14 +101,14 @@ void TestLists::fitColumnTextPads()
     } else if (alignment == QLatin1String("R")) {
         QVERIFY(fitted.endsWith(text));
         QVERIFY(fitted.trimmed() == text);
-        QVERIFY(MeasureTextTwips(fitted) >= limit);
-        QVERIFY(MeasureTextTwips(fitted.mid(1)) < limit);  // blanks only until the limit is reached
+        QVERIFY(MeasureTextTwips(fitted, screen->font()) >= limit);
+        QVERIFY(MeasureTextTwips(fitted.mid(1), screen->font()) < limit);  // blanks only until the limit is reached
     } else if (alignment == QLatin1String("C")) {
         const qsizetype blanks = fitted.indexOf(text);
         QVERIFY(blanks > 0);
         QCOMPARE(fitted, QString(blanks, u' ') + text + QString(blanks, u' '));
-        QVERIFY(MeasureTextTwips(fitted) >= limit);
-        QVERIFY(MeasureTextTwips(fitted.mid(1).chopped(1)) < limit);
+        QVERIFY(MeasureTextTwips(fitted, screen->font()) >= limit);
+        QVERIFY(MeasureTextTwips(fitted.mid(1).chopped(1), screen->font()) < limit);
     } else {
         QCOMPARE(fitted, QString());
     }

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void menusByLevel();
     void failedSlotsAttemptStillCutsDown();
     void enterInThePasswordBoxLogsIn();
+    void loginButtonLogsInAgain();
     void childWindowsCloseAndColoursChange();
     void lastLoginText_data();
     void lastLoginText();
@@ -318,6 +319,34 @@ void TestLogin::enterInThePasswordBoxLogsIn()
     QVERIFY(!c.scalar(QStringLiteral("SELECT lastlogin FROM staff WHERE lastname = ?"), {QStringLiteral("Smith")})
                  .toString()
                  .isEmpty());
+}
+
+void TestLogin::loginButtonLogsInAgain()
+{
+    testsupport::TestDatabase database;
+    db::Connection c = database.connect();
+    addStaff(c, "Anna", "Smith", 1, "secret");
+    RegisterReceivers({"fSeatingChartMulti"});
+    mMain::StartMultiSeatingChart = true;
+    fMain main;
+    main.show();
+    QVERIFY(login(main, "Administrator", "pinecot8").accepted);
+    QCOMPARE(mMain::StaffName, QStringLiteral("Master"));
+    DialogScript script;
+    script.onModal(QStringLiteral("fLogin"), [](QDialog &dialog) {
+        auto *names = dialog.findChild<QComboBox *>(QStringLiteral("cList"));
+        names->setCurrentIndex(names->findText(QStringLiteral("Smith, Anna")));
+        dialog.findChild<QLineEdit *>(QStringLiteral("tPassword"))->setText(QStringLiteral("secret"));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    QTest::mouseClick(main.cLogin, Qt::LeftButton);
+    QCOMPARE(script.modals(), QStringList{"fLogin"});
+    QCOMPARE(mMain::StaffName, QStringLiteral("Anna Smith"));
+    QCOMPARE(mMain::AccessLevel, qint16(1));
+    // The administrator's items went with the new login; a cashier gets no seating chart.
+    QVERIFY(!main.item(Menu::File, 10)->isEnabled());
+    QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+    screens::Clear();
 }
 
 void TestLogin::childWindowsCloseAndColoursChange()
