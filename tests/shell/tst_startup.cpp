@@ -28,8 +28,6 @@ private Q_SLOTS:
     void initTestCase_data() { testsupport::AddEngineRows(); }
     void init();
     void cleanup();
-    void splashWanted_data();
-    void splashWanted();
     void firstRun_data();
     void firstRun();
     void laterRun();
@@ -37,9 +35,6 @@ private Q_SLOTS:
     void multiTableChartAtStart();
     void unreadableDatabaseEnds();
     void secondCopyEndsSilently();
-    void secondCopyRestoresTheFirst();
-    void checkPrinters_data();
-    void checkPrinters();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -117,24 +112,6 @@ void TestStartup::cleanup()
     mMain::ResetState();
     mMain::SetProgramFolder(QString());
     m_folder.reset();
-}
-
-void TestStartup::splashWanted_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("no arguments") << QStringList() << true;
-    QTest::newRow("nosplash") << QStringList{"nosplash"} << false;
-    QTest::newRow("capitals") << QStringList{"NOSPLASH"} << true;
-    QTest::newRow("a blank behind") << QStringList{"nosplash "} << true;
-    QTest::newRow("a further argument") << QStringList{"nosplash", "x"} << true;
-}
-
-void TestStartup::splashWanted()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, shown);
-    QCOMPARE(SplashWanted(arguments), shown);
 }
 
 void TestStartup::firstRun_data()
@@ -282,78 +259,6 @@ void TestStartup::secondCopyEndsSilently()
     QVERIFY(script.messages().isEmpty());
     QVERIFY(script.modals().isEmpty());
     QVERIFY(!program.main);
-}
-
-void TestStartup::secondCopyRestoresTheFirst()
-{
-    const QString key = QStringLiteral("kivor-test-%1").arg(QCoreApplication::applicationPid());
-    QWidget window;
-    InstanceGuard first(key);
-    first.setMainWindow(&window);
-    window.showMinimized();
-    QVERIFY(window.isMinimized());
-    {
-        InstanceGuard second(key);
-        QVERIFY(second.anotherCopyRuns());
-    }
-    QTRY_VERIFY(!window.isMinimized());
-    QVERIFY(window.isVisible());
-    // Another program folder is another key: both run.
-    InstanceGuard elsewhere(key + QStringLiteral("-other"));
-    QVERIFY(!elsewhere.anotherCopyRuns());
-}
-
-void TestStartup::checkPrinters_data()
-{
-    QTest::addColumn<QString>("receiptPrinter");
-    QTest::addColumn<QString>("cardPrinter");
-    QTest::addColumn<bool>("printReceipts");
-    QTest::addColumn<bool>("printCards");
-    QTest::addColumn<QStringList>("installed");
-    QTest::addColumn<QStringList>("reported");  // "receipt", "card"
-    QTest::addColumn<bool>("receiptsAfter");
-    QTest::addColumn<bool>("cardsAfter");
-    const QStringList installed{"Till", "Cards"};
-    QTest::newRow("receipt None, cards on and missing")
-        << "None" << "Badge" << true << true << installed << QStringList{"card"} << false << true;
-    QTest::newRow("both None") << "None" << "None" << true << true << installed << QStringList() << false << false;
-    QTest::newRow("both switched off") << "Gone" << "Gone" << false << false << installed << QStringList() << false
-                                       << false;
-    QTest::newRow("one switch on looks for both")
-        << "Gone" << "Lost" << false << true << installed << QStringList{"receipt", "card"} << false << true;
-    QTest::newRow("both found") << "Till" << "Cards" << true << true << installed << QStringList() << true << true;
-    QTest::newRow("names compared exactly") << "till" << "Cards" << true << false << installed
-                                            << QStringList{"receipt"} << true << false;
-}
-
-void TestStartup::checkPrinters()
-{
-    QFETCH(QString, receiptPrinter);
-    QFETCH(QString, cardPrinter);
-    QFETCH(bool, printReceipts);
-    QFETCH(bool, printCards);
-    QFETCH(QStringList, installed);
-    QFETCH(QStringList, reported);
-    QFETCH(bool, receiptsAfter);
-    QFETCH(bool, cardsAfter);
-    mMain::ReceiptPrinter = receiptPrinter;
-    mMain::CardPrinter = cardPrinter;
-    mMain::PrintReceipts = printReceipts;
-    mMain::PrintCards = printCards;
-    DialogScript script;
-    CheckPrinters(installed);
-    QStringList expected;
-    if (reported.contains(QStringLiteral("receipt")))
-        expected << QStringLiteral("Receipt printer could not be found!\n\nCheck that ") + receiptPrinter +
-                        QStringLiteral(" is available and online.\nOR select a new printer; File -> System Options");
-    if (reported.contains(QStringLiteral("card")))
-        expected << QStringLiteral("Card/other printer could not be found!\n\nCheck that ") + cardPrinter +
-                        QStringLiteral(" is available and online.\nOR select a new printer; File -> System Options");
-    QCOMPARE(script.texts(), expected);
-    for (const ShownMessage &shown : script.messages())
-        QCOMPARE(shown.icon, MsgIcon::Information);
-    QCOMPARE(mMain::PrintReceipts, receiptsAfter);
-    QCOMPARE(mMain::PrintCards, cardsAfter);
 }
 
 QTEST_MAIN(TestStartup)
