@@ -1,5 +1,5 @@
 #include "core/dialogs.h"
-#include "core/settings.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 
@@ -8,10 +8,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivor"));
     SetProgramTitle(QStringLiteral("Kivor"));
-    try {
-        LoadSettings();
-    } catch (const FatalStartupError &) {
-        return 1;
-    }
-    return 0;
+    KivorProgram program;
+    const StartupResult started = Main(program, app.arguments().mid(1));
+    if (!started.run)
+        return started.exitCode;
+    return app.exec();
 }

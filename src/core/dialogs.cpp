@@ -1,6 +1,9 @@
 #include "core/dialogs.h"
 
+#include "core/fInputBox.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 
 namespace {
@@ -81,6 +84,24 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, c
     return fromStandard(box.exec());
 }
 
+int ExecModal(QDialog &dialog)
+{
+    if (DialogScript *script = DialogScript::active())
+        return script->run(dialog);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return QDialog::Rejected;  // no screen to show it on
+    return dialog.exec();
+}
+
+QString InputText(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    // A fresh dialog each time, so no earlier answer is left in it.
+    fInputBox box(prompt.isEmpty() ? QStringLiteral("Please input some text") : prompt,
+                  title.isEmpty() ? ProgramTitle() : title, defaultText);
+    ExecModal(box);
+    return box.Response();
+}
+
 DialogScript::DialogScript() : m_previous(activeScript)
 {
     activeScript = this;
@@ -110,4 +131,24 @@ MsgResult DialogScript::take(const ShownMessage &shown)
     if (m_answers.isEmpty())
         return firstButton(shown.buttons);
     return m_answers.takeFirst();
+}
+
+void DialogScript::onModal(const QString &objectName, ModalHandler handler)
+{
+    m_handlers[objectName].append(std::move(handler));
+}
+
+int DialogScript::run(QDialog &dialog)
+{
+    m_modals.append(dialog.objectName());
+    bool finished = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
+    QList<ModalHandler> &queue = m_handlers[dialog.objectName()];
+    if (!queue.isEmpty())
+        queue.takeFirst()(dialog);
+    if (!finished)
+        dialog.reject();  // what the window's close button does
+    QObject::disconnect(watch);
+    return dialog.result();
 }

@@ -1,12 +1,16 @@
 #pragma once
-// The one message-box layer. Every message the program shows goes through here, so tests can
-// script the answers and read what was shown instead of blocking on a modal box.
+// The one dialog layer. Every message box, input box, picker and other modal dialog the program
+// shows goes through here, so tests can script the answers and read what was shown instead of
+// blocking on a modal window.
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 enum class MsgIcon { None, Information, Exclamation, Question, Critical };
@@ -23,6 +27,16 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok
 QString ProgramTitle();
 void SetProgramTitle(const QString &title);
 
+// Shows a dialog modally and answers its result code (QDialog::Accepted, Rejected or what it passed
+// to done()). Every modal dialog of the program is shown through here.
+int ExecModal(QDialog &dialog);
+
+// Asks for one line of text with the dialog fInputBox: the line typed after OK, or the empty text
+// after Cancel, Escape or the window's close button. An empty prompt shows "Please input some text",
+// an empty title the program title.
+QString InputText(const QString &prompt = QString(), const QString &title = QString(),
+                  const QString &defaultText = QString());
+
 // What a message box showed, for tests.
 struct ShownMessage {
     QString text;
@@ -31,10 +45,15 @@ struct ShownMessage {
     MsgIcon icon;
 };
 
-// While a script is installed no box is shown: each message is recorded and answered from the
-// queue (or with the first button when the queue is empty). Installing is scoped.
+// While a script is installed nothing is shown. Each message is recorded and answered from the
+// queue (or with the first button when the queue is empty). Each modal dialog is recorded by its
+// objectName and handed to the next handler queued for that name, which works the real dialog's
+// controls (types, selects, clicks) as a user would; a dialog still open afterwards is closed as by
+// its window's close button, and its result is the answer. Installing is scoped.
 class DialogScript {
 public:
+    using ModalHandler = std::function<void(QDialog &)>;
+
     DialogScript();
     ~DialogScript();
     DialogScript(const DialogScript &) = delete;
@@ -45,11 +64,18 @@ public:
     QStringList texts() const;
     void clear() { m_messages.clear(); }
 
+    void onModal(const QString &objectName, ModalHandler handler);
+    // The objectNames of the modal dialogs shown, in order.
+    const QStringList &modals() const { return m_modals; }
+
     static DialogScript *active();
     MsgResult take(const ShownMessage &shown);
+    int run(QDialog &dialog);
 
 private:
     QList<MsgResult> m_answers;
     QList<ShownMessage> m_messages;
+    QHash<QString, QList<ModalHandler>> m_handlers;
+    QStringList m_modals;
     DialogScript *m_previous;
 };

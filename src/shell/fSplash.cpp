@@ -1,0 +1,92 @@
+#include "shell/fSplash.h"
+
+#include "core/mMain.h"
+#include "core/splash.h"
+#include "core/twips.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+constexpr int Width = 5265;
+constexpr int Height = 2475;
+constexpr int ImageRight = 120 + 4995;  // the notice keeps its right edge here as its text changes
+
+QPixmap splashPicture(QSize size)
+{
+    QPixmap picture(size);
+    QPainter painter(&picture);
+    QLinearGradient baize(0, 0, size.width(), size.height());
+    baize.setColorAt(0, QColor(0x1e, 0x6b, 0x3a));
+    baize.setColorAt(1, QColor(0x08, 0x2e, 0x17));
+    painter.fillRect(picture.rect(), baize);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0xf5, 0xf0, 0xe1));
+    QFont title(QStringLiteral("Tahoma"));
+    title.setBold(true);
+    title.setPixelSize(size.height() / 3);
+    painter.setFont(title);
+    painter.drawText(QRect(0, 0, size.width(), size.height() * 2 / 3), Qt::AlignCenter, QStringLiteral("Kivor"));
+    QFont line(QStringLiteral("Tahoma"));
+    line.setPixelSize(size.height() / 12);
+    painter.setFont(line);
+    painter.drawText(QRect(0, size.height() / 2, size.width(), size.height() / 4), Qt::AlignCenter,
+                     QStringLiteral("\u2660 \u2665 \u2666 \u2663   Version ") + mMain::ProgramVersion());
+    return picture;
+}
+
+}  // namespace
+
+fSplash::fSplash()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("fSplash"));
+    setWindowTitle(QStringLiteral("Kivor"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    setPalette(grey);
+    setFixedSize(TwipsToPixels(Width), TwipsToPixels(Height));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(TwipsRect(120, 120, 4995, 2250));
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setPixmap(splashPicture(Image1->contentsRect().size()));
+
+    lblNotice = new QLabel(this);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblNotice->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    QPalette light = lblNotice->palette();
+    light.setColor(QPalette::WindowText, QColor(224, 224, 224));
+    lblNotice->setPalette(light);
+    lblNotice->move(TwipsToPixels(4440), TwipsToPixels(2040));
+
+    InstallSplashHooks({[this](const QString &text) { setNotice(text); }, [this] { hide(); }});
+}
+
+fSplash::~fSplash()
+{
+    InstallSplashHooks({});
+}
+
+QString fSplash::notice() const
+{
+    return lblNotice->text();
+}
+
+void fSplash::setNotice(const QString &text)
+{
+    lblNotice->setText(text);
+    lblNotice->adjustSize();
+    lblNotice->move(TwipsToPixels(ImageRight) - lblNotice->width(), lblNotice->y());
+    lblNotice->repaint();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The seating charts' pop-up menus hand the seat or table that was right-clicked to the screen that
+// an item opens. A chart fills the Tag (a list of fields, so that a name holding a comma arrives
+// whole) and shows the pop-up; choosing an item turns the Tag into a PopUpCommand, which the main
+// window runs: a value left in HandOverSelection and a screen shown, or a call of the multi-table
+// chart's MovePlayer or Bust.
+//
+// Tag fields:
+//   mnuPlayerName1 (single-table seat):  0 receipt number, 1 table id, 2 player name
+//   mnuPlayerName2 (multi-table seat):   0 receipt number, 1 tournament id, 2 table index within the
+//                                        chart, 3 seat number, 4 player number, 5 player name
+//   mnuPopUp_MultiHead (table header):   0 tournament id, 1 tournament type, 2 table name
+//   mnuPopUp_SingleHead (table header):  0 table id
+
+#include <QString>
+#include <QStringList>
+
+class QObject;
+
+void SetTag(QObject *holder, const QStringList &fields);
+QStringList Tag(const QObject *holder);
+
+struct PopUpCommand {
+    enum class Kind { Nothing, Show, Move, Bust };
+    Kind kind = Kind::Nothing;
+    QString handOver;                // Show: the value left in HandOverSelection
+    QString screen;                  // Show: the screen shown
+    bool hideSeatingMatrix = false;  // Show: hide the screen's fraSeatingMatrix once shown
+    int tableIndex = 0;              // Move, Bust
+    int seatNumber = 0;              // Move, Bust
+    int receiptNumber = 0;           // Move
+    QString playerName;              // Move
+    QString playerNumber;            // Move
+};
+
+// The item index chosen in mnuPopUp1 .. mnuPopUp4, with the Tag of its pop-up.
+PopUpCommand SingleSeatCommand(int index, const QStringList &tag);
+PopUpCommand MultiSeatCommand(int index, const QStringList &tag);
+PopUpCommand MultiHeadCommand(int index, const QStringList &tag);
+PopUpCommand SingleHeadCommand(int index, const QStringList &tag);

@@ -1,0 +1,31 @@
+#include "shell/userguide.h"
+
+#include "core/hosts.h"
+#include "core/mMain.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString guideName = QStringLiteral("kivor-user-guide.pdf");
+}
+
+void OpenUserGuide(const std::function<bool(const QString &)> &openFile,
+                   const std::function<bool(const QUrl &)> &openUrl)
+{
+    if (openFile(QDir(mMain::ProgramFolder()).filePath(guideName)))
+        return;
+    QUrl online = TemplateHost();
+    online.setPath(u'/' + guideName);
+    openUrl(online);
+}
+
+void OpenUserGuide()
+{
+    OpenUserGuide(
+        [](const QString &path) {
+            return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        },
+        [](const QUrl &address) { return QDesktopServices::openUrl(address); });
+}

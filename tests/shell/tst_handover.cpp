@@ -1,0 +1,243 @@
+#include "fixtures.h"
+
+#include "core/mMain.h"
+#include "shell/fMain.h"
+#include "shell/popups.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+class TestHandOver : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void popUps_data();
+    void popUps();
+    void hiddenSingleSeatItems();
+    void moveAndBust();
+    void receiverAlreadyOpenActsOnTheNewValue();
+    void receiverAlreadyInFrontActsOnTheNewValue();
+    void menuFindsNothingPending();
+    void ownModalDialogIsNoActivation();
+    void activationFromAnotherChild();
+
+private:
+    static Receiver *active(fMain &main);
+};
+
+namespace {
+const QStringList receiverNames{"fReceiptReprint", "fReceiptCancel", "fPrize",      "fReceiptRebuyPlayer",
+                            "fReceiptAddonPlayer", "fReceipt",   "fChipCount", "fAddTablesMulti",
+                            "fAddTables",          "fPrizePool", "fPrizePoolSingle"};
+}
+
+void TestHandOver::init()
+{
+    RegisterReceivers(receiverNames);
+}
+
+void TestHandOver::cleanup()
+{
+    screens::Clear();
+    mMain::ResetState();
+}
+
+Receiver *TestHandOver::active(fMain &main)
+{
+    QMdiSubWindow *child = main.mdiArea()->activeSubWindow();
+    return child ? dynamic_cast<Receiver *>(child->widget()) : nullptr;
+}
+
+void TestHandOver::popUps_data()
+{
+    QTest::addColumn<QString>("popUp");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("tag");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("matrixHidden");
+
+    const QStringList singleSeat{"1005", "31", "Pat O'Brien"};
+    QTest::newRow("single seat, reprint") << "single" << 0 << singleSeat << "fReceiptReprint" << "1005" << false;
+    QTest::newRow("single seat, cancel") << "single" << 1 << singleSeat << "fReceiptCancel" << "1005" << false;
+    QTest::newRow("single seat, prize") << "single" << 2 << singleSeat << "fPrize" << "1005" << false;
+
+    const QStringList multiSeat{"2040", "12", "3", "7", "0042", "Pat O'Brien"};
+    QTest::newRow("multi seat, reprint") << "multi" << 0 << multiSeat << "fReceiptReprint" << "2040" << false;
+    QTest::newRow("multi seat, cancel") << "multi" << 1 << multiSeat << "fReceiptCancel" << "2040" << false;
+    QTest::newRow("multi seat, prize") << "multi" << 3 << multiSeat << "fPrize" << "2040" << false;
+    QTest::newRow("multi seat, rebuy") << "multi" << 4 << multiSeat << "fReceiptRebuyPlayer" << "2040" << false;
+    QTest::newRow("multi seat, addon") << "multi" << 5 << multiSeat << "fReceiptAddonPlayer" << "2040" << false;
+
+    const QStringList head{"12", "Cash", "Table 4"};
+    QTest::newRow("multi head, receipt") << "multiHead" << 0 << head << "fReceipt" << "M12" << false;
+    QTest::newRow("multi head, chip count receipt")
+        << "multiHead" << 0 << QStringList{"12", "Chip Count", "Table 4"} << "fChipCount" << "M12" << false;
+    QTest::newRow("multi head, type compared exactly")
+        << "multiHead" << 0 << QStringList{"12", "chip count", "Table 4"} << "fReceipt" << "M12" << false;
+    QTest::newRow("multi head, add seat") << "multiHead" << 1 << head << "fAddTablesMulti" << "S12" << true;
+    QTest::newRow("multi head, add table") << "multiHead" << 2 << head << "fAddTablesMulti" << "T12" << true;
+    QTest::newRow("multi head, close") << "multiHead" << 3 << head << "fAddTablesMulti" << "C12" << true;
+    QTest::newRow("multi head, delete table") << "multiHead" << 4 << head << "fAddTablesMulti" << "D12,Table 4" << true;
+    QTest::newRow("multi head, delete table named with a comma")
+        << "multiHead" << 4 << QStringList{"12", "Cash", "Final, Feature"} << "fAddTablesMulti"
+        << "D12,Final, Feature" << true;
+    QTest::newRow("multi head, prize pool") << "multiHead" << 5 << head << "fPrizePool" << "12" << false;
+
+    const QStringList singleHead{"31"};
+    QTest::newRow("single head, receipt") << "singleHead" << 0 << singleHead << "fReceipt" << "S31" << false;
+    QTest::newRow("single head, add seat") << "singleHead" << 1 << singleHead << "fAddTables" << "S31" << false;
+    QTest::newRow("single head, close") << "singleHead" << 2 << singleHead << "fAddTables" << "C31" << false;
+    QTest::newRow("single head, delete") << "singleHead" << 3 << singleHead << "fAddTables" << "D31" << false;
+    QTest::newRow("single head, prize pool") << "singleHead" << 4 << singleHead << "fPrizePoolSingle" << "31" << false;
+}
+
+void TestHandOver::popUps()
+{
+    QFETCH(QString, popUp);
+    QFETCH(int, index);
+    QFETCH(QStringList, tag);
+    QFETCH(QString, screen);
+    QFETCH(QString, value);
+    QFETCH(bool, matrixHidden);
+    fMain main;
+    main.show();
+    QObject *holder = nullptr;
+    QList<QAction *> items;
+    if (popUp == QLatin1String("single")) {
+        holder = main.mnuPlayerName1;
+        items = main.mnuPopUp1;
+    } else if (popUp == QLatin1String("multi")) {
+        holder = main.mnuPlayerName2;
+        items = main.mnuPopUp2;
+    } else if (popUp == QLatin1String("multiHead")) {
+        holder = main.mnuPopUp_MultiHead;
+        items = main.mnuPopUp3;
+    } else {
+        holder = main.mnuPopUp_SingleHead;
+        items = main.mnuPopUp4;
+    }
+    SetTag(holder, tag);
+    items[index]->trigger();
+    Receiver *receiver = active(main);
+    QVERIFY(receiver);
+    QCOMPARE(receiver->objectName(), screen);
+    QCOMPARE(receiver->seen, QStringList{value});
+    QCOMPARE(receiver->matrixVisible(), !matrixHidden);
+    QCOMPARE(mMain::HandOverSelection, QString());
+    QCOMPARE(Tag(holder), tag);  // the handlers leave the Tag as it was
+}
+
+void TestHandOver::hiddenSingleSeatItems()
+{
+    fMain main;
+    QStringList captions;
+    for (QAction *item : main.mnuPopUp1)
+        captions << item->text() + (item->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+    QCOMPARE(captions, (QStringList{"&Reprint Receipt", "&Cancel Receipt", "&Prize", "&Add Seat (hidden)",
+                                    "&Close Table (hidden)"}));
+    QVERIFY(!main.mnuPlayerName1->isVisible());
+    QVERIFY(!main.mnuPlayerName2->isVisible());
+    SetTag(main.mnuPlayerName1, {"1005", "31", "Pat"});
+    main.mnuPopUp1[3]->trigger();
+    main.mnuPopUp1[4]->trigger();
+    QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+}
+
+void TestHandOver::moveAndBust()
+{
+    screens::RegisterChild("fSeatingChartMulti", [] { return new ChartRecorder; });
+    fMain main;
+    main.show();
+    auto *chart = dynamic_cast<ChartRecorder *>(main.Open("fSeatingChartMulti"));
+    QVERIFY(chart);
+    SetTag(main.mnuPlayerName2, {"2040", "12", "2.5", "7", "0042", "O'Brien, Pat"});
+    main.mnuPopUp2[2]->trigger();
+    main.mnuPopUp2[6]->trigger();
+    // Numbers are the fields' leading numbers rounded halves to even; the name arrives whole.
+    QCOMPARE(chart->calls, (QStringList{"Move 2|O'Brien, Pat|2040|7|0042", "Bust 2|7"}));
+    QCOMPARE(mMain::HandOverSelection, QString());
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+}
+
+void TestHandOver::receiverAlreadyOpenActsOnTheNewValue()
+{
+    screens::RegisterChild("fSeatingChartMulti", [] { return new ChartRecorder; });
+    fMain main;
+    main.show();
+    auto *reprint = dynamic_cast<Receiver *>(main.Open("fReceiptReprint"));
+    main.Open("fSeatingChartMulti");
+    SetTag(main.mnuPlayerName2, {"2040", "12", "3", "7", "0042", "Pat"});
+    main.mnuPopUp2[0]->trigger();
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(active(main), reprint);
+    QCOMPARE(reprint->seen, (QStringList{"", "2040"}));
+}
+
+void TestHandOver::receiverAlreadyInFrontActsOnTheNewValue()
+{
+    fMain main;
+    main.show();
+    auto *desk = dynamic_cast<Receiver *>(main.Open("fReceipt"));
+    main.Open("fReceipt");  // a menu item again: nothing pending, no second activation
+    QCOMPARE(desk->seen, QStringList{""});
+    SetTag(main.mnuPopUp_SingleHead, {"31"});
+    main.mnuPopUp4[0]->trigger();
+    QCOMPARE(desk->seen, (QStringList{"", "S31"}));
+}
+
+void TestHandOver::menuFindsNothingPending()
+{
+    fMain main;
+    main.show();
+    SetTag(main.mnuPopUp_MultiHead, {"12", "Chip Count", "Table 4"});
+    main.mnuPopUp3[0]->trigger();
+    QCOMPARE(active(main)->seen, QStringList{"M12"});
+    main.item(Menu::Receipts, 0)->trigger();
+    QCOMPARE(active(main)->objectName(), QStringLiteral("fReceipt"));
+    QCOMPARE(active(main)->seen, QStringList{""});
+}
+
+void TestHandOver::ownModalDialogIsNoActivation()
+{
+    fMain main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto *desk = dynamic_cast<Receiver *>(main.Open("fReceipt"));
+    QCOMPARE(desk->seen.size(), 1);
+    mMain::HandOverSelection = QStringLiteral("CANCEL");  // a value meant for someone else
+    {
+        QDialog picker(desk);
+        picker.setModal(true);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        picker.accept();
+    }
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    // Qt reports the same child again; that is no new activation.
+    Q_EMIT main.mdiArea()->subWindowActivated(main.mdiArea()->activeSubWindow());
+    QCOMPARE(desk->seen.size(), 1);
+    QCOMPARE(mMain::HandOverSelection, QStringLiteral("CANCEL"));
+}
+
+void TestHandOver::activationFromAnotherChild()
+{
+    fMain main;
+    main.show();
+    auto *desk = dynamic_cast<Receiver *>(main.Open("fReceipt"));
+    main.Open("fPrize");
+    mMain::HandOverSelection = QStringLiteral("M5");
+    main.mdiArea()->activateNextSubWindow();  // the user clicks the other tab
+    QCOMPARE(active(main), desk);
+    QCOMPARE(desk->seen, (QStringList{"", "M5"}));
+    main.mdiArea()->activeSubWindow()->close();  // closing it brings the other one forward
+    QCOMPARE(active(main)->objectName(), QStringLiteral("fPrize"));
+    QCOMPARE(active(main)->seen, (QStringList{"", ""}));
+}
+
+QTEST_MAIN(TestHandOver)
+#include "tst_handover.moc"

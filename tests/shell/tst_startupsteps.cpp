@@ -1,0 +1,133 @@
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "core/splash.h"
+#include "shell/fSplash.h"
+#include "shell/instance.h"
+#include "shell/startup.h"
+
+#include <QTest>
+#include <QWidget>
+
+// The start-up steps that need no database.
+class TestStartupSteps : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { mMain::ResetState(); }
+    void splashWanted_data();
+    void splashWanted();
+    void splashTakesThePhaseTexts();
+    void secondCopyRestoresTheFirst();
+    void checkPrinters_data();
+    void checkPrinters();
+};
+
+void TestStartupSteps::splashWanted_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no arguments") << QStringList() << true;
+    QTest::newRow("nosplash") << QStringList{"nosplash"} << false;
+    QTest::newRow("capitals") << QStringList{"NOSPLASH"} << true;
+    QTest::newRow("a blank behind") << QStringList{"nosplash "} << true;
+    QTest::newRow("a further argument") << QStringList{"nosplash", "x"} << true;
+}
+
+void TestStartupSteps::splashWanted()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, shown);
+    QCOMPARE(SplashWanted(arguments), shown);
+}
+
+void TestStartupSteps::splashTakesThePhaseTexts()
+{
+    {
+        fSplash splash;
+        QCOMPARE(splash.notice(), QString());
+        SetSplashNotice(QStringLiteral("Initialize"));  // hidden, as with "nosplash": the text still goes there
+        QCOMPARE(splash.notice(), QStringLiteral("Initialize"));
+        splash.show();
+        SetSplashNotice(QStringLiteral("Check database"));
+        QCOMPARE(splash.notice(), QStringLiteral("Check database"));
+        CloseSplashScreen();  // before a fatal message
+        QVERIFY(!splash.isVisible());
+        QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+    SetSplashNotice(QStringLiteral("Check database"));  // unloaded: nobody listens
+    CloseSplashScreen();
+}
+
+void TestStartupSteps::secondCopyRestoresTheFirst()
+{
+    const QString key = QStringLiteral("kivor-test-%1").arg(QCoreApplication::applicationPid());
+    QWidget window;
+    InstanceGuard first(key);
+    first.setMainWindow(&window);
+    window.showMinimized();
+    QVERIFY(window.isMinimized());
+    {
+        InstanceGuard second(key);
+        QVERIFY(second.anotherCopyRuns());
+    }
+    QTRY_VERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+    // Another program folder is another key: both run.
+    InstanceGuard elsewhere(key + QStringLiteral("-other"));
+    QVERIFY(!elsewhere.anotherCopyRuns());
+}
+
+void TestStartupSteps::checkPrinters_data()
+{
+    QTest::addColumn<QString>("receiptPrinter");
+    QTest::addColumn<QString>("cardPrinter");
+    QTest::addColumn<bool>("printReceipts");
+    QTest::addColumn<bool>("printCards");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("reported");  // "receipt", "card"
+    QTest::addColumn<bool>("receiptsAfter");
+    QTest::addColumn<bool>("cardsAfter");
+    const QStringList installed{"Till", "Cards"};
+    QTest::newRow("receipt None, cards on and missing")
+        << "None" << "Badge" << true << true << installed << QStringList{"card"} << false << true;
+    QTest::newRow("both None") << "None" << "None" << true << true << installed << QStringList() << false << false;
+    QTest::newRow("both switched off") << "Gone" << "Gone" << false << false << installed << QStringList() << false
+                                       << false;
+    QTest::newRow("one switch on looks for both")
+        << "Gone" << "Lost" << false << true << installed << QStringList{"receipt", "card"} << false << true;
+    QTest::newRow("both found") << "Till" << "Cards" << true << true << installed << QStringList() << true << true;
+    QTest::newRow("names compared exactly") << "till" << "Cards" << true << false << installed
+                                            << QStringList{"receipt"} << true << false;
+}
+
+void TestStartupSteps::checkPrinters()
+{
+    QFETCH(QString, receiptPrinter);
+    QFETCH(QString, cardPrinter);
+    QFETCH(bool, printReceipts);
+    QFETCH(bool, printCards);
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, reported);
+    QFETCH(bool, receiptsAfter);
+    QFETCH(bool, cardsAfter);
+    mMain::ReceiptPrinter = receiptPrinter;
+    mMain::CardPrinter = cardPrinter;
+    mMain::PrintReceipts = printReceipts;
+    mMain::PrintCards = printCards;
+    DialogScript script;
+    CheckPrinters(installed);
+    QStringList expected;
+    if (reported.contains(QStringLiteral("receipt")))
+        expected << QStringLiteral("Receipt printer could not be found!\n\nCheck that ") + receiptPrinter +
+                        QStringLiteral(" is available and online.\nOR select a new printer; File -> System Options");
+    if (reported.contains(QStringLiteral("card")))
+        expected << QStringLiteral("Card/other printer could not be found!\n\nCheck that ") + cardPrinter +
+                        QStringLiteral(" is available and online.\nOR select a new printer; File -> System Options");
+    QCOMPARE(script.texts(), expected);
+    for (const ShownMessage &shown : script.messages())
+        QCOMPARE(shown.icon, MsgIcon::Information);
+    QCOMPARE(mMain::PrintReceipts, receiptsAfter);
+    QCOMPARE(mMain::PrintCards, cardsAfter);
+}
+
+QTEST_MAIN(TestStartupSteps)
+#include "tst_startupsteps.moc"
