@@ -1,11 +1,11 @@
 #include "shell/userguide.h"
 
+#include "core/filehelpers.h"
 #include "core/hosts.h"
 #include "core/mMain.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 const QString guideName = QStringLiteral("kivor-user-guide.pdf");
@@ -23,9 +23,6 @@ void OpenUserGuide(const std::function<bool(const QString &)> &openFile,
 
 void OpenUserGuide()
 {
-    OpenUserGuide(
-        [](const QString &path) {
-            return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        },
-        [](const QUrl &address) { return QDesktopServices::openUrl(address); });
+    OpenUserGuide([](const QString &path) { return OpenWithAssociatedProgram(path); },
+                  [](const QUrl &address) { return QDesktopServices::openUrl(address); });
 }
