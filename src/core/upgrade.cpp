@@ -70,19 +70,13 @@ Column identity() { return {QStringLiteral("id"), Role::Identity}; }
 const QString empty = QStringLiteral("");
 const QVariant noMoney = QVariant::fromValue(Currency());
 
-QList<Column> seatColumns(Column (*make)(const char *), const char *prefix, const char *suffix)
+// One column for each of the twelve seats: the prefix, the seat number and the suffix.
+QList<Column> seatColumns(const QString &prefix, const QString &suffix, Role role, int width = 0)
 {
     QList<Column> columns;
-    for (int n = 1; n <= 12; ++n) {
-        const QByteArray name = QByteArray(prefix) + QByteArray::number(n) + suffix;
-        columns << make(name.constData());
-    }
+    for (int n = 1; n <= 12; ++n)
+        columns << Column{prefix + QString::number(n) + suffix, role, width};
     return columns;
-}
-
-Column seatNumberColumn(const char *name)
-{
-    return type::text(name, 50);
 }
 
 // The steps, run in order on the one connection of the upgrade's write session. Each step asks
@@ -137,14 +131,14 @@ public:
             m_c.insert(QStringLiteral("lock"), db::Row().set(QStringLiteral("lock"), false));
         addColumns(QStringLiteral("staff"), {type::bit("all_player_fields")});
         addColumns(QStringLiteral("tables"), {type::bit("single_duplicate")});
-        if (addColumns(QStringLiteral("tables"), seatColumns(type::bit, "use_seat_", ""))) {
+        if (addColumns(QStringLiteral("tables"), seatColumns(QStringLiteral("use_seat_"), QString(), Role::Boolean))) {
             db::Row usable;
             for (int n = 1; n <= 12; ++n)
                 usable.set(QStringLiteral("use_seat_%1").arg(n), true);
             fillAll(QStringLiteral("tables"), usable);
         }
         addColumns(QStringLiteral("tables"), {type::whole("no_seats_used")});
-        if (addColumns(QStringLiteral("tables"), seatColumns(seatNumberColumn, "seat_", "_pnumber")))
+        if (addColumns(QStringLiteral("tables"), seatColumns(QStringLiteral("seat_"), QStringLiteral("_pnumber"), Role::Text, 50)))
             markOccupiedSeats();
         addColumns(QStringLiteral("tournament"), {type::bit("duplicate")});
         addColumns(QStringLiteral("tournament"), {type::money("prize_contribution")});

@@ -22,13 +22,12 @@ constexpr unsigned long sqlitePollMicroseconds = 1000;
 // The PostgreSQL advisory lock that one schema upgrade at a time holds.
 constexpr qint64 upgradeLockKey = 4851127301;
 
-// The id of the row that carries the lock. A missing table or row is not a lock conflict: it goes
-// to the calling operation as an error.
-qint64 lockRowId(db::Connection &connection)
+// The id of the row that carries the lock, when there is one.
+std::optional<qint64> lockRowId(db::Connection &connection)
 {
     const QVariant id = connection.scalar(QStringLiteral("SELECT min(id) FROM \"lock\""));
     if (id.isNull())
-        throw db::DbError(QStringLiteral("The lock table holds no row."));
+        return std::nullopt;
     return id.toLongLong();
 }
 
@@ -46,14 +45,15 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds)
         }
         QThread::usleep(sqlitePollMicroseconds);
     }
-    // Held: a statement of the session waits for a reader's checkpoint rather than failing.
+    // Held: should the engine still answer busy inside the session (while another connection
+    // recovers the write-ahead log), wait as a try would.
     connection.setBusyTimeout(waitMilliseconds);
 }
 
 // One try: begins the session's transaction and writes the lock row, waiting up to one try's
 // time for another holder. The upgrade holds the row without writing it, so that an upgrade with
 // nothing to do changes nothing but the stamp. Throws DbError, busy when the lock stayed held.
-void lockOnce(db::Connection &connection, bool value, std::optional<qint64> lockRow, bool forUpgrade)
+void lockOnce(db::Connection &connection, std::optional<qint64> lockRow, bool forUpgrade)
 {
     const int wait = WriteLockTiming().tryWaitMilliseconds;
     const bool postgres = connection.engine() == db::Engine::PostgreSQL;
@@ -72,7 +72,7 @@ void lockOnce(db::Connection &connection, bool value, std::optional<qint64> lock
     }
     if (lockRow && !forUpgrade) {
         const int changed = connection.exec(QStringLiteral("UPDATE \"lock\" SET \"lock\" = ? WHERE id = ?"),
-                                            {value, *lockRow});
+                                            {true, *lockRow});
         if (changed != 1)
             throw db::DbError(QStringLiteral("The lock row has gone."));
     }
@@ -97,12 +97,12 @@ void backOff(int count)
 }
 
 // Locks the row with its retries and the question; true when the session now holds the lock.
-bool SetLockRow(db::Connection &connection, bool value, std::optional<qint64> lockRow, bool forUpgrade)
+bool SetLockRow(db::Connection &connection, std::optional<qint64> lockRow, bool forUpgrade)
 {
     int count = 0;
     for (;;) {
         try {
-            lockOnce(connection, value, lockRow, forUpgrade);
+            lockOnce(connection, lockRow, forUpgrade);
             return true;
         } catch (const db::DbError &error) {
             if (connection.inTransaction()) {
@@ -185,10 +185,14 @@ bool WriteSession::take(bool forUpgrade)
     if (isHeld() || currentSession)
         throw std::logic_error("This workstation already holds the write lock.");
     db::Connection connection(mMain::ConnectionString);
+    // A missing lock table or row is no conflict: it goes to the calling operation as an error.
+    // The upgrade, which makes them, goes on without them.
     std::optional<qint64> lockRow;
     if (!forUpgrade || connection.tableExists(QStringLiteral("lock")))
         lockRow = lockRowId(connection);
-    if (!SetLockRow(connection, true, lockRow, forUpgrade))
+    if (!lockRow && !forUpgrade)
+        throw db::DbError(QStringLiteral("The lock table holds no row."));
+    if (!SetLockRow(connection, lockRow, forUpgrade))
         return false;
     m_connection.emplace(std::move(connection));
     currentSession = this;

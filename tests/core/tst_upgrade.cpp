@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/splash.h"
 #include "core/upgrade.h"
+#include "core/writelock.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,11 +209,13 @@ private Q_SLOTS:
     void folders_data();
     void folders();
     void workstationsStartingTogether();
+    void heldLockRefusedEndsTheStart();
 };
 
 void TestUpgrade::init()
 {
     mMain::ResetState();
+    WriteLockTiming() = LockTiming();
 }
 
 void TestUpgrade::newDatabaseGetsFullSchema()
@@ -564,6 +567,31 @@ void TestUpgrade::workstationsStartingTogether()
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM lock")), 1);
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM pointstype")), 5);
     QCOMPARE(columnNames(c, QStringLiteral("transactions")).count(QStringLiteral("pointstype")), 1);
+}
+
+void TestUpgrade::heldLockRefusedEndsTheStart()
+{
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    mMain::ResetState();
+    mMain::ConnectionString = database.settings();
+    QTemporaryDir files;
+    mMain::FilePath = files.path() + QLatin1Char('/');
+    WriteLockTiming() = {100, 1, [] {}};
+    {
+        testsupport::OtherWorkstation other;
+        QVERIFY(other.tookLock());
+        int closed = 0;
+        InstallSplashHooks({nullptr, [&closed] { ++closed; }});
+        DialogScript script;
+        script.answer(MsgResult::No);
+        QVERIFY_THROWS_EXCEPTION(FatalStartupError, UpgradeData());
+        InstallSplashHooks({});
+        QCOMPARE(script.texts(),
+                 QStringList{QStringLiteral("A database record has been locked by another user for editing \n Retry ?")});
+        QCOMPARE(closed, 1);
+    }
+    QVERIFY(!QFileInfo::exists(files.filePath(QStringLiteral("in"))));
 }
 
 KIVOR_TEST_MAIN_WITH_WORKERS(TestUpgrade)

@@ -7,57 +7,15 @@
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QTest>
 
-#include <thread>
 
+using testsupport::OtherWorkstation;
 using testsupport::TestDatabase;
 
 namespace {
 
 const QString retryQuestion = QStringLiteral("A database record has been locked by another user for editing \n Retry ?");
-
-// Another workstation: a thread of its own that takes the lock, writes a row and holds the lock
-// until it is told to finish.
-class OtherWorkstation {
-public:
-    explicit OtherWorkstation(qint64 receiptToWrite = 0)
-        : m_thread([this, receiptToWrite] { run(receiptToWrite); })
-    {
-        m_held.acquire();
-    }
-    ~OtherWorkstation() { finish(); }
-
-    bool tookLock() const { return m_took; }
-    // Commits and releases; returns once the lock is free.
-    void finish()
-    {
-        if (!m_thread.joinable())
-            return;
-        m_release.release();
-        m_thread.join();
-    }
-
-private:
-    void run(qint64 receipt)
-    {
-        WriteSession session;
-        m_took = LockDatabase(session, true);
-        if (m_took && receipt > 0)
-            session.connection().insert(QStringLiteral("transactions"),
-                                        db::Row().set(QStringLiteral("transaction_no"), receipt));
-        m_held.release();
-        m_release.acquire();
-        if (m_took)
-            session.commit();
-    }
-
-    QSemaphore m_held;
-    QSemaphore m_release;
-    bool m_took = false;
-    std::thread m_thread;
-};
 
 qint64 count(db::Connection &c, const QString &sql)
 {

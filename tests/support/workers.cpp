@@ -9,6 +9,7 @@
 #include "core/writelock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
@@ -71,7 +72,12 @@ int upgrade(const QString &folder)
 
 QString SalesResult::toText() const
 {
-    return QStringLiteral("sold=%1 refused=%2 messages=%3 outoforder=%4").arg(sold).arg(refused).arg(messages).arg(outOfOrder);
+    return QStringLiteral("sold=%1 refused=%2 messages=%3 outoforder=%4 ms=%5")
+        .arg(sold)
+        .arg(refused)
+        .arg(messages)
+        .arg(outOfOrder)
+        .arg(milliseconds);
 }
 
 SalesResult SalesResult::fromText(const QString &text)
@@ -92,6 +98,8 @@ SalesResult SalesResult::fromText(const QString &text)
                 r.messages = value;
             else if (key == QLatin1String("outoforder"))
                 r.outOfOrder = value;
+            else if (key == QLatin1String("ms"))
+                r.milliseconds = value;
         }
     }
     return r;
@@ -101,6 +109,8 @@ SalesResult RunSales(int count, int worker, bool checkOrder)
 {
     DialogScript script;  // a question would be answered Yes, and counted
     SalesResult result;
+    QElapsedTimer clock;
+    clock.start();
     for (int i = 0; i < count; ++i) {
         WriteSession session;
         if (!LockDatabase(session, true)) {
@@ -129,6 +139,7 @@ SalesResult RunSales(int count, int worker, bool checkOrder)
         session.commit();
         ++result.sold;
     }
+    result.milliseconds = clock.elapsed();
     result.messages = static_cast<int>(script.messages().size());
     return result;
 }
@@ -174,6 +185,37 @@ QList<WorkerRun> RunWorkers(const QList<QStringList> &argumentLists, int timeout
     return runs;
 }
 
+OtherWorkstation::OtherWorkstation(qint64 receiptToWrite)
+    : m_thread([this, receiptToWrite] { run(receiptToWrite); })
+{
+    m_held.acquire();
+}
+
+OtherWorkstation::~OtherWorkstation()
+{
+    finish();
+}
+
+void OtherWorkstation::finish()
+{
+    if (!m_thread.joinable())
+        return;
+    m_release.release();
+    m_thread.join();
+}
+
+void OtherWorkstation::run(qint64 receipt)
+{
+    WriteSession session;
+    m_took = LockDatabase(session, true);
+    if (m_took && receipt > 0)
+        session.connection().insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("transaction_no"), receipt));
+    m_held.release();
+    m_release.acquire();
+    if (m_took)
+        session.commit();
+}
+
 bool IsWorkerCall(int argc, char **argv)
 {
     return argc > 1 && qstrcmp(argv[1], workerFlag) == 0;
@@ -196,8 +238,9 @@ int RunWorker(int argc, char **argv)
     const QString task = arguments.at(2);
     waitForGo();
     try {
-        if (task == QLatin1String("sales") && arguments.size() == 5) {
-            say(RunSales(arguments.at(3).toInt(), arguments.at(4).toInt(), true).toText());
+        if (task == QLatin1String("sales") && arguments.size() >= 5) {
+            const bool checked = arguments.value(5) != QLatin1String("unchecked");
+            say(RunSales(arguments.at(3).toInt(), arguments.at(4).toInt(), checked).toText());
             return 0;
         }
         if (task == QLatin1String("hold"))

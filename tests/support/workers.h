@@ -5,7 +5,10 @@
 
 #include "core/mMain.h"
 
+#include <QSemaphore>
 #include <QStringList>
+
+#include <thread>
 
 namespace testsupport {
 
@@ -15,6 +18,7 @@ struct SalesResult {
     int refused = 0;
     int messages = 0;    // message boxes shown (the "Retry ?" question included)
     int outOfOrder = 0;  // sessions whose receipt did not follow the last one they read
+    qint64 milliseconds = 0;
     QString toText() const;
     static SalesResult fromText(const QString &text);
 };
@@ -25,7 +29,8 @@ struct SalesResult {
 SalesResult RunSales(int count, int worker, bool checkOrder);
 
 // The arguments that make a copy of this program a worker on the database. Tasks:
-//   sales COUNT WORKER  run RunSales and print its result
+//   sales COUNT WORKER [unchecked]
+//                       run RunSales (checkOrder unless "unchecked") and print its result
 //   hold                take the lock, write a sale, print "held" and wait to be killed
 //   upgrade FOLDER      run the start-up upgrade with FilePath FOLDER and print the messages
 // Every worker prints "ready" and waits for a line on its standard input before it begins, so
@@ -40,6 +45,28 @@ struct WorkerRun {
 // Starts one worker per argument list, lets them begin at once and waits for all of them (each
 // killed after timeoutSeconds at the latest).
 QList<WorkerRun> RunWorkers(const QList<QStringList> &argumentLists, int timeoutSeconds);
+
+// Another workstation inside this process: a thread of its own takes the lock (writing a
+// transactions row with the receipt number when one is given) and holds it until finish().
+class OtherWorkstation {
+public:
+    explicit OtherWorkstation(qint64 receiptToWrite = 0);
+    ~OtherWorkstation();
+    OtherWorkstation(const OtherWorkstation &) = delete;
+    OtherWorkstation &operator=(const OtherWorkstation &) = delete;
+
+    bool tookLock() const { return m_took; }
+    // Commits and releases; returns once the lock is free.
+    void finish();
+
+private:
+    void run(qint64 receipt);
+
+    QSemaphore m_held;
+    QSemaphore m_release;
+    bool m_took = false;
+    std::thread m_thread;
+};
 
 bool IsWorkerCall(int argc, char **argv);
 int RunWorker(int argc, char **argv);
