@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-
 using testsupport::OtherWorkstation;
 using testsupport::TestDatabase;
 
@@ -158,8 +157,9 @@ void TestWriteLock::otherErrorIsShownOnceWithoutRetry()
     QCOMPARE(m_yields, 0);
     QCOMPARE(script.messages().size(), 1);
     const ShownMessage shown = script.messages().first();
-    static const QRegularExpression form(QStringLiteral("^Error \\S+: .+\n\nNo data was updated\\. Please try again!$"),
-                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression form(
+        QStringLiteral("^Error \\S+: .+\n\nNo data was updated\\. Please try again!$"),
+        QRegularExpression::DotMatchesEverythingOption);
     QVERIFY2(form.match(shown.text).hasMatch(), qPrintable(shown.text));
     QCOMPARE(shown.icon, MsgIcon::Information);
     QCOMPARE(shown.buttons, MsgButtons::Ok);
@@ -191,7 +191,6 @@ void TestWriteLock::lockRowHoldsTrueAndReleaseWithoutLockDoesNothing()
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    QCOMPARE(c.select(QStringLiteral("SELECT * FROM lock")).next(), true);
     {
         db::Query row = c.select(QStringLiteral("SELECT lock FROM lock"));
         QVERIFY(row.next());
