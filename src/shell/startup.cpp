@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/mMain.h"
 #include "core/settings.h"
+#include "core/upgrade.h"
 #include "shell/fLogin.h"
 #include "shell/fMain.h"
 #include "shell/fSplash.h"
@@ -82,12 +83,6 @@ bool InDevelopmentEnvironment()
 #endif
 }
 
-bool RunSchemaUpgrade()
-{
-    // The schema upgrade is called here.
-    return true;
-}
-
 StartupResult Main(KivorProgram &program, const QStringList &arguments)
 {
     if (!CheckPreviousInstance(program))
@@ -110,8 +105,11 @@ StartupResult Main(KivorProgram &program, const QStringList &arguments)
     program.instance->setMainWindow(program.main.get());
     program.main->showMaximized();
     TrimMenus(*program.main);
-    if (!RunSchemaUpgrade())
+    try {
+        UpgradeData();
+    } catch (const FatalStartupError &) {
         return {false, 1};
+    }
     splash.reset();
 
     ShowLogin(*program.main);

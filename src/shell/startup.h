@@ -40,5 +40,3 @@ void ShowLogin(fMain &main);
 void CheckPrinters(const QStringList &installed = QPrinterInfo::availablePrinterNames());
 // True only in a development build, never in the delivered program.
 bool InDevelopmentEnvironment();
-// Brings the database's schema up to this program's version; false ends the program.
-bool RunSchemaUpgrade();

@@ -1,6 +1,7 @@
 #include "support/testdb.h"
 
 #include "core/schema.h"
+#include "core/upgrade.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -51,9 +52,11 @@ db::Engine CurrentEngine()
     return engine == QLatin1String("postgres") ? db::Engine::PostgreSQL : db::Engine::SQLite;
 }
 
-TestDatabase::TestDatabase(bool withBaseTables)
+TestDatabase::TestDatabase(bool withBaseTables) : TestDatabase(CurrentEngine(), withBaseTables) {}
+
+TestDatabase::TestDatabase(db::Engine engine, bool withBaseTables)
 {
-    if (CurrentEngine() == db::Engine::SQLite) {
+    if (engine == db::Engine::SQLite) {
         m_settings.engine = db::Engine::SQLite;
         m_settings.database = m_folder.filePath(QStringLiteral("test.db"));
         db::Connection c = db::Connection::createSqliteFile(m_settings.database);
@@ -90,6 +93,14 @@ TestDatabase::~TestDatabase()
     } catch (const db::DbError &) {
         // A database left behind goes with the throwaway server.
     }
+}
+
+void UpgradeToFullSchema(const TestDatabase &database)
+{
+    mMain::ConnectionString = database.settings();
+    mMain::FilePath = database.folder() + QLatin1Char('/');
+    mMain::DataVersion.clear();
+    UpgradeData();
 }
 
 }  // namespace testsupport

@@ -20,6 +20,8 @@ public:
     // A new, empty database of the current engine; with base tables unless told otherwise.
     // mMain::ConnectionString points at it while the object lives.
     explicit TestDatabase(bool withBaseTables = true);
+    // The same outside a QtTest row (workers, benchmarks).
+    TestDatabase(db::Engine engine, bool withBaseTables);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -27,12 +29,18 @@ public:
     const mMain::ConnectionSettings &settings() const { return m_settings; }
     db::Connection connect() const { return db::Connection(m_settings); }
     db::Engine engine() const { return m_settings.engine; }
+    // A temporary folder that lives as long as the database.
+    QString folder() const { return m_folder.path(); }
 
 private:
     QTemporaryDir m_folder;
     mMain::ConnectionSettings m_settings;
     QString m_pgName;
 };
+
+// Brings the database to the full schema with the start-up's upgrade, as at a first start; the
+// data-sync folders go into the database's temporary folder.
+void UpgradeToFullSchema(const TestDatabase &database);
 
 // The PostgreSQL server of KIVOR_TEST_PG, or none.
 std::optional<mMain::ConnectionSettings> PostgresServer();

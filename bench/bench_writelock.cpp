@@ -1,0 +1,118 @@
+// Write sessions per second, for one workstation alone and for six at once, and the cost of a
+// write session against a bare transaction that writes the same rows. Runs on SQLite, and on
+// PostgreSQL too when KIVOR_TEST_PG describes a server (scripts/test.sh shows how a throwaway
+// one is started).
+//
+//     build/bench/bench_writelock [sessions]
+
+#include "support/testdb.h"
+#include "support/workers.h"
+
+#include "core/writelock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int workstations = 6;
+
+// The rows of one sale without the lock: the counter, the journal row and the ledger posting.
+void bareSale(db::Connection &connection, int i)
+{
+    db::Transaction transaction(connection);
+    const qint64 receipt =
+        connection
+            .scalar(QStringLiteral("UPDATE transactionnumber SET number = COALESCE(number, 0) + 1 "
+                                   "WHERE id = (SELECT min(id) FROM transactionnumber) RETURNING number"))
+            .toLongLong();
+    const Currency amount = Currency::fromTicks((1 + i % 50) * 2500);
+    connection.insert(QStringLiteral("transactions"),
+                      db::Row()
+                          .set(QStringLiteral("transaction_no"), receipt)
+                          .set(QStringLiteral("type"), QStringLiteral("Receipt"))
+                          .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"))
+                          .set(QStringLiteral("amount"), amount)
+                          .set(QStringLiteral("date"), QDate::currentDate())
+                          .set(QStringLiteral("time"), QTime::currentTime()));
+    connection.exec(QStringLiteral("UPDATE banking SET credit = COALESCE(credit, 0) + ? "
+                                   "WHERE id = (SELECT max(id) FROM banking)"),
+                    {QVariant::fromValue(amount)});
+    transaction.commit();
+}
+
+double perSession(qint64 milliseconds, int sessions)
+{
+    return static_cast<double>(milliseconds) / sessions;
+}
+
+void benchmark(db::Engine engine, int sessions)
+{
+    TestDatabase database(engine, true);
+    UpgradeToFullSchema(database);
+    RunSales(20, 0, false);  // warm up, and open the ledger's period
+
+    const SalesResult alone = RunSales(sessions, 0, false);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < sessions; ++i) {
+        db::Connection connection(database.settings());
+        bareSale(connection, i);
+    }
+    const qint64 bareOwnConnection = clock.elapsed();
+    clock.restart();
+    {
+        db::Connection connection(database.settings());
+        for (int i = 0; i < sessions; ++i)
+            bareSale(connection, i);
+    }
+    const qint64 bareKeptConnection = clock.elapsed();
+
+    QList<QStringList> arguments;
+    for (int w = 0; w < workstations; ++w)
+        arguments << WorkerArguments(database.settings(), {QStringLiteral("sales"), QString::number(sessions),
+                                                           QString::number(w), QStringLiteral("unchecked")});
+    qint64 slowest = 0;
+    int sold = 0;
+    int messages = 0;
+    for (const WorkerRun &run : RunWorkers(arguments, 600)) {
+        const SalesResult result = SalesResult::fromText(run.output);
+        slowest = qMax(slowest, result.milliseconds);
+        sold += result.sold;
+        messages += result.messages;
+    }
+
+    const double session = perSession(alone.milliseconds, sessions);
+    std::printf("%s, %d sessions per run\n", engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL", sessions);
+    std::printf("  one workstation alone:   %8.0f write sessions/s (%.2f ms each)\n", 1000.0 / session, session);
+    std::printf("  %d workstations at once: %8.0f write sessions/s in all (%d sold, %d questions)\n", workstations,
+                1000.0 * sold / qMax<qint64>(1, slowest), sold, messages);
+    std::printf("  bare transaction, own connection:  %.2f ms; write session costs %.2fx\n",
+                perSession(bareOwnConnection, sessions), session / perSession(bareOwnConnection, sessions));
+    std::printf("  bare transaction, kept connection: %.2f ms; write session costs %.2fx\n",
+                perSession(bareKeptConnection, sessions), session / perSession(bareKeptConnection, sessions));
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (IsWorkerCall(argc, argv))
+        return RunWorker(argc, argv);
+    QCoreApplication app(argc, argv);
+    const int sessions = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
+    try {
+        benchmark(db::Engine::SQLite, sessions);
+        if (PostgresServer())
+            benchmark(db::Engine::PostgreSQL, sessions);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_writelock: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,382 @@
+#include "core/upgrade.h"
+
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "core/passwords.h"
+#include "core/schema.h"
+#include "core/settings.h"
+#include "core/splash.h"
+#include "core/writelock.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/texthelpers.h"
+
+using namespace mMain;
+using db::Role;
+using schema::Column;
+
+namespace {
+
+[[noreturn]] void endProgram(const QString &message, MsgIcon icon)
+{
+    CloseSplashScreen();
+    UnicodeMsgBox(message, MsgButtons::Ok, icon);
+    throw FatalStartupError(message);
+}
+
+// Versions are compared by their joined digits: 2.1.0 is 210, 1.10.0 is 1100.
+double versionNumber(const QString &version)
+{
+    return LeadingNumber(QString(version).remove(u'.'));
+}
+
+// The column types of the upgrade, by the words the tables are described with.
+namespace type {
+Column bit(const char *name) { return {QString::fromLatin1(name), Role::Boolean}; }
+Column text(const char *name, int width) { return {QString::fromLatin1(name), Role::Text, width}; }
+Column memo(const char *name) { return {QString::fromLatin1(name), Role::LongText}; }
+Column wide(const char *name) { return {QString::fromLatin1(name), Role::WideWhole}; }
+Column whole(const char *name) { return {QString::fromLatin1(name), Role::Whole}; }
+Column money(const char *name) { return {QString::fromLatin1(name), Role::Money}; }
+Column date(const char *name) { return {QString::fromLatin1(name), Role::Date}; }
+Column identity() { return {QStringLiteral("id"), Role::Identity}; }
+}  // namespace type
+
+const QString empty = QStringLiteral("");
+const QVariant noMoney = QVariant::fromValue(Currency());
+
+// One column for each of the twelve seats: the prefix, the seat number and the suffix.
+QList<Column> seatColumns(const QString &prefix, const QString &suffix, Role role, int width = 0)
+{
+    QList<Column> columns;
+    for (int n = 1; n <= 12; ++n)
+        columns << Column{prefix + QString::number(n) + suffix, role, width};
+    return columns;
+}
+
+// The steps, run in order on the one connection of the upgrade's write session. Each step asks
+// whether its first column or its table is there and acts only when it is not, so the list runs
+// on a database of any age and a second run changes nothing but the stamp.
+class Upgrader {
+public:
+    explicit Upgrader(db::Connection &connection) : m_c(connection)
+    {
+        const QVariant id = m_c.scalar(QStringLiteral("SELECT min(id) FROM config"));
+        if (id.isNull())
+            throw db::DbError(QStringLiteral("The config table holds no row."));
+        m_configId = id.toLongLong();
+        if (ColumnExists(QStringLiteral("config"), QStringLiteral("data_version"), m_c))
+            m_v = versionNumber(configValue(QStringLiteral("data_version")).toString());
+        if (ColumnExists(QStringLiteral("config"), QStringLiteral("system_style"), m_c))
+            m_style = configValue(QStringLiteral("system_style"));
+    }
+
+    void run()
+    {
+        if (addConfig({type::bit("print_fees")}, {false}))
+            PrintFees = false;
+        if (addConfig({type::bit("stop_single_table_duplicate")}, {false}))
+            StopSingleTableDuplicate = false;
+        if (addConfig({type::text("mobile", 50)}, {QStringLiteral("Mobile / Cell")}))
+            MobileCaption = QStringLiteral("Mobile / Cell");
+        addConfig({type::bit("webservice_lookup"), type::text("webservice_url", 80), type::memo("webservice_query"),
+                   type::memo("webservice_response")},
+                  {false, empty, empty, empty});
+        addColumns(QStringLiteral("tournament"), {type::bit("allow_addon")});
+        if (addColumns(QStringLiteral("tournament"), {type::wide("addon_no")}))
+            fillAll(QStringLiteral("tournament"), db::Row().set(QStringLiteral("addon_no"), 0));
+        if (m_v >= 138 && m_v <= 149)
+            markPaymentTypes();
+        if (addConfig({type::text("receipt_header", 30)}, {QStringLiteral("POKER TOURNAMENT RECEIPT")}))
+            ReceiptHeader = QStringLiteral("POKER TOURNAMENT RECEIPT");
+        if (m_v < 143)
+            renewQualifiers();
+        if (addConfig({type::bit("hide_tourny")}, {true}))
+            HideTourny = true;
+        addConfig({type::text("payment_1", 33), type::text("payment_2", 33), type::text("payment_3", 33),
+                   type::text("payment_4", 33), type::text("payment_5", 33), type::text("payment_6", 33),
+                   type::text("payment_7", 33)},
+                  {QStringLiteral("Non-cash"), QStringLiteral("<D>Cash"), QStringLiteral("Satellite"),
+                   QStringLiteral("Credit Card"), QStringLiteral("Online Entry"), QStringLiteral("External Satellite"),
+                   empty});
+        if (addColumns(QStringLiteral("transactions"), {type::text("payment_type", 30)}))
+            fillAll(QStringLiteral("transactions"), db::Row().set(QStringLiteral("payment_type"), QStringLiteral("Cash")));
+        addTable({QStringLiteral("flights"), {type::identity(), type::text("name", 50), type::bit("closed")}});
+        if (addTable({QStringLiteral("lock"), {type::identity(), type::bit("lock")}}))
+            m_c.insert(QStringLiteral("lock"), db::Row().set(QStringLiteral("lock"), false));
+        addColumns(QStringLiteral("staff"), {type::bit("all_player_fields")});
+        addColumns(QStringLiteral("tables"), {type::bit("single_duplicate")});
+        if (addColumns(QStringLiteral("tables"), seatColumns(QStringLiteral("use_seat_"), QString(), Role::Boolean))) {
+            db::Row usable;
+            for (int n = 1; n <= 12; ++n)
+                usable.set(QStringLiteral("use_seat_%1").arg(n), true);
+            fillAll(QStringLiteral("tables"), usable);
+        }
+        addColumns(QStringLiteral("tables"), {type::whole("no_seats_used")});
+        if (addColumns(QStringLiteral("tables"), seatColumns(QStringLiteral("seat_"), QStringLiteral("_pnumber"), Role::Text, 50)))
+            markOccupiedSeats();
+        addColumns(QStringLiteral("tournament"), {type::bit("duplicate")});
+        addColumns(QStringLiteral("tournament"), {type::money("prize_contribution")});
+        addColumns(QStringLiteral("tournament"), {type::bit("print_receipt")});
+        addColumns(QStringLiteral("tournament"), {type::bit("random_seating")});
+        addColumns(QStringLiteral("tournament"), {type::bit("manual_seating")});
+        addColumns(QStringLiteral("tournament"), {type::money("other_fee")});
+        if (addColumns(QStringLiteral("tournament"), {type::wide("flight_id")}))
+            fillAll(QStringLiteral("tournament"), db::Row().set(QStringLiteral("flight_id"), 0));
+        addColumns(QStringLiteral("players"), {type::text("last_update_type", 4)});
+        addColumns(QStringLiteral("players"), {type::date("last_update_date")});
+        addColumns(QStringLiteral("players"), {type::text("old_player_number", 50)});
+        addColumns(QStringLiteral("players"), {type::text("other_names", 60)});
+        if (addColumns(QStringLiteral("players"), {type::text("soundex", 8)}))
+            fillSoundex();
+        addColumns(QStringLiteral("config"), {type::text("data_version", 50)});
+        addColumns(QStringLiteral("config"), {type::date("last_import")});
+        addColumns(QStringLiteral("config"), {type::date("last_export")});
+        addConfig({type::wide("player_no_digits")}, {8});
+        addConfig({type::date("datasync_date")}, {QDate(2000, 1, 1)});
+        if (addConfig({type::bit("start_multiseatingchart")}, {false}))
+            StartMultiSeatingChart = false;
+        if (addConfig({type::text("nationality", 50)}, {QStringLiteral("Nationality")}))
+            NationalityCaption = QStringLiteral("Nationality");
+        if (addConfig({type::bit("mag_cards")}, {false}))
+            MagCards = false;
+        if (addConfig({type::bit("print_reference_no"), type::bit("print_received_by")}, {true, true})) {
+            PrintReferenceNo = true;
+            PrintReceivedBy = true;
+        }
+        addConfig({type::bit("user_win_csymbol")}, {false});
+        if (addConfig({type::bit("nickname_duplicates")}, {false}))
+            NicknameUnique = false;
+        if (addConfig({type::bit("nickname_blank")}, {false}))
+            NicknameRequired = false;
+        addConfig({type::bit("clock_24hr")}, {false});
+        addConfig({type::bit("print_receipts")}, {true});
+        if (addConfig({type::bit("auto_program_upgrade")}, {true}))
+            AutoProgramUpgrade = true;
+        if (addConfig({type::bit("auto_player_no")}, {international()}))
+            AutoPlayerNo = international();
+        if (addConfig({type::bit("use_fpp"), type::money("fpp_percent"), type::money("fpp_value")},
+                      {false, noMoney, noMoney})) {
+            UseFpp = false;
+            FppPercent = Currency();
+            FppValue = Currency();
+        }
+        const QString nickname = international() ? QStringLiteral("Trellick ID") : QStringLiteral("Nickname");
+        if (addConfig({type::text("nickname", 50)}, {nickname}))
+            NicknameCaption = nickname;
+        addColumns(QStringLiteral("config"), {type::text("receipt_footer_2", 60)});
+        if (addConfig({type::text("playernumber", 50)}, {QStringLiteral("Player number")}))
+            PlayerNumberCaption = QStringLiteral("Player number");
+        if (addConfig({type::bit("datasync"), type::bit("datasync_manual"), type::text("datasync_url", 100)},
+                      {false, false, empty})) {
+            DataSyncEnabled = false;
+            DataSyncManual = false;
+        }
+        addColumns(QStringLiteral("transactions"), {type::money("fpp_fee")});
+        addColumns(QStringLiteral("transactions"), {type::wide("fpp_points")});
+        if (addColumns(QStringLiteral("players"), {type::wide("fpp_points")}))
+            fillAll(QStringLiteral("players"), db::Row().set(QStringLiteral("fpp_points"), 0));
+        addColumns(QStringLiteral("tournament"), {type::bit("use_points")});
+        addColumns(QStringLiteral("tournament"), {type::wide("total_points")});
+        addTable({QStringLiteral("points"),
+                  {type::identity(), type::wide("tournament_id"), type::text("event_name", 50), type::wide("place"),
+                   type::wide("points"), type::wide("total_pool"), type::wide("player_id"),
+                   type::text("player_name", 50), type::wide("transaction_no")}});
+        if (addTable({QStringLiteral("pointstype"),
+                      {type::identity(), type::whole("points_id"), type::text("points_name", 50)}}))
+            addPointsSeries();
+        addTable({QStringLiteral("import_log"), {type::identity(), type::text("file_name", 50)}});
+        // Databases made without the master password keep the site's default one.
+        if (addColumns(QStringLiteral("config"), {type::text("master_password", 0)}))
+            writeConfig(db::Row().set(QStringLiteral("master_password"), HashPassword(schema::DefaultMasterPassword())));
+    }
+
+    void stamp()
+    {
+        writeConfig(db::Row().set(QStringLiteral("data_version"), ProgramVersion()));
+    }
+
+private:
+    bool international() const
+    {
+        if (m_style.isNull())
+            return false;
+        const QString style = m_style.toString();
+        return style == QLatin1String("VELD") || style == QLatin1String("INTSLOTS");
+    }
+
+    void addColumn(const QString &table, const Column &column)
+    {
+        m_c.exec(QStringLiteral("ALTER TABLE %1 ADD \"%2\" %3")
+                     .arg(db::Identifier(table), db::Identifier(column.name),
+                          m_c.dialect().typeWord(column.role, column.width)));
+    }
+
+    // Adds the columns when the first of them is missing; true when they were added.
+    bool addColumns(const QString &table, const QList<Column> &columns)
+    {
+        if (ColumnExists(table, columns.first().name, m_c))
+            return false;
+        for (const Column &column : columns)
+            addColumn(table, column);
+        return true;
+    }
+
+    // Adds config columns and writes their values into the config row in one update.
+    bool addConfig(const QList<Column> &columns, const QVariantList &values)
+    {
+        if (!addColumns(QStringLiteral("config"), columns))
+            return false;
+        db::Row row;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            row.set(columns.at(i).name, values.at(i));
+        writeConfig(row);
+        return true;
+    }
+
+    bool addTable(const schema::Table &table)
+    {
+        if (TableExists(table.name, m_c))
+            return false;
+        m_c.exec(schema::CreateTableSql(m_c.dialect(), table));
+        return true;
+    }
+
+    // Columns are named, never "*": SQLite's driver in Qt 6.4 misreads a "*" whose columns another
+    // connection changed since this one last read the schema.
+    QVariant configValue(const QString &column)
+    {
+        return m_c.scalar(QStringLiteral("SELECT %1 FROM config WHERE id = ?").arg(db::Identifier(column)), {m_configId});
+    }
+
+    void writeConfig(const db::Row &row)
+    {
+        m_c.update(QStringLiteral("config"), row, QStringLiteral("id = ?"), {m_configId});
+    }
+
+    void fillAll(const QString &table, const db::Row &row)
+    {
+        m_c.update(table, row, QString());
+    }
+
+    // Data of versions 1.3.8 to 1.4.9 predates the payment-type markers.
+    void markPaymentTypes()
+    {
+        const QList<QPair<QString, QString>> markers = {{QStringLiteral("payment_1"), QStringLiteral("<R>")},
+                                                        {QStringLiteral("payment_2"), QStringLiteral("<R>")},
+                                                        {QStringLiteral("payment_4"), QStringLiteral("<R>")},
+                                                        {QStringLiteral("payment_5"), QStringLiteral("<Q>")}};
+        db::Row row;
+        for (const auto &[column, marker] : markers) {
+            const QString caption = configValue(column).toString();
+            if (!caption.isEmpty())
+                row.set(column, marker + caption);
+        }
+        writeConfig(row);
+    }
+
+    // Data older than 1.4.3 has no usable qualifiers.
+    void renewQualifiers()
+    {
+        if (TableExists(QStringLiteral("qualifiers"), m_c))
+            m_c.exec(QStringLiteral("DROP TABLE qualifiers"));
+        addTable({QStringLiteral("qualifiers"),
+                  {type::identity(), type::wide("tourny_id"), type::text("first_name", 50),
+                   type::text("last_name", 50), type::wide("player_id"), type::bit("used")}});
+        if (addColumns(QStringLiteral("transactions"), {type::wide("qualifier_id")}))
+            fillAll(QStringLiteral("transactions"), db::Row().set(QStringLiteral("qualifier_id"), 0));
+    }
+
+    void markOccupiedSeats()
+    {
+        for (int n = 1; n <= 12; ++n)
+            m_c.exec(QStringLiteral("UPDATE tables SET seat_%1_pnumber = ? WHERE seat_%1_pid > 0").arg(n),
+                     {QStringLiteral("1")});
+    }
+
+    // The search key of every player; a Null name is coded as an empty text.
+    void fillSoundex()
+    {
+        QList<QPair<qint64, QString>> keys;
+        {
+            db::Query players = m_c.select(QStringLiteral("SELECT id, first_name, last_name FROM players"));
+            while (players.next()) {
+                const QString first = players.text(QStringLiteral("first_name")).remove(u' ');
+                const QString last = players.text(QStringLiteral("last_name")).remove(u' ');
+                keys.append({players.integer(QStringLiteral("id")), Soundex(first) + Soundex(last)});
+            }
+        }
+        for (const auto &[id, key] : keys)
+            m_c.update(QStringLiteral("players"), db::Row().set(QStringLiteral("soundex"), key), QStringLiteral("id = ?"),
+                       {id});
+    }
+
+    void addPointsSeries()
+    {
+        for (int n = 1; n <= 5; ++n)
+            m_c.insert(QStringLiteral("pointstype"), db::Row()
+                                                         .set(QStringLiteral("points_id"), n)
+                                                         .set(QStringLiteral("points_name"),
+                                                              QStringLiteral("Points Series %1").arg(n)));
+        addColumn(QStringLiteral("tournament"), type::whole("pointstype"));
+        addColumn(QStringLiteral("transactions"), type::whole("pointstype"));
+        fillAll(QStringLiteral("transactions"), db::Row().set(QStringLiteral("pointstype"), 1));
+    }
+
+    db::Connection &m_c;
+    qint64 m_configId = 0;
+    double m_v = 0;
+    QVariant m_style;
+};
+
+void makeFolder(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        QDir().mkdir(path);
+}
+
+}  // namespace
+
+bool TableExists(const QString &table, db::Connection &connection)
+{
+    try {
+        return connection.tableExists(table);
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+bool ColumnExists(const QString &table, const QString &column, db::Connection &connection)
+{
+    return connection.columnExists(table, column);
+}
+
+void UpgradeData()
+{
+    const QString programVersion = ProgramVersion();
+    if (!DataVersion.isEmpty() && versionNumber(programVersion) < versionNumber(DataVersion))
+        endProgram(QStringLiteral("Cannot continue because the data and program do not match!\n\n"
+                                  "The data version is: ") +
+                       DataVersion + QStringLiteral("\nThe program version is: ") + programVersion +
+                       QStringLiteral("\n\nTo resolve this problem please upgrade Kivor"),
+                   MsgIcon::Exclamation);
+    SetSplashNotice(QStringLiteral("Check database"));
+    try {
+        WriteSession session;
+        if (!LockDatabaseForUpgrade(session)) {
+            // The user has been told, or chose not to wait: the program cannot go on un-upgraded.
+            CloseSplashScreen();
+            throw FatalStartupError(QStringLiteral("The schema upgrade did not get the write lock."));
+        }
+        Upgrader upgrader(session.connection());
+        upgrader.run();
+        upgrader.stamp();
+        session.commit();
+    } catch (const db::DbError &error) {
+        endProgram(QStringLiteral("Upgrade data error: ") + error.description(), MsgIcon::Critical);
+    }
+    makeFolder(FilePath + QStringLiteral("in"));
+    makeFolder(FilePath + QStringLiteral("out"));
+}

@@ -1,0 +1,221 @@
+#include "core/writelock.h"
+
+#include "core/dialogs.h"
+#include "core/mMain.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+thread_local WriteSession *currentSession = nullptr;
+
+// How often a waiting SQLite try asks again. SQLite's own busy handler sleeps up to 100 ms between
+// asks, which lets a workstation that sells in a quick loop take the lock again and again before a
+// sleeping waiter wakes; asking every millisecond keeps the queue fair enough.
+constexpr unsigned long sqlitePollMicroseconds = 1000;
+
+// The PostgreSQL advisory lock that one schema upgrade at a time holds.
+constexpr qint64 upgradeLockKey = 4851127301;
+
+// The id of the row that carries the lock, when there is one.
+std::optional<qint64> lockRowId(db::Connection &connection)
+{
+    const QVariant id = connection.scalar(QStringLiteral("SELECT min(id) FROM \"lock\""));
+    if (id.isNull())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+void beginImmediate(db::Connection &connection, int waitMilliseconds)
+{
+    const QDeadlineTimer deadline(waitMilliseconds);
+    connection.setBusyTimeout(0);
+    for (;;) {
+        try {
+            connection.begin(true);
+            break;
+        } catch (const db::DbError &error) {
+            if (!error.isBusy() || deadline.hasExpired())
+                throw;
+        }
+        QThread::usleep(sqlitePollMicroseconds);
+    }
+    // Held: should the engine still answer busy inside the session (while another connection
+    // recovers the write-ahead log), wait as a try would.
+    connection.setBusyTimeout(waitMilliseconds);
+}
+
+// One try: begins the session's transaction and writes the lock row, waiting up to one try's
+// time for another holder. The upgrade holds the row without writing it, so that an upgrade with
+// nothing to do changes nothing but the stamp. Throws DbError, busy when the lock stayed held.
+void lockOnce(db::Connection &connection, std::optional<qint64> lockRow, bool forUpgrade)
+{
+    const int wait = WriteLockTiming().tryWaitMilliseconds;
+    const bool postgres = connection.engine() == db::Engine::PostgreSQL;
+    if (postgres) {
+        connection.begin(true);
+        connection.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(1, wait)));
+        // The waits happen in statements without parameters: a prepared statement that times out
+        // could not be freed in the aborted transaction. Upgrades keep each other out by a lock
+        // on no table, so that the tables they alter never stand between them.
+        if (forUpgrade)
+            connection.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(upgradeLockKey));
+        if (lockRow)
+            connection.exec(QStringLiteral("SELECT id FROM \"lock\" ORDER BY id LIMIT 1 FOR UPDATE"));
+    } else {
+        beginImmediate(connection, wait);
+    }
+    if (lockRow && !forUpgrade) {
+        const int changed = connection.exec(QStringLiteral("UPDATE \"lock\" SET \"lock\" = ? WHERE id = ?"),
+                                            {true, *lockRow});
+        if (changed != 1)
+            throw db::DbError(QStringLiteral("The lock row has gone."));
+    }
+    if (postgres)
+        connection.exec(QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
+}
+
+void yieldOnce()
+{
+    const LockTiming &timing = WriteLockTiming();
+    if (timing.yield)
+        timing.yield();
+    else if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void backOff(int count)
+{
+    const double r = mMain::Random().generateDouble();
+    const auto steps = static_cast<qint64>(std::floor(r * 3000 + 1000)) * count * count;
+    QThread::usleep(static_cast<unsigned long>(steps * WriteLockTiming().pauseUnitMicroseconds));
+}
+
+// Locks the row with its retries and the question; true when the session now holds the lock.
+bool SetLockRow(db::Connection &connection, std::optional<qint64> lockRow, bool forUpgrade)
+{
+    int count = 0;
+    for (;;) {
+        try {
+            lockOnce(connection, lockRow, forUpgrade);
+            return true;
+        } catch (const db::DbError &error) {
+            if (connection.inTransaction()) {
+                try {
+                    connection.rollback();
+                } catch (const db::DbError &) {
+                    // Giving up or retrying either way; the connection goes with the session.
+                }
+            }
+            if (!error.isBusy()) {
+                UnicodeMsgBox(QStringLiteral("Error ") + error.nativeCode() + QStringLiteral(": ") +
+                                  error.description() + QStringLiteral("\n\nNo data was updated. Please try again!"),
+                              MsgButtons::Ok, MsgIcon::Information);
+                return false;
+            }
+        }
+        ++count;
+        if (count > 2) {
+            const MsgResult answer =
+                UnicodeMsgBox(QStringLiteral("A database record has been locked by another user for editing \n Retry ?"),
+                              MsgButtons::YesNo, MsgIcon::Question);
+            if (answer != MsgResult::Yes)
+                return false;
+            count = 1;
+        }
+        yieldOnce();
+        backOff(count);
+    }
+}
+
+}  // namespace
+
+LockTiming &WriteLockTiming()
+{
+    static LockTiming timing;
+    return timing;
+}
+
+WriteSession::~WriteSession()
+{
+    end();
+}
+
+WriteSession *WriteSession::current()
+{
+    return currentSession;
+}
+
+db::Connection &WriteSession::connection()
+{
+    if (!m_connection)
+        throw std::logic_error("No write session is held.");
+    return *m_connection;
+}
+
+qint64 WriteSession::nextReceiptNumber()
+{
+    const QVariant number = connection().scalar(
+        QStringLiteral("UPDATE transactionnumber SET number = COALESCE(number, 0) + 1 "
+                       "WHERE id = (SELECT min(id) FROM transactionnumber) RETURNING number"));
+    if (!number.isValid())
+        throw db::DbError(QStringLiteral("The transactionnumber table holds no row."));
+    return number.toLongLong();
+}
+
+void WriteSession::commit()
+{
+    try {
+        connection().commit();
+    } catch (const db::DbError &) {
+        end();
+        throw;
+    }
+    end();
+}
+
+bool WriteSession::take(bool forUpgrade)
+{
+    // A second take on this thread would wait for itself.
+    if (isHeld() || currentSession)
+        throw std::logic_error("This workstation already holds the write lock.");
+    db::Connection connection(mMain::ConnectionString);
+    // A missing lock table or row is no conflict: it goes to the calling operation as an error.
+    // The upgrade, which makes them, goes on without them.
+    std::optional<qint64> lockRow;
+    if (!forUpgrade || connection.tableExists(QStringLiteral("lock")))
+        lockRow = lockRowId(connection);
+    if (!lockRow && !forUpgrade)
+        throw db::DbError(QStringLiteral("The lock table holds no row."));
+    if (!SetLockRow(connection, lockRow, forUpgrade))
+        return false;
+    m_connection.emplace(std::move(connection));
+    currentSession = this;
+    return true;
+}
+
+void WriteSession::end()
+{
+    // The connection rolls back whatever was not committed as it closes.
+    m_connection.reset();
+    if (currentSession == this)
+        currentSession = nullptr;
+}
+
+bool LockDatabase(WriteSession &session, bool take)
+{
+    if (take)
+        return session.take(false);
+    session.end();
+    return false;
+}
+
+bool LockDatabaseForUpgrade(WriteSession &session)
+{
+    return session.take(true);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The cross-workstation write lock. Taking it opens a write session: one connection and one
+// transaction that hold the lock (SQLite: BEGIN IMMEDIATE; PostgreSQL: the lock row locked for
+// update). Every row of the operation is written on that connection; commit() makes them durable
+// and releases the lock; a session that ends any other way (refusal, error, crash) rolls back and
+// releases it too, so the lock is never left stuck.
+//
+// Usage:
+//     WriteSession session;
+//     if (!LockDatabase(session, true))
+//         return;                       // the user has been told, or chose not to retry
+//     const qint64 receipt = session.nextReceiptNumber();
+//     session.connection().insert(...);
+//     AddToBanking(amount);             // joins the session
+//     session.commit();
+//     ... then print
+
+#include "core/database.h"
+
+#include <functional>
+#include <optional>
+
+class WriteSession {
+public:
+    WriteSession() = default;
+    ~WriteSession();
+    WriteSession(const WriteSession &) = delete;
+    WriteSession &operator=(const WriteSession &) = delete;
+
+    bool isHeld() const { return m_connection.has_value(); }
+    // The session's connection; it ends with the session.
+    db::Connection &connection();
+    // The next receipt number, taken in one step in this session (the counter is raised and read
+    // back by one statement). Every writer of numbered rows takes its number here.
+    qint64 nextReceiptNumber();
+    // Commits the session's rows and releases the lock.
+    void commit();
+
+    // The session this thread holds, or none.
+    static WriteSession *current();
+
+private:
+    friend bool LockDatabase(WriteSession &session, bool take);
+    friend bool LockDatabaseForUpgrade(WriteSession &session);
+    bool take(bool forUpgrade);
+    void end();
+
+    std::optional<db::Connection> m_connection;
+};
+
+// take = true: opens the write session; true when this workstation now holds the lock, false when
+// it was not obtained (the user has been told why, or chose not to retry). A connection that
+// cannot be opened, or a lock table that is missing or empty, throws DbError to the caller.
+// take = false: ends the session, rolling back whatever was not committed; always false.
+bool LockDatabase(WriteSession &session, bool take);
+
+// The write session of the schema upgrade: as LockDatabase, and it also keeps other upgrades out,
+// so two workstations starting together upgrade one after the other. Works before the lock table
+// exists, and leaves the lock row as it is.
+bool LockDatabaseForUpgrade(WriteSession &session);
+
+// How a take waits. One try waits up to tryWaitMilliseconds for the holder to finish, so sessions
+// of several cashiers at the same moment simply queue. A try that still finds the lock held is
+// followed by a pause of floor(r * 3000 + 1000) * count^2 units (r random in [0, 1), count the
+// retry count), so the question comes only when another workstation holds the lock for seconds.
+struct LockTiming {
+    int tryWaitMilliseconds = 2000;
+    int pauseUnitMicroseconds = 100;
+    // The one yield to the event loop before each pause; empty = process pending events.
+    std::function<void()> yield;
+};
+
+// The timing every take uses; tests shorten it.
+LockTiming &WriteLockTiming();

@@ -1,0 +1,257 @@
+#include "support/workers.h"
+
+#include "support/testdb.h"
+
+#include "core/banking.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "core/upgrade.h"
+#include "core/writelock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+namespace testsupport {
+
+namespace {
+
+const char workerFlag[] = "--kivor-worker";
+
+void say(const QString &line)
+{
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void waitForGo()
+{
+    say(QStringLiteral("ready"));
+    QTextStream(stdin).readLine();
+}
+
+// A sale that holds the lock until the process is killed.
+int holdLock()
+{
+    WriteSession session;
+    if (!LockDatabase(session, true))
+        return 1;
+    const qint64 receipt = session.nextReceiptNumber();
+    session.connection().insert(QStringLiteral("transactions"),
+                                db::Row()
+                                    .set(QStringLiteral("transaction_no"), receipt)
+                                    .set(QStringLiteral("type"), QStringLiteral("Receipt"))
+                                    .set(QStringLiteral("amount"), Currency::fromTicks(250000)));
+    AddToBanking(Currency::fromTicks(250000));
+    say(QStringLiteral("held"));
+    for (;;)
+        QThread::sleep(60);
+}
+
+int upgrade(const QString &folder)
+{
+    DialogScript script;
+    mMain::FilePath = folder + QLatin1Char('/');
+    int code = 0;
+    try {
+        UpgradeData();
+    } catch (const FatalStartupError &) {
+        code = 1;
+    }
+    for (const QString &text : script.texts())
+        say(QStringLiteral("message: ") + text);
+    return code;
+}
+
+}  // namespace
+
+QString SalesResult::toText() const
+{
+    return QStringLiteral("sold=%1 refused=%2 messages=%3 outoforder=%4 ms=%5")
+        .arg(sold)
+        .arg(refused)
+        .arg(messages)
+        .arg(outOfOrder)
+        .arg(milliseconds);
+}
+
+SalesResult SalesResult::fromText(const QString &text)
+{
+    SalesResult r;
+    r.sold = -1;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("sold=")))
+            continue;
+        for (const QString &part : line.trimmed().split(QLatin1Char(' '))) {
+            const QString key = part.section(QLatin1Char('='), 0, 0);
+            const int value = part.section(QLatin1Char('='), 1).toInt();
+            if (key == QLatin1String("sold"))
+                r.sold = value;
+            else if (key == QLatin1String("refused"))
+                r.refused = value;
+            else if (key == QLatin1String("messages"))
+                r.messages = value;
+            else if (key == QLatin1String("outoforder"))
+                r.outOfOrder = value;
+            else if (key == QLatin1String("ms"))
+                r.milliseconds = value;
+        }
+    }
+    return r;
+}
+
+SalesResult RunSales(int count, int worker, bool checkOrder)
+{
+    DialogScript script;  // a question would be answered Yes, and counted
+    SalesResult result;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i) {
+        WriteSession session;
+        if (!LockDatabase(session, true)) {
+            ++result.refused;
+            continue;
+        }
+        db::Connection &connection = session.connection();
+        // What the session reads before it writes must still hold when it writes: the receipt it
+        // takes follows the last one committed.
+        const qint64 last = checkOrder ? connection.scalar(QStringLiteral("SELECT COALESCE(max(transaction_no), 0) "
+                                                                          "FROM transactions")).toLongLong()
+                                       : 0;
+        const qint64 receipt = session.nextReceiptNumber();
+        if (checkOrder && receipt != last + 1)
+            ++result.outOfOrder;
+        const Currency amount = Currency::fromTicks((1 + (worker * 37 + i) % 50) * 2500);
+        connection.insert(QStringLiteral("transactions"),
+                          db::Row()
+                              .set(QStringLiteral("transaction_no"), receipt)
+                              .set(QStringLiteral("type"), QStringLiteral("Receipt"))
+                              .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"))
+                              .set(QStringLiteral("amount"), amount)
+                              .set(QStringLiteral("date"), QDate::currentDate())
+                              .set(QStringLiteral("time"), QTime::currentTime()));
+        AddToBanking(amount);
+        session.commit();
+        ++result.sold;
+    }
+    result.milliseconds = clock.elapsed();
+    result.messages = static_cast<int>(script.messages().size());
+    return result;
+}
+
+QStringList WorkerArguments(const mMain::ConnectionSettings &database, const QStringList &task)
+{
+    // The server and its login come from KIVOR_TEST_PG in the worker's environment, never from
+    // the command line.
+    return QStringList{QString::fromLatin1(workerFlag),
+                       database.engine == db::Engine::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                       database.database}
+        + task;
+}
+
+QList<WorkerRun> RunWorkers(const QList<QStringList> &argumentLists, int timeoutSeconds)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList &arguments : argumentLists) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QCoreApplication::applicationFilePath(), arguments);
+        processes.push_back(std::move(process));
+    }
+    for (auto &process : processes) {
+        while (!process->canReadLine() && process->state() != QProcess::NotRunning)
+            process->waitForReadyRead(timeoutSeconds * 1000);
+        process->readLine();  // "ready"
+    }
+    for (auto &process : processes)
+        process->write("go\n");
+    for (auto &process : processes)
+        process->waitForBytesWritten(timeoutSeconds * 1000);
+    QList<WorkerRun> runs;
+    for (auto &process : processes) {
+        WorkerRun run;
+        if (!process->waitForFinished(timeoutSeconds * 1000))
+            process->kill();
+        process->waitForFinished();
+        run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+        run.output = QString::fromUtf8(process->readAllStandardOutput());
+        runs.append(run);
+    }
+    return runs;
+}
+
+OtherWorkstation::OtherWorkstation(qint64 receiptToWrite)
+    : m_thread([this, receiptToWrite] { run(receiptToWrite); })
+{
+    m_held.acquire();
+}
+
+OtherWorkstation::~OtherWorkstation()
+{
+    finish();
+}
+
+void OtherWorkstation::finish()
+{
+    if (!m_thread.joinable())
+        return;
+    m_release.release();
+    m_thread.join();
+}
+
+void OtherWorkstation::run(qint64 receipt)
+{
+    WriteSession session;
+    m_took = LockDatabase(session, true);
+    if (m_took && receipt > 0)
+        session.connection().insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("transaction_no"), receipt));
+    m_held.release();
+    m_release.acquire();
+    if (m_took)
+        session.commit();
+}
+
+bool IsWorkerCall(int argc, char **argv)
+{
+    return argc > 1 && qstrcmp(argv[1], workerFlag) == 0;
+}
+
+int RunWorker(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(2);
+    if (arguments.size() < 3)
+        return 2;
+    mMain::ConnectionSettings settings;
+    if (arguments.at(0) == QLatin1String("postgres")) {
+        settings = PostgresServer().value_or(mMain::ConnectionSettings());
+        settings.engine = db::Engine::PostgreSQL;
+    }
+    settings.database = arguments.at(1);
+    mMain::ConnectionString = settings;
+    mMain::SeedRandom(static_cast<quint32>(QCoreApplication::applicationPid()));
+    const QString task = arguments.at(2);
+    waitForGo();
+    try {
+        if (task == QLatin1String("sales") && arguments.size() >= 5) {
+            const bool checked = arguments.value(5) != QLatin1String("unchecked");
+            say(RunSales(arguments.at(3).toInt(), arguments.at(4).toInt(), checked).toText());
+            return 0;
+        }
+        if (task == QLatin1String("hold"))
+            return holdLock();
+        if (task == QLatin1String("upgrade") && arguments.size() == 4)
+            return upgrade(arguments.at(3));
+    } catch (const std::exception &error) {
+        say(QStringLiteral("error: ") + QString::fromUtf8(error.what()));
+        return 3;
+    }
+    return 2;
+}
+
+}  // namespace testsupport

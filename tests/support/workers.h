@@ -1,0 +1,86 @@
+#pragma once
+// Worker processes for the concurrency tests and the benchmark: each acts as one workstation on
+// the same database. A test program starts copies of itself with WorkerArguments; its main hands
+// such a call to RunWorker (KIVOR_TEST_MAIN_WITH_WORKERS does both).
+
+#include "core/mMain.h"
+
+#include <QSemaphore>
+#include <QStringList>
+
+#include <thread>
+
+namespace testsupport {
+
+// What one workstation's run of sale-like write sessions saw.
+struct SalesResult {
+    int sold = 0;
+    int refused = 0;
+    int messages = 0;    // message boxes shown (the "Retry ?" question included)
+    int outOfOrder = 0;  // sessions whose receipt did not follow the last one they read
+    qint64 milliseconds = 0;
+    QString toText() const;
+    static SalesResult fromText(const QString &text);
+};
+
+// Runs count write sessions on mMain::ConnectionString, each taking the next receipt number,
+// adding a "Receipt" row and posting its amount to the ledger. With checkOrder each session first
+// reads the last receipt committed and counts itself out of order when another took one between.
+SalesResult RunSales(int count, int worker, bool checkOrder);
+
+// The arguments that make a copy of this program a worker on the database. Tasks:
+//   sales COUNT WORKER [unchecked]
+//                       run RunSales (checkOrder unless "unchecked") and print its result
+//   hold                take the lock, write a sale, print "held" and wait to be killed
+//   upgrade FOLDER      run the start-up upgrade with FilePath FOLDER and print the messages
+// Every worker prints "ready" and waits for a line on its standard input before it begins, so
+// workers started together begin together.
+QStringList WorkerArguments(const mMain::ConnectionSettings &database, const QStringList &task);
+
+struct WorkerRun {
+    int exitCode = -1;
+    QString output;
+};
+
+// Starts one worker per argument list, lets them begin at once and waits for all of them (each
+// killed after timeoutSeconds at the latest).
+QList<WorkerRun> RunWorkers(const QList<QStringList> &argumentLists, int timeoutSeconds);
+
+// Another workstation inside this process: a thread of its own takes the lock (writing a
+// transactions row with the receipt number when one is given) and holds it until finish().
+class OtherWorkstation {
+public:
+    explicit OtherWorkstation(qint64 receiptToWrite = 0);
+    ~OtherWorkstation();
+    OtherWorkstation(const OtherWorkstation &) = delete;
+    OtherWorkstation &operator=(const OtherWorkstation &) = delete;
+
+    bool tookLock() const { return m_took; }
+    // Commits and releases; returns once the lock is free.
+    void finish();
+
+private:
+    void run(qint64 receipt);
+
+    QSemaphore m_held;
+    QSemaphore m_release;
+    bool m_took = false;
+    std::thread m_thread;
+};
+
+bool IsWorkerCall(int argc, char **argv);
+int RunWorker(int argc, char **argv);
+
+}  // namespace testsupport
+
+// main() of a test program whose tests start workers.
+#define KIVOR_TEST_MAIN_WITH_WORKERS(TestClass)                  \
+    int main(int argc, char *argv[])                             \
+    {                                                            \
+        if (testsupport::IsWorkerCall(argc, argv))               \
+            return testsupport::RunWorker(argc, argv);           \
+        QCoreApplication app(argc, argv);                        \
+        TestClass test;                                          \
+        QTEST_SET_MAIN_SOURCE_PATH                               \
+        return QTest::qExec(&test, argc, argv);                  \
+    }
