@@ -93,7 +93,7 @@ QString Soundex(const QString &text)
     static constexpr char digits[] = "01230120022455012623010202";
     const QString upper = text.toUpper();
     if (upper.isEmpty())
-        return {};
+        return QStringLiteral("");  // empty, not null: stored as a key, never as a missing value
     const auto digitOf = [](QChar c) -> char {
         return isCapitalAToZ(c) ? digits[c.unicode() - u'A'] : '\0';
     };
