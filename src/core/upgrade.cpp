@@ -134,7 +134,8 @@ public:
         addColumns(QStringLiteral("config"), {type::text("data_version", 50)});
         addColumns(QStringLiteral("config"), {type::date("last_import")});
         addColumns(QStringLiteral("config"), {type::date("last_export")});
-        addConfig({type::wide("player_no_digits")}, {8});
+        if (addConfig({type::wide("player_no_digits")}, {8}))
+            PlayerNoDigits = 8;
         addConfig({type::date("datasync_date")}, {QDate(2000, 1, 1)});
         if (addConfig({type::bit("start_multiseatingchart")}, {false}))
             StartMultiSeatingChart = false;
@@ -151,8 +152,10 @@ public:
             NicknameUnique = false;
         if (addConfig({type::bit("nickname_blank")}, {false}))
             NicknameRequired = false;
-        addConfig({type::bit("clock_24hr")}, {false});
-        addConfig({type::bit("print_receipts")}, {true});
+        if (addConfig({type::bit("clock_24hr")}, {false}))
+            Clock24Hour = false;
+        if (addConfig({type::bit("print_receipts")}, {true}))
+            PrintReceipts = true;
         if (addConfig({type::bit("auto_program_upgrade")}, {true}))
             AutoProgramUpgrade = true;
         if (addConfig({type::bit("auto_player_no")}, {international()}))

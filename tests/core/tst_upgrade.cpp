@@ -228,6 +228,10 @@ void TestUpgrade::newDatabaseGetsFullSchema()
     QVERIFY(run.messages.isEmpty());
     QCOMPARE(run.notices, QStringList{QStringLiteral("Check database")});
     QCOMPARE(run.splashClosed, 0);
+    // The variables of the columns just added hold their defaults from this start on.
+    QCOMPARE(mMain::PlayerNoDigits, qint16(8));
+    QVERIFY(mMain::PrintReceipts);
+    QCOMPARE(mMain::ReceiptHeader, QStringLiteral("POKER TOURNAMENT RECEIPT"));
 
     db::Connection c = database.connect();
     const QMap<QString, QStringList> added = addedColumns();
