@@ -20,13 +20,6 @@ namespace {
 
 const QString iniFileName = QStringLiteral("kivor.ini");
 
-[[noreturn]] void endProgram(const QString &message, MsgIcon icon)
-{
-    CloseSplashScreen();
-    UnicodeMsgBox(message, MsgButtons::Ok, icon);
-    throw FatalStartupError(message);
-}
-
 QString withSeparator(const QString &folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
@@ -41,7 +34,7 @@ void renameShippedDatabase()
         return;
     QFile file(shipped);
     if (!file.rename(database))
-        endProgram(QStringLiteral("Cannot rename database file: ") + file.errorString(), MsgIcon::None);
+        EndStartup(QStringLiteral("Cannot rename database file: ") + file.errorString(), MsgIcon::None);
 }
 
 void setFirstRunDefaults()
@@ -284,11 +277,18 @@ void loadConfigRow()
         }
         connection.useWriteAheadLog();
     } catch (const db::DbError &error) {
-        endProgram(error.description(), MsgIcon::Critical);
+        EndStartup(error.description(), MsgIcon::Critical);
     }
 }
 
 }  // namespace
+
+void EndStartup(const QString &message, MsgIcon icon)
+{
+    CloseSplashScreen();
+    UnicodeMsgBox(message, MsgButtons::Ok, icon);
+    throw FatalStartupError(message);
+}
 
 QString IniFilePath()
 {
@@ -313,7 +313,7 @@ void IniFile(const QString &requestedMode)
             writeIniFile();
         }
     } catch (const std::runtime_error &error) {
-        endProgram(QStringLiteral("INI file ") + mode.toLower() + QStringLiteral(" error: ") +
+        EndStartup(QStringLiteral("INI file ") + mode.toLower() + QStringLiteral(" error: ") +
                        QString::fromStdString(error.what()),
                    MsgIcon::None);
     }

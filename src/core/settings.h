@@ -2,6 +2,8 @@
 // The workstation's settings file kivor.ini and the loading of every configuration variable at
 // start-up.
 
+#include "core/dialogs.h"
+
 #include <QString>
 
 #include <optional>
@@ -12,6 +14,9 @@ class FatalStartupError : public std::runtime_error {
 public:
     explicit FatalStartupError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
+
+// Closes the splash screen, shows why the start cannot go on and throws FatalStartupError.
+[[noreturn]] void EndStartup(const QString &message, MsgIcon icon);
 
 // The settings file's path: kivor.ini in the program's folder.
 QString IniFilePath();

@@ -19,13 +19,6 @@ using schema::Column;
 
 namespace {
 
-[[noreturn]] void endProgram(const QString &message, MsgIcon icon)
-{
-    CloseSplashScreen();
-    UnicodeMsgBox(message, MsgButtons::Ok, icon);
-    throw FatalStartupError(message);
-}
-
 // Versions are compared by their joined digits: 2.1.0 is 210, 1.10.0 is 1100.
 double versionNumber(const QString &version)
 {
@@ -360,7 +353,7 @@ void UpgradeData()
 {
     const QString programVersion = ProgramVersion();
     if (!DataVersion.isEmpty() && versionNumber(programVersion) < versionNumber(DataVersion))
-        endProgram(QStringLiteral("Cannot continue because the data and program do not match!\n\n"
+        EndStartup(QStringLiteral("Cannot continue because the data and program do not match!\n\n"
                                   "The data version is: ") +
                        DataVersion + QStringLiteral("\nThe program version is: ") + programVersion +
                        QStringLiteral("\n\nTo resolve this problem please upgrade Kivor"),
@@ -378,7 +371,7 @@ void UpgradeData()
         upgrader.stamp();
         session.commit();
     } catch (const db::DbError &error) {
-        endProgram(QStringLiteral("Upgrade data error: ") + error.description(), MsgIcon::Critical);
+        EndStartup(QStringLiteral("Upgrade data error: ") + error.description(), MsgIcon::Critical);
     }
     makeFolder(FilePath + QStringLiteral("in"));
     makeFolder(FilePath + QStringLiteral("out"));
