@@ -427,6 +427,16 @@ void frmClock::armTimer()
 
 void frmClock::syncFromEngine()
 {
+    // The figures are written from the start, so the layout measures the texts it centres.
+    lblTotalTime->setCaption(m_engine.totalTime());
+    lblBreak->setCaption(m_engine.timeToBreak());
+    const CounterTexts &counters = m_engine.counters();
+    lblTitle->setCaption(counters.title);
+    lblPlayers->setCaption(m_engine.playersText());
+    lblPrize->setCaption(counters.prize);
+    lblStack->setCaption(counters.stack);
+    lblPrizePool1->setCaption(m_engine.ladder().places());
+    lblPrizePool2->setCaption(m_engine.ladder().amounts());
     if (!m_ready)
         return;
     lblPaused->setVisible(m_engine.paused());
@@ -442,15 +452,6 @@ void frmClock::syncFromEngine()
     for (ClockLabel *digit : lblTimer)
         digit->setForeColor(digitColor);
     showDigits(m_engine.takeRecentre());
-    lblTotalTime->setCaption(m_engine.totalTime());
-    lblBreak->setCaption(m_engine.timeToBreak());
-    const CounterTexts &counters = m_engine.counters();
-    lblTitle->setCaption(counters.title);
-    lblPlayers->setCaption(m_engine.playersText());
-    lblPrize->setCaption(counters.prize);
-    lblStack->setCaption(counters.stack);
-    lblPrizePool1->setCaption(m_engine.ladder().places());
-    lblPrizePool2->setCaption(m_engine.ladder().amounts());
     if (m_engine.cursorHidden() != m_shownCursorHidden)
         ShowMouse(!m_engine.cursorHidden());
     armTimer();

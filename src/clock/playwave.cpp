@@ -2,10 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
-
-#include <memory>
 
 namespace pendax {
 
@@ -15,13 +14,11 @@ std::function<void(const QString &)> replacement;
 
 void playOnDevice(const QString &path)
 {
-    // One effect for the program: starting a sound stops the one before.
-    static std::unique_ptr<QSoundEffect> effect;
-    if (!effect) {
-        effect = std::make_unique<QSoundEffect>();
-        // Released before the application goes, with the audio back end.
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { effect.reset(); });
-    }
+    // One effect for the program, released with the application: starting a sound stops the one
+    // before.
+    static QPointer<QSoundEffect> effect;
+    if (!effect)
+        effect = new QSoundEffect(QCoreApplication::instance());
     effect->stop();
     effect->setSource(QUrl::fromLocalFile(path));
     effect->play();

@@ -5,6 +5,7 @@
 #include "clock/clocktime.h"
 #include "clock/mClock.h"
 #include "clock/playwave.h"
+#include "core/dialogs.h"
 #include "core/mMain.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ public:
         pendax::ResetClockState();
         mMain::ResetState();
         mMain::CurrencySymbol = QStringLiteral("$");
+        SetProgramTitle(pendax::ClockTitle);
         m_manager = m_root.filePath(QStringLiteral("manager"));
         m_clock = m_manager + QStringLiteral("/clock");
         for (const char *folder : {"blinds", "sounds", "background"})
