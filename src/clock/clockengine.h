@@ -81,7 +81,6 @@ public:
 
     int secondCounter() const { return m_secondCounter; }
     int refreshCounter() const { return m_refreshCounter; }
-    int levelLength() const { return m_levelLength; }
     int mouseHideCountdown() const { return m_mouseHideCountdown; }
 
 Q_SIGNALS:

@@ -87,12 +87,6 @@ void ClockShape::setFillColor(const QColor &color)
     update();
 }
 
-void ClockShape::setBackColor(const QColor &color)
-{
-    m_back = color;
-    update();
-}
-
 void ClockShape::setFillSolid(bool solid)
 {
     m_fillSolid = solid;
@@ -117,7 +111,7 @@ void ClockShape::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box, radius, radius);
     };
     if (m_backOpaque)
-        fill(m_back);
+        fill(Qt::white);
     if (m_fillSolid)
         fill(m_fill);
     painter.setPen(QPen(m_border, 1));

@@ -15,7 +15,6 @@ class ClockLabel : public QLabel {
     Q_OBJECT
 public:
     ClockLabel(const QString &name, QWidget *parent, double points, bool autoSize = true);
-    bool autoSize() const { return m_autoSize; }
     void setCaption(const QString &text);
     void setFontPixels(int pixels);
     int fontPixels() const { return font().pixelSize(); }
@@ -34,21 +33,16 @@ private:
     bool m_autoSize;
 };
 
-// A rectangle or rounded rectangle with a border; its inside is filled with the back colour when
-// the back is opaque and then with the fill colour when the fill is solid. Mouse moves over it
-// reach the window behind.
+// A rectangle or rounded rectangle with a border; its inside is white when the back is opaque,
+// then filled with the fill colour when the fill is solid. Mouse moves over it reach the window.
 class ClockShape : public QWidget {
     Q_OBJECT
 public:
     ClockShape(const QString &name, QWidget *parent, bool rounded);
     void setBorderColor(const QColor &color);
     void setFillColor(const QColor &color);
-    QColor fillColor() const { return m_fill; }
-    void setBackColor(const QColor &color);
     void setFillSolid(bool solid);   // fill style 0 solid, 1 transparent
     void setBackOpaque(bool opaque); // back style 1 opaque, 0 transparent
-    bool fillSolid() const { return m_fillSolid; }
-    bool backOpaque() const { return m_backOpaque; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -57,7 +51,6 @@ private:
     bool m_rounded;
     QColor m_border = QColor(192, 192, 192);
     QColor m_fill = QColor(248, 248, 248);
-    QColor m_back = Qt::white;
     bool m_fillSolid = true;
     bool m_backOpaque = true;
 };
@@ -68,7 +61,6 @@ class ClockPicture : public QWidget {
 public:
     ClockPicture(const QString &name, QWidget *parent);
     void setPicture(const QPixmap &picture);
-    const QPixmap &picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -50,7 +50,6 @@ public:
 
     ClockEngine &engine() { return m_engine; }
     const StyleColors &colors() const { return m_colors; }
-    AutoSizer &autoSizer() { return *m_autoSizer; }
     const QImage &backgroundImage() const { return m_background; }
 
     // What Settings (F2, " S ") opens; the settings dialog installs it.

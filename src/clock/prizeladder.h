@@ -38,7 +38,6 @@ public:
                  const QString &currencySymbol);
     const QString &places() const { return m_places; }
     const QString &amounts() const { return m_amounts; }
-    int startPlace() const { return m_startPlace; }
 
     // The whole amount of a place: percent of the pool, half up, then to a multiple of rounding.
     static qint64 PlaceAmount(Currency percent, Currency pool, int rounding);

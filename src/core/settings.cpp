@@ -184,7 +184,6 @@ public:
             return std::nullopt;
         return v;
     }
-    bool isPresent(const char *column) { return m_row.hasColumn(QString::fromLatin1(column)); }
 
 private:
     db::Query &m_row;
