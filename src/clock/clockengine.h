@@ -46,6 +46,8 @@ public:
     void catchUp();
     // Milliseconds until the next tick is due; -1 while paused.
     qint64 msToNextTick() const;
+    // A tick is running: a message box it shows holds the ticks that come due meanwhile.
+    bool inCatchUp() const { return m_inCatchUp; }
     // One tick of the countdown (normally through catchUp).
     void tick();
 

@@ -269,8 +269,8 @@ void frmClock::LayoutDisplay()
         label->move(rightOf(with) - label->width(), label->y());
     };
 
+    // The ladder's line height: the highlight bar lies exactly behind its first line.
     const int lh = QFontMetrics(lblPrizePool1->font()).lineSpacing();
-    m_ladderLineHeight = lh;
     imgLogo->setGeometry(tw(200), tw(500), tw(2655), tw(1335));
     lblTitle->move(0, tw(800));
     centre(lblTitle);
@@ -421,6 +421,8 @@ void frmClock::armTimer()
     const qint64 due = m_engine.msToNextTick();
     if (due < 0)
         m_timer.stop();
+    else if (m_engine.inCatchUp())
+        m_timer.start(250);  // a box shown by a tick is open: look again later, not at once
     else
         m_timer.start(static_cast<int>(std::max<qint64>(due, 1)));
 }

@@ -88,8 +88,7 @@ private:
     int m_shownLevel = -1;
     bool m_shownCursorHidden = false;
     bool m_screenSaverWasActive = false;
-    int m_ladderLines = 9;
-    int m_ladderLineHeight = 0;
+    int m_ladderLines = 9;  // lines of the prize ladder shown at once
 
 public:
     // The controls, named as their objectName.

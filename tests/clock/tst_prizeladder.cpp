@@ -40,7 +40,8 @@ private Q_SLOTS:
     void counters_data();
     void counters();
     void templateFaultShownOncePerChange();
-    void ladderSplitsWhatIsShown();
+    void ladderForEntryCounts_data();
+    void ladderForEntryCounts();
 };
 
 void TestPrizeLadder::ordinalSuffix_data()
@@ -199,21 +200,44 @@ void TestPrizeLadder::templateFaultShownOncePerChange()
     QCOMPARE(script.messages().size(), 2);
 }
 
-void TestPrizeLadder::ladderSplitsWhatIsShown()
+void TestPrizeLadder::ladderForEntryCounts_data()
 {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("variance");
+    QTest::addColumn<QString>("places");
+    QTest::addColumn<QString>("amounts");
+    // Buy-in 100 with a guarantee of 2000: the pool is the larger of the two.
+    QTest::newRow("2 entries") << 2 << 0 << "1st\n2nd\n" << "$1,400\n$600\n";
+    QTest::newRow("10 entries, top of the first range") << 10 << 0 << "1st\n2nd\n" << "$1,400\n$600\n";
+    QTest::newRow("11 entries by correction") << 9 << 2 << "1st\n2nd\n3rd\n" << "$1,000\n$600\n$400\n";
+    QTest::newRow("30 entries") << 30 << 0 << "1st\n2nd\n3rd\n" << "$1,500\n$900\n$600\n";
+    QTest::newRow("31 entries") << 31 << 0 << "1st\n2nd\n3rd\n4th\n5-6\n" << "$1,240\n$775\n$465\n$310\n$155\n";
+    QTest::newRow("beyond every range") << 101 << 0 << "1st" << "";
+    QTest::newRow("one entry: no range") << 1 << 0 << "1st" << "";
+    QTest::newRow("no entries") << 0 << 0 << "" << "";
+}
+
+void TestPrizeLadder::ladderForEntryCounts()
+{
+    QFETCH(int, entries);
+    QFETCH(int, variance);
     ClockInstall install;
-    WriteText(install.manager(QStringLiteral("prize-pool.csv")), "h\r\nx,2-10,11-20\r\n1,70,50\r\n2,30,30\r\n3,,20\r\n");
+    WriteText(install.manager(QStringLiteral("prize-pool.csv")),
+              "Prize pool\r\nEntries,2-10,11-30,31-100\r\n1st,70,50,40\r\n2nd,30,30,25\r\n3rd,,20,15\r\n"
+              "4th,,,10\r\n5th,,,5\r\n6th,,,5\r\n7th,,,\r\n");
     auto &t = TournamentSettings;
-    t.Entries = 9;
-    t.Entries_Variance = 3;  // shown entries 12: the 11-20 column
+    t.Entries = entries;
+    t.Entries_Variance = variance;
     t.Buyin = money("100");
-    t.Prize_Guarantee = money("5000");
+    t.Prize_Guarantee = money("2000");
     clocktest::SteppedTime time;
     ClockEngine engine(time);
+    DialogScript script;
     engine.updateCounters();
     engine.prizePool();
-    QCOMPARE(engine.ladder().places(), QStringLiteral("1st\n2nd\n3rd\n"));
-    QCOMPARE(engine.ladder().amounts(), QStringLiteral("$2,500\n$1,500\n$1,000\n"));
+    QVERIFY(script.messages().isEmpty());
+    QTEST(engine.ladder().places(), "places");
+    QTEST(engine.ladder().amounts(), "amounts");
 }
 
 QTEST_GUILESS_MAIN(TestPrizeLadder)
