@@ -35,11 +35,11 @@ inline void WriteText(const QString &path, const QByteArray &text)
 }
 
 // Levels written as "minutes/break" pairs: "20/10,15/0".
-inline QList<pendax::BlindLevel> MakeLevels(const QString &spec)
+inline QList<pendax::BlindLevel> MakeLevels(const QString &pairs)
 {
     QList<pendax::BlindLevel> levels;
     int n = 0;
-    for (const QString &part : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &part : pairs.split(u',', Qt::SkipEmptyParts)) {
         pendax::BlindLevel level;
         level.LevelNo = ++n;
         level.Blind1 = QString::number(n * 100);

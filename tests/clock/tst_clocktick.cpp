@@ -212,10 +212,10 @@ void TestClockTick::eightHoursWithPausesEndOnTheRightSecond()
 {
     ClockInstall install;
     // Levels of 20 and 25 minutes with a break after every fourth: longer than eight hours.
-    QStringList spec;
+    QStringList schedule;
     for (int i = 1; i <= 24; ++i)
-        spec << QStringLiteral("%1/%2").arg(i % 2 ? 20 : 25).arg(i % 4 == 0 ? 15 : 0);
-    RunningClock clock(spec.join(u','), 1, QStringLiteral("--:--"));
+        schedule << QStringLiteral("%1/%2").arg(i % 2 ? 20 : 25).arg(i % 4 == 0 ? 15 : 0);
+    RunningClock clock(schedule.join(u','), 1, QStringLiteral("--:--"));
 
     QRandomGenerator random(8);
     qint64 running = 0;

@@ -13,10 +13,10 @@ using clocktest::WriteText;
 
 namespace {
 
-QList<Currency> percents(const QString &spec)
+QList<Currency> percents(const QString &column)
 {
     QList<Currency> out;
-    for (const QString &p : spec.split(u',', Qt::SkipEmptyParts))
+    for (const QString &p : column.split(u',', Qt::SkipEmptyParts))
         out << *Currency::parse(p);
     return out;
 }
@@ -96,13 +96,13 @@ void TestPrizeLadder::ladder()
 void TestPrizeLadder::tickerMovesThreePlacesEachRebuild()
 {
     // Twelve places without equal amounts: place 1 stays, the rest run on from 2, 5, 8, 11 and 3.
-    QStringList spec;
+    QStringList column;
     for (int p = 1; p <= 12; ++p)
-        spec << QString::number(20 - p);
+        column << QString::number(20 - p);
     PrizeLadder ladder;
     QStringList firstAfterTop;
     for (int rebuild = 0; rebuild < 5; ++rebuild) {
-        ladder.rebuild(100, money("100000"), percents(spec.join(u',')), 0, QStringLiteral("$"));
+        ladder.rebuild(100, money("100000"), percents(column.join(u',')), 0, QStringLiteral("$"));
         const QStringList lines = ladder.places().split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 12);
         QCOMPARE(lines[0], QStringLiteral("1st"));
