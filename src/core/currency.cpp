@@ -68,6 +68,79 @@ double LeadingNumber(const QString &text)
     return number.isEmpty() ? 0.0 : number.toDouble();
 }
 
+QString NumberAtStartText(const QString &input)
+{
+    QString text = input;
+    text.remove(u' ');
+    text.remove(u'\t');
+    const QString mantissa = LeadingNumberText(text);
+    if (mantissa.isEmpty())
+        return {};
+    // LeadingNumberText drops a "+" sign, so find where the mantissa ended in the text itself.
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    auto skipDigits = [&] {
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+    };
+    skipDigits();
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        skipDigits();
+    }
+    int exponent = 0;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        bool negative = false;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
+            negative = text[j++] == u'-';
+        qsizetype digits = 0;
+        while (j + digits < text.size() && text[j + digits] >= u'0' && text[j + digits] <= u'9')
+            ++digits;
+        if (digits > 0) {
+            // Beyond 400 places nothing fits any type the callers use.
+            exponent = static_cast<int>(std::min<qint64>(text.mid(j, digits).left(4).toLongLong(), 400));
+            if (negative)
+                exponent = -exponent;
+        }
+    }
+    if (exponent == 0)
+        return mantissa;
+    // Move the decimal point of the digits by the exponent.
+    QString sign;
+    QString digits = mantissa;
+    if (digits.startsWith(u'-')) {
+        sign = QStringLiteral("-");
+        digits.remove(0, 1);
+    }
+    qsizetype point = digits.indexOf(u'.');
+    if (point < 0)
+        point = digits.size();
+    else
+        digits.remove(point, 1);
+    point += exponent;
+    if (point <= 0) {
+        digits.prepend(QString(-point, u'0'));
+        point = 0;
+    } else if (point > digits.size()) {
+        digits.append(QString(point - digits.size(), u'0'));
+    }
+    QString whole = digits.left(point);
+    const QString fraction = digits.mid(point);
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    return sign + whole + (fraction.isEmpty() ? QString() : u'.' + fraction);
+}
+
+double NumberAtStart(const QString &text)
+{
+    const QString number = NumberAtStartText(text);
+    return number.isEmpty() ? 0.0 : number.toDouble();
+}
+
 namespace {
 
 // Parses sign, digits and decimals already checked to be well formed.
@@ -124,6 +197,14 @@ std::optional<Currency> Currency::parse(const QString &input)
 Currency Currency::fromLeadingNumber(const QString &text)
 {
     const QString number = LeadingNumberText(text);
+    if (number.isEmpty())
+        return {};
+    return parseDecimal(number).value_or(Currency());
+}
+
+Currency NumberAtStartMoney(const QString &text)
+{
+    const QString number = NumberAtStartText(text);
     if (number.isEmpty())
         return {};
     return parseDecimal(number).value_or(Currency());

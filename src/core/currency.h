@@ -74,3 +74,13 @@ qint64 RoundHalfEven(double value);
 QString LeadingNumberText(const QString &text);
 // The leading number as a floating value (0 when none), for counts and intervals, never money.
 double LeadingNumber(const QString &text);
+
+// The number at the start of a text as typed into a grid cell or a settings file: blanks and tabs
+// are skipped wherever they stand ("1 2" is 12), then an optional sign, digits, "." and decimals
+// and an optional exponent ("1e3"). Answers the plain decimal text with the exponent applied, or
+// the empty text when the text does not begin with a number.
+QString NumberAtStartText(const QString &text);
+// The same as a floating value (0 when none), for counts; money goes through NumberAtStartMoney.
+double NumberAtStart(const QString &text);
+// The same as money, rounded half to even at four decimals; 0 when none or beyond the money range.
+Currency NumberAtStartMoney(const QString &text);

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -302,7 +304,7 @@ void Connection::openPostgres(const mMain::ConnectionSettings &settings)
         db.setUserName(settings.userName);
     if (!settings.password.isEmpty())
         db.setPassword(settings.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max(settings.connectTimeout, 1)));
     if (!db.open())
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode());
     run(QStringLiteral("SET client_min_messages TO warning"), {});

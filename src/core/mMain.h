@@ -19,6 +19,7 @@ struct ConnectionSettings {
     QString userName;  // PostgreSQL only; blank with a blank password: trusted login
     QString password;
     bool readOnly = false;  // the clock only reads
+    int connectTimeout = 10;  // seconds a PostgreSQL connection may take to open
 
     // A description for messages; never shows the password.
     QString describe() const;

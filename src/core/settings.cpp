@@ -59,36 +59,25 @@ void setFirstRunDefaults()
 // Reads the file's lines; returns whether a Refresh line was seen.
 bool readIniFile()
 {
-    const QString text = ReadOutsideTextFile(IniFilePath());
-    bool refreshSeen = false;
-    for (const QString &line : SplitLines(text)) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        const QString key = line.left(equals).toLower();
-        const QString value = line.mid(equals + 1);
-        if (key == QLatin1String("database"))
-            DatabaseName = value;
-        else if (key == QLatin1String("filepath"))
-            FilePath = value;
-        else if (key == QLatin1String("card_printer"))
-            CardPrinter = value;
-        else if (key == QLatin1String("receipt_printer"))
-            ReceiptPrinter = value;
-        else if (key == QLatin1String("datasync"))
-            DataSync = value;
-        else if (key == QLatin1String("sqlserver"))
-            SqlServerName = value;
-        else if (key == QLatin1String("dbusername"))
-            DbUserName = value;
-        else if (key == QLatin1String("dbpassword"))
-            DbPassword = value;
-        else if (key == QLatin1String("refresh")) {
-            RefreshInterval = static_cast<qint32>(RoundHalfEven(LeadingNumber(value) * 1000.0));
-            refreshSeen = true;
-        }
-    }
-    return refreshSeen;
+    const QHash<QString, QString> values = ParseSettingsText(ReadOutsideTextFile(IniFilePath()));
+    const auto take = [&values](const char *key, QString &variable) {
+        const auto found = values.constFind(QString::fromLatin1(key));
+        if (found != values.constEnd())
+            variable = *found;
+    };
+    take("database", DatabaseName);
+    take("filepath", FilePath);
+    take("card_printer", CardPrinter);
+    take("receipt_printer", ReceiptPrinter);
+    take("datasync", DataSync);
+    take("sqlserver", SqlServerName);
+    take("dbusername", DbUserName);
+    take("dbpassword", DbPassword);
+    const auto refresh = values.constFind(QStringLiteral("refresh"));
+    if (refresh == values.constEnd())
+        return false;
+    RefreshInterval = static_cast<qint32>(RoundHalfEven(LeadingNumber(*refresh) * 1000.0));
+    return true;
 }
 
 void checkFilePath()
@@ -141,32 +130,7 @@ void normaliseRefresh(bool seen)
         RefreshInterval = 10000;
 }
 
-void setEngineVariables()
-{
-    SqlServerMode = !SqlServerName.trimmed().isEmpty();
-    DateDelimiter = SqlServerMode ? QStringLiteral("'") : QStringLiteral("#");
-    BooleanQuote = SqlServerMode ? QStringLiteral("'") : QString();
-}
-
 // --- The config row ---
-
-std::optional<bool> toBoolean(const QVariant &v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    const QString s = v.toString().trimmed().toLower();
-    if (s == QLatin1String("true"))
-        return true;
-    if (s == QLatin1String("false"))
-        return false;
-    bool ok = false;
-    const double n = s.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n != 0;
-}
 
 class ConfigReader {
 public:
@@ -181,7 +145,7 @@ public:
     void boolean(const char *column, bool &variable)
     {
         if (const auto v = value(column))
-            if (const auto b = toBoolean(*v))
+            if (const auto b = ConfigBoolean(*v))
                 variable = *b;
     }
     void smallInteger(const char *column, qint16 &variable)
@@ -213,7 +177,6 @@ public:
             return std::nullopt;
         return v;
     }
-    bool isPresent(const char *column) { return m_row.hasColumn(QString::fromLatin1(column)); }
 
 private:
     db::Query &m_row;
@@ -251,15 +214,7 @@ void readConfigRow(db::Query &row)
     r.boolean("auto_program_upgrade", AutoProgramUpgrade);
     r.boolean("start_multiseatingchart", StartMultiSeatingChart);
     r.boolean("clock_24hr", Clock24Hour);
-    // True or Null keeps the locale's symbol; false, missing or unreadable gives "$".
-    if (r.isPresent("user_win_csymbol")) {
-        const QVariant v = row.value(QStringLiteral("user_win_csymbol"));
-        const auto useLocale = v.isNull() ? std::optional<bool>(true) : toBoolean(v);
-        if (!useLocale.value_or(false))
-            CurrencySymbol = QStringLiteral("$");
-    } else {
-        CurrencySymbol = QStringLiteral("$");
-    }
+    ReadCurrencySymbolColumn(row);
     r.boolean("hide_tourny", HideTourny);
 }
 
@@ -290,6 +245,59 @@ void EndStartup(const QString &message, MsgIcon icon)
     throw FatalStartupError(message);
 }
 
+QHash<QString, QString> ParseSettingsText(const QString &text)
+{
+    QHash<QString, QString> values;
+    for (const QString &line : SplitLines(text)) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals >= 0)
+            values.insert(line.left(equals).toLower(), line.mid(equals + 1));
+    }
+    return values;
+}
+
+QString LocaleCurrencySymbol()
+{
+    return QLocale().toCurrencyString(0.0, QString(), 0).remove(u'0').trimmed();
+}
+
+void SetEngineVariables()
+{
+    SqlServerMode = !SqlServerName.trimmed().isEmpty();
+    DateDelimiter = SqlServerMode ? QStringLiteral("'") : QStringLiteral("#");
+    BooleanQuote = SqlServerMode ? QStringLiteral("'") : QString();
+}
+
+std::optional<bool> ConfigBoolean(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString s = v.toString().trimmed().toLower();
+    if (s == QLatin1String("true"))
+        return true;
+    if (s == QLatin1String("false"))
+        return false;
+    bool ok = false;
+    const double n = s.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n != 0;
+}
+
+void ReadCurrencySymbolColumn(db::Query &row)
+{
+    if (!row.hasColumn(QStringLiteral("user_win_csymbol"))) {
+        CurrencySymbol = QStringLiteral("$");
+        return;
+    }
+    const QVariant v = row.value(QStringLiteral("user_win_csymbol"));
+    const auto useLocale = v.isNull() ? std::optional<bool>(true) : ConfigBoolean(v);
+    if (!useLocale.value_or(false))
+        CurrencySymbol = QStringLiteral("$");
+}
+
 QString IniFilePath()
 {
     return QDir(ProgramFolder()).filePath(iniFileName);
@@ -317,7 +325,7 @@ void IniFile(const QString &requestedMode)
                        QString::fromStdString(error.what()),
                    MsgIcon::None);
     }
-    setEngineVariables();
+    SetEngineVariables();
     if (mode == QLatin1String("READ"))
         normaliseRefresh(refreshSeen);
 }
@@ -367,7 +375,7 @@ void LoadSettings(std::optional<quint32> randomSeed)
     const QLocale locale;
     DayMonthOrder = DayMonthOrderOf(locale.toString(QDate(1999, 12, 30), QLocale::ShortFormat));
     DayMonthShort = DayMonthOrder == QLatin1String("mm/dd") ? QStringLiteral("m/d") : QStringLiteral("d/m");
-    CurrencySymbol = locale.toCurrencyString(0.0, QString(), 0).remove(u'0').trimmed();
+    CurrencySymbol = LocaleCurrencySymbol();
     IniFile(QStringLiteral("read"));
     SeedRandom(randomSeed.value_or(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())));
     LastImportFolder = ProgramFolder();

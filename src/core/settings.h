@@ -4,10 +4,16 @@
 
 #include "core/dialogs.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <stdexcept>
+
+namespace db {
+class Query;
+}
 
 // A start-up failure that ends the program; its message box has been shown already.
 class FatalStartupError : public std::runtime_error {
@@ -35,3 +41,21 @@ void LoadSettings(std::optional<quint32> randomSeed = std::nullopt);
 
 // The connection settings that kivor.ini describes.
 void BuildConnectionString();
+
+// The lines of a settings file (kivor.ini, pendax.ini): a line without "=" is skipped; the key is
+// the text before the first "=", compared without regard to case and not trimmed; the value is
+// all text after it, untrimmed. Keys come back in lower case; a later line wins.
+QHash<QString, QString> ParseSettingsText(const QString &text);
+
+// The locale's currency symbol: zero formatted as currency without decimals, the digit removed.
+QString LocaleCurrencySymbol();
+
+// SqlServerMode, DateDelimiter and BooleanQuote from SqlServerName.
+void SetEngineVariables();
+
+// A config column read as a Boolean; none when it is Null or cannot be read as one.
+std::optional<bool> ConfigBoolean(const QVariant &value);
+
+// The column user_win_csymbol of a config row: True or Null keep CurrencySymbol, False, a missing
+// or an unreadable column give "$".
+void ReadCurrencySymbolColumn(db::Query &row);

@@ -27,3 +27,8 @@ QRect TwipsRect(double left, double top, double width, double height)
 {
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
+
+int PointsToPixels(double points)
+{
+    return TwipsToPixels(points * 20.0);
+}

@@ -1,0 +1,90 @@
+#include "clock/autosizer.h"
+
+#include "clock/clockwidgets.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace pendax {
+
+namespace {
+
+QList<QWidget *> controlsOf(QWidget *form)
+{
+    return form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+AutoSizer::AutoSizer(QWidget *form) : QObject(form), m_form(form)
+{
+    setObjectName(QStringLiteral("AutoSizer1"));
+}
+
+double AutoSizer::proportion(const QString &key) const
+{
+    return m_proportions.value(key.toLower(), -1.0);
+}
+
+void AutoSizer::GetProps()
+{
+    const double width = m_form->width();
+    const double height = m_form->height();
+    if (width <= 0 || height <= 0)
+        return;
+    for (QWidget *control : controlsOf(m_form)) {
+        const QString name = control->objectName().toLower();
+        if (name.isEmpty())
+            continue;
+        const auto add = [this, &name](const char *suffix, double value) {
+            m_proportions.insert(name + QLatin1String(suffix), m_proportions.value(name + QLatin1String(suffix), value));
+        };
+        add(".top", control->y() / height);
+        add(".left", control->x() / width);
+        add(".width", control->width() / width);
+        add(".height", control->height() / height);
+        // Only text controls have a font size; boxes and pictures are scaled without one.
+        if (auto *label = qobject_cast<ClockLabel *>(control))
+            add(".fsz", label->fontPixels() / height);
+    }
+    if (!m_recorded) {
+        m_recorded = true;
+        m_form->installEventFilter(this);
+    }
+}
+
+bool AutoSizer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_form && event->type() == QEvent::Resize)
+        rescale();
+    return QObject::eventFilter(watched, event);
+}
+
+void AutoSizer::rescale()
+{
+    const double width = m_form->width();
+    const double height = m_form->height();
+    // No repaint after every single change.
+    m_form->setUpdatesEnabled(false);
+    for (QWidget *control : controlsOf(m_form)) {
+        const QString name = control->objectName().toLower();
+        const auto has = [this, &name](const char *suffix) { return m_proportions.contains(name + QLatin1String(suffix)); };
+        const auto value = [this, &name](const char *suffix) { return m_proportions.value(name + QLatin1String(suffix)); };
+        // A control made after the proportions were recorded keeps its place.
+        if (!has(".top") || !has(".left") || !has(".width") || !has(".height"))
+            continue;
+        const double top = value(".top");
+        const double left = value(".left");
+        const double w = value(".width");
+        const double h = value(".height");
+        control->setGeometry(qRound(left * width), qRound(top * height), qRound(w * width), qRound(h * height));
+        if (auto *label = qobject_cast<ClockLabel *>(control)) {
+            if (has(".fsz"))
+                label->setFontPixels(qRound(value(".fsz") * height));
+            label->fit();
+        }
+    }
+    m_form->setUpdatesEnabled(true);
+}
+
+}  // namespace pendax

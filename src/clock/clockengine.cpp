@@ -1,0 +1,408 @@
+#include "clock/clockengine.h"
+
+#include "clock/blinds.h"
+#include "clock/counts.h"
+#include "clock/mClock.h"
+#include "clock/playwave.h"
+#include "core/database.h"
+#include "core/dialogs.h"
+#include "core/mMain.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace pendax {
+
+namespace {
+
+const QString NoTime = QStringLiteral("--:--");
+const QString ZeroTime = QStringLiteral("00:00");
+
+QString twoDigits(int n)
+{
+    const QString digits = QStringLiteral("%1").arg(std::abs(n), 2, 10, QLatin1Char('0'));
+    return n < 0 ? u'-' + digits : digits;
+}
+
+int fieldNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+int minutesOf(const QString &time)
+{
+    return fieldNumber(time.section(u':', 0, 0));
+}
+
+int secondsOf(const QString &time)
+{
+    return fieldNumber(time.section(u':', -1, -1));
+}
+
+// A stored remaining time: minutes, ":" and two seconds digits below 60.
+bool isLevelTime(const QString &time)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]+:[0-5][0-9]$"));
+    return form.match(time).hasMatch();
+}
+
+bool fits16(qint64 value)
+{
+    return value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max();
+}
+
+}  // namespace
+
+QString AddTime(const QString &text, int firstChange, int secondChange, bool clamp)
+{
+    if (text == NoTime || (text == ZeroTime && firstChange + secondChange < 0))
+        return text;
+    int first = minutesOf(text) + firstChange;
+    int second = secondsOf(text);
+    if (secondChange != 0) {
+        second += secondChange;
+        if (clamp) {
+            second = std::clamp(second, 0, 59);
+        } else if (second < 0) {
+            second += 60;
+            --first;
+        } else if (second >= 60) {
+            second -= 60;
+            ++first;
+        }
+    }
+    return twoDigits(first) + u':' + twoDigits(second);
+}
+
+ClockEngine::ClockEngine(ClockTimeSource &time, QObject *parent) : QObject(parent), m_time(time) {}
+
+qint64 ClockEngine::runningMs() const
+{
+    return m_paused ? m_runBeforePause : m_runBeforePause + (m_time.elapsedMs() - m_resumedAt);
+}
+
+void ClockEngine::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    if (paused)
+        m_runBeforePause += m_time.elapsedMs() - m_resumedAt;
+    else
+        m_resumedAt = m_time.elapsedMs();
+    m_paused = paused;
+    Q_EMIT changed();
+}
+
+qint64 ClockEngine::msToNextTick() const
+{
+    if (m_paused)
+        return -1;
+    return std::max<qint64>(0, (m_ticksRun + 1) * 1000 - runningMs());
+}
+
+void ClockEngine::catchUp()
+{
+    // A dialog opened inside a tick runs its own event loop; the ticks wait for it.
+    if (m_inCatchUp)
+        return;
+    m_inCatchUp = true;
+    while (!m_paused && m_ticksRun < runningMs() / 1000) {
+        ++m_ticksRun;
+        tick();
+    }
+    m_inCatchUp = false;
+    Q_EMIT changed();
+}
+
+void ClockEngine::showTime()
+{
+    m_digitsText = TournamentSettings.Time;
+    m_recentre = true;
+    Q_EMIT changed();
+}
+
+bool ClockEngine::takeRecentre()
+{
+    const bool recentre = m_recentre;
+    m_recentre = false;
+    return recentre;
+}
+
+void ClockEngine::refreshCounts()
+{
+    auto &t = TournamentSettings;
+    if (t.Refresh <= 0)
+        return;
+    try {
+        const TournamentCounts counts = ReadTournamentCounts(t.Tournament_ID);
+        const auto clamp16 = [](int n) { return std::min(n, int(std::numeric_limits<qint16>::max())); };
+        t.Players = clamp16(counts.players);
+        t.Entries = clamp16(counts.entries);
+        t.Rebuys = clamp16(counts.rebuys);
+        t.Addons = clamp16(counts.addons);
+    } catch (const db::DbError &) {
+        // The counts keep their values and the director keeps them by hand from now on; the clock
+        // stands while the warning is open and runs afterwards.
+        t.Refresh = 0;
+        setPaused(true);
+        UnicodeMsgBox(QStringLiteral("There was an error while trying to get data from Kivor\n\n"
+                                     "To continue running the tournament; update the clock\n"
+                                     "manually using the function keys."),
+                      MsgButtons::Ok, MsgIcon::Exclamation);
+        setPaused(false);
+    }
+    Q_EMIT changed();
+}
+
+void ClockEngine::updateCounters()
+{
+    m_counters = ComputeCounters();
+    m_playersText = m_counters.players;
+    m_labelPlayers = m_counters.playersShown;
+    m_labelEntries = m_counters.entriesShown;
+    Q_EMIT changed();
+}
+
+void ClockEngine::prizePool()
+{
+    const int entries = m_counters.entriesShown;
+    const QList<Currency> percentages = m_template.loadPrizePercentages(entries);
+    m_ladder.rebuild(entries, m_counters.poolShown, percentages, TournamentSettings.Prize_Rounding,
+                     mMain::CurrencySymbol);
+    Q_EMIT changed();
+}
+
+void ClockEngine::setUpLevelTime()
+{
+    auto &t = TournamentSettings;
+    if (const BlindLevel *level = LevelAt(t.Level)) {
+        if (!isLevelTime(t.Time))
+            t.Time = QStringLiteral("%1:00").arg(level->Minutes, 2, 10, QLatin1Char('0'));
+        m_levelLength = level->Minutes;
+    } else {
+        // No such level: the clock stands ended and never reads past the table.
+        t.Time = ZeroTime;
+        m_levelLength = 0;
+    }
+    m_secondCounter = (60 - secondsOf(t.Time)) % 60;
+    // The minute that is running counts as run.
+    const int run = std::max(0, MinutesBeforeLevel(t.Level) + m_levelLength - minutesOf(t.Time));
+    m_totalTime = HoursMinutesText(run);
+    m_timeToBreak = TimeToBreakText(t.Level);
+    Q_EMIT changed();
+}
+
+void ClockEngine::playSound(const QString &name)
+{
+    const QString path = FileInFolder(Folders.SoundsPath, name);
+    if (!path.isEmpty())
+        PlayWave(path);
+}
+
+void ClockEngine::tick()
+{
+    if (m_paused)
+        return;
+    auto &t = TournamentSettings;
+    if (t.Time == ZeroTime) {
+        const BlindLevel *level = LevelAt(t.Level);
+        if (!level)
+            return;  // ended: a level outside the table
+        if (level->BreakMinutes > 0 && !m_onBreak) {
+            m_onBreak = true;
+            t.Time = QString::number(level->BreakMinutes) + QStringLiteral(":01");
+            m_levelLength = level->BreakMinutes;
+            m_timeToBreak = NoTime;
+            return;
+        }
+        if (t.Level >= LevelCount())
+            return;  // ended: the last level, or the break after it, has run out
+        ++t.Level;
+        if (m_onBreak) {
+            m_onBreak = false;
+            m_timeToBreak = TimeToBreakText(t.Level);
+        }
+        const BlindLevel *next = LevelAt(t.Level);
+        t.Time = QString::number(next->Minutes) + QStringLiteral(":01");
+        m_levelLength = next->Minutes;
+    }
+    m_digitsEnded = false;
+    t.Time = AddTime(t.Time, 0, -1, false);
+    const int left = QString(t.Time).remove(u':').toInt();
+    if (left == 0) {
+        playSound(DisplaySettings.End_Sound);
+        m_digitsEnded = true;
+    } else if (left < 6) {
+        playSound(DisplaySettings.Tick_Sound);
+    }
+    m_digitsText = t.Time;
+    m_recentre = true;
+    ++m_secondCounter;
+    if (m_secondCounter == 60)
+        m_totalTime = AddTime(m_totalTime, 0, 1, false);
+    if (t.Refresh > 0) {
+        ++m_refreshCounter;
+        // At or past the interval, so a shorter interval set meanwhile still refreshes.
+        if (m_refreshCounter >= t.Refresh) {
+            refreshCounts();
+            m_refreshCounter = 0;
+        }
+    }
+    if (!m_cursorHidden && !m_hotCornerOpen && --m_mouseHideCountdown == 0) {
+        m_cursorHidden = true;
+        m_mouseHideCountdown = 5;
+    }
+    if (m_timeToBreak != NoTime && m_secondCounter == 60)
+        m_timeToBreak = AddTime(m_timeToBreak, 0, -1, false);
+    if (m_secondCounter == 60)
+        m_secondCounter = 0;
+    updateCounters();
+    if (m_secondCounter % 3 == 0)
+        prizePool();
+}
+
+void ClockEngine::levelUpdate()
+{
+    const int level = TournamentSettings.Level;
+    m_timeToBreak = TimeToBreakText(level);
+    m_totalTime = HoursMinutesText(MinutesBeforeLevel(level));
+    Q_EMIT changed();
+}
+
+bool ClockEngine::adjustPlayers(int delta)
+{
+    const int players = m_labelPlayers + delta;
+    if (players < 0 || players > m_labelEntries)
+        return false;
+    m_labelPlayers = players;
+    m_playersText = QString::number(players) + u'/' + QString::number(m_labelEntries);
+    return true;
+}
+
+void ClockEngine::changeCount(int &count, int change)
+{
+    // A count stays within the 16 bits the settings file holds.
+    if (fits16(qint64(count) + change))
+        count += change;
+}
+
+void ClockEngine::handleKey(ClockKey key)
+{
+    auto &t = TournamentSettings;
+    const bool byHand = t.Refresh <= 0;
+    // Lowering a count never takes the shown value below 0.
+    const auto lower = [&](int &count, int &variance) {
+        if (byHand) {
+            if (count > 0)
+                changeCount(count, -1);
+        } else if (count + variance > 0) {
+            changeCount(variance, -1);
+        }
+    };
+    const auto raise = [&](int &count, int &variance) { changeCount(byHand ? count : variance, 1); };
+    const int minutes = minutesOf(t.Time);
+    const int seconds = secondsOf(t.Time);
+
+    switch (key) {
+    case ClockKey::Space:
+        setPaused(!m_paused);
+        break;
+    case ClockKey::LevelDown:
+        if (t.Level > 1) {
+            --t.Level;
+            levelUpdate();
+        }
+        break;
+    case ClockKey::LevelUp:
+        if (t.Level < LevelCount()) {
+            ++t.Level;
+            levelUpdate();
+        }
+        break;
+    case ClockKey::EntriesDown:
+        lower(t.Entries, t.Entries_Variance);
+        break;
+    case ClockKey::EntriesUp:
+        raise(t.Entries, t.Entries_Variance);
+        break;
+    case ClockKey::RebuysDown:
+        lower(t.Rebuys, t.Rebuy_Variance);
+        break;
+    case ClockKey::RebuysUp:
+        raise(t.Rebuys, t.Rebuy_Variance);
+        break;
+    case ClockKey::AddonsDown:
+        lower(t.Addons, t.Addon_Variance);
+        break;
+    case ClockKey::AddonsUp:
+        raise(t.Addons, t.Addon_Variance);
+        break;
+    case ClockKey::PlayersDown:
+    case ClockKey::PlayersUp: {
+        const int delta = key == ClockKey::PlayersUp ? 1 : -1;
+        int &count = byHand ? t.Players : t.Player_Variance;
+        if (fits16(qint64(count) + delta) && adjustPlayers(delta))
+            count += delta;
+        break;
+    }
+    case ClockKey::MinuteDown:
+        if (minutes > 0) {
+            t.Time = AddTime(t.Time, -1, 0, false);
+            m_timeToBreak = AddTime(m_timeToBreak, 0, -1, false);
+            m_totalTime = AddTime(m_totalTime, 0, 1, false);
+        }
+        break;
+    case ClockKey::MinuteUp:
+        // Up to the full length of the running level or break, no further.
+        if (minutes < (seconds == 0 ? m_levelLength : m_levelLength - 1)) {
+            t.Time = AddTime(t.Time, 1, 0, false);
+            m_timeToBreak = AddTime(m_timeToBreak, 0, 1, false);
+            m_totalTime = AddTime(m_totalTime, 0, -1, false);
+        }
+        break;
+    case ClockKey::SecondDown:
+        if (seconds != 0)
+            t.Time = AddTime(t.Time, 0, -1, true);
+        break;
+    case ClockKey::SecondUp:
+        if (seconds != 0)
+            t.Time = AddTime(t.Time, 0, 1, true);
+        break;
+    }
+    // The time keys show the time at once; the next tick centres the digits.
+    if (key == ClockKey::MinuteDown || key == ClockKey::MinuteUp || key == ClockKey::SecondDown ||
+        key == ClockKey::SecondUp)
+        m_digitsText = t.Time;
+    Q_EMIT changed();
+}
+
+void ClockEngine::mouseMoved(double x, double y)
+{
+    if (m_lastMouseX + m_lastMouseY == 0) {
+        m_lastMouseX = x;
+        m_lastMouseY = y;
+        return;
+    }
+    if ((x != m_lastMouseX || y != m_lastMouseY) && m_cursorHidden) {
+        m_cursorHidden = false;
+        m_mouseHideCountdown = 5;
+        Q_EMIT changed();
+    }
+    m_lastMouseX = x;
+    m_lastMouseY = y;
+}
+
+void ClockEngine::revealCursor()
+{
+    if (!m_cursorHidden)
+        return;
+    m_cursorHidden = false;
+    m_mouseHideCountdown = 5;
+    Q_EMIT changed();
+}
+
+}  // namespace pendax

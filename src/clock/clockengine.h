@@ -1,0 +1,129 @@
+#pragma once
+// The running clock without its window: the countdown of levels and breaks, the figures that move
+// with it, the sounds, the count refresh, the keys and the idle cursor. The window shows what this
+// holds and passes it the keys and mouse moves; tests drive it with a stepped time source.
+
+#include "clock/clocktime.h"
+#include "clock/prizeladder.h"
+
+#include <QObject>
+#include <QString>
+
+namespace pendax {
+
+// The keys of the clock, after the window has mapped the keyboard onto them.
+enum class ClockKey {
+    Space,
+    LevelDown, LevelUp,      // F5, F6
+    EntriesDown, EntriesUp,  // F7, F8
+    MinuteDown, MinuteUp,    // F9, F10
+    SecondDown, SecondUp,    // F11, F12
+    PlayersDown, PlayersUp,  // numeric pad - and +
+    RebuysDown, RebuysUp,    // numeric pad * and 6 (Right arrow)
+    AddonsDown, AddonsUp,    // numeric pad / and 5 (Clear)
+};
+
+// Time arithmetic on "mm:ss" or "hh:mm": changes of the first and the second field. Without clamp
+// the second field borrows from and carries into the first; with clamp it stays within 0..59.
+// "--:--" never changes, nor does "00:00" going down.
+QString AddTime(const QString &text, int firstChange, int secondChange, bool clamp);
+
+class ClockEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit ClockEngine(ClockTimeSource &time, QObject *parent = nullptr);
+
+    // --- Start-up, in the window's order ---
+    void refreshCounts();  // the counts from the database every Refresh seconds
+    void updateCounters();
+    void prizePool();
+    // The level time, the seconds already run in this minute, Total Time and Time to Break from
+    // the stored Level and Time. A level outside the table leaves the clock ended at 00:00.
+    void setUpLevelTime();
+
+    // --- Time ---
+    // Runs every tick that has come due on the time source since the last one.
+    void catchUp();
+    // Milliseconds until the next tick is due; -1 while paused.
+    qint64 msToNextTick() const;
+    // A tick is running: a message box it shows holds the ticks that come due meanwhile.
+    bool inCatchUp() const { return m_inCatchUp; }
+    // One tick of the countdown (normally through catchUp).
+    void tick();
+
+    // The paused state ("PAUSED" shown). The clock starts paused.
+    bool paused() const { return m_paused; }
+    void setPaused(bool paused);
+
+    // --- Keys, mouse, level ---
+    void handleKey(ClockKey key);
+    // The level update after the level changed by a key or the settings: Time to Break and
+    // Total Time of the start of the level.
+    void levelUpdate();
+    void mouseMoved(double x, double y);
+    void setHotCornerOpen(bool open) { m_hotCornerOpen = open; }
+    // Shows the cursor again before a dialog opens.
+    void revealCursor();
+
+    // --- What the window shows ---
+    bool digitsEnded() const { return m_digitsEnded; }  // 00:00 colour
+    bool onBreak() const { return m_onBreak; }
+    bool cursorHidden() const { return m_cursorHidden; }
+    const QString &totalTime() const { return m_totalTime; }
+    const QString &timeToBreak() const { return m_timeToBreak; }
+    const CounterTexts &counters() const { return m_counters; }
+    const QString &playersText() const { return m_playersText; }
+    const PrizeLadder &ladder() const { return m_ladder; }
+    // The text on the five digits: the remaining time as the last tick or key showed it.
+    const QString &digitsText() const { return m_digitsText; }
+    // Shows the stored remaining time on the digits and centres them (start-up, settings).
+    void showTime();
+    // True once after the digits were shown by a tick: they are to be centred again.
+    bool takeRecentre();
+
+    int secondCounter() const { return m_secondCounter; }
+    int refreshCounter() const { return m_refreshCounter; }
+    int mouseHideCountdown() const { return m_mouseHideCountdown; }
+
+Q_SIGNALS:
+    // Something shown has changed.
+    void changed();
+
+private:
+    qint64 runningMs() const;
+    bool adjustPlayers(int delta);
+    void changeCount(int &count, int change);
+    void playSound(const QString &name);
+
+    ClockTimeSource &m_time;
+    bool m_paused = true;
+    qint64 m_runBeforePause = 0;  // running milliseconds up to the last pause
+    qint64 m_resumedAt = 0;
+    qint64 m_ticksRun = 0;
+    bool m_inCatchUp = false;
+
+    int m_secondCounter = 0;
+    int m_refreshCounter = 0;
+    int m_levelLength = 0;
+    int m_mouseHideCountdown = 5;
+    bool m_cursorHidden = false;
+    bool m_hotCornerOpen = false;
+    double m_lastMouseX = 0;
+    double m_lastMouseY = 0;
+    bool m_digitsEnded = false;
+    bool m_onBreak = false;
+    bool m_recentre = false;
+    QString m_digitsText;
+    QString m_totalTime = QStringLiteral("00:00");
+    QString m_timeToBreak = QStringLiteral("--:--");
+
+    CounterTexts m_counters;
+    // The players label as shown; the player keys change it at once.
+    QString m_playersText;
+    int m_labelPlayers = 0;
+    int m_labelEntries = 0;
+    PrizeLadder m_ladder;
+    ClockPrizeTemplate m_template;
+};
+
+}  // namespace pendax

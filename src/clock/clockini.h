@@ -1,0 +1,20 @@
+#pragma once
+// The clock's own settings file pendax.ini in its program folder: the two settings records with
+// the running level, time and counts, so a clock closed with its X label carries on where it
+// stopped.
+
+#include <QString>
+
+namespace pendax {
+
+QString ClockIniPath();
+
+// "read" or "write" (compared trimmed and in capitals). A missing file sets FirstRun and the
+// defaults and is written. After either, sound files and a blinds file that do not exist are
+// replaced in memory: no sound, the first blinds file of the folder.
+void ClockIniFile(const QString &mode);
+
+// The first "*.blinds.csv" of the blinds folder in name order, or empty.
+QString FirstBlindsFile();
+
+}  // namespace pendax

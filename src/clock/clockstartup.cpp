@@ -1,0 +1,145 @@
+#include "clock/clockstartup.h"
+
+#include "clock/clockini.h"
+#include "clock/frmClock.h"
+#include "clock/mClock.h"
+#include "core/database.h"
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "core/settings.h"
+#include "core/textfile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+using namespace mMain;
+
+namespace pendax {
+
+namespace {
+
+[[noreturn]] void endProgram(const QString &message, MsgIcon icon)
+{
+    UnicodeMsgBox(message, MsgButtons::Ok, icon);
+    throw FatalStartupError(message);
+}
+
+QString ownTemplatePath()
+{
+    return QDir(ProgramFolder()).filePath(QStringLiteral("prize-pool.csv"));
+}
+
+}  // namespace
+
+void ReadManagerIni(const QString &requestedMode)
+{
+    const QString mode = requestedMode.trimmed().toUpper();
+    if (mode != QLatin1String("READ"))
+        return;
+    const QString path = Folders.ManagerPath + QStringLiteral("kivor.ini");
+    if (!QFileInfo::exists(path))
+        endProgram(path + QStringLiteral(" is missing!\n\nPlease make sure that you install and setup Kivor\n"
+                                         "completely before trying to use Pendax."),
+                   MsgIcon::Exclamation);
+    QHash<QString, QString> values;
+    try {
+        values = ParseSettingsText(ReadOutsideTextFile(path));
+    } catch (const std::runtime_error &error) {
+        endProgram(QStringLiteral("INI file read error: ") + QString::fromStdString(error.what()), MsgIcon::None);
+    }
+    DatabaseName = values.value(QStringLiteral("database"));
+    SqlServerName = values.value(QStringLiteral("sqlserver"));
+    DbUserName = values.value(QStringLiteral("dbusername"));
+    DbPassword = values.value(QStringLiteral("dbpassword"));
+    SetEngineVariables();
+}
+
+void LoadManagerConfig()
+{
+    CurrencySymbol = LocaleCurrencySymbol();
+    ReadManagerIni(QStringLiteral("read"));
+    BuildConnectionString();
+    ConnectionString.readOnly = true;
+    ConnectionString.connectTimeout = ClockConnectTimeout;
+    try {
+        db::Connection connection;
+        db::Query row = connection.select(QStringLiteral("SELECT * FROM config ORDER BY id"));
+        if (!row.next())
+            throw db::DbError(QStringLiteral("The config table holds no row."));
+        // Each column stands alone: one that cannot be read keeps its variable.
+        ReadCurrencySymbolColumn(row);
+        const auto boolean = [&row](const char *column, bool &variable) {
+            const QString name = QString::fromLatin1(column);
+            if (row.hasColumn(name))
+                variable = ConfigBoolean(row.value(name)).value_or(variable);
+        };
+        boolean("hide_tourny", HideTourny);
+        boolean("auto_program_upgrade", AutoProgramUpgrade);
+    } catch (const db::DbError &error) {
+        endProgram(error.description(), MsgIcon::Critical);
+    }
+}
+
+void ShowWelcome()
+{
+    if (!FirstRun)
+        return;
+    QCoreApplication::processEvents();
+    UnicodeMsgBox(QStringLiteral("Welcome to ") + ClockTitle + QStringLiteral("!\n\n") + ClockTitle +
+                      QStringLiteral(" integrates with Kivor tournament manager to provide tournament clock "
+                                     "functions.\n\nMove the mouse to the top right corner of the screen and the "
+                                     "command buttons will appear. The command buttons are: S to change the clock "
+                                     "settings, ? to view the function key list or X to close."),
+                  MsgButtons::Ok, MsgIcon::None);
+}
+
+QString ClockPrizePoolTemplatePath()
+{
+    const QString manager = Folders.ManagerPath + QStringLiteral("prize-pool.csv");
+    if (QFileInfo::exists(manager))
+        return manager;
+    const QString own = ownTemplatePath();
+    return QFileInfo::exists(own) ? own : QString();
+}
+
+void CheckRequiredFiles()
+{
+    QString missing;
+    if (FirstBlindsFile().isEmpty())
+        missing += QStringLiteral("Blinds (") + Folders.BlindsPath + QStringLiteral("*.blinds.csv)\n");
+    if (ClockPrizePoolTemplatePath().isEmpty())
+        missing += QStringLiteral("Prize Pool (") + Folders.ManagerPath + QStringLiteral("prize-pool.csv or ") +
+                   ownTemplatePath() + QStringLiteral(")\n");
+    if (!missing.isEmpty()) {
+        QCoreApplication::processEvents();
+        endProgram(ClockTitle + QStringLiteral(" cannot start!\nRequired file(s) are missing:\n\n") + missing,
+                   MsgIcon::Critical);
+    }
+    const QString &background = DisplaySettings.Background;
+    if (!background.isEmpty() && FileInFolder(Folders.BackgroundPath, background).isEmpty()) {
+        QCoreApplication::processEvents();
+        UnicodeMsgBox(QStringLiteral("File(s) are missing:\n\nBackground image (") + Folders.BackgroundPath +
+                          background + QStringLiteral(")\n"),
+                      MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+}
+
+int Main()
+{
+    SetProgramTitle(ClockTitle);
+    SetUpFolders();
+    try {
+        LoadManagerConfig();
+        ClockIniFile(QStringLiteral("read"));
+        frmClock clock;
+        clock.Load();
+        return QApplication::exec();
+    } catch (const FatalStartupError &) {
+        return 1;
+    }
+}
+
+}  // namespace pendax

@@ -1,0 +1,36 @@
+#pragma once
+// The clock's start-up: the manager's settings (../kivor.ini and the config row, both only read),
+// the welcome on the first run and the check for the files the clock cannot run without.
+
+#include <QString>
+
+namespace pendax {
+
+// Seconds a PostgreSQL connection of the clock may take to open, so a server that is down never
+// holds the display for long.
+constexpr int ClockConnectTimeout = 3;
+
+// The currency symbol, ../kivor.ini, the read-only connection and the config row's
+// user_win_csymbol, hide_tourny and auto_program_upgrade. Throws FatalStartupError after its
+// message when the settings file is missing or unreadable or the database cannot be read.
+void LoadManagerConfig();
+
+// Reads DataBase, SQLServer, DBUserName and DBPassword of ../kivor.ini ("read" only).
+void ReadManagerIni(const QString &mode);
+
+// The welcome text, on the first run only.
+void ShowWelcome();
+
+// Ends the program (FatalStartupError after its message) when no blinds file or no prize-pool
+// template is there; warns when the background picture is missing.
+void CheckRequiredFiles();
+
+// The prize-pool template the clock reads: in the manager's folder, else in the clock's own;
+// empty when neither exists.
+QString ClockPrizePoolTemplatePath();
+
+// The main entry: folders, the manager's settings, pendax.ini, then the clock window.
+// Returns the program's exit code.
+int Main();
+
+}  // namespace pendax

@@ -1,0 +1,58 @@
+#include "clock/counts.h"
+
+#include "core/database.h"
+
+namespace pendax {
+
+TournamentCounts ReadTournamentCounts(qint32 tournamentId)
+{
+    db::Connection connection;
+    const QVariant seatsValue =
+        connection.scalar(QStringLiteral("SELECT seats_per_table FROM tournament WHERE id = ?"), {tournamentId});
+    if (!seatsValue.isValid())
+        throw db::DbError(QStringLiteral("Tournament %1 does not exist.").arg(tournamentId));
+    if (seatsValue.isNull())
+        throw db::DbError(QStringLiteral("Tournament %1 has no seats per table.").arg(tournamentId));
+    const int seats = seatsValue.toInt();
+    if (seats > 12)
+        throw db::DbError(QStringLiteral("Item cannot be found in the collection: seat_%1_pid").arg(seats));
+
+    QStringList seatColumns;
+    for (int s = 1; s <= seats; ++s)
+        seatColumns << QStringLiteral("b.") + db::Identifier(QStringLiteral("seat_%1_pid").arg(s));
+    // One joined query instead of one per receipt; a receipt whose table row is missing still fails.
+    QString sql = QStringLiteral("SELECT t.player_id, t.table_id, b.id AS found_table");
+    if (!seatColumns.isEmpty())
+        sql += QStringLiteral(", ") + seatColumns.join(QStringLiteral(", "));
+    sql += QStringLiteral(" FROM transactions t LEFT JOIN tables b ON b.id = t.table_id"
+                          " WHERE t.tournament_id = ? AND t.type = ?");
+    db::Query receipts = connection.select(sql, {tournamentId, QStringLiteral("Receipt")});
+
+    TournamentCounts counts;
+    while (receipts.next()) {
+        ++counts.entries;
+        if (receipts.value(1).isNull() || receipts.value(2).isNull())
+            throw db::DbError(QStringLiteral("A receipt of tournament %1 names no existing table.").arg(tournamentId));
+        const QVariant player = receipts.value(0);
+        if (player.isNull())
+            continue;
+        for (int s = 0; s < seats; ++s) {
+            const QVariant seated = receipts.value(3 + s);
+            if (!seated.isNull() && seated.toLongLong() == player.toLongLong()) {
+                ++counts.players;
+                break;
+            }
+        }
+    }
+    const auto count = [&](const char *type) {
+        return connection
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE tournament_id = ? AND type = ?"),
+                    {tournamentId, QString::fromLatin1(type)})
+            .toInt();
+    };
+    counts.rebuys = count("Player Rebuy");
+    counts.addons = count("Player Addon");
+    return counts;
+}
+
+}  // namespace pendax

@@ -1,0 +1,603 @@
+#include "clock/frmClock.h"
+
+#include "clock/autosizer.h"
+#include "clock/background.h"
+#include "clock/blinds.h"
+#include "clock/clockini.h"
+#include "clock/clockstartup.h"
+#include "clock/clockwidgets.h"
+#include "clock/frmHelp.h"
+#include "clock/mClock.h"
+#include "clock/modScreensaver.h"
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "core/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace pendax {
+
+namespace {
+
+// The size at which the display is laid out before it is scaled to the screen.
+constexpr int DesignWidth = 18195;
+constexpr int DesignHeight = 10635;
+
+std::function<void(QWidget *)> settingsDialog;
+
+int tw(double twips)
+{
+    return TwipsToPixels(twips);
+}
+
+int rightOf(const QWidget *w)
+{
+    return w->x() + w->width();
+}
+
+int bottomOf(const QWidget *w)
+{
+    return w->y() + w->height();
+}
+
+}  // namespace
+
+void frmClock::SetSettingsDialog(std::function<void(QWidget *owner)> open)
+{
+    settingsDialog = std::move(open);
+}
+
+frmClock::frmClock(ClockTimeSource *time, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_ownTime(time ? nullptr : std::make_unique<SteadyTimeSource>()),
+      m_engine(time ? *time : *m_ownTime)
+{
+    setObjectName(QStringLiteral("frmClock"));
+    setWindowTitle(ClockTitle);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(PointsToPixels(8.25));
+    setFont(f);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    buildControls();
+    m_autoSizer = new AutoSizer(this);
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &frmClock::UpdateCountDown);
+    connect(&m_engine, &ClockEngine::changed, this, &frmClock::syncFromEngine);
+}
+
+frmClock::~frmClock() = default;
+
+void frmClock::buildControls()
+{
+    const QColor grey(128, 128, 128);
+    const auto label = [this](const char *name, double points, const QString &text = QString(),
+                              bool autoSize = true) {
+        auto *l = new ClockLabel(QString::fromLatin1(name), this, points, autoSize);
+        l->setCaption(text);
+        l->setForeColor(Qt::black);
+        return l;
+    };
+    // Boxes first, so the labels stand in front of them.
+    shpLevel = new ClockShape(QStringLiteral("shpLevel"), this, false);
+    Shape2 = new ClockShape(QStringLiteral("Shape2"), this, false);
+    Shape1 = new ClockShape(QStringLiteral("Shape1"), this, true);
+    Shape3 = new ClockShape(QStringLiteral("Shape3"), this, false);
+    shpBlinds = new ClockShape(QStringLiteral("shpBlinds"), this, true);
+    shpNext = new ClockShape(QStringLiteral("shpNext"), this, true);
+    imgLogo = new ClockPicture(QStringLiteral("imgLogo"), this);
+
+    lblTitle = label("lblTitle", 36);
+    lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblLevelCaption = label("lblLevelCaption", 24, QStringLiteral("Level"));
+    lblLevelCaption->setForeColor(grey);
+    lblLevel = label("lblLevel", 48);
+    lblLevel->setForeColor(QColor(64, 64, 64));
+    lblLevel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    for (int i = 0; i < 5; ++i) {
+        lblOutline << label(qPrintable(QStringLiteral("lblOutline(%1)").arg(i)), 185.25);
+        lblOutline[i]->hide();
+    }
+    for (int i = 0; i < 5; ++i) {
+        lblTimer << label(qPrintable(QStringLiteral("lblTimer(%1)").arg(i)), 180);
+        lblTimer[i]->move(0, tw(1800));
+    }
+    lblPrizes = label("lblPrizes", 14.25, QStringLiteral("Prizes:"));
+    lblPrizes->setForeColor(grey);
+    lblPrizePool1 = label("lblPrizePool1", 20.25, QString(), false);
+    lblPrizePool1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblPrizePool2 = label("lblPrizePool2", 20.25, QString(), false);
+    lblPrizePool2->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    const auto caption = [&](const char *name, const char *text) {
+        ClockLabel *l = label(name, 14.25, QString::fromLatin1(text));
+        l->setForeColor(grey);
+        return l;
+    };
+    lblTotalTimeCaption = caption("lblTotalTimeCaption", "Total Time:");
+    lblTotalTime = label("lblTotalTime", 21.75, QStringLiteral("00:00"));
+    lblBreakCaption = caption("lblBreakCaption", "Time to Break:");
+    lblBreak = label("lblBreak", 21.75, QStringLiteral("--:--"));
+    lblStackCaption = caption("lblStackCaption", "Avg Stack:");
+    lblStack = label("lblStack", 21.75, QStringLiteral("0"));
+    lblPlayersCaption = caption("lblPlayersCaption", "Players:");
+    lblPlayers = label("lblPlayers", 21.75, QStringLiteral("/"));
+    lblPrizeCaption = caption("lblPrizeCaption", "Total Prize Pool:");
+    lblPrize = label("lblPrize", 21.75);
+    lblBlindsCaption = label("lblBlindsCaption", 36, QStringLiteral("Blinds:"));
+    lblBlinds = label("lblBlinds", 36, QStringLiteral("-/-"));
+    lblAnteCaption = label("lblAnteCaption", 21.75, QStringLiteral("Ante:"));
+    lblAnte = label("lblAnte", 21.75, QStringLiteral("-"));
+    lblNextLevelCaption = label("lblNextLevelCaption", 24, QStringLiteral("Next:"));
+    lblNextLevel = label("lblNextLevel", 24, QStringLiteral("-/-"));
+    lblNextAnteCaption = label("lblNextAnteCaption", 18, QStringLiteral("Ante:"));
+    lblNextAnte = label("lblNextAnte", 18, QStringLiteral("-"));
+    lblBreakNotice = label("lblBreakNotice", 48, QStringLiteral("BREAK"));
+    lblBreakNotice->setForeColor(QColor(192, 64, 0));
+    lblBreakNotice->hide();
+    lblMarquee = label("lblMarquee", 20.25);
+    lblMarquee->hide();
+
+    // The paused state: visible when the window is made, so the clock starts paused.
+    lblPaused = label("lblPaused", 60, QStringLiteral("PAUSED"), false);
+    lblPaused->setAlignment(Qt::AlignCenter);
+    lblPaused->setForeColor(Qt::white);
+    lblPaused->setAutoFillBackground(true);
+    QPalette paused = lblPaused->palette();
+    paused.setColor(QPalette::Window, QColor(192, 0, 0));
+    lblPaused->setPalette(paused);
+    lblPaused->resize(tw(7245), tw(1500));
+
+    shpButton = new ClockShape(QStringLiteral("shpButton"), this, true);
+    shpButton->setFillColor(Qt::white);
+    shpButton->setBorderColor(Qt::white);
+    shpButton->hide();
+    const auto button = [&](const char *name, const char *text, const char *tip) {
+        ClockLabel *l = label(name, 9, QString::fromLatin1(text), false);
+        l->setForeColor(Qt::white);
+        l->setAlignment(Qt::AlignCenter);
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, QColor(0, 0, 255));
+        l->setPalette(p);
+        l->setFrameShape(QFrame::Box);
+        l->setLineWidth(1);
+        l->setToolTip(QString::fromLatin1(tip));
+        l->resize(tw(320), tw(270));
+        l->hide();
+        return l;
+    };
+    lblHelp = button("lblHelp", " ? ", "Help");
+    lblSetup = button("lblSetup", " S ", "Settings");
+    lblClose = button("lblClose", " X ", "Close");
+    connect(lblHelp, &ClockLabel::clicked, this, &frmClock::openHelp);
+    connect(lblSetup, &ClockLabel::clicked, this, &frmClock::openSettings);
+    connect(lblClose, &ClockLabel::clicked, this, &frmClock::closeClicked);
+}
+
+void frmClock::Load()
+{
+    lblPrizePool1->setCaption(QString());
+    lblPrizePool2->setCaption(QString());
+    m_screenSaverWasActive = IsScreenSaverActive();
+    if (m_screenSaverWasActive)
+        SetScreenSaverActive(false);
+    SetUpClock();
+}
+
+void frmClock::centre(QWidget *control)
+{
+    control->move(width() / 2 - control->width() / 2, control->y());
+}
+
+void frmClock::SetUpClock()
+{
+    hide();
+    resize(tw(DesignWidth), tw(DesignHeight));
+    m_ladderLines = 9;
+
+    // The hot corner at the top right.
+    lblClose->move(width() - tw(100) - lblClose->width(), tw(60));
+    lblSetup->move(lblClose->x() - tw(50) - lblSetup->width(), tw(60));
+    lblHelp->move(lblSetup->x() - tw(50) - lblHelp->width(), tw(60));
+    shpButton->setGeometry(lblHelp->x() - tw(100), 0, width() - (lblHelp->x() - tw(100)), lblHelp->height() + tw(120));
+
+    lblPaused->move(0, bottomOf(lblTimer[0]) + tw(300));
+    centre(lblPaused);
+
+    const QString logo = QDir(mMain::ProgramFolder()).filePath(QStringLiteral("logo.jpg"));
+    const QPixmap logoPicture = QFileInfo::exists(logo) ? QPixmap(logo) : QPixmap();
+    imgLogo->setPicture(logoPicture);
+    imgLogo->setVisible(!logoPicture.isNull());
+
+    m_engine.refreshCounts();
+    m_engine.updateCounters();
+    LoadBlinds();
+    m_engine.prizePool();
+    m_engine.setUpLevelTime();
+    UpdateDisplay();
+
+    // The proportions of the layout just made, before the window takes the screen's size.
+    QCoreApplication::processEvents();
+    m_autoSizer->GetProps();
+    showFullScreen();
+    activateWindow();
+    setFocus();
+
+    m_ready = true;
+    SetBlind(TournamentSettings.Level);
+    CountDown();
+
+    ShowWelcome();
+    CheckRequiredFiles();
+}
+
+void frmClock::ColorStyle()
+{
+    ApplyColorStyle(DisplaySettings.Color_Style, m_colors);
+    update();
+    lblTitle->setForeColor(m_colors.TitleColor);
+    for (ClockShape *box : {shpLevel, Shape1, Shape2, Shape3, shpBlinds, shpNext})
+        box->setVisible(m_colors.BoxesVisible);
+    for (ClockShape *box : {shpLevel, Shape2, Shape3, shpBlinds, shpNext})
+        box->setFillColor(m_colors.BoxFillColor);
+}
+
+void frmClock::UpdateDisplay()
+{
+    ColorStyle();
+    LayoutDisplay();
+}
+
+void frmClock::LayoutDisplay()
+{
+    const auto boxStyle = [this](ClockShape *box) {
+        box->setFillColor(m_colors.BoxFillColor);
+        box->setFillSolid(m_colors.BoxFillSolid);
+        box->setBackOpaque(m_colors.BoxBackOpaque);
+        box->setVisible(m_colors.BoxesVisible);
+    };
+    const auto under = [](ClockLabel *label, const QWidget *above, int gap) {
+        label->move(above->x(), bottomOf(above) + gap);
+    };
+    const auto rightAlign = [](ClockLabel *label, const QWidget *with) {
+        label->move(rightOf(with) - label->width(), label->y());
+    };
+
+    // The ladder's line height: the highlight bar lies exactly behind its first line.
+    const int lh = QFontMetrics(lblPrizePool1->font()).lineSpacing();
+    imgLogo->setGeometry(tw(200), tw(500), tw(2655), tw(1335));
+    lblTitle->move(0, tw(800));
+    centre(lblTitle);
+    lblTitle->setForeColor(m_colors.TitleColor);
+    shpLevel->setGeometry(width() - tw(200) - tw(2655), tw(500), tw(2655), tw(1335));
+    boxStyle(shpLevel);
+    lblLevel->move(rightOf(shpLevel) - lblLevel->width(), tw(700));
+    lblLevelCaption->move(shpLevel->x() + tw(50), shpLevel->y());
+
+    int total = 0;
+    for (ClockLabel *digit : lblTimer) {
+        digit->setFontPixels(PointsToPixels(150));
+        digit->setForeColor(m_colors.DigitColor);
+        total += digit->width() + tw(100);
+    }
+    lblTimer[0]->move(width() / 2 - total / 2, tw(1800));
+    for (int i = 1; i < 5; ++i)
+        lblTimer[i]->move(rightOf(lblTimer[i - 1]) + tw(100), lblTimer[0]->y());
+    for (int i = 0; i < 5; ++i) {
+        ClockLabel *shadow = lblOutline[i];
+        shadow->setVisible(false);  // the shadow digits stay hidden in every style
+        shadow->setFontPixels(lblTimer[i]->fontPixels() + PointsToPixels(5));
+        shadow->setGeometry(lblTimer[i]->x() - tw(30), lblTimer[i]->y() - tw(60), lblTimer[i]->width(),
+                            lblTimer[i]->height());
+        shadow->setForeColor(AdjustBrightness(lblTimer[i]->foreColor(), -90));
+    }
+
+    Shape1->setGeometry(tw(250), 2 * lh + tw(4500), tw(3740), lh);
+    Shape1->setFillColor(m_colors.LadderHighlightColor);
+    Shape1->setVisible(m_colors.BoxesVisible);
+    Shape2->setGeometry(tw(100), lh + tw(4400), tw(4040), (m_ladderLines + 1) * lh + tw(100));
+    boxStyle(Shape2);
+    lblPrizes->move(Shape2->x() + tw(200), Shape2->y() + tw(100));
+    lblPrizePool1->setGeometry(Shape2->x() + tw(200), Shape2->y() + tw(100) + lh, tw(1800), m_ladderLines * lh);
+    lblPrizePool2->setGeometry(lblPrizePool1->x() + tw(1200), lblPrizePool1->y(), tw(2440), lblPrizePool1->height());
+    lblPrizePool2->raise();
+    lblPrizePool1->raise();
+
+    Shape3->setGeometry(width() - tw(100) - tw(4040), Shape2->y(), tw(4040), Shape2->height());
+    boxStyle(Shape3);
+    lblTotalTimeCaption->move(Shape3->x() + tw(500), Shape3->y() + tw(100));
+    under(lblTotalTime, lblTotalTimeCaption, 0);
+    under(lblBreakCaption, lblTotalTime, tw(150));
+    under(lblBreak, lblBreakCaption, 0);
+    under(lblStackCaption, lblBreak, tw(150));
+    under(lblStack, lblStackCaption, 0);
+    under(lblPlayersCaption, lblStack, tw(150));
+    under(lblPlayers, lblPlayersCaption, 0);
+    under(lblPrizeCaption, lblPlayers, tw(150));
+    under(lblPrize, lblPrizeCaption, 0);
+
+    shpBlinds->setGeometry(0, tw(6720), lblBlinds->width() + lblBlindsCaption->width() + tw(900),
+                           lblBlindsCaption->height() + lblAnteCaption->height() + tw(60));
+    centre(shpBlinds);
+    boxStyle(shpBlinds);
+    lblBlindsCaption->move(shpBlinds->x() + tw(250), shpBlinds->y());
+    lblBlinds->move(rightOf(shpBlinds) - tw(250) - lblBlinds->width(), shpBlinds->y());
+    lblAnteCaption->move(0, shpBlinds->y() + lblBlindsCaption->height());
+    rightAlign(lblAnteCaption, lblBlindsCaption);
+    lblAnte->move(lblBlinds->x(), lblAnteCaption->y());
+    lblBreakNotice->move(0, lblBlindsCaption->y() + tw(140));
+    centre(lblBreakNotice);
+    shpNext->setGeometry(shpBlinds->x(), bottomOf(shpBlinds) + tw(500), shpBlinds->width(),
+                         lblNextLevelCaption->height() + lblNextAnteCaption->height() + tw(60));
+    boxStyle(shpNext);
+    lblNextLevelCaption->move(0, shpNext->y());
+    rightAlign(lblNextLevelCaption, lblBlindsCaption);
+    lblNextLevel->move(lblBlinds->x(), lblNextLevelCaption->y());
+    lblNextAnteCaption->move(0, shpNext->y() + lblNextLevelCaption->height());
+    rightAlign(lblNextAnteCaption, lblBlindsCaption);
+    lblNextAnte->move(lblBlinds->x(), lblNextAnteCaption->y());
+    lblMarquee->move(lblMarquee->x(), height() - (lblMarquee->height() + tw(100)));
+}
+
+void frmClock::SetBlind(int level)
+{
+    const BlindTexts texts = BlindTextsFor(level);
+    if (texts.blinds)
+        lblBlinds->setCaption(*texts.blinds);
+    if (texts.ante)
+        lblAnte->setCaption(*texts.ante);
+    lblNextLevel->setCaption(texts.nextBlinds);
+    lblNextAnte->setCaption(texts.nextAnte);
+    // The number keeps its right edge on the level box as it grows.
+    const int right = rightOf(lblLevel);
+    lblLevel->setCaption(QString::number(level));
+    lblLevel->move(right - lblLevel->width(), lblLevel->y());
+    m_shownLevel = level;
+    LayoutBlindBoxes();
+}
+
+void frmClock::LayoutBlindBoxes()
+{
+    shpBlinds->resize(lblBlindsCaption->width() + lblBlinds->width() + tw(900), shpBlinds->height());
+    centre(shpBlinds);
+    lblBlindsCaption->move(shpBlinds->x() + tw(250), lblBlindsCaption->y());
+    lblBlinds->move(rightOf(shpBlinds) - (lblBlinds->width() + tw(250)), lblBlinds->y());
+    for (ClockLabel *caption : {lblAnteCaption, lblNextLevelCaption, lblNextAnteCaption})
+        caption->move(rightOf(lblBlindsCaption) - caption->width(), caption->y());
+    for (ClockLabel *value : {lblAnte, lblNextLevel, lblNextAnte})
+        value->move(lblBlinds->x(), value->y());
+    shpNext->setGeometry(shpBlinds->x(), shpNext->y(), shpBlinds->width(), shpNext->height());
+    centre(lblBreakNotice);
+}
+
+void frmClock::showDigits(bool recentre)
+{
+    const QString &time = m_engine.digitsText();
+    for (int i = 0; i < 5; ++i) {
+        const QString c = time.mid(i, 1);
+        if (lblTimer[i]->text() != c) {
+            lblTimer[i]->setCaption(c);
+            lblOutline[i]->setCaption(c);
+        }
+    }
+    if (!recentre)
+        return;
+    int total = 0;
+    for (ClockLabel *digit : lblTimer)
+        total += digit->width() + tw(100);
+    int x = width() / 2 - total / 2;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            x = rightOf(lblTimer[i - 1]) + tw(100);
+        if (lblTimer[i]->x() != x)
+            lblTimer[i]->move(x, lblTimer[i]->y());
+    }
+}
+
+void frmClock::CountDown()
+{
+    m_engine.showTime();  // the window shows it when the engine reports the change
+}
+
+void frmClock::UpdateCountDown()
+{
+    m_engine.catchUp();
+    armTimer();
+}
+
+void frmClock::PrizePool()
+{
+    m_engine.prizePool();
+}
+
+void frmClock::armTimer()
+{
+    const qint64 due = m_engine.msToNextTick();
+    if (due < 0)
+        m_timer.stop();
+    else if (m_engine.inCatchUp())
+        m_timer.start(250);  // a box shown by a tick is open: look again later, not at once
+    else
+        m_timer.start(static_cast<int>(std::max<qint64>(due, 1)));
+}
+
+void frmClock::syncFromEngine()
+{
+    // The figures are written from the start, so the layout measures the texts it centres.
+    lblTotalTime->setCaption(m_engine.totalTime());
+    lblBreak->setCaption(m_engine.timeToBreak());
+    const CounterTexts &counters = m_engine.counters();
+    lblTitle->setCaption(counters.title);
+    lblPlayers->setCaption(m_engine.playersText());
+    lblPrize->setCaption(counters.prize);
+    lblStack->setCaption(counters.stack);
+    lblPrizePool1->setCaption(m_engine.ladder().places());
+    lblPrizePool2->setCaption(m_engine.ladder().amounts());
+    if (!m_ready)
+        return;
+    lblPaused->setVisible(m_engine.paused());
+    const bool onBreak = m_engine.onBreak();
+    if (lblBreakNotice->isHidden() == onBreak) {
+        lblBreakNotice->setVisible(onBreak);
+        for (ClockLabel *l : {lblBlinds, lblBlindsCaption, lblAnteCaption, lblAnte})
+            l->setVisible(!onBreak);
+    }
+    if (TournamentSettings.Level != m_shownLevel)
+        SetBlind(TournamentSettings.Level);
+    const QColor digitColor = m_engine.digitsEnded() ? m_colors.DigitEndColor : m_colors.DigitColor;
+    for (ClockLabel *digit : lblTimer)
+        digit->setForeColor(digitColor);
+    showDigits(m_engine.takeRecentre());
+    if (m_engine.cursorHidden() != m_shownCursorHidden)
+        ShowMouse(!m_engine.cursorHidden());
+    armTimer();
+}
+
+void frmClock::ShowMouse(bool show)
+{
+    m_shownCursorHidden = !show;
+    if (show)
+        unsetCursor();
+    else
+        setCursor(Qt::BlankCursor);
+}
+
+void frmClock::RefreshBackground()
+{
+    const QString &name = DisplaySettings.Background;
+    if (name.isEmpty()) {
+        m_background = QImage();
+        update();
+        return;
+    }
+    const QString path = FileInFolder(Folders.BackgroundPath, name);
+    if (path.isEmpty())
+        return;  // the current picture stays
+    const qreal ratio = devicePixelRatioF();
+    m_background = LoadRescaledBackground(path, QSize(qRound(width() * ratio), qRound(height() * ratio)));
+    m_background.setDevicePixelRatio(ratio);
+    update();
+}
+
+void frmClock::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_colors.BackgroundColor);
+    if (!m_background.isNull())
+        painter.drawImage(0, 0, m_background);
+}
+
+void frmClock::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    RefreshBackground();
+    // The window manager may size the window after the start-up laid it out: centre again.
+    if (m_ready) {
+        LayoutBlindBoxes();
+        showDigits(true);
+    }
+}
+
+void frmClock::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat())
+        return;
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    std::optional<ClockKey> key;
+    switch (event->key()) {
+    case Qt::Key_Space: key = ClockKey::Space; break;
+    case Qt::Key_F1: openHelp(); return;
+    case Qt::Key_F2: openSettings(); return;
+    case Qt::Key_F5: key = ClockKey::LevelDown; break;
+    case Qt::Key_F6: key = ClockKey::LevelUp; break;
+    case Qt::Key_F7: key = ClockKey::EntriesDown; break;
+    case Qt::Key_F8: key = ClockKey::EntriesUp; break;
+    case Qt::Key_F9: key = ClockKey::MinuteDown; break;
+    case Qt::Key_F10: key = ClockKey::MinuteUp; break;
+    case Qt::Key_F11: key = ClockKey::SecondDown; break;
+    case Qt::Key_F12: key = ClockKey::SecondUp; break;
+    case Qt::Key_Minus: if (keypad) key = ClockKey::PlayersDown; break;
+    case Qt::Key_Plus: if (keypad) key = ClockKey::PlayersUp; break;
+    case Qt::Key_Asterisk: if (keypad) key = ClockKey::RebuysDown; break;
+    case Qt::Key_6: if (keypad) key = ClockKey::RebuysUp; break;
+    case Qt::Key_Right: key = ClockKey::RebuysUp; break;
+    case Qt::Key_Slash: if (keypad) key = ClockKey::AddonsDown; break;
+    case Qt::Key_5: if (keypad) key = ClockKey::AddonsUp; break;
+    case Qt::Key_Clear: key = ClockKey::AddonsUp; break;
+    default: break;
+    }
+    if (key)
+        m_engine.handleKey(*key);
+}
+
+void frmClock::showHotCorner(bool show)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{shpButton, lblClose, lblSetup, lblHelp})
+        w->setVisible(show);
+    m_engine.setHotCornerOpen(show);
+}
+
+void frmClock::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    showHotCorner(at.x() > shpButton->x() && at.y() < shpButton->height());
+    m_engine.mouseMoved(at.x(), at.y());
+}
+
+void frmClock::runPaused(const std::function<void()> &dialog)
+{
+    m_engine.revealCursor();
+    const bool wasPaused = m_engine.paused();
+    m_engine.setPaused(true);
+    dialog();
+    if (!wasPaused)
+        m_engine.setPaused(false);
+    showHotCorner(false);
+}
+
+void frmClock::openHelp()
+{
+    runPaused([this] {
+        frmHelp help(this);
+        help.exec();
+    });
+}
+
+void frmClock::openSettings()
+{
+    runPaused([this] {
+        if (settingsDialog)
+            settingsDialog(this);
+    });
+}
+
+void frmClock::closeClicked()
+{
+    ClockIniFile(QStringLiteral("write"));
+    close();
+}
+
+void frmClock::closeEvent(QCloseEvent *event)
+{
+    const bool wasPaused = m_engine.paused();
+    m_engine.setPaused(true);
+    if (UnicodeMsgBox(QStringLiteral("Are you sure that you want to exit ") + ClockTitle + u'?', MsgButtons::YesNo,
+                      MsgIcon::Question, QString(), this) != MsgResult::Yes) {
+        if (!wasPaused)
+            m_engine.setPaused(false);
+        event->ignore();
+        return;
+    }
+    m_timer.stop();
+    if (m_screenSaverWasActive)
+        SetScreenSaverActive(true);
+    event->accept();
+}
+
+}  // namespace pendax

@@ -1,0 +1,112 @@
+#pragma once
+// The clock window: one full-screen display of the level, the countdown, the blinds of this level
+// and the next, the figures and the prize ladder. It shows what the ClockEngine holds and hands it
+// the keys and mouse moves; the hot corner at the top right holds Help, Settings and Close.
+
+#include "clock/clockengine.h"
+#include "clock/clockstyle.h"
+#include "clock/clocktime.h"
+
+#include <QImage>
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace pendax {
+
+class AutoSizer;
+class ClockLabel;
+class ClockPicture;
+class ClockShape;
+
+class frmClock : public QWidget {
+    Q_OBJECT
+public:
+    // Time comes from the system's monotonic clock unless a source is given.
+    explicit frmClock(ClockTimeSource *time = nullptr, QWidget *parent = nullptr);
+    ~frmClock() override;
+
+    // The window's load: switches the screen saver off and runs the start-up sequence, which ends
+    // with the welcome and the required-files check (FatalStartupError when files are missing).
+    void Load();
+
+    // Shows the blinds and ante of a level and the next, and the level number.
+    void SetBlind(int level);
+    // Shows the remaining time on the digits and centres them.
+    void CountDown();
+    // Runs the ticks that are due (the timer's work).
+    void UpdateCountDown();
+    // Rebuilds the prize ladder.
+    void PrizePool();
+    // The colour style, then the layout of every element.
+    void UpdateDisplay();
+    void ColorStyle();
+    // The background picture, rescaled to the window.
+    void RefreshBackground();
+    void ShowMouse(bool show);
+
+    ClockEngine &engine() { return m_engine; }
+    const StyleColors &colors() const { return m_colors; }
+    const QImage &backgroundImage() const { return m_background; }
+
+    // What Settings (F2, " S ") opens; the settings dialog installs it.
+    static void SetSettingsDialog(std::function<void(QWidget *owner)> open);
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildControls();
+    void SetUpClock();
+    void LayoutDisplay();
+    void LayoutBlindBoxes();
+    void showDigits(bool recentre);
+    void syncFromEngine();
+    void armTimer();
+    void showHotCorner(bool show);
+    void openHelp();
+    void openSettings();
+    // Shows the clock paused while a dialog is open and restores its state afterwards.
+    void runPaused(const std::function<void()> &dialog);
+    void closeClicked();
+    void centre(QWidget *control);
+
+    std::unique_ptr<ClockTimeSource> m_ownTime;
+    ClockEngine m_engine;
+    QTimer m_timer;
+    AutoSizer *m_autoSizer = nullptr;
+    StyleColors m_colors;
+    QImage m_background;
+    bool m_ready = false;  // laid out and shown: the engine's changes reach the controls
+    int m_shownLevel = -1;
+    bool m_shownCursorHidden = false;
+    bool m_screenSaverWasActive = false;
+    int m_ladderLines = 9;  // lines of the prize ladder shown at once
+
+public:
+    // The controls, named as their objectName.
+    ClockPicture *imgLogo = nullptr;
+    ClockShape *shpLevel = nullptr, *Shape1 = nullptr, *Shape2 = nullptr, *Shape3 = nullptr;
+    ClockShape *shpBlinds = nullptr, *shpNext = nullptr, *shpButton = nullptr;
+    ClockLabel *lblTitle = nullptr, *lblLevelCaption = nullptr, *lblLevel = nullptr;
+    QList<ClockLabel *> lblTimer, lblOutline;
+    ClockLabel *lblPaused = nullptr, *lblPrizes = nullptr, *lblPrizePool1 = nullptr, *lblPrizePool2 = nullptr;
+    ClockLabel *lblTotalTimeCaption = nullptr, *lblTotalTime = nullptr, *lblBreakCaption = nullptr,
+               *lblBreak = nullptr, *lblStackCaption = nullptr, *lblStack = nullptr,
+               *lblPlayersCaption = nullptr, *lblPlayers = nullptr, *lblPrizeCaption = nullptr,
+               *lblPrize = nullptr;
+    ClockLabel *lblBlindsCaption = nullptr, *lblBlinds = nullptr, *lblAnteCaption = nullptr, *lblAnte = nullptr;
+    ClockLabel *lblNextLevelCaption = nullptr, *lblNextLevel = nullptr, *lblNextAnteCaption = nullptr,
+               *lblNextAnte = nullptr;
+    ClockLabel *lblBreakNotice = nullptr, *lblMarquee = nullptr;
+    ClockLabel *lblHelp = nullptr, *lblSetup = nullptr, *lblClose = nullptr;
+};
+
+}  // namespace pendax

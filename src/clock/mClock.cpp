@@ -1,0 +1,53 @@
+#include "clock/mClock.h"
+
+#include "core/mMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pendax {
+
+void SetUpFolders()
+{
+    const QDir program(mMain::ProgramFolder());
+    Folders.BlindsPath = program.filePath(QStringLiteral("blinds")) + u'/';
+    Folders.SoundsPath = program.filePath(QStringLiteral("sounds")) + u'/';
+    Folders.BackgroundPath = program.filePath(QStringLiteral("background")) + u'/';
+    QDir parent = program;
+    parent.cdUp();
+    Folders.ManagerPath = parent.absolutePath();
+    if (!Folders.ManagerPath.endsWith(u'/'))
+        Folders.ManagerPath += u'/';
+}
+
+int LevelCount()
+{
+    return static_cast<int>(Levels.size());
+}
+
+const BlindLevel *LevelAt(int level)
+{
+    if (level < 1 || level > Levels.size())
+        return nullptr;
+    return &Levels[level - 1];
+}
+
+QString FileInFolder(const QString &folder, const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/') ||
+        name.contains(u'\\'))
+        return {};
+    const QString path = folder + name;
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+void ResetClockState()
+{
+    Folders = {};
+    TournamentSettings = {};
+    DisplaySettings = {};
+    FirstRun = false;
+    Levels.clear();
+}
+
+}  // namespace pendax

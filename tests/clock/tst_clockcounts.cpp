@@ -1,0 +1,285 @@
+// The counts the clock reads from the manager's database, on both engines: entries, players still
+// seated, rebuys and add-ons; the refresh from the tick with the director's corrections; the switch
+// to counts kept by hand when the database fails; and the manager's config row at start-up.
+#include "clockfixture.h"
+
+#include "clock/clockengine.h"
+#include "clock/clockstartup.h"
+#include "clock/counts.h"
+#include "core/database.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "support/testdb.h"
+
+#include <QTest>
+
+using namespace pendax;
+using clocktest::ClockInstall;
+using clocktest::SteppedTime;
+
+namespace {
+
+qint64 addTournament(db::Connection &c, const QVariant &seatsPerTable)
+{
+    return c.insert(QStringLiteral("tournament"), db::Row()
+                                                      .set(QStringLiteral("event_name"), QStringLiteral("Main Event"))
+                                                      .set(QStringLiteral("type"), QStringLiteral("Cash"))
+                                                      .set(QStringLiteral("seats_per_table"), seatsPerTable));
+}
+
+// A table whose seats hold the given player ids (0 = free), seat 1 first.
+qint64 addTable(db::Connection &c, qint64 tournament, const QList<qint64> &seats)
+{
+    db::Row row;
+    row.set(QStringLiteral("tournament_id"), tournament).set(QStringLiteral("name"), QStringLiteral("T"));
+    for (int s = 0; s < seats.size(); ++s)
+        row.set(QStringLiteral("seat_%1_pid").arg(s + 1), seats[s]);
+    return c.insert(QStringLiteral("tables"), row);
+}
+
+void addRow(db::Connection &c, qint64 tournament, const QString &type, const QVariant &player, const QVariant &table)
+{
+    c.insert(QStringLiteral("transactions"), db::Row()
+                                                 .set(QStringLiteral("tournament_id"), tournament)
+                                                 .set(QStringLiteral("type"), type)
+                                                 .set(QStringLiteral("player_id"), player)
+                                                 .set(QStringLiteral("table_id"), table));
+}
+
+const QString Receipt = QStringLiteral("Receipt");
+
+}  // namespace
+
+class TestClockCounts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
+    void countsFollowTheManagersRows();
+    void onlyTheTournamentsSeatsAreLookedAt();
+    void failures_data();
+    void failures();
+    void refreshEveryRefreshTicksKeepsCorrections();
+    void failedRefreshSwitchesToCountsByHand();
+    void managerConfigRow_data();
+    void managerConfigRow();
+};
+
+void TestClockCounts::countsFollowTheManagersRows()
+{
+    testsupport::TestDatabase database;
+    db::Connection c = database.connect();
+    const qint64 t = addTournament(c, 10);
+    const qint64 other = addTournament(c, 10);
+    // 120 receipts at 12 tables of 10: 3 cancelled, 40 busted out of their seats.
+    QList<qint64> tables;
+    for (int table = 0; table < 12; ++table) {
+        QList<qint64> seats;
+        for (int s = 1; s <= 10; ++s) {
+            const qint64 player = table * 10 + s;
+            seats << ((player >= 4 && player <= 80) ? player : 0);
+        }
+        tables << addTable(c, t, seats);
+    }
+    for (qint64 player = 1; player <= 120; ++player)
+        addRow(c, t, player <= 3 ? QStringLiteral("Cancelled Receipt") : Receipt, player, tables[(player - 1) / 10]);
+    addRow(c, other, Receipt, 5, tables[0]);
+    for (const char *type : {"Player Rebuy", "Player Rebuy", "Rebuy", "Player Addon", "Player Addon", "Player Addon",
+                             "Addon", "Addon", "Chip Count"})
+        addRow(c, t, QString::fromLatin1(type), 4, tables[0]);
+
+    const TournamentCounts counts = ReadTournamentCounts(static_cast<qint32>(t));
+    QCOMPARE(counts.entries, 117);
+    QCOMPARE(counts.players, 77);
+    QCOMPARE(counts.rebuys, 2);
+    QCOMPARE(counts.addons, 3);
+}
+
+void TestClockCounts::onlyTheTournamentsSeatsAreLookedAt()
+{
+    testsupport::TestDatabase database;
+    db::Connection c = database.connect();
+    const qint64 t = addTournament(c, 9);
+    const qint64 table = addTable(c, t, {11, 0, 0, 0, 0, 0, 0, 0, 0, 12});
+    addRow(c, t, Receipt, 11, table);
+    addRow(c, t, Receipt, 11, table);        // a re-entry at the same table counts again
+    addRow(c, t, Receipt, 12, table);        // seat 10 is beyond the nine in use
+    addRow(c, t, Receipt, QVariant(), table);  // a receipt without a player sits nowhere
+    const TournamentCounts counts = ReadTournamentCounts(static_cast<qint32>(t));
+    QCOMPARE(counts.entries, 4);
+    QCOMPARE(counts.players, 2);
+}
+
+void TestClockCounts::failures_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("tournament 0") << "none";
+    QTest::newRow("deleted tournament") << "deleted";
+    QTest::newRow("no seats per table") << "null seats";
+    QTest::newRow("receipt without a table") << "null table";
+    QTest::newRow("receipt at a deleted table") << "deleted table";
+    QTest::newRow("more seats than a table has") << "13 seats";
+}
+
+void TestClockCounts::failures()
+{
+    QFETCH(QString, fault);
+    testsupport::TestDatabase database;
+    db::Connection c = database.connect();
+    qint64 t = addTournament(c, fault == QLatin1String("null seats") ? QVariant(QMetaType::fromType<int>())
+                                : fault == QLatin1String("13 seats") ? QVariant(13)
+                                                                     : QVariant(10));
+    const qint64 table = addTable(c, t, {1, 2});
+    addRow(c, t, Receipt, 1, table);
+    if (fault == QLatin1String("null table"))
+        addRow(c, t, Receipt, 2, QVariant(QMetaType::fromType<int>()));
+    if (fault == QLatin1String("deleted table")) {
+        const qint64 gone = addTable(c, t, {2});
+        addRow(c, t, Receipt, 2, gone);
+        c.exec(QStringLiteral("DELETE FROM tables WHERE id = ?"), {gone});
+    }
+    if (fault == QLatin1String("deleted"))
+        c.exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {t});
+    if (fault == QLatin1String("none"))
+        t = 0;
+    QVERIFY_THROWS_EXCEPTION(db::DbError, ReadTournamentCounts(static_cast<qint32>(t)));
+}
+
+void TestClockCounts::refreshEveryRefreshTicksKeepsCorrections()
+{
+    testsupport::TestDatabase database;
+    ClockInstall install;
+    mMain::ConnectionString = database.settings();
+    db::Connection c = database.connect();
+    const qint64 t = addTournament(c, 10);
+    const qint64 table = addTable(c, t, {1});
+    for (int player = 1; player <= 50; ++player)
+        addRow(c, t, Receipt, player, table);
+    auto &s = TournamentSettings;
+    s.Tournament_ID = static_cast<qint32>(t);
+    s.Refresh = 10;
+    Levels = clocktest::MakeLevels(QStringLiteral("20/0"));
+    SteppedTime time;
+    ClockEngine engine(time);
+    DialogScript script;
+    engine.refreshCounts();
+    engine.updateCounters();
+    engine.setUpLevelTime();
+    QCOMPARE(engine.playersText(), QStringLiteral("1/50"));
+    for (int i = 0; i < 3; ++i)
+        engine.handleKey(ClockKey::EntriesUp);
+    QCOMPARE(s.Entries_Variance, 3);
+    addRow(c, t, Receipt, 51, table);
+    engine.setPaused(false);
+    for (int tick = 1; tick <= 9; ++tick) {
+        time.advance(1000);
+        engine.catchUp();
+    }
+    QCOMPARE(engine.playersText(), QStringLiteral("1/53"));  // the keys show at the next tick
+    time.advance(1000);
+    engine.catchUp();
+    QCOMPARE(s.Entries, 51);
+    QCOMPARE(engine.playersText(), QStringLiteral("1/54"));
+    QVERIFY(script.messages().isEmpty());
+}
+
+void TestClockCounts::failedRefreshSwitchesToCountsByHand()
+{
+    testsupport::TestDatabase database;
+    ClockInstall install;
+    mMain::ConnectionString = database.settings();
+    auto &s = TournamentSettings;
+    s.Players = 7;
+    s.Entries = 9;
+    s.Tournament_ID = 4711;  // no such tournament
+    SteppedTime time;
+    ClockEngine engine(time);
+    QVERIFY(engine.paused());
+    {
+        // Counts kept by hand: the database is not even opened.
+        mMain::ConnectionString.database = install.manager(QStringLiteral("none.mdb"));
+        mMain::ConnectionString.engine = db::Engine::SQLite;
+        DialogScript script;
+        engine.refreshCounts();
+        QVERIFY(script.messages().isEmpty());
+        mMain::ConnectionString = database.settings();
+    }
+    s.Refresh = 5;
+    DialogScript script;
+    engine.refreshCounts();
+    QCOMPARE(script.messages().size(), 1);
+    QCOMPARE(script.messages()[0].icon, MsgIcon::Exclamation);
+    QCOMPARE(script.texts()[0], QStringLiteral("There was an error while trying to get data from Kivor\n\n"
+                                               "To continue running the tournament; update the clock\n"
+                                               "manually using the function keys."));
+    QCOMPARE(s.Refresh, 0);
+    QCOMPARE(s.Players, 7);
+    QCOMPARE(s.Entries, 9);
+    QVERIFY(!engine.paused());  // the clock runs after the warning, even when it stood before
+    // By hand from now on: the keys change the counts themselves.
+    engine.handleKey(ClockKey::EntriesUp);
+    QCOMPARE(s.Entries, 10);
+    QCOMPARE(s.Entries_Variance, 0);
+}
+
+void TestClockCounts::managerConfigRow_data()
+{
+    QTest::addColumn<QString>("symbolColumn");  // "true", "false", "null" or "missing"
+    QTest::addColumn<bool>("localeSymbol");
+    QTest::addColumn<bool>("hideTourny");
+    QTest::newRow("locale symbol") << "true" << true << true;
+    QTest::newRow("dollar") << "false" << false << false;
+    QTest::newRow("null keeps the locale's") << "null" << true << true;
+    QTest::newRow("no such column") << "missing" << false << false;
+}
+
+void TestClockCounts::managerConfigRow()
+{
+    QFETCH(QString, symbolColumn);
+    QFETCH(bool, hideTourny);
+    testsupport::TestDatabase database;
+    ClockInstall install;
+    {
+        db::Connection c = database.connect();
+        const QString boolean = c.dialect().typeWord(db::Role::Boolean);
+        if (symbolColumn != QLatin1String("missing")) {
+            c.exec(QStringLiteral("ALTER TABLE config ADD COLUMN user_win_csymbol %1").arg(boolean));
+            c.exec(QStringLiteral("ALTER TABLE config ADD COLUMN hide_tourny %1").arg(boolean));
+            c.exec(QStringLiteral("ALTER TABLE config ADD COLUMN auto_program_upgrade %1").arg(boolean));
+            // A Null of a whole-number type: the layer writes a Boolean Null as false on SQLite.
+            const QVariant symbol = symbolColumn == QLatin1String("null") ? QVariant(QMetaType::fromType<int>())
+                                                                          : QVariant(symbolColumn == QLatin1String("true"));
+            c.update(QStringLiteral("config"), db::Row()
+                                                   .set(QStringLiteral("user_win_csymbol"), symbol)
+                                                   .set(QStringLiteral("hide_tourny"), hideTourny)
+                                                   .set(QStringLiteral("auto_program_upgrade"), true),
+                     QString());
+        }
+    }
+    const mMain::ConnectionSettings &s = database.settings();
+    QByteArray ini;
+    if (s.engine == db::Engine::SQLite) {
+        ini = "DataBase=" + s.database.toUtf8() + "\r\n";
+    } else {
+        ini = "DataBase=" + s.database.toUtf8() + "\r\nSQLServer=" + s.host.toUtf8() +
+              (s.port > 0 ? ":" + QByteArray::number(s.port) : QByteArray()) + "\r\nDBUserName=" +
+              s.userName.toUtf8() + "\r\nDBPassword=" + s.password.toUtf8() + "\r\n";
+    }
+    clocktest::WriteText(install.manager(QStringLiteral("kivor.ini")), ini);
+    DialogScript script;
+    LoadManagerConfig();
+    QVERIFY(script.messages().isEmpty());
+    QFETCH(bool, localeSymbol);
+    QCOMPARE(mMain::CurrencySymbol, localeSymbol ? LocaleCurrencySymbol() : QStringLiteral("$"));
+    QCOMPARE(mMain::HideTourny, hideTourny);
+    QCOMPARE(mMain::AutoProgramUpgrade, symbolColumn != QLatin1String("missing"));
+    QCOMPARE(mMain::ConnectionString.engine, s.engine);
+    QVERIFY(mMain::ConnectionString.readOnly);
+    if (s.engine == db::Engine::SQLite) {
+        // The clock's connection cannot write the manager's database.
+        db::Connection clock;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, clock.exec(QStringLiteral("DELETE FROM config")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestClockCounts)
+#include "tst_clockcounts.moc"

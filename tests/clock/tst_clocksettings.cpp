@@ -1,0 +1,415 @@
+// The clock's files: its own pendax.ini, the manager's kivor.ini as the clock reads it, the start-up
+// checks, and the blinds files.
+#include "clockfixture.h"
+
+#include "clock/blinds.h"
+#include "clock/clockini.h"
+#include "clock/clockstartup.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "core/textfile.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace pendax;
+using clocktest::ClockInstall;
+using clocktest::WriteText;
+
+namespace {
+
+QString readFile(const QString &path)
+{
+    return ReadOutsideTextFile(path);
+}
+
+const char *const DefaultIni =
+    "Color_Style=3\r\nTick_Sound=Count.wav\r\nEnd_Sound=End.wav\r\nBackground=Blue.jpg\r\n;\r\n"
+    "Tournament_ID=0\r\nTitle=\r\nRefresh=0\r\nTime=--:--\r\nLevel=1\r\n;\r\n"
+    "Players=0\r\nEntries=0\r\nRebuys=0\r\nAddons=0\r\n;\r\n"
+    "Player_Variance=0\r\nEntry_Variance=0\r\nRebuy_Variance=0\r\nAddon_Variance=0\r\n;\r\n"
+    "Prize_Rounding=0\r\nPrize_Guarantee=0\r\nPrize_Contribution=0\r\n;\r\n"
+    "Blinds=Speed.blinds.csv\r\n;\r\n"
+    "Buyin=0\r\nRebuy=0\r\nAddon=0\r\n;\r\n"
+    "Buyin_Chips=1000\r\nRebuy_Chips=1000\r\nAddon_Chips=1000\r\n";
+
+}  // namespace
+
+class TestClockSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void missingFileWritesTheDefaults();
+    void roundTrip();
+    void readingRules_data();
+    void readingRules();
+    void moneyIsWrittenWithAPointInEveryLocale();
+    void fileNamesAreCorrected();
+    void managerIni_data();
+    void managerIni();
+    void missingManagerIniEndsTheStart();
+    void connectionForms();
+    void requiredFiles();
+    void welcomeOnFirstRunOnly();
+    void blindsFile_data();
+    void blindsFile();
+    void blindTexts();
+    void timeToBreakAndElapsed_data();
+    void timeToBreakAndElapsed();
+};
+
+void TestClockSettings::missingFileWritesTheDefaults()
+{
+    ClockInstall install;
+    WriteText(install.blinds(QStringLiteral("Speed.blinds.csv")), "h\r\n");
+    TournamentSettings.Title = QStringLiteral("old");
+    TournamentSettings.Refresh = 5;  // kept, as are the rebuy and add-on corrections
+    TournamentSettings.Rebuy_Variance = 2;
+    ClockIniFile(QStringLiteral("read"));
+    QVERIFY(FirstRun);
+    QCOMPARE(TournamentSettings.Title, QString());
+    QCOMPARE(TournamentSettings.Refresh, 5);
+    QCOMPARE(TournamentSettings.Rebuy_Variance, 2);
+    TournamentSettings.Refresh = 0;
+    TournamentSettings.Rebuy_Variance = 0;
+    QFile::remove(ClockIniPath());
+    ClockIniFile(QStringLiteral(" Read "));
+    QCOMPARE(readFile(ClockIniPath()), QString::fromLatin1(DefaultIni));
+    // The background is not checked here; the sounds and the blinds file exist.
+    QCOMPARE(DisplaySettings.Tick_Sound, QStringLiteral("Count.wav"));
+    QCOMPARE(TournamentSettings.Blinds, QStringLiteral("Speed.blinds.csv"));
+}
+
+void TestClockSettings::roundTrip()
+{
+    ClockInstall install;
+    WriteText(install.blinds(QStringLiteral("Deep.blinds.csv")), "h\r\n");
+    WriteText(ClockIniPath(), "");  // a missing file would be written with the defaults
+    auto &t = TournamentSettings;
+    auto &d = DisplaySettings;
+    d.Color_Style = 5;
+    d.Background.clear();
+    d.End_Sound.clear();
+    t.Tournament_ID = 123456;
+    t.Title = QStringLiteral("Main Event = Day 1 ü");
+    t.Refresh = 10;
+    t.Time = QStringLiteral("12:34");
+    t.Level = 7;
+    t.Players = 77;
+    t.Entries = 117;
+    t.Rebuys = 3;
+    t.Addons = 4;
+    t.Player_Variance = -1;
+    t.Entries_Variance = 2;
+    t.Rebuy_Variance = -3;
+    t.Addon_Variance = 4;
+    t.Prize_Rounding = 100;
+    t.Prize_Guarantee = *Currency::parse(QStringLiteral("5000"));
+    t.Prize_Contribution = *Currency::parse(QStringLiteral("12.5"));
+    t.Blinds = QStringLiteral("Deep.blinds.csv");
+    t.Buyin = *Currency::parse(QStringLiteral("100.25"));
+    t.Rebuy = *Currency::parse(QStringLiteral("0.0001"));
+    t.Addon = *Currency::parse(QStringLiteral("-2"));
+    t.Buyin_Chips = *Currency::parse(QStringLiteral("15000"));
+    t.Rebuy_Chips = *Currency::parse(QStringLiteral("7500.5"));
+    t.Addon_Chips = *Currency::parse(QStringLiteral("0"));
+    const TournamentSettingsRecord written = t;
+    const DisplaySettingsRecord shown = d;
+    ClockIniFile(QStringLiteral("write"));
+    QVERIFY(!FirstRun);
+    t = {};
+    d = {};
+    ClockIniFile(QStringLiteral("read"));
+    QCOMPARE(t.Tournament_ID, written.Tournament_ID);
+    QCOMPARE(t.Title, written.Title);
+    QCOMPARE(t.Refresh, written.Refresh);
+    QCOMPARE(t.Time, written.Time);
+    QCOMPARE(t.Level, written.Level);
+    QCOMPARE((QList<int>{t.Players, t.Entries, t.Rebuys, t.Addons, t.Player_Variance, t.Entries_Variance,
+                         t.Rebuy_Variance, t.Addon_Variance, t.Prize_Rounding}),
+             (QList<int>{77, 117, 3, 4, -1, 2, -3, 4, 100}));
+    QCOMPARE((QList<Currency>{t.Prize_Guarantee, t.Prize_Contribution, t.Buyin, t.Rebuy, t.Addon, t.Buyin_Chips,
+                              t.Rebuy_Chips, t.Addon_Chips}),
+             (QList<Currency>{written.Prize_Guarantee, written.Prize_Contribution, written.Buyin, written.Rebuy,
+                              written.Addon, written.Buyin_Chips, written.Rebuy_Chips, written.Addon_Chips}));
+    QCOMPARE(t.Blinds, written.Blinds);
+    QCOMPARE(d.Color_Style, shown.Color_Style);
+    QCOMPARE(d.Background, shown.Background);
+    QCOMPARE(d.Tick_Sound, shown.Tick_Sound);
+    QCOMPARE(d.End_Sound, shown.End_Sound);
+}
+
+void TestClockSettings::readingRules_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("small letters") << QByteArray("color_style=2") << "style" << "2";
+    QTest::newRow("blank before =") << QByteArray("Color_Style =2") << "style" << "3";
+    QTest::newRow("style not a number keeps it") << QByteArray("Color_Style=blue") << "style" << "3";
+    QTest::newRow("title keeps a further =") << QByteArray("Title=Main Event = Day 1") << "title" << "Main Event = Day 1";
+    QTest::newRow("title untrimmed") << QByteArray("Title= A ") << "title" << " A ";
+    QTest::newRow("level 2.5") << QByteArray("Level=2.5") << "level" << "2";
+    QTest::newRow("level 3.5") << QByteArray("Level=3.5") << "level" << "4";
+    QTest::newRow("level abc") << QByteArray("Level=abc") << "level" << "0";
+    QTest::newRow("level 1 2") << QByteArray("Level=1 2") << "level" << "12";
+    QTest::newRow("level beyond 16 bits") << QByteArray("Level=40000") << "level" << "1";
+    QTest::newRow("entry variance") << QByteArray("Entry_Variance=-4") << "entriesVariance" << "-4";
+    QTest::newRow("money with a comma") << QByteArray("Buyin=12,5") << "buyin" << "12";
+    QTest::newRow("money with a point") << QByteArray("Buyin=12.5") << "buyin" << "12.5";
+    QTest::newRow("later line wins") << QByteArray("Players=3\r\nPLAYERS=9") << "players" << "9";
+}
+
+void TestClockSettings::readingRules()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, field);
+    ClockInstall install;
+    WriteText(ClockIniPath(), line + "\r\n");
+    ClockIniFile(QStringLiteral("read"));
+    const auto &t = TournamentSettings;
+    QString actual;
+    if (field == QLatin1String("style"))
+        actual = QString::number(DisplaySettings.Color_Style);
+    else if (field == QLatin1String("title"))
+        actual = t.Title;
+    else if (field == QLatin1String("level"))
+        actual = QString::number(t.Level);
+    else if (field == QLatin1String("entriesVariance"))
+        actual = QString::number(t.Entries_Variance);
+    else if (field == QLatin1String("players"))
+        actual = QString::number(t.Players);
+    else if (field == QLatin1String("buyin"))
+        actual = t.Buyin.toShortString();
+    QTEST(actual, "expected");
+}
+
+void TestClockSettings::moneyIsWrittenWithAPointInEveryLocale()
+{
+    ClockInstall install;
+    const QLocale before;
+    WriteText(ClockIniPath(), "");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TournamentSettings.Buyin = *Currency::parse(QStringLiteral("12.5"));
+    TournamentSettings.Buyin_Chips = *Currency::parse(QStringLiteral("1500"));
+    ClockIniFile(QStringLiteral("write"));
+    QVERIFY(readFile(ClockIniPath()).contains(QStringLiteral("\r\nBuyin=12.5\r\n")));
+    QVERIFY(readFile(ClockIniPath()).contains(QStringLiteral("\r\nBuyin_Chips=1500\r\n")));
+    TournamentSettings = {};
+    ClockIniFile(QStringLiteral("read"));
+    QLocale::setDefault(before);
+    QCOMPARE(TournamentSettings.Buyin, *Currency::parse(QStringLiteral("12.5")));
+}
+
+void TestClockSettings::fileNamesAreCorrected()
+{
+    ClockInstall install;
+    WriteText(install.blinds(QStringLiteral("turbo.blinds.csv")), "h\r\n");
+    WriteText(install.blinds(QStringLiteral("zz.blinds.csv")), "h\r\n");
+    WriteText(install.clock(QStringLiteral("outside.wav")), "RIFF");
+    WriteText(ClockIniPath(), "Tick_Sound=Missing.wav\r\nEnd_Sound=../outside.wav\r\nBlinds=Gone.blinds.csv\r\n");
+    ClockIniFile(QStringLiteral("read"));
+    QCOMPARE(DisplaySettings.Tick_Sound, QString());
+    QCOMPARE(DisplaySettings.End_Sound, QString());  // a name cannot reach outside the sounds folder
+    QCOMPARE(TournamentSettings.Blinds, QStringLiteral("turbo.blinds.csv"));  // the real name, first by name
+    // A write stores the names as they stand in memory; the corrections are in memory only.
+    WriteText(ClockIniPath(), "Blinds=\r\n");
+    ClockIniFile(QStringLiteral("read"));
+    QCOMPARE(TournamentSettings.Blinds, QStringLiteral("turbo.blinds.csv"));
+    QCOMPARE(FileInFolder(Folders.BlindsPath, QStringLiteral("..")), QString());
+}
+
+void TestClockSettings::managerIni_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("expected");  // database, server, user, password
+    QTest::addColumn<bool>("serverMode");
+    QTest::newRow("small letters") << QByteArray("database=/x/kivor.mdb\r\n") << QStringList{"/x/kivor.mdb", "", "", ""} << false;
+    QTest::newRow("blank before =") << QByteArray(" DataBase=/x\r\nDataBase =/y\r\n") << QStringList{"", "", "", ""} << false;
+    QTest::newRow("password keeps its =") << QByteArray("DBPassword=a=b \r\n") << QStringList{"", "", "", "a=b "} << false;
+    QTest::newRow("blank server is the file")
+        << QByteArray("DataBase=kv\r\nSQLServer=   \r\n") << QStringList{"kv", "   ", "", ""} << false;
+    QTest::newRow("server") << QByteArray("SQLServer=db:5432\nDBUserName=u\rDataBase=kv\r\nDataBase=kv2")
+                            << QStringList{"kv2", "db:5432", "u", ""} << true;
+    QTest::newRow("other keys ignored") << QByteArray("FilePath=/f\r\nnothing here\r\n") << QStringList{"", "", "", ""} << false;
+}
+
+void TestClockSettings::managerIni()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, expected);
+    ClockInstall install;
+    mMain::DatabaseName = QStringLiteral("before");
+    WriteText(install.manager(QStringLiteral("kivor.ini")), ini);
+    ReadManagerIni(QStringLiteral("read"));
+    QCOMPARE((QStringList{mMain::DatabaseName, mMain::SqlServerName, mMain::DbUserName, mMain::DbPassword}), expected);
+    QTEST(mMain::SqlServerMode, "serverMode");
+    QCOMPARE(mMain::DateDelimiter, mMain::SqlServerMode ? QStringLiteral("'") : QStringLiteral("#"));
+}
+
+void TestClockSettings::missingManagerIniEndsTheStart()
+{
+    ClockInstall install;
+    DialogScript script;
+    QVERIFY_THROWS_EXCEPTION(FatalStartupError, LoadManagerConfig());
+    QCOMPARE(script.messages().size(), 1);
+    QCOMPARE(script.messages()[0].icon, MsgIcon::Exclamation);
+    QCOMPARE(script.messages()[0].caption, QStringLiteral("Pendax"));
+    QCOMPARE(script.texts()[0], install.manager(QStringLiteral("kivor.ini")) +
+                                    QStringLiteral(" is missing!\n\nPlease make sure that you install and setup "
+                                                   "Kivor\ncompletely before trying to use Pendax."));
+}
+
+void TestClockSettings::connectionForms()
+{
+    ClockInstall install;
+    DialogScript script;
+    // A database that cannot be opened ends the start with the engine's description.
+    WriteText(install.manager(QStringLiteral("kivor.ini")), "DataBase=" + install.manager("none.mdb").toUtf8() + "\r\n");
+    QVERIFY_THROWS_EXCEPTION(FatalStartupError, LoadManagerConfig());
+    QCOMPARE(script.messages().last().icon, MsgIcon::Critical);
+    QVERIFY(script.texts().last().contains(QStringLiteral("none.mdb")));
+    QVERIFY(mMain::ConnectionString.readOnly);
+    QCOMPARE(mMain::ConnectionString.connectTimeout, ClockConnectTimeout);
+
+    // The server forms: both blank is the trusted login; a password alone is a login with no name.
+    WriteText(install.manager(QStringLiteral("kivor.ini")), "SQLServer=127.0.0.1:1\r\nDataBase=kv\r\nDBPassword=pw\r\n");
+    QVERIFY_THROWS_EXCEPTION(FatalStartupError, LoadManagerConfig());
+    QCOMPARE(mMain::ConnectionString.engine, mMain::ConnectionSettings::Engine::PostgreSQL);
+    QCOMPARE(mMain::ConnectionString.port, 1);
+    QCOMPARE(mMain::ConnectionString.userName, QString());
+    QCOMPARE(mMain::ConnectionString.password, QStringLiteral("pw"));
+    WriteText(install.manager(QStringLiteral("kivor.ini")), "SQLServer=127.0.0.1:1\r\nDataBase=kv\r\nDBPassword= \r\n");
+    QVERIFY_THROWS_EXCEPTION(FatalStartupError, LoadManagerConfig());
+    QCOMPARE(mMain::ConnectionString.password, QString());
+}
+
+void TestClockSettings::requiredFiles()
+{
+    ClockInstall install;
+    {
+        DialogScript script;
+        QVERIFY_THROWS_EXCEPTION(FatalStartupError, CheckRequiredFiles());
+        QCOMPARE(script.messages().size(), 1);
+        QCOMPARE(script.messages()[0].icon, MsgIcon::Critical);
+        QCOMPARE(script.texts()[0],
+                 QStringLiteral("Pendax cannot start!\nRequired file(s) are missing:\n\nBlinds (") +
+                     Folders.BlindsPath + QStringLiteral("*.blinds.csv)\nPrize Pool (") + install.manager() +
+                     QStringLiteral("prize-pool.csv or ") + install.clock() + QStringLiteral("prize-pool.csv)\n"));
+    }
+    // The template in the clock's own folder is enough; a missing background only warns.
+    WriteText(install.blinds(QStringLiteral("A.blinds.csv")), "h\r\n");
+    WriteText(install.clock(QStringLiteral("prize-pool.csv")), "h\r\n");
+    QCOMPARE(ClockPrizePoolTemplatePath(), install.clock(QStringLiteral("prize-pool.csv")));
+    DisplaySettings.Background = QStringLiteral("Gone.jpg");
+    {
+        DialogScript script;
+        CheckRequiredFiles();
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("File(s) are missing:\n\nBackground image (") +
+                                             Folders.BackgroundPath + QStringLiteral("Gone.jpg)\n")});
+        QCOMPARE(script.messages()[0].icon, MsgIcon::Exclamation);
+    }
+    // The manager's template comes first.
+    WriteText(install.manager(QStringLiteral("prize-pool.csv")), "h\r\n");
+    QCOMPARE(ClockPrizePoolTemplatePath(), install.manager(QStringLiteral("prize-pool.csv")));
+    DisplaySettings.Background.clear();
+    DialogScript script;
+    CheckRequiredFiles();
+    QVERIFY(script.messages().isEmpty());
+}
+
+void TestClockSettings::welcomeOnFirstRunOnly()
+{
+    ClockInstall install;
+    DialogScript script;
+    ShowWelcome();
+    QVERIFY(script.messages().isEmpty());
+    FirstRun = true;
+    ShowWelcome();
+    QCOMPARE(script.messages().size(), 1);
+    QVERIFY(script.texts()[0].startsWith(QStringLiteral("Welcome to Pendax!\n\nPendax integrates with Kivor")));
+    QVERIFY(script.texts()[0].endsWith(QStringLiteral("? to view the function key list or X to close.")));
+    QCOMPARE(script.messages()[0].icon, MsgIcon::None);
+}
+
+void TestClockSettings::blindsFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("levels");  // blind1/blind2 ante minutes break
+    const QByteArray header = "Level,SB,BB,Ante,Minutes,Break\r\n";
+    QTest::newRow("good") << header + "1,25,50,0,20,0\r\n2, 50 , 100 ,10,20,15\r\n"
+                          << QStringList{"25/50 0 20 0", "50/100 10 20 15"};
+    QTest::newRow("header only") << header << QStringList();
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("quoted thousands stay text") << header + "1,\"1,000\",\"2,000\",\"0\",30,0\n"
+                                                << QStringList{"1,000/2,000 0 30 0"};
+    QTest::newRow("numbers skip and repeat") << header + "1,1,2,0,5,0\r\n2,1,2,0,6,0\r\n2,1,2,0,7,0\r\n5,1,2,0,8,0\r\n"
+                                             << QStringList{"1/2 0 5 0", "1/2 0 6 0", "1/2 0 7 0", "1/2 0 8 0"};
+    QTest::newRow("halves to even") << header + "1,1,2,0,20.5,2.5\r\n" << QStringList{"1/2 0 20 2"};
+    QTest::newRow("short line ends the reading") << header + "1,1,2,0,5,0\r\n2,1,2,0\r\n3,1,2,0,5,0\r\n"
+                                                 << QStringList{"1/2 0 5 0"};
+    QTest::newRow("minutes not a number ends it") << header + "1,1,2,0,5,0\r\n2,1,2,0,x,0\r\n" << QStringList{"1/2 0 5 0"};
+    QTest::newRow("negative minutes end it") << header + "1,1,2,0,-5,0\r\n" << QStringList();
+    QTest::newRow("trailing empty line") << header + "1,1,2,0,5,0\r\n\r\n" << QStringList{"1/2 0 5 0"};
+    QTest::newRow("extra fields ignored") << header + "1,1,2,0,5,0,note\r\n" << QStringList{"1/2 0 5 0"};
+}
+
+void TestClockSettings::blindsFile()
+{
+    QFETCH(QByteArray, file);
+    ClockInstall install;
+    WriteText(install.blinds(QStringLiteral("Test.blinds.csv")), file);
+    TournamentSettings.Blinds = QStringLiteral("Test.blinds.csv");
+    LoadBlinds();
+    QStringList levels;
+    for (const BlindLevel &l : Levels)
+        levels << QStringLiteral("%1/%2 %3 %4 %5").arg(l.Blind1, l.Blind2, l.Ante).arg(l.Minutes).arg(l.BreakMinutes);
+    QTEST(levels, "levels");
+    TournamentSettings.Blinds.clear();
+    LoadBlinds();
+    QCOMPARE(LevelCount(), 0);
+}
+
+void TestClockSettings::blindTexts()
+{
+    ClockInstall install;
+    Levels = clocktest::MakeLevels(QStringLiteral("20/0,20/0,30/0"));
+    Levels[1].Ante = QStringLiteral("00");
+    BlindTexts first = BlindTextsFor(1);
+    QCOMPARE(*first.blinds, QStringLiteral("100/200"));
+    QCOMPARE(*first.ante, QStringLiteral("-"));  // "0" shows as "-"
+    QCOMPARE(first.nextBlinds, QStringLiteral("200/400"));
+    QCOMPARE(first.nextAnte, QStringLiteral("00"));
+    const BlindTexts last = BlindTextsFor(3);
+    QCOMPARE(last.nextBlinds, QStringLiteral("-/-"));
+    QCOMPARE(last.nextAnte, QStringLiteral("-"));
+    const BlindTexts beyond = BlindTextsFor(9);
+    QVERIFY(!beyond.blinds && !beyond.ante);
+    QCOMPARE(beyond.nextBlinds, QStringLiteral("-/-"));
+}
+
+void TestClockSettings::timeToBreakAndElapsed_data()
+{
+    QTest::addColumn<QString>("levels");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("toBreak");
+    QTest::addColumn<int>("before");
+    QTest::newRow("own break counts its own length") << "20/10,20/0" << 1 << "00:20" << 0;
+    QTest::newRow("hours") << "60/0,75/5,20/0" << 1 << "02:15" << 0;
+    QTest::newRow("no break ahead") << "20/10,20/0,30/0" << 2 << "--:--" << 20;
+    QTest::newRow("only break after the last") << "20/0,20/0,30/5" << 2 << "00:50" << 20;
+    QTest::newRow("elapsed before level 3") << "20/0,20/0,30/0" << 3 << "--:--" << 40;
+    QTest::newRow("elapsed before a level past the end") << "20/0,20/0,30/0" << 4 << "--:--" << 70;
+}
+
+void TestClockSettings::timeToBreakAndElapsed()
+{
+    QFETCH(QString, levels);
+    QFETCH(int, level);
+    ClockInstall install;
+    Levels = clocktest::MakeLevels(levels);
+    QTEST(TimeToBreakText(level), "toBreak");
+    QTEST(MinutesBeforeLevel(level), "before");
+}
+
+QTEST_MAIN(TestClockSettings)
+#include "tst_clocksettings.moc"

@@ -1,0 +1,428 @@
+// The countdown as a state machine under a stepped clock: levels, breaks, sounds, pauses, the
+// keys that correct the time, the level and the counts, and the idle cursor.
+#include "clockfixture.h"
+
+#include "clock/blinds.h"
+#include "clock/clockengine.h"
+#include "core/dialogs.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace pendax;
+using clocktest::ClockInstall;
+using clocktest::MakeLevels;
+using clocktest::SteppedTime;
+
+namespace {
+
+// A clock started from the stored Level and Time, paused as the window starts it.
+struct RunningClock {
+    RunningClock(const QString &levels, int level, const QString &time)
+    {
+        Levels = MakeLevels(levels);
+        TournamentSettings.Level = level;
+        TournamentSettings.Time = time;
+        engine.updateCounters();
+        engine.setUpLevelTime();
+        engine.showTime();
+    }
+    // Runs n ticks: the time moves on n seconds and the due ticks run.
+    void run(int ticks)
+    {
+        engine.setPaused(false);
+        for (int i = 0; i < ticks; ++i) {
+            time.advance(1000);
+            engine.catchUp();
+        }
+    }
+    SteppedTime time;
+    ClockEngine engine{time};
+};
+
+}  // namespace
+
+class TestClockTick : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addTime_data();
+    void addTime();
+    void transitions_data();
+    void transitions();
+    void soundsInTheLastSeconds();
+    void pausedClockStandsAndKeepsItsFraction();
+    void lateTimerCatchesUp();
+    void eightHoursWithPausesEndOnTheRightSecond();
+    void timeAndLevelKeys_data();
+    void timeAndLevelKeys();
+    void levelKeysDuringBreakAndAfterTheEnd();
+    void countKeys_data();
+    void countKeys();
+    void idleCursorIsHidden();
+};
+
+void TestClockTick::addTime_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<bool>("clamp");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("carry") << "00:59" << 0 << 1 << false << "01:00";
+    QTest::newRow("borrow") << "01:00" << 0 << -1 << false << "00:59";
+    QTest::newRow("zero stays") << "00:00" << 0 << -1 << false << "00:00";
+    QTest::newRow("clamp at 59") << "12:59" << 0 << 1 << true << "12:59";
+    QTest::newRow("clamp at 0") << "12:00" << 0 << -1 << true << "12:00";
+    QTest::newRow("no time") << "--:--" << 1 << 1 << false << "--:--";
+    QTest::newRow("minute down") << "12:34" << -1 << 0 << false << "11:34";
+    QTest::newRow("break start text") << "10:01" << 0 << -1 << false << "10:00";
+    QTest::newRow("hours carry") << "01:59" << 0 << 1 << false << "02:00";
+    QTest::newRow("over 99 minutes") << "99:59" << 0 << 1 << false << "100:00";
+}
+
+void TestClockTick::addTime()
+{
+    QFETCH(QString, text);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(bool, clamp);
+    QFETCH(QString, expected);
+    QCOMPARE(AddTime(text, first, second, clamp), expected);
+}
+
+void TestClockTick::transitions_data()
+{
+    QTest::addColumn<QString>("levels");
+    QTest::addColumn<int>("startLevel");
+    QTest::addColumn<QString>("startTime");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<bool>("onBreak");
+    QTest::addColumn<bool>("endColour");
+    QTest::addColumn<QString>("timeToBreak");
+    QTest::addColumn<QString>("totalTime");
+
+    const QString four = QStringLiteral("20/10,15/0,30/5,10/0");
+    QTest::newRow("fresh start shows the full level") << four << 1 << "--:--" << 0 << 1 << "20:00" << false << false << "00:20" << "00:00";
+    QTest::newRow("first tick") << four << 1 << "--:--" << 1 << 1 << "19:59" << false << false << "00:20" << "00:00";
+    QTest::newRow("first minute") << four << 1 << "--:--" << 60 << 1 << "19:00" << false << false << "00:19" << "00:01";
+    QTest::newRow("level runs out") << four << 1 << "--:--" << 1200 << 1 << "00:00" << false << true << "00:00" << "00:20";
+    QTest::newRow("break starts, digits hold 00:00") << four << 1 << "--:--" << 1201 << 1 << "00:00" << true << true << "--:--" << "00:20";
+    QTest::newRow("break counts down") << four << 1 << "--:--" << 1202 << 1 << "10:00" << true << false << "--:--" << "00:20";
+    QTest::newRow("break runs out") << four << 1 << "--:--" << 1802 << 1 << "00:00" << true << true << "--:--" << "00:30";
+    QTest::newRow("next level after the break") << four << 1 << "--:--" << 1803 << 2 << "15:00" << false << false << "00:45" << "00:30";
+    QTest::newRow("no break: straight to the next level") << four << 2 << "--:--" << 901 << 3 << "30:00" << false << false << "00:30" << "00:35";
+    QTest::newRow("last level ends") << four << 4 << "--:--" << 601 << 4 << "00:00" << false << true << "--:--" << "01:15";
+    QTest::newRow("ended clock stands") << four << 4 << "--:--" << 700 << 4 << "00:00" << false << true << "--:--" << "01:15";
+    QTest::newRow("restart mid-level") << four << 1 << "12:34" << 0 << 1 << "12:34" << false << false << "00:20" << "00:08";
+    QTest::newRow("restart: minute figures wait 34 ticks") << four << 1 << "12:34" << 33 << 1 << "12:01" << false << false << "00:20" << "00:08";
+    QTest::newRow("restart: then move") << four << 1 << "12:34" << 34 << 1 << "12:00" << false << false << "00:19" << "00:09";
+    QTest::newRow("level beyond the blinds file ends") << four << 7 << "05:00" << 10 << 7 << "00:00" << false << false << "--:--" << "01:15";
+    QTest::newRow("level 0 ends") << four << 0 << "--:--" << 5 << 0 << "00:00" << false << false << "--:--" << "00:00";
+    QTest::newRow("no levels at all") << QString() << 1 << "12:00" << 5 << 1 << "00:00" << false << false << "--:--" << "00:00";
+    QTest::newRow("garbled stored time: full level") << four << 2 << "ab:c" << 0 << 2 << "15:00" << false << false << "00:45" << "00:20";
+    QTest::newRow("break after the last level starts") << "10/5" << 1 << "--:--" << 601 << 1 << "00:00" << true << true << "--:--" << "00:10";
+    QTest::newRow("break after the last level runs") << "10/5" << 1 << "--:--" << 602 << 1 << "05:00" << true << false << "--:--" << "00:10";
+    QTest::newRow("break after the last level ends the clock") << "10/5" << 1 << "--:--" << 950 << 1 << "00:00" << true << true << "--:--" << "00:15";
+}
+
+void TestClockTick::transitions()
+{
+    QFETCH(QString, levels);
+    QFETCH(int, startLevel);
+    QFETCH(QString, startTime);
+    QFETCH(int, ticks);
+    ClockInstall install;
+    RunningClock clock(levels, startLevel, startTime);
+    clock.run(ticks);
+    QTEST(TournamentSettings.Level, "level");
+    QTEST(clock.engine.digitsText(), "digits");
+    QTEST(clock.engine.onBreak(), "onBreak");
+    QTEST(clock.engine.digitsEnded(), "endColour");
+    QTEST(clock.engine.timeToBreak(), "timeToBreak");
+    QTEST(clock.engine.totalTime(), "totalTime");
+}
+
+void TestClockTick::soundsInTheLastSeconds()
+{
+    ClockInstall install;
+    RunningClock clock(QStringLiteral("1/0,1/1"), 1, QStringLiteral("--:--"));
+    clock.run(54);
+    QCOMPARE(install.takePlayed(), QStringList());
+    clock.run(5);  // 00:05 to 00:01
+    QCOMPARE(install.takePlayed(), QStringList(5, QStringLiteral("Count.wav")));
+    clock.run(1);
+    QCOMPARE(install.takePlayed(), QStringList{QStringLiteral("End.wav")});
+    clock.run(1);  // the next level starts at 01:00
+    QCOMPARE(install.takePlayed(), QStringList());
+    // A break sounds the same; without a tick sound only its end is heard.
+    DisplaySettings.Tick_Sound.clear();
+    clock.run(60 + 1 + 61);
+    QCOMPARE(install.takePlayed(), (QStringList{QStringLiteral("End.wav"), QStringLiteral("End.wav")}));
+    QVERIFY(clock.engine.onBreak());
+}
+
+void TestClockTick::pausedClockStandsAndKeepsItsFraction()
+{
+    ClockInstall install;
+    TournamentSettings.Refresh = 3;  // would fail at once if it ran: no database here
+    RunningClock clock(QStringLiteral("20/0"), 1, QStringLiteral("--:--"));
+    QVERIFY(clock.engine.paused());
+    clock.time.advance(30000);
+    clock.engine.catchUp();
+    QCOMPARE(clock.engine.digitsText(), QStringLiteral("20:00"));
+    QCOMPARE(clock.engine.msToNextTick(), qint64(-1));
+
+    DialogScript script;
+    clock.engine.handleKey(ClockKey::Space);
+    clock.time.advance(700);
+    clock.engine.catchUp();
+    clock.engine.handleKey(ClockKey::Space);  // paused 700 ms into the second
+    clock.time.advance(5000);
+    clock.engine.catchUp();
+    QCOMPARE(clock.engine.digitsText(), QStringLiteral("20:00"));
+    QCOMPARE(clock.engine.mouseHideCountdown(), 5);
+    QCOMPARE(clock.engine.refreshCounter(), 0);
+    clock.engine.handleKey(ClockKey::Space);
+    QCOMPARE(clock.engine.msToNextTick(), qint64(300));
+    clock.time.advance(300);
+    clock.engine.catchUp();
+    QCOMPARE(clock.engine.digitsText(), QStringLiteral("19:59"));
+    QVERIFY(script.messages().isEmpty());
+    // Space twice is back where it was.
+    clock.engine.handleKey(ClockKey::Space);
+    clock.engine.handleKey(ClockKey::Space);
+    QVERIFY(!clock.engine.paused());
+}
+
+void TestClockTick::lateTimerCatchesUp()
+{
+    ClockInstall install;
+    RunningClock clock(QStringLiteral("20/0"), 1, QStringLiteral("--:--"));
+    clock.engine.setPaused(false);
+    clock.time.advance(3500);  // a busy moment: the timer comes late
+    clock.engine.catchUp();
+    QCOMPARE(clock.engine.digitsText(), QStringLiteral("19:57"));
+    QCOMPARE(clock.engine.secondCounter(), 3);
+    QCOMPARE(clock.engine.msToNextTick(), qint64(500));
+}
+
+void TestClockTick::eightHoursWithPausesEndOnTheRightSecond()
+{
+    ClockInstall install;
+    // Levels of 20 and 25 minutes with a break after every fourth: longer than eight hours.
+    QStringList schedule;
+    for (int i = 1; i <= 24; ++i)
+        schedule << QStringLiteral("%1/%2").arg(i % 2 ? 20 : 25).arg(i % 4 == 0 ? 15 : 0);
+    RunningClock clock(schedule.join(u','), 1, QStringLiteral("--:--"));
+
+    QRandomGenerator random(8);
+    qint64 running = 0;
+    const qint64 eightHours = 8 * 3600 * 1000;
+    clock.engine.setPaused(false);
+    while (running < eightHours) {
+        const qint64 step = std::min<qint64>(random.bounded(1, 2500), eightHours - running);
+        clock.time.advance(step);
+        running += step;
+        clock.engine.catchUp();
+        if (random.bounded(400) == 0) {  // now and then a pause of up to ten minutes
+            clock.engine.setPaused(true);
+            clock.time.advance(random.bounded(100, 600000));
+            clock.engine.catchUp();
+            clock.engine.setPaused(false);
+        }
+    }
+    // A level of M minutes shows M:00 and then counts down one second a tick to 00:00; the next
+    // tick starts its break of B minutes (the digits hold 00:00), which shows B:00 a tick later
+    // and counts down likewise; the tick after 00:00 starts the next level.
+    qint64 ticks = running / 1000;
+    // The tick that starts a break does nothing else, so Total Time skips it.
+    const qint64 counted = ticks;
+    int breakStarts = 0;
+    int level = 1;
+    qint64 left = 0;
+    bool onBreak = false;
+    for (const BlindLevel &l : Levels) {
+        const qint64 minutes = l.Minutes * 60;
+        const qint64 pause = l.BreakMinutes * 60;
+        if (ticks <= minutes) {
+            left = minutes - ticks;
+            break;
+        }
+        ticks -= minutes + 1;
+        if (pause > 0) {
+            ++breakStarts;
+            if (ticks <= pause + 1) {
+                onBreak = true;
+                left = ticks == 0 ? 0 : pause - (ticks - 1);
+                break;
+            }
+            ticks -= pause + 2;
+        }
+        ++level;
+    }
+    const QString digits = HoursMinutesText(static_cast<int>(left));  // mm:ss has the same form
+    QVERIFY2(level <= Levels.size(), "the schedule must outlast eight hours");
+    QCOMPARE(TournamentSettings.Level, level);
+    QCOMPARE(clock.engine.onBreak(), onBreak);
+    QCOMPARE(clock.engine.digitsText(), digits);
+    QCOMPARE(clock.engine.totalTime(), HoursMinutesText(static_cast<int>((counted - breakStarts) / 60)));
+}
+
+void TestClockTick::timeAndLevelKeys_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("expectedLevel");
+    QTest::addColumn<QString>("expectedTime");
+    QTest::addColumn<QString>("timeToBreak");
+    QTest::addColumn<QString>("totalTime");
+    const auto k = [](std::initializer_list<ClockKey> keys) {
+        QList<int> out;
+        for (ClockKey key : keys)
+            out << int(key);
+        return out;
+    };
+    // Levels 20/10, 15/0, 30/0; the start figures of level 1 at 18:30 are Time to Break 00:20 and
+    // Total Time 00:02.
+    QTest::newRow("F10 up to the full length") << 1 << "18:30" << k({ClockKey::MinuteUp}) << 1 << "19:30" << "00:21" << "00:01";
+    QTest::newRow("F10 not past it") << 1 << "18:30" << k({ClockKey::MinuteUp, ClockKey::MinuteUp}) << 1 << "19:30" << "00:21" << "00:01";
+    QTest::newRow("F10 to 20:00") << 1 << "19:00" << k({ClockKey::MinuteUp}) << 1 << "20:00" << "00:21" << "00:00";
+    QTest::newRow("F10 at 20:00") << 1 << "20:00" << k({ClockKey::MinuteUp}) << 1 << "20:00" << "00:20" << "00:00";
+    QTest::newRow("F9 a minute less") << 1 << "12:34" << k({ClockKey::MinuteDown}) << 1 << "11:34" << "00:19" << "00:09";
+    QTest::newRow("F9 below a minute") << 1 << "00:45" << k({ClockKey::MinuteDown}) << 1 << "00:45" << "00:20" << "00:20";
+    QTest::newRow("F11 at 12:00") << 1 << "12:00" << k({ClockKey::SecondDown}) << 1 << "12:00" << "00:20" << "00:08";
+    QTest::newRow("F12 at 12:00") << 1 << "12:00" << k({ClockKey::SecondUp}) << 1 << "12:00" << "00:20" << "00:08";
+    QTest::newRow("F12 at 12:59") << 1 << "12:59" << k({ClockKey::SecondUp}) << 1 << "12:59" << "00:20" << "00:08";
+    QTest::newRow("F11 and F12") << 1 << "12:34" << k({ClockKey::SecondDown, ClockKey::SecondDown, ClockKey::SecondUp}) << 1 << "12:33" << "00:20" << "00:08";
+    QTest::newRow("F5 on level 1") << 1 << "12:34" << k({ClockKey::LevelDown}) << 1 << "12:34" << "00:20" << "00:08";
+    QTest::newRow("F6 on the last level") << 3 << "12:34" << k({ClockKey::LevelUp}) << 3 << "12:34" << "--:--" << "00:53";
+    QTest::newRow("F6 keeps the time") << 1 << "12:34" << k({ClockKey::LevelUp}) << 2 << "12:34" << "--:--" << "00:20";
+    QTest::newRow("F6 then F5") << 1 << "12:34" << k({ClockKey::LevelUp, ClockKey::LevelDown}) << 1 << "12:34" << "00:20" << "00:00";
+}
+
+void TestClockTick::timeAndLevelKeys()
+{
+    QFETCH(int, level);
+    QFETCH(QString, time);
+    QFETCH(QList<int>, keys);
+    ClockInstall install;
+    RunningClock clock(QStringLiteral("20/10,15/0,30/0"), level, time);
+    for (int key : keys)
+        clock.engine.handleKey(ClockKey(key));
+    QTEST(TournamentSettings.Level, "expectedLevel");
+    QTEST(TournamentSettings.Time, "expectedTime");
+    QTEST(clock.engine.digitsText(), "expectedTime");
+    QTEST(clock.engine.timeToBreak(), "timeToBreak");
+    QTEST(clock.engine.totalTime(), "totalTime");
+}
+
+void TestClockTick::levelKeysDuringBreakAndAfterTheEnd()
+{
+    ClockInstall install;
+    RunningClock clock(QStringLiteral("20/10,15/0,30/0"), 1, QStringLiteral("--:--"));
+    clock.run(1202);
+    QVERIFY(clock.engine.onBreak());
+    // F6 during a break: the break goes on, and after it the level after the new one starts.
+    clock.engine.handleKey(ClockKey::LevelUp);
+    QCOMPARE(TournamentSettings.Level, 2);
+    QVERIFY(clock.engine.onBreak());
+    clock.run(600);
+    QCOMPARE(clock.engine.digitsText(), QStringLiteral("00:00"));
+    clock.run(1);
+    QCOMPARE(TournamentSettings.Level, 3);
+    QCOMPARE(clock.engine.digitsText(), QStringLiteral("30:00"));
+    QVERIFY(!clock.engine.onBreak());
+
+    // Ended on the last level, F5 to a level with a break: the next tick starts that break.
+    clock.run(1801);
+    QCOMPARE(clock.engine.digitsText(), QStringLiteral("00:00"));
+    clock.run(5);
+    QCOMPARE(TournamentSettings.Level, 3);
+    clock.engine.handleKey(ClockKey::LevelDown);
+    clock.engine.handleKey(ClockKey::LevelDown);
+    QCOMPARE(TournamentSettings.Level, 1);
+    clock.run(2);
+    QVERIFY(clock.engine.onBreak());
+    QCOMPARE(clock.engine.digitsText(), QStringLiteral("10:00"));
+}
+
+void TestClockTick::countKeys_data()
+{
+    QTest::addColumn<int>("refresh");
+    QTest::addColumn<QList<int>>("counts");  // players, entries, rebuys, addons and their variances
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<QString>("playersLabel");
+    using L = QList<int>;
+    QTest::newRow("entries up by hand") << 0 << L{5, 10, 0, 0, 0, 0, 0, 0} << int(ClockKey::EntriesUp) << L{5, 11, 0, 0, 0, 0, 0, 0} << "5/10";
+    QTest::newRow("entries down stops at 0") << 0 << L{0, 0, 0, 0, 0, 0, 0, 0} << int(ClockKey::EntriesDown) << L{0, 0, 0, 0, 0, 0, 0, 0} << "/";
+    QTest::newRow("entries up goes to the variance") << 10 << L{5, 10, 0, 0, 0, 2, 0, 0} << int(ClockKey::EntriesUp) << L{5, 10, 0, 0, 0, 3, 0, 0} << "5/12";
+    QTest::newRow("entries down while the shown count is above 0") << 10 << L{5, 1, 0, 0, 0, 0, 0, 0} << int(ClockKey::EntriesDown) << L{5, 1, 0, 0, 0, -1, 0, 0} << "5/1";
+    QTest::newRow("entries down not below a shown 0") << 10 << L{5, 1, 0, 0, 0, -1, 0, 0} << int(ClockKey::EntriesDown) << L{5, 1, 0, 0, 0, -1, 0, 0} << "5/";
+    QTest::newRow("rebuys up by hand") << 0 << L{5, 10, 3, 0, 0, 0, 0, 0} << int(ClockKey::RebuysUp) << L{5, 10, 4, 0, 0, 0, 0, 0} << "5/10";
+    QTest::newRow("rebuys down to the variance") << 5 << L{5, 10, 3, 0, 0, 0, 0, 0} << int(ClockKey::RebuysDown) << L{5, 10, 3, 0, 0, 0, -1, 0} << "5/10";
+    QTest::newRow("add-ons down stops at 0") << 0 << L{5, 10, 0, 0, 0, 0, 0, 0} << int(ClockKey::AddonsDown) << L{5, 10, 0, 0, 0, 0, 0, 0} << "5/10";
+    QTest::newRow("add-ons up to the variance") << 5 << L{5, 10, 0, 2, 0, 0, 0, 0} << int(ClockKey::AddonsUp) << L{5, 10, 0, 2, 0, 0, 0, 1} << "5/10";
+    QTest::newRow("players up shows at once") << 0 << L{0, 40, 0, 0, 0, 0, 0, 0} << int(ClockKey::PlayersUp) << L{1, 40, 0, 0, 0, 0, 0, 0} << "1/40";
+    QTest::newRow("players down at 0") << 0 << L{0, 40, 0, 0, 0, 0, 0, 0} << int(ClockKey::PlayersDown) << L{0, 40, 0, 0, 0, 0, 0, 0} << "/40";
+    QTest::newRow("players not above entries") << 0 << L{40, 40, 0, 0, 0, 0, 0, 0} << int(ClockKey::PlayersUp) << L{40, 40, 0, 0, 0, 0, 0, 0} << "40/40";
+    QTest::newRow("players down to the variance") << 10 << L{30, 40, 0, 0, 2, 0, 0, 0} << int(ClockKey::PlayersDown) << L{30, 40, 0, 0, 1, 0, 0, 0} << "31/40";
+    QTest::newRow("entries at the 16-bit end") << 0 << L{5, 32767, 0, 0, 0, 0, 0, 0} << int(ClockKey::EntriesUp) << L{5, 32767, 0, 0, 0, 0, 0, 0} << "5/32,767";
+}
+
+void TestClockTick::countKeys()
+{
+    QFETCH(int, refresh);
+    QFETCH(QList<int>, counts);
+    QFETCH(int, key);
+    QFETCH(QList<int>, expected);
+    ClockInstall install;
+    auto &t = TournamentSettings;
+    int *fields[] = {&t.Players, &t.Entries, &t.Rebuys, &t.Addons,
+                     &t.Player_Variance, &t.Entries_Variance, &t.Rebuy_Variance, &t.Addon_Variance};
+    for (int i = 0; i < 8; ++i)
+        *fields[i] = counts[i];
+    SteppedTime time;
+    ClockEngine engine(time);
+    engine.updateCounters();
+    t.Refresh = refresh;
+    engine.handleKey(ClockKey(key));
+    QList<int> after;
+    for (int *field : fields)
+        after << *field;
+    QCOMPARE(after, expected);
+    // Only the players keys change the label at once; the rest waits for the next running tick.
+    QTEST(engine.playersText(), "playersLabel");
+}
+
+void TestClockTick::idleCursorIsHidden()
+{
+    ClockInstall install;
+    RunningClock clock(QStringLiteral("20/0"), 1, QStringLiteral("--:--"));
+    clock.run(4);
+    QVERIFY(!clock.engine.cursorHidden());
+    clock.run(1);
+    QVERIFY(clock.engine.cursorHidden());
+    // The first move only stores the position; the next one shows the cursor.
+    clock.engine.mouseMoved(100, 100);
+    QVERIFY(clock.engine.cursorHidden());
+    clock.engine.mouseMoved(101, 100);
+    QVERIFY(!clock.engine.cursorHidden());
+    // Never hidden while the hot corner is open, nor while paused.
+    clock.engine.setHotCornerOpen(true);
+    clock.run(20);
+    QVERIFY(!clock.engine.cursorHidden());
+    clock.engine.setHotCornerOpen(false);
+    clock.engine.setPaused(true);
+    clock.time.advance(20000);
+    clock.engine.catchUp();
+    QVERIFY(!clock.engine.cursorHidden());
+    clock.run(5);
+    QVERIFY(clock.engine.cursorHidden());
+}
+
+QTEST_GUILESS_MAIN(TestClockTick)
+#include "tst_clocktick.moc"

@@ -1,0 +1,371 @@
+// The clock window offscreen: the display in each colour style, the digits, blinds and break as
+// the countdown runs, the keys, the hot corner, the dialogs' paused state, the exit question, the
+// background picture and the proportional resizing.
+#include "clockfixture.h"
+
+#include "clock/autosizer.h"
+#include "clock/background.h"
+#include "clock/clockini.h"
+#include "clock/clockwidgets.h"
+#include "clock/frmClock.h"
+#include "clock/frmHelp.h"
+#include "core/dialogs.h"
+#include "core/textfile.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+using namespace pendax;
+using clocktest::ClockInstall;
+using clocktest::SteppedTime;
+using clocktest::WriteText;
+
+namespace {
+
+// A clock installed with a blinds file of two levels (the first with a break) and a template.
+struct OpenClock {
+    explicit OpenClock(int style = 3)
+    {
+        WriteText(install.blinds(QStringLiteral("Test.blinds.csv")),
+                  "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,20,10\r\n2,50,100,\"1,000\",15,0\r\n");
+        WriteText(install.manager(QStringLiteral("prize-pool.csv")), "h\r\nx,1-50\r\n1,50\r\n2,30\r\n3,20\r\n");
+        TournamentSettings.Blinds = QStringLiteral("Test.blinds.csv");
+        TournamentSettings.Title = QStringLiteral("Sunday Deep Stack");
+        TournamentSettings.Players = 37;
+        TournamentSettings.Entries = 45;
+        TournamentSettings.Buyin = Currency::fromWhole(100);
+        DisplaySettings.Background.clear();
+        DisplaySettings.Color_Style = style;
+        clock.Load();
+        clock.resize(1280, 720);
+    }
+    QString digits() const
+    {
+        QString text;
+        for (ClockLabel *digit : clock.lblTimer)
+            text += digit->text();
+        return text;
+    }
+    void run(int seconds)
+    {
+        time.advance(qint64(seconds) * 1000);
+        clock.UpdateCountDown();
+    }
+    ClockInstall install;
+    DialogScript script;
+    SteppedTime time;
+    frmClock clock{&time};
+};
+
+int countColor(const QImage &image, const QRect &area, const QColor &color)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixelColor(x, y).rgb() == color.rgb())
+                ++count;
+    return count;
+}
+
+}  // namespace
+
+class TestFrmClock : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsPausedAndLaidOut();
+    void rendersEachColourStyle_data();
+    void rendersEachColourStyle();
+    void countdownBreakAndNextLevelOnScreen();
+    void keysReachTheClock();
+    void hotCornerAndDialogsPauseTheClock();
+    void exitQuestion();
+    void backgroundPicture();
+    void autoSizerKeepsProportions();
+    void adjustBrightness_data();
+    void adjustBrightness();
+};
+
+void TestFrmClock::startsPausedAndLaidOut()
+{
+    OpenClock c;
+    QVERIFY(c.script.messages().isEmpty());
+    QVERIFY(!c.clock.lblPaused->isHidden());
+    QCOMPARE(c.digits(), QStringLiteral("20:00"));
+    QCOMPARE(c.clock.lblLevel->text(), QStringLiteral("1"));
+    QCOMPARE(c.clock.lblBlinds->text(), QStringLiteral("25/50"));
+    QCOMPARE(c.clock.lblAnte->text(), QStringLiteral("-"));
+    QCOMPARE(c.clock.lblNextLevel->text(), QStringLiteral("50/100"));
+    QCOMPARE(c.clock.lblNextAnte->text(), QStringLiteral("1,000"));
+    QCOMPARE(c.clock.lblBreak->text(), QStringLiteral("00:20"));
+    QCOMPARE(c.clock.lblTotalTime->text(), QStringLiteral("00:00"));
+    QCOMPARE(c.clock.lblTitle->text(), QStringLiteral("Sunday Deep Stack"));
+    QCOMPARE(c.clock.lblPlayers->text(), QStringLiteral("37/45"));
+    QCOMPARE(c.clock.lblPrize->text(), QStringLiteral("$4,500"));
+    QCOMPARE(c.clock.lblPrizePool1->text(), QStringLiteral("1st\n2nd\n3rd\n"));
+    QCOMPARE(c.clock.lblPrizePool2->text(), QStringLiteral("$2,250\n$1,350\n$900\n"));
+    // The digits stand 100 twips apart, centred as a group; the blinds boxes are centred too.
+    const int gap = c.clock.lblTimer[1]->x() - (c.clock.lblTimer[0]->x() + c.clock.lblTimer[0]->width());
+    QCOMPARE(gap, 7);
+    const int left = c.clock.lblTimer[0]->x();
+    const int right = c.clock.lblTimer[4]->x() + c.clock.lblTimer[4]->width() + gap;
+    QVERIFY(qAbs((left + right) / 2 - c.clock.width() / 2) <= 1);
+    QVERIFY(qAbs(c.clock.shpBlinds->x() + c.clock.shpBlinds->width() / 2 - c.clock.width() / 2) <= 1);
+    QCOMPARE(c.clock.shpNext->width(), c.clock.shpBlinds->width());
+    QCOMPARE(c.clock.lblAnte->x(), c.clock.lblBlinds->x());
+    QCOMPARE(c.clock.lblNextLevel->x(), c.clock.lblBlinds->x());
+    QCOMPARE(c.clock.shpBlinds->x() + c.clock.shpBlinds->width() - (c.clock.lblBlinds->x() + c.clock.lblBlinds->width()),
+             17);  // 250 twips inside the box
+}
+
+void TestFrmClock::rendersEachColourStyle_data()
+{
+    QTest::addColumn<int>("style");
+    for (int style = 0; style <= 5; ++style)
+        QTest::newRow(qPrintable(QStringLiteral("style %1").arg(style))) << style;
+}
+
+void TestFrmClock::rendersEachColourStyle()
+{
+    QFETCH(int, style);
+    OpenClock c(style);
+    const QImage image = c.clock.grab().toImage();
+    const StyleColors &colors = c.clock.colors();
+    QCOMPARE(image.size(), QSize(1280, 720));
+    QCOMPARE(image.pixelColor(3, image.height() - 3).rgb(), colors.BackgroundColor.rgb());
+    // The title and the digits are drawn in the style's colours.
+    QRect digits = c.clock.lblTimer[0]->geometry().united(c.clock.lblTimer[4]->geometry());
+    QVERIFY(countColor(image, digits, colors.DigitColor) > 500);
+    QVERIFY(countColor(image, c.clock.lblTitle->geometry(), colors.TitleColor) > 50);
+    QVERIFY(qAbs(c.clock.lblTitle->x() + c.clock.lblTitle->width() / 2 - image.width() / 2) < 20);
+    // The information box: filled, outlined or not there.
+    const QRect box = c.clock.Shape3->geometry();
+    const QPoint inside(box.right() - 4, box.bottom() - 4);
+    const QColor expectedInside = style == 0 || style == 1 ? colors.BackgroundColor : colors.BoxFillColor;
+    QCOMPARE(image.pixelColor(inside).rgb(), expectedInside.rgb());
+    const QPoint border(box.center().x(), box.top());
+    QCOMPARE(image.pixelColor(border) == QColor(192, 192, 192), style != 0);
+    // The highlight bar behind the first prize line is filled whenever the boxes show.
+    const QRect bar = c.clock.Shape1->geometry().adjusted(c.clock.Shape1->width() / 3, 3, -c.clock.Shape1->width() / 3, -3);
+    QCOMPARE(countColor(image, bar, colors.LadderHighlightColor) > bar.width() * bar.height() / 2, style != 0);
+    // The figures are written, not left blank.
+    QVERIFY(countColor(image, c.clock.lblPrize->geometry(), Qt::black) > 20);
+    QVERIFY(countColor(image, c.clock.lblPaused->geometry(), QColor(192, 0, 0)) > 1000);
+}
+
+void TestFrmClock::countdownBreakAndNextLevelOnScreen()
+{
+    OpenClock c;
+    QTest::keyRelease(&c.clock, Qt::Key_Space);
+    QVERIFY(c.clock.lblPaused->isHidden());
+    c.run(1);
+    QCOMPARE(c.digits(), QStringLiteral("19:59"));
+    c.run(1199);
+    QCOMPARE(c.digits(), QStringLiteral("00:00"));
+    QCOMPARE(c.clock.lblTimer[0]->foreColor(), c.clock.colors().DigitEndColor);
+    c.run(2);
+    QCOMPARE(c.digits(), QStringLiteral("10:00"));
+    QCOMPARE(c.clock.lblTimer[0]->foreColor(), c.clock.colors().DigitColor);
+    QVERIFY(!c.clock.lblBreakNotice->isHidden());
+    QVERIFY(c.clock.lblBlinds->isHidden() && c.clock.lblAnte->isHidden() && c.clock.lblBlindsCaption->isHidden());
+    QCOMPARE(c.clock.lblBreak->text(), QStringLiteral("--:--"));
+    QCOMPARE(c.clock.lblNextLevel->text(), QStringLiteral("50/100"));
+    c.run(601);
+    QCOMPARE(c.digits(), QStringLiteral("15:00"));
+    QVERIFY(c.clock.lblBreakNotice->isHidden());
+    QVERIFY(!c.clock.lblBlinds->isHidden());
+    QCOMPARE(c.clock.lblLevel->text(), QStringLiteral("2"));
+    QCOMPARE(c.clock.lblBlinds->text(), QStringLiteral("50/100"));
+    QCOMPARE(c.clock.lblNextLevel->text(), QStringLiteral("-/-"));
+    QCOMPARE(c.clock.lblTotalTime->text(), QStringLiteral("00:30"));
+    // The cursor went after five running ticks.
+    QCOMPARE(c.clock.cursor().shape(), Qt::BlankCursor);
+}
+
+void TestFrmClock::keysReachTheClock()
+{
+    OpenClock c;
+    QTest::keyRelease(&c.clock, Qt::Key_F6);
+    QCOMPARE(c.clock.lblLevel->text(), QStringLiteral("2"));
+    QCOMPARE(c.clock.lblBlinds->text(), QStringLiteral("50/100"));
+    QCOMPARE(c.clock.lblTotalTime->text(), QStringLiteral("00:20"));
+    QTest::keyRelease(&c.clock, Qt::Key_F5);
+    QCOMPARE(c.clock.lblLevel->text(), QStringLiteral("1"));
+    QTest::keyRelease(&c.clock, Qt::Key_F9);
+    QCOMPARE(c.digits(), QStringLiteral("19:00"));
+    QTest::keyRelease(&c.clock, Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(c.clock.lblPlayers->text(), QStringLiteral("38/45"));
+    QTest::keyRelease(&c.clock, Qt::Key_Plus);  // the plus of the main keyboard is no clock key
+    QTest::keyRelease(&c.clock, Qt::Key_Minus);
+    QCOMPARE(TournamentSettings.Players, 38);
+    QTest::keyRelease(&c.clock, Qt::Key_Right);
+    QTest::keyRelease(&c.clock, Qt::Key_6, Qt::KeypadModifier);
+    QCOMPARE(TournamentSettings.Rebuys, 2);
+    QTest::keyRelease(&c.clock, Qt::Key_Clear);
+    QTest::keyRelease(&c.clock, Qt::Key_Slash, Qt::KeypadModifier);
+    QCOMPARE(TournamentSettings.Addons, 0);
+    // A held key acts once, when it is released.
+    QTest::sendKeyEvent(QTest::Release, &c.clock, Qt::Key_F8, QString(), Qt::NoModifier);
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_F8, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&c.clock, &repeat);
+    QCOMPARE(TournamentSettings.Entries, 46);
+}
+
+void TestFrmClock::hotCornerAndDialogsPauseTheClock()
+{
+    OpenClock c;
+    QMouseEvent corner(QEvent::MouseMove, QPointF(c.clock.width() - 3, 3), QPointF(c.clock.width() - 3, 3),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&c.clock, &corner);
+    QVERIFY(!c.clock.shpButton->isHidden() && !c.clock.lblClose->isHidden() && !c.clock.lblHelp->isHidden());
+    QVERIFY(c.clock.lblHelp->x() < c.clock.lblSetup->x() && c.clock.lblSetup->x() < c.clock.lblClose->x());
+    QMouseEvent away(QEvent::MouseMove, QPointF(300, 300), QPointF(300, 300), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&c.clock, &away);
+    QVERIFY(c.clock.shpButton->isHidden());
+
+    QTest::keyRelease(&c.clock, Qt::Key_Space);  // running
+    bool pausedWhileOpen = false;
+    QString version;
+    QTimer::singleShot(0, [&] {
+        pausedWhileOpen = c.clock.engine().paused();
+        if (auto *help = qobject_cast<frmHelp *>(QApplication::activeModalWidget())) {
+            version = help->lblVer->text();
+            help->accept();
+        }
+    });
+    QTest::keyRelease(&c.clock, Qt::Key_F1);
+    QVERIFY(pausedWhileOpen);
+    QCOMPARE(version, mMain::ProgramVersion());
+    QVERIFY(!c.clock.engine().paused());
+
+    bool settingsShown = false;
+    frmClock::SetSettingsDialog([&](QWidget *owner) {
+        settingsShown = owner == &c.clock && c.clock.engine().paused() && !c.clock.lblPaused->isHidden();
+    });
+    QTest::keyRelease(&c.clock, Qt::Key_Space);  // paused before: stays paused after
+    QTest::keyRelease(&c.clock, Qt::Key_F2);
+    frmClock::SetSettingsDialog({});
+    QVERIFY(settingsShown);
+    QVERIFY(c.clock.engine().paused());
+}
+
+void TestFrmClock::exitQuestion()
+{
+    OpenClock c;
+    WriteText(ClockIniPath(), "");
+    QTest::keyRelease(&c.clock, Qt::Key_Space);
+    c.run(5);
+    c.script.answer(MsgResult::No);
+    QVERIFY(!c.clock.close());
+    QCOMPARE(c.script.texts().last(), QStringLiteral("Are you sure that you want to exit Pendax?"));
+    QCOMPARE(c.script.messages().last().icon, MsgIcon::Question);
+    QCOMPARE(c.script.messages().last().buttons, MsgButtons::YesNo);
+    QVERIFY(!c.clock.engine().paused());  // it ran before the question, so it runs on
+    QCOMPARE(ReadOutsideTextFile(ClockIniPath()), QString());  // only the X label stores the settings
+
+    // The X label stores the running state before it asks; No still leaves it stored.
+    c.script.answer(MsgResult::No);
+    QMouseEvent corner(QEvent::MouseMove, QPointF(c.clock.width() - 3, 3), QPointF(c.clock.width() - 3, 3),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&c.clock, &corner);
+    QTest::mouseClick(c.clock.lblClose, Qt::LeftButton);
+    QVERIFY(ReadOutsideTextFile(ClockIniPath()).contains(QStringLiteral("\r\nTime=19:55\r\nLevel=1\r\n")));
+    QVERIFY(c.clock.isVisible());
+    c.script.answer(MsgResult::Yes);
+    QVERIFY(c.clock.close());
+}
+
+void TestFrmClock::backgroundPicture()
+{
+    ClockInstall install;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QVERIFY(picture.save(install.background(QStringLiteral("Red.jpg")), "JPG", 95));
+    WriteText(install.background(QStringLiteral("Broken.jpg")), "not a picture");
+    const QImage rescaled = LoadRescaledBackground(install.background(QStringLiteral("Red.jpg")), QSize(160, 90));
+    QCOMPARE(rescaled.size(), QSize(160, 90));
+    QVERIFY(qAbs(rescaled.pixelColor(80, 45).red() - 200) < 8);
+    QCOMPARE(LoadRescaledBackground(install.background(QStringLiteral("Red.jpg")), QSize(400, 300)).size(),
+             QSize(400, 300));
+    QVERIFY(LoadRescaledBackground(install.background(QStringLiteral("Broken.jpg")), QSize(160, 90)).isNull());
+
+    SteppedTime time;
+    frmClock clock(&time);
+    clock.resize(640, 360);
+    DisplaySettings.Background = QStringLiteral("Red.jpg");
+    clock.RefreshBackground();
+    QCOMPARE(clock.backgroundImage().size(), QSize(640, 360));
+    const QImage shown = clock.grab().toImage();
+    QVERIFY(qAbs(shown.pixelColor(2, 350).red() - 200) < 8);
+    // A name that is not there keeps the picture; an empty name removes it; a broken file shows none.
+    DisplaySettings.Background = QStringLiteral("Gone.jpg");
+    clock.RefreshBackground();
+    QVERIFY(!clock.backgroundImage().isNull());
+    DisplaySettings.Background = QStringLiteral("../background/Red.jpg");
+    clock.resize(320, 180);
+    QCOMPARE(clock.backgroundImage().size(), QSize(640, 360));
+    DisplaySettings.Background = QStringLiteral("Broken.jpg");
+    clock.RefreshBackground();
+    QVERIFY(clock.backgroundImage().isNull());
+    DisplaySettings.Background = QStringLiteral("Red.jpg");
+    clock.RefreshBackground();
+    DisplaySettings.Background.clear();
+    clock.RefreshBackground();
+    QVERIFY(clock.backgroundImage().isNull());
+}
+
+void TestFrmClock::autoSizerKeepsProportions()
+{
+    QWidget form;
+    form.resize(1000, 500);
+    form.show();
+    auto *digit = new ClockLabel(QStringLiteral("lblTimer(2)"), &form, 180, false);
+    digit->setGeometry(100, 50, 200, 100);
+    auto *box = new ClockShape(QStringLiteral("Shape2"), &form, false);
+    box->setGeometry(10, 20, 30, 40);
+    AutoSizer sizer(&form);
+    form.resize(800, 400);  // before the proportions are recorded: nothing moves
+    QCOMPARE(digit->geometry(), QRect(100, 50, 200, 100));
+    form.resize(1000, 500);
+    sizer.GetProps();
+    const int font = digit->fontPixels();
+    QVERIFY(sizer.proportion(QStringLiteral("LBLTIMER(2).fsz")) > 0);
+    QCOMPARE(sizer.proportion(QStringLiteral("shape2.fsz")), -1.0);
+    auto *later = new ClockLabel(QStringLiteral("lblLater"), &form, 10, false);
+    later->setGeometry(5, 6, 7, 8);
+
+    form.resize(3000, 1000);  // wider three times, higher twice
+    QCOMPARE(digit->geometry(), QRect(300, 100, 600, 200));
+    QCOMPARE(digit->fontPixels(), font * 2);
+    QCOMPARE(box->geometry(), QRect(30, 40, 90, 80));
+    QCOMPARE(later->geometry(), QRect(5, 6, 7, 8));
+    sizer.GetProps();  // a second recording keeps the first values
+    form.resize(1000, 500);
+    QCOMPARE(digit->geometry(), QRect(100, 50, 200, 100));
+    QCOMPARE(digit->fontPixels(), font);
+}
+
+void TestFrmClock::adjustBrightness_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("shadow") << QColor(128, 0, 0) << -90.0 << QColor(13, 0, 0);
+    QTest::newRow("brighter, capped") << QColor(200, 200, 200) << 50.0 << QColor(255, 255, 255);
+    QTest::newRow("unchanged") << QColor(12, 34, 56) << 0.0 << QColor(12, 34, 56);
+    QTest::newRow("channels apart") << QColor(10, 100, 250) << -50.0 << QColor(5, 50, 125);
+}
+
+void TestFrmClock::adjustBrightness()
+{
+    QFETCH(QColor, color);
+    QFETCH(double, percent);
+    QTEST(AdjustBrightness(color, percent), "expected");
+    QCOMPARE(AdjustBrightness(quint32(0x000080), -90.0), quint32(13));  // red in the low byte
+}
+
+QTEST_MAIN(TestFrmClock)
+#include "tst_frmclock.moc"
