@@ -308,6 +308,8 @@ void Connection::openPostgres(const mMain::ConnectionSettings &settings)
     if (!db.open())
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode());
     run(QStringLiteral("SET client_min_messages TO warning"), {});
+    if (settings.readOnly)
+        run(QStringLiteral("SET default_transaction_read_only = on"), {});
 }
 
 QVariant Connection::bindable(const QVariant &value) const
@@ -325,6 +327,8 @@ QVariant Connection::bindable(const QVariant &value) const
             return lite ? QVariant(QMetaType::fromType<QString>()) : QVariant(QMetaType::fromType<QTime>());
         return lite ? QVariant(value.toTime().toString(QStringLiteral("HH:mm:ss"))) : value;
     case QMetaType::Bool:
+        if (value.isNull())
+            return QVariant();
         return lite ? QVariant(value.toBool() ? 1 : 0) : value;
     default:
         return value;

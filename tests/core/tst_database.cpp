@@ -92,6 +92,17 @@ void TestDatabaseLayer::valuesRoundTrip()
     c.insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true).set(QStringLiteral("event_name"), QStringLiteral("Shut")));
     QCOMPARE(c.scalar(QStringLiteral("SELECT event_name FROM tournament WHERE closed = ?"), {false}).toString(), QStringLiteral("Open"));
     QCOMPARE(c.scalar(QStringLiteral("SELECT event_name FROM tournament WHERE closed = ?"), {true}).toString(), QStringLiteral("Shut"));
+
+    // A Null of any kind stays Null.
+    const qint64 player = c.insert(QStringLiteral("players"), db::Row()
+                                                                  .set(QStringLiteral("consent_signed"), QVariant(QMetaType::fromType<bool>()))
+                                                                  .set(QStringLiteral("dob"), QDate())
+                                                                  .set(QStringLiteral("first_name"), QVariant()));
+    db::Query p = c.select(QStringLiteral("SELECT consent_signed, dob, first_name FROM players WHERE id = ?"), {player});
+    QVERIFY(p.next());
+    QVERIFY(p.isNull(QStringLiteral("consent_signed")));
+    QVERIFY(p.isNull(QStringLiteral("dob")));
+    QVERIFY(p.isNull(QStringLiteral("first_name")));
 }
 
 void TestDatabaseLayer::outsideTextStaysAValue()
