@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,6 +72,18 @@ QCheckBox *tick(const char *name, const QString &caption, QWidget *parent, int l
     return check;
 }
 
+// The text broken at the last blank that keeps its first line within the width.
+QString wrapped(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    for (qsizetype blank = text.lastIndexOf(u' '); blank > 0; blank = text.lastIndexOf(u' ', blank - 1))
+        if (metrics.horizontalAdvance(text.left(blank)) <= width)
+            return text.left(blank) + u'\n' + text.mid(blank + 1);
+    return text;
+}
+
 void clearGroup(QButtonGroup *group)
 {
     group->setExclusive(false);
@@ -89,6 +102,9 @@ fConfig::fConfig(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    // Disabled captions stay readable on the grey.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        grey.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
     setPalette(grey);
 
     FramePlus4 = panel("FramePlus4", QStringLiteral("System Options"), this, 0, 0, PanelWidth, PanelHeight);
@@ -159,15 +175,19 @@ void fConfig::buildTop()
     label(QStringLiteral("Venue"), FramePlus4, 240, 1080, 3000);
     Text2 = box("Text2", FramePlus4, 240, 1320, 4335);
 
-    Check10 = tick("Check10", QStringLiteral("Load Multi-table Seating chart on start"), FramePlus4, 4800, 480, 3135);
-    Check5 = tick("Check5", QStringLiteral("Check for program updates on start"), FramePlus4, 4800, 780, 3135);
-    Check13 = tick("Check13", QStringLiteral("24hr time format (eg. 13:00)"), FramePlus4, 4800, 1080, 3135);
-    Check14 = tick("Check14", QStringLiteral("Use local currency symbol (from Windows)"), FramePlus4, 4800, 1380, 3135);
-    Check16 = tick("Check16", QStringLiteral("Hide open tournaments older than today in lists"), FramePlus4, 8040, 480,
-                   5880);
+    // The second column stands a little further right than 8040, so that the first column's
+    // captions fit in the platform's font; the long caption of Check17 wraps over two lines.
+    Check10 = tick("Check10", QStringLiteral("Load Multi-table Seating chart on start"), FramePlus4, 4800, 480, 3840);
+    Check5 = tick("Check5", QStringLiteral("Check for program updates on start"), FramePlus4, 4800, 780, 3840);
+    Check13 = tick("Check13", QStringLiteral("24hr time format (eg. 13:00)"), FramePlus4, 4800, 1080, 3840);
+    Check14 = tick("Check14", QStringLiteral("Use local currency symbol (from Windows)"), FramePlus4, 4800, 1380, 3840);
+    Check16 = tick("Check16", QStringLiteral("Hide open tournaments older than today in lists"), FramePlus4, 8760, 480,
+                   5160);
     Check17 = tick("Check17",
                    QStringLiteral("Prevent players from entering more than one single-table tournament per day"),
-                   FramePlus4, 8040, 780, 5880);
+                   FramePlus4, 8760, 780, 5160);
+    Check17->setGeometry(TwipsRect(8760, 780, 5160, 510));
+    Check17->setText(wrapped(Check17->text(), Check17->font(), Check17->width() - TwipsToPixels(360)));
     Check17->setToolTip(QStringLiteral("Slots Tournaments Only"));
 
     Command1 = new QPushButton(QStringLiteral("&Save"), FramePlus4);
@@ -200,37 +220,39 @@ void fConfig::buildReceipts()
 void fConfig::buildPayments()
 {
     FramePlus7 = panel("FramePlus7", QStringLiteral("Receipt Payment Types"), FramePlus4, 240, 4200, 4335, 3615);
-    label(QStringLiteral("Description"), FramePlus7, 240, 420, 2400);
-    const auto heading = [this](const QString &text, int left) {
+    label(QStringLiteral("Description"), FramePlus7, 240, 420, 1840);
+    // Three mark columns, centred under their headings.
+    const int centres[] = {2500, 3230, 3960};
+    const auto heading = [this](const QString &text, int centre) {
         auto *l = new QLabel(text, FramePlus7);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        l->setGeometry(TwipsRect(left, 180, 720, 495));
+        l->setGeometry(TwipsRect(centre - 360, 180, 720, 495));
     };
-    heading(QStringLiteral("Default"), 2600);
-    heading(QStringLiteral("Qualifier\nDefault"), 3080);
-    heading(QStringLiteral("Rebuy/\nAddon"), 3560);
+    heading(QStringLiteral("Default"), centres[0]);
+    heading(QStringLiteral("Qualifier\nDefault"), centres[1]);
+    heading(QStringLiteral("Rebuy/\nAddon"), centres[2]);
     m_defaultGroup = new QButtonGroup(this);
     m_qualifierGroup = new QButtonGroup(this);
     for (int i = 0; i < 7; ++i) {
         const int top = 720 + i * 390;
         const QString index = QStringLiteral("(%1)").arg(i);
-        QLineEdit *caption = box("txtPayment", FramePlus7, 240, top, 2400, 24);
+        QLineEdit *caption = box("txtPayment", FramePlus7, 240, top, 1840, 24);
         caption->setObjectName(QStringLiteral("txtPayment") + index);
         txtPayment << caption;
-        const auto centred = [this, top](QAbstractButton *button, const QString &name, int left) {
+        const auto centred = [top](QAbstractButton *button, const QString &name, int centre) {
             button->setObjectName(name);
-            button->setGeometry(TwipsRect(left, top, 270, BoxHeight));
+            button->setGeometry(TwipsRect(centre - 120, top, 270, BoxHeight));
         };
         auto *isDefault = new QRadioButton(FramePlus7);
-        centred(isDefault, QStringLiteral("optPayment") + index, 2860);
+        centred(isDefault, QStringLiteral("optPayment") + index, centres[0]);
         m_defaultGroup->addButton(isDefault, i);
         optPayment << isDefault;
         auto *qualifier = new QRadioButton(FramePlus7);
-        centred(qualifier, QStringLiteral("optPayQ") + index, 3340);
+        centred(qualifier, QStringLiteral("optPayQ") + index, centres[1]);
         m_qualifierGroup->addButton(qualifier, i);
         optPayQ << qualifier;
         auto *rebuy = new QCheckBox(FramePlus7);
-        centred(rebuy, QStringLiteral("chkPayReb") + index, 3820);
+        centred(rebuy, QStringLiteral("chkPayReb") + index, centres[2]);
         chkPayReb << rebuy;
     }
 }

@@ -38,11 +38,11 @@ fEmployeeProperties::fEmployeeProperties(QWidget *parent)
     setObjectName(QStringLiteral("fEmployeeProperties"));
     setWindowTitle(QStringLiteral("Staff"));
     setWindowIcon(QIcon());
-    setFixedSize(TwipsToPixels(7800), TwipsToPixels(4440));
+    setFixedSize(TwipsToPixels(8640), TwipsToPixels(4440));
 
     FramePlus1 = new QGroupBox(QStringLiteral("Staff"), this);
     FramePlus1->setObjectName(QStringLiteral("FramePlus1"));
-    FramePlus1->setGeometry(TwipsRect(120, 120, 7560, 3600));
+    FramePlus1->setGeometry(TwipsRect(120, 120, 8400, 3600));
 
     caption(QStringLiteral("First Name:"), FramePlus1, 240, 420);
     txtFirst = box("txtFirst", FramePlus1, 1440, 420, 2160);
@@ -58,19 +58,19 @@ fEmployeeProperties::fEmployeeProperties(QWidget *parent)
     caption(QStringLiteral("Access Level:"), FramePlus1, 3840, 420);
     Combo1 = new QComboBox(FramePlus1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(TwipsRect(5040, 420, 2280, 330));
+    Combo1->setGeometry(TwipsRect(5040, 420, 3120, 330));
     Combo1->addItems({QStringLiteral("1 - Cashier"), QStringLiteral("2 - Tournament Director"),
                       QStringLiteral("3 - Administrator")});
     Combo1->setCurrentIndex(-1);
     caption(QStringLiteral("Title:"), FramePlus1, 3840, 840);
-    Text1_4 = box("Text1(4)", FramePlus1, 5040, 840, 2280, 50);
+    Text1_4 = box("Text1(4)", FramePlus1, 5040, 840, 3120, 50);
 
     Check1 = new QCheckBox(QStringLiteral("Disable this login"), FramePlus1);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(TwipsRect(3840, 1290, 3480, 285));
+    Check1->setGeometry(TwipsRect(3840, 1290, 4440, 285));
     Check2 = new QCheckBox(QStringLiteral("Show extended player detail in search lists"), FramePlus1);
     Check2->setObjectName(QStringLiteral("Check2"));
-    Check2->setGeometry(TwipsRect(3840, 1710, 3600, 285));
+    Check2->setGeometry(TwipsRect(3840, 1710, 4440, 285));
 
     caption(QStringLiteral("Last Login:"), FramePlus1, 240, 2400);
     Label2 = new QLabel(FramePlus1);
@@ -80,11 +80,11 @@ fEmployeeProperties::fEmployeeProperties(QWidget *parent)
 
     cmdAction_0 = new QPushButton(QStringLiteral("&OK"), this);
     cmdAction_0->setObjectName(QStringLiteral("cmdAction(0)"));
-    cmdAction_0->setGeometry(TwipsRect(5040, 3870, 1200, 375));
+    cmdAction_0->setGeometry(TwipsRect(5880, 3870, 1200, 375));
     cmdAction_0->setDefault(true);
     cmdAction_1 = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdAction_1->setObjectName(QStringLiteral("cmdAction(1)"));
-    cmdAction_1->setGeometry(TwipsRect(6360, 3870, 1200, 375));
+    cmdAction_1->setGeometry(TwipsRect(7200, 3870, 1200, 375));
     connect(cmdAction_0, &QPushButton::clicked, this, [this] {
         if (SaveStaff())
             accept();
