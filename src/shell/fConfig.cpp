@@ -1,0 +1,505 @@
+#include "shell/fConfig.h"
+
+#include "core/database.h"
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "core/printing.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "core/twips.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace {
+
+constexpr int PanelWidth = 16095;
+constexpr int PanelHeight = 9135;
+constexpr int BoxHeight = 315;
+
+QFont tahoma(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QGroupBox *panel(const char *name, const QString &caption, QWidget *parent, int left, int top, int width, int height)
+{
+    auto *frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(TwipsRect(left, top, width, height));
+    return frame;
+}
+
+QLabel *label(const QString &text, QWidget *parent, int left, int top, int width, const char *name = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(TwipsRect(left, top, width, 255));
+    return l;
+}
+
+QLineEdit *box(const char *name, QWidget *parent, int left, int top, int width, int maxLength = 0)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(TwipsRect(left, top, width, BoxHeight));
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QCheckBox *tick(const char *name, const QString &caption, QWidget *parent, int left, int top, int width)
+{
+    auto *check = new QCheckBox(caption, parent);
+    check->setObjectName(QString::fromLatin1(name));
+    check->setGeometry(TwipsRect(left, top, width, 255));
+    return check;
+}
+
+// The text broken at the last blank that keeps its first line within the width.
+QString wrapped(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    for (qsizetype blank = text.lastIndexOf(u' '); blank > 0; blank = text.lastIndexOf(u' ', blank - 1))
+        if (metrics.horizontalAdvance(text.left(blank)) <= width)
+            return text.left(blank) + u'\n' + text.mid(blank + 1);
+    return text;
+}
+
+void clearGroup(QButtonGroup *group)
+{
+    group->setExclusive(false);
+    for (QAbstractButton *button : group->buttons())
+        button->setChecked(false);
+    group->setExclusive(true);
+}
+
+}  // namespace
+
+fConfig::fConfig(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fConfig"));
+    setWindowTitle(QStringLiteral("System Options"));
+    setFont(tahoma(8.25));
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    // Disabled captions stay readable on the grey.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        grey.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+    setPalette(grey);
+
+    FramePlus4 = panel("FramePlus4", QStringLiteral("System Options"), this, 0, 0, PanelWidth, PanelHeight);
+    buildTop();
+    buildReceipts();
+    buildPayments();
+    buildFpp();
+    buildDataSync();
+    buildPrinters();
+    buildPlayer();
+    buildLookup();
+    // Only the outer panel's caption is large and bold.
+    FramePlus4->setFont(tahoma(11.25, true));
+    for (QWidget *child : FramePlus4->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setFont(tahoma(8.25));
+
+    m_ticks = {{Check10, &SystemOptions::startMultiSeatingChart},
+               {Check5, &SystemOptions::autoProgramUpgrade},
+               {Check13, &SystemOptions::clock24hr},
+               {Check14, &SystemOptions::userWinCsymbol},
+               {Check16, &SystemOptions::hideTourny},
+               {Check17, &SystemOptions::stopSingleTableDuplicate},
+               {Check3, &SystemOptions::printReceipts},
+               {Check11, &SystemOptions::printReceivedBy},
+               {Check12, &SystemOptions::printReferenceNo},
+               {Check19, &SystemOptions::printFees},
+               {Check2, &SystemOptions::useFpp},
+               {Check6, &SystemOptions::datasync},
+               {Check7, &SystemOptions::datasyncManual},
+               {Check4, &SystemOptions::autoPlayerNo},
+               {Check8, &SystemOptions::nicknameBlank},
+               {Check9, &SystemOptions::nicknameDuplicates},
+               {Check1, &SystemOptions::printCards},
+               {Check15, &SystemOptions::magCards},
+               {Check18, &SystemOptions::webserviceLookup}};
+    m_boxes = {{Text2, &SystemOptions::venue},
+               {Text11, &SystemOptions::receiptHeader},
+               {Text9, &SystemOptions::receiptFooter2},
+               {Text1, &SystemOptions::receiptFooter},
+               {Text3, &SystemOptions::fppPercent},
+               {Text4, &SystemOptions::fppValue},
+               {Text6, &SystemOptions::datasyncUrl},
+               {Text8, &SystemOptions::playerNumber},
+               {Text7, &SystemOptions::playerNoDigits},
+               {Text5, &SystemOptions::nickname},
+               {Text10, &SystemOptions::nationality},
+               {Text13, &SystemOptions::mobile},
+               {Text12, &SystemOptions::webserviceUrl}};
+
+    ApplyCurrencySymbol(this);
+    if (!mMain::FirstRun)
+        UnicodeMsgBox(QStringLiteral("WARNING! - Please take care.\n\nAny changes to the configuration will alter the "
+                                     "way\nthe system works.\n\nFor example:\nIf you are already using Frequent Player "
+                                     "Points (FPP)\nand you switch them off then points will stop being\naccumulated."),
+                      MsgButtons::Ok, MsgIcon::Information);
+}
+
+void fConfig::buildTop()
+{
+    label(QStringLiteral("System Style"), FramePlus4, 240, 480, 3000);
+    Combo1 = new QComboBox(FramePlus4);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(TwipsRect(240, 720, 3000, BoxHeight));
+    Combo1->addItems({QStringLiteral("International"), QStringLiteral("Domestic (AU)"),
+                      QStringLiteral("International (Slots)")});
+    Combo1->setCurrentIndex(-1);
+    connect(Combo1, &QComboBox::activated, this, &fConfig::StyleRule);
+    label(QStringLiteral("Venue"), FramePlus4, 240, 1080, 3000);
+    Text2 = box("Text2", FramePlus4, 240, 1320, 4335);
+
+    // The second column stands a little further right than 8040, so that the first column's
+    // captions fit in the platform's font; the long caption of Check17 wraps over two lines.
+    Check10 = tick("Check10", QStringLiteral("Load Multi-table Seating chart on start"), FramePlus4, 4800, 480, 3840);
+    Check5 = tick("Check5", QStringLiteral("Check for program updates on start"), FramePlus4, 4800, 780, 3840);
+    Check13 = tick("Check13", QStringLiteral("24hr time format (eg. 13:00)"), FramePlus4, 4800, 1080, 3840);
+    Check14 = tick("Check14", QStringLiteral("Use local currency symbol (from Windows)"), FramePlus4, 4800, 1380, 3840);
+    Check16 = tick("Check16", QStringLiteral("Hide open tournaments older than today in lists"), FramePlus4, 8760, 480,
+                   5160);
+    Check17 = tick("Check17",
+                   QStringLiteral("Prevent players from entering more than one single-table tournament per day"),
+                   FramePlus4, 8760, 780, 5160);
+    Check17->setGeometry(TwipsRect(8760, 780, 5160, 510));
+    Check17->setText(wrapped(Check17->text(), Check17->font(), Check17->width() - TwipsToPixels(360)));
+    Check17->setToolTip(QStringLiteral("Slots Tournaments Only"));
+
+    Command1 = new QPushButton(QStringLiteral("&Save"), FramePlus4);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(TwipsRect(14040, 600, 1695, 375));
+    Command2 = new QPushButton(QStringLiteral("&Cancel"), FramePlus4);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(TwipsRect(14040, 1080, 1695, 375));
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        SaveOptions();
+        closeScreen();
+    });
+    connect(Command2, &QPushButton::clicked, this, &fConfig::closeScreen);
+}
+
+void fConfig::buildReceipts()
+{
+    FramePlus5 = panel("FramePlus5", QStringLiteral("Receipts"), FramePlus4, 240, 1800, 7935, 2295);
+    Check3 = tick("Check3", QStringLiteral("Print Receipts"), FramePlus5, 240, 420, 3480);
+    Check11 = tick("Check11", QStringLiteral("Print \"Received By\""), FramePlus5, 240, 780, 3480);
+    Check12 = tick("Check12", QStringLiteral("Print \"Reference No\" and Date"), FramePlus5, 240, 1140, 3480);
+    Check19 = tick("Check19", QStringLiteral("Print fees Eg. $50+$5"), FramePlus5, 240, 1500, 3480);
+    label(QStringLiteral("Receipt Header"), FramePlus5, 3960, 360, 3735);
+    Text11 = box("Text11", FramePlus5, 3960, 600, 3735, 30);
+    label(QStringLiteral("Receipt Footer"), FramePlus5, 3960, 1020, 3735);
+    Text9 = box("Text9", FramePlus5, 3960, 1260, 3735, 60);
+    Text1 = box("Text1", FramePlus5, 3960, 1620, 3735, 60);
+}
+
+void fConfig::buildPayments()
+{
+    FramePlus7 = panel("FramePlus7", QStringLiteral("Receipt Payment Types"), FramePlus4, 240, 4200, 4335, 3615);
+    label(QStringLiteral("Description"), FramePlus7, 240, 420, 1840);
+    // Three mark columns, centred under their headings.
+    const int centres[] = {2500, 3230, 3960};
+    const auto heading = [this](const QString &text, int centre) {
+        auto *l = new QLabel(text, FramePlus7);
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        l->setGeometry(TwipsRect(centre - 360, 180, 720, 495));
+    };
+    heading(QStringLiteral("Default"), centres[0]);
+    heading(QStringLiteral("Qualifier\nDefault"), centres[1]);
+    heading(QStringLiteral("Rebuy/\nAddon"), centres[2]);
+    m_defaultGroup = new QButtonGroup(this);
+    m_qualifierGroup = new QButtonGroup(this);
+    for (int i = 0; i < 7; ++i) {
+        const int top = 720 + i * 390;
+        const QString index = QStringLiteral("(%1)").arg(i);
+        QLineEdit *caption = box("txtPayment", FramePlus7, 240, top, 1840, 24);
+        caption->setObjectName(QStringLiteral("txtPayment") + index);
+        txtPayment << caption;
+        const auto centred = [top](QAbstractButton *button, const QString &name, int centre) {
+            button->setObjectName(name);
+            button->setGeometry(TwipsRect(centre - 120, top, 270, BoxHeight));
+        };
+        auto *isDefault = new QRadioButton(FramePlus7);
+        centred(isDefault, QStringLiteral("optPayment") + index, centres[0]);
+        m_defaultGroup->addButton(isDefault, i);
+        optPayment << isDefault;
+        auto *qualifier = new QRadioButton(FramePlus7);
+        centred(qualifier, QStringLiteral("optPayQ") + index, centres[1]);
+        m_qualifierGroup->addButton(qualifier, i);
+        optPayQ << qualifier;
+        auto *rebuy = new QCheckBox(FramePlus7);
+        centred(rebuy, QStringLiteral("chkPayReb") + index, centres[2]);
+        chkPayReb << rebuy;
+    }
+}
+
+void fConfig::buildFpp()
+{
+    FramePlus1 = panel("FramePlus1", QStringLiteral("Frequent Player Points (FPP)"), FramePlus4, 4680, 4200, 3495, 1935);
+    Check2 = tick("Check2", QStringLiteral("Enable"), FramePlus1, 240, 420, 3000);
+    connect(Check2, &QCheckBox::clicked, this, &fConfig::UpdateFPPControls);
+    Label1 = label(QStringLiteral("% FPP for Each $ Spent"), FramePlus1, 240, 900, 2280, "Label1");
+    Text3 = box("Text3", FramePlus1, 2520, 870, 735, 12);
+    Label2 = label(QStringLiteral("$ Buy-in value for Each FPP"), FramePlus1, 240, 1380, 2280, "Label2");
+    Text4 = box("Text4", FramePlus1, 2520, 1350, 735, 12);
+    for (QLineEdit *rate : {Text3, Text4}) {
+        rate->setAlignment(Qt::AlignRight);
+        rate->installEventFilter(this);
+    }
+}
+
+void fConfig::buildDataSync()
+{
+    FramePlus2 = panel("FramePlus2", QStringLiteral("Remote Data Sync"), FramePlus4, 4680, 6240, 3495, 1575);
+    Check6 = tick("Check6", QStringLiteral("Enable"), FramePlus2, 240, 420, 1440);
+    Check7 = tick("Check7", QStringLiteral("Manual Sync Only "), FramePlus2, 1800, 420, 1560);
+    Check7->hide();  // kept in the row all the same
+    Label7 = label(QStringLiteral("URL Address"), FramePlus2, 240, 780, 3000, "Label7");
+    Text6 = box("Text6", FramePlus2, 240, 1020, 3015, 100);
+    connect(Check6, &QCheckBox::clicked, this, &fConfig::UpdateDataSyncControls);
+    connect(Check7, &QCheckBox::clicked, this, &fConfig::UpdateDataSyncControls);
+}
+
+void fConfig::buildPrinters()
+{
+    FramePlus6 = panel("FramePlus6", QStringLiteral("Printers (this workstation)"), FramePlus4, 240, 7920, 7935, 1095);
+    label(QStringLiteral("Receipt Printer"), FramePlus6, 240, 330, 3600);
+    cboReceipt = new QComboBox(FramePlus6);
+    cboReceipt->setObjectName(QStringLiteral("cboReceipt"));
+    cboReceipt->setGeometry(TwipsRect(240, 585, 3600, BoxHeight));
+    label(QStringLiteral("Card  Printer"), FramePlus6, 4080, 330, 3600);
+    cboCard = new QComboBox(FramePlus6);
+    cboCard->setObjectName(QStringLiteral("cboCard"));
+    cboCard->setGeometry(TwipsRect(4080, 585, 3600, BoxHeight));
+}
+
+void fConfig::buildPlayer()
+{
+    FramePlus3 = panel("FramePlus3", QStringLiteral("Player"), FramePlus4, 8280, 1800, 3735, 7215);
+    QWidget *p = FramePlus3;
+    label(QStringLiteral("\"Player number\" Description"), p, 240, 420, 3255);
+    Text8 = box("Text8", p, 240, 660, 3255, 50);
+    label(QStringLiteral("No of characters for player numbers"), p, 240, 1080, 3255);
+    Text7 = box("Text7", p, 240, 1320, 495, 2);
+    Check4 = tick("Check4", QStringLiteral("Auto Player Numbers"), p, 240, 1740, 3255);
+    label(QStringLiteral("\"Nickname\" Description"), p, 240, 2220, 3255);
+    Text5 = box("Text5", p, 240, 2460, 3255, 50);
+    Check8 = tick("Check8", QStringLiteral("\"Nickname\" cannot be blank"), p, 240, 2880, 3255);
+    Check9 = tick("Check9", QStringLiteral("\"Nickname\" prevent duplicates"), p, 240, 3180, 3255);
+    Label12 = label(QStringLiteral("\"Nationality\" Description"), p, 240, 3660, 3255, "Label12");
+    Text10 = box("Text10", p, 240, 3900, 3255, 50);
+    label(QStringLiteral("\"Mobile/Cell\" Description"), p, 240, 4380, 3255);
+    Text13 = box("Text13", p, 240, 4620, 3255, 50);
+    Check1 = tick("Check1", QStringLiteral("Print Player Cards"), p, 240, 5160, 3255);
+    Check15 = tick("Check15", QStringLiteral("Player Cards with Magnetic Stripe"), p, 240, 5460, 3255);
+    connect(Check1, &QCheckBox::clicked, this, &fConfig::CardsRule);
+}
+
+void fConfig::buildLookup()
+{
+    FramePlus10 = panel("FramePlus10", QStringLiteral("\"Player number\" Lookup"), FramePlus4, 12120, 1800, 3735, 7215);
+    Check18 = tick("Check18", QStringLiteral("Enable webservice lookup"), FramePlus10, 240, 420, 3255);
+    Label20 = label(QStringLiteral("URL Address"), FramePlus10, 240, 840, 3255, "Label20");
+    Text12 = box("Text12", FramePlus10, 240, 1080, 3255, 100);
+    Command4 = new QPushButton(QStringLiteral("Edit XML Structure"), FramePlus10);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    Command4->setGeometry(TwipsRect(240, 1560, 1935, 375));
+    connect(Check18, &QCheckBox::clicked, this, &fConfig::UpdateLookupControls);
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        UnicodeMsgBox(QStringLiteral("Not implemented"), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    });
+}
+
+void fConfig::ScreenActivated()
+{
+    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        window->showMaximized();
+    LoadOptions();
+}
+
+void fConfig::fillPrinters()
+{
+    for (QComboBox *list : {cboReceipt, cboCard}) {
+        list->clear();
+        list->addItem(QStringLiteral("None"));
+    }
+    cboReceipt->setCurrentIndex(0);
+    cboCard->setCurrentIndex(0);
+    for (const QString &printer : InstalledPrinters()) {
+        cboReceipt->addItem(printer);
+        cboCard->addItem(printer);
+        // Exact names only: a printer named in other letter case is another printer.
+        if (printer == mMain::ReceiptPrinter)
+            cboReceipt->setCurrentIndex(cboReceipt->count() - 1);
+        if (printer == mMain::CardPrinter)
+            cboCard->setCurrentIndex(cboCard->count() - 1);
+    }
+}
+
+void fConfig::LoadOptions()
+{
+    fillPrinters();
+    SystemOptions options;
+    try {
+        db::Connection connection;
+        options = ReadSystemOptions(connection);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    display(options);
+}
+
+void fConfig::display(const SystemOptions &options)
+{
+    Combo1->setCurrentIndex(options.style);
+    StyleRule();
+    for (const auto &[check, field] : m_ticks)
+        check->setChecked(options.*field);
+    for (const auto &[edit, field] : m_boxes)
+        edit->setText(options.*field);
+    clearGroup(m_defaultGroup);
+    clearGroup(m_qualifierGroup);
+    for (int i = 0; i < 7; ++i) {
+        const PaymentRow &row = options.payments[i];
+        txtPayment[i]->setText(row.caption);
+        optPayment[i]->setChecked(row.isDefault);
+        optPayQ[i]->setChecked(row.qualifier);
+        chkPayReb[i]->setChecked(row.rebuy);
+    }
+    CardsRule();
+    UpdateFPPControls();
+    UpdateDataSyncControls();
+    UpdateLookupControls();
+}
+
+SystemOptions fConfig::entered() const
+{
+    SystemOptions options;
+    options.style = Combo1->currentIndex();
+    for (const auto &[check, field] : m_ticks)
+        options.*field = check->isChecked();
+    for (const auto &[edit, field] : m_boxes)
+        options.*field = edit->text();
+    for (int i = 0; i < 7; ++i)
+        options.payments[i] = {txtPayment[i]->text(), optPayment[i]->isChecked(), optPayQ[i]->isChecked(),
+                               chkPayReb[i]->isChecked()};
+    options.receiptPrinter = cboReceipt->currentText();
+    options.cardPrinter = cboCard->currentText();
+    return options;
+}
+
+void fConfig::SaveOptions()
+{
+    SystemOptions options = entered();
+    try {
+        SaveSystemOptions(options);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    } catch (const FatalStartupError &) {
+        QCoreApplication::exit(1);  // the settings file could not be written; its message was shown
+        return;
+    }
+    // The rules that changed the entries on the way.
+    Check8->setChecked(options.nicknameBlank);
+    Text7->setText(options.playerNoDigits);
+}
+
+void fConfig::StyleRule()
+{
+    const int style = Combo1->currentIndex();
+    const bool international = style == 0 || style == 2;
+    Label12->setVisible(international);
+    Text10->setVisible(international);
+    Check17->setChecked(style == 2);
+    Check17->setEnabled(style == 2);
+}
+
+void fConfig::CardsRule()
+{
+    Check15->setEnabled(Check1->isChecked());
+}
+
+void fConfig::UpdateFPPControls()
+{
+    const bool on = Check2->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4), static_cast<QWidget *>(Label1),
+                       static_cast<QWidget *>(Label2)})
+        w->setEnabled(on);
+    for (QLineEdit *rate : {Text3, Text4})
+        if (Currency::fromLeadingNumber(rate->text()).isZero())
+            rate->clear();
+}
+
+void fConfig::UpdateDataSyncControls()
+{
+    const bool on = Check6->isChecked();
+    Check7->setEnabled(on);
+    Label7->setEnabled(on);
+    Text6->setEnabled(on && !Check7->isChecked());
+}
+
+void fConfig::UpdateLookupControls()
+{
+    const bool on = Check18->isChecked();
+    Text12->setEnabled(on);
+    Label20->setEnabled(on);
+    Command4->setEnabled(on);
+    if (on)
+        Check8->setChecked(true);
+    Check8->setEnabled(!on);
+    Check9->setEnabled(!on);
+}
+
+bool fConfig::eventFilter(QObject *watched, QEvent *event)
+{
+    // The FPP rates take digits only (backspace and the editing keys still work).
+    if ((watched == Text3 || watched == Text4) && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (!typed.isEmpty() && typed[0].isPrint() && !(typed[0] >= u'0' && typed[0] <= u'9'))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void fConfig::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Centred, each difference taken to the nearest whole twip and halved without its fraction.
+    const double width = std::round(PixelsToTwips(this->width()) - PanelWidth);
+    const double height = std::round(PixelsToTwips(this->height()) - PanelHeight);
+    FramePlus4->move(TwipsToPixels(std::trunc(width / 2)), TwipsToPixels(std::trunc(height / 2)));
+}
+
+void fConfig::closeScreen()
+{
+    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        window->close();
+    else
+        close();
+}

@@ -1,0 +1,83 @@
+#include "shell/fEmployee.h"
+
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "shell/fEmployeeProperties.h"
+#include "shell/staff.h"
+
+fEmployee::fEmployee(QWidget *parent) : ListScreen(parent)
+{
+    setObjectName(QStringLiteral("fEmployee"));
+    setWindowTitle(QStringLiteral("Staff"));
+    if (!allowed()) {
+        setEnabled(false);  // nothing is read or offered
+        return;
+    }
+    // Every column but the password, which no screen shows.
+    SetUpList(QStringLiteral("staff"), QStringLiteral("id, firstname, lastname, title, loginid, accesslevel, lastlogin"),
+              {{QStringLiteral("firstname"), QStringLiteral("First Name")},
+               {QStringLiteral("lastname"), QStringLiteral("Last Name")},
+               {QStringLiteral("title"), QStringLiteral("Title")},
+               {QStringLiteral("loginid"), QStringLiteral("Login ID")},
+               {QStringLiteral("accesslevel"), QStringLiteral("Access Level")},
+               {QStringLiteral("lastlogin"), QStringLiteral("Last Login")}});
+}
+
+bool fEmployee::allowed()
+{
+    if (IsAdministrator())
+        return true;
+    UnicodeMsgBox(SecurityRefusal(QStringLiteral("manage staff")), MsgButtons::Ok, MsgIcon::Information, QString(),
+                  this);
+    return false;
+}
+
+void fEmployee::showDialog()
+{
+    fEmployeeProperties dialog(this);
+    ExecModal(dialog);
+    RefreshStaffList();
+}
+
+void fEmployee::AddStaff()
+{
+    if (!allowed())
+        return;
+    mMain::EditMode = QStringLiteral("add");
+    showDialog();
+}
+
+void fEmployee::EditStaff()
+{
+    if (CurrentRow() < 0 || !allowed())
+        return;
+    mMain::EditRecordId = CurrentValue(QStringLiteral("id")).toInt();
+    mMain::EditMode = QStringLiteral("edit");
+    showDialog();
+}
+
+void fEmployee::DeleteStaff()
+{
+    if (CurrentRow() < 0 || !allowed())
+        return;
+    const QString name = CurrentValue(QStringLiteral("firstname")).toString() + u' ' +
+                         CurrentValue(QStringLiteral("lastname")).toString();
+    if (UnicodeMsgBox(QStringLiteral("Are you sure you want to permanently delete this staff member?\n\n") + name,
+                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+        return;
+    StaffDeletion done;
+    try {
+        db::Connection connection;
+        done = DeleteStaffMember(connection, CurrentValue(QStringLiteral("id")).toInt());
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    if (done == StaffDeletion::LastAdministrator) {
+        UnicodeMsgBox(QStringLiteral("Cannot delete the selected staff member, at least\none staff member must have "
+                                     "level 3 access."),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    RefreshStaffList();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The work of the system options screen: the config row read into what the screen shows, the
+// payment types with their markers, and the save (checks, the row in one transaction, this
+// workstation's printers and the settings file).
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace db {
+class Connection;
+}
+
+// One payment row of the screen: its caption and its three marks.
+struct PaymentRow {
+    QString caption;
+    bool isDefault = false;  // "<D>": chosen first on the buy-in desk (one row at most)
+    bool qualifier = false;  // "<Q>": chosen first for a qualifier (one row at most)
+    bool rebuy = false;      // "<R>": offered on the rebuy and add-on desks
+};
+using PaymentRows = std::array<PaymentRow, 7>;
+
+// The seven columns payment_1 to payment_7 as rows: every marker removed from the caption and
+// turned into its mark. Markers are matched exactly (case counts); when several columns carry
+// "<D>" (or "<Q>"), the later one holds it.
+PaymentRows UnpackPayments(const QStringList &columns);
+// The rows as the seven columns: rows with a blank caption are skipped whatever their marks, the
+// others packed in order as the caption as typed followed by "<D>", "<Q>", "<R>" as marked; the
+// rest empty. When every caption is blank: "Non-cash<D><R>", "Cash<R>", "Qualifier<Q>".
+QStringList PackPayments(const PaymentRows &rows);
+
+// The system style codes by the style list's positions.
+const QStringList &SystemStyleCodes();  // "VELD", "OTHER", "INTSLOTS"
+
+// What the screen shows of the config row, control by control: texts as in their boxes, ticks as
+// ticks. A column without a value gives an empty box or an unticked box.
+struct SystemOptions {
+    int style = -1;  // position in the style list; -1 none chosen
+    QString venue;
+    bool startMultiSeatingChart = false;
+    bool autoProgramUpgrade = false;
+    bool clock24hr = false;
+    bool userWinCsymbol = false;
+    bool hideTourny = false;
+    bool stopSingleTableDuplicate = false;
+    bool printReceipts = false;
+    bool printReceivedBy = false;
+    bool printReferenceNo = false;
+    bool printFees = false;
+    QString receiptHeader;
+    QString receiptFooter2;  // the first footer line
+    QString receiptFooter;   // the second footer line
+    PaymentRows payments;
+    bool useFpp = false;
+    QString fppPercent;  // decimal numbers as text
+    QString fppValue;
+    bool datasync = false;
+    bool datasyncManual = false;
+    QString datasyncUrl;
+    QString playerNumber;  // the caption of the player number
+    QString playerNoDigits;
+    bool autoPlayerNo = false;
+    QString nickname;
+    bool nicknameBlank = false;
+    bool nicknameDuplicates = false;
+    QString nationality;
+    QString mobile;
+    bool printCards = false;
+    bool magCards = false;
+    bool webserviceLookup = false;
+    QString webserviceUrl;
+    // This workstation's printers: a device name or "None".
+    QString receiptPrinter;
+    QString cardPrinter;
+};
+
+// The first config row (printers not included). Throws db::DbError.
+SystemOptions ReadSystemOptions(db::Connection &connection);
+
+enum class OptionsSave { Saved, Refused };
+
+// Checks and saves: a refusal shows its message and changes nothing. The nickname rule and the
+// digits default change the options on their way (nicknameBlank, playerNoDigits). The row is
+// written in one transaction on a connection of its own, then ReceiptPrinter and CardPrinter take
+// the chosen printers and the settings file is written again, and the closing notice is shown.
+// Throws db::DbError when the row cannot be written (nothing changes then), and FatalStartupError
+// after its message when the settings file cannot be written.
+OptionsSave SaveSystemOptions(SystemOptions &options);

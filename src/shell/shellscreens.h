@@ -1,0 +1,5 @@
+#pragma once
+// The application shell's screens in the screen catalogue, so that the main window's menus and the
+// start-up open them: "fEmployee" and "fConfig".
+
+void RegisterShellScreens();

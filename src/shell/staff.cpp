@@ -1,0 +1,149 @@
+#include "shell/staff.h"
+
+#include "core/mMain.h"
+#include "core/passwords.h"
+#include "core/texthelpers.h"
+
+#include <QRegularExpression>
+
+bool IsAdministrator()
+{
+    return mMain::AccessLevel >= 3;
+}
+
+QString SecurityRefusal(const QString &what)
+{
+    return QStringLiteral("Your security level does not allow you to ") + what;
+}
+
+qint32 SoleAdministratorID(db::Connection &connection)
+{
+    db::Query rows = connection.select(QStringLiteral("SELECT id FROM staff WHERE accesslevel = ?"), {3});
+    qint32 id = 0;
+    int count = 0;
+    while (rows.next()) {
+        id = static_cast<qint32>(rows.integer(QStringLiteral("id")));
+        if (++count > 1)
+            return 9999999;
+    }
+    return count == 1 ? id : 0;
+}
+
+StaffDeletion DeleteStaffMember(db::Connection &connection, qint32 id)
+{
+    if (!IsAdministrator())
+        return StaffDeletion::NotAllowed;
+    const QVariant level = connection.scalar(QStringLiteral("SELECT accesslevel FROM staff WHERE id = ?"), {id});
+    if (!level.isNull() && level.toLongLong() == 3 && SoleAdministratorID(connection) == id)
+        return StaffDeletion::LastAdministrator;
+    connection.exec(QStringLiteral("DELETE FROM staff WHERE id = ?"), {id});
+    return StaffDeletion::Deleted;
+}
+
+StaffEditor::StaffEditor() = default;
+
+StaffFields StaffEditor::Load(const QString &mode, qint32 id)
+{
+    m_mode = mode;
+    m_id = id;
+    m_hasStoredPassword = false;
+    StaffFields fields;
+    if (mode != QLatin1String("edit"))
+        return fields;
+    db::Query row = m_connection.select(QStringLiteral("SELECT * FROM staff WHERE id = ?"), {id});
+    if (!row.next())
+        throw db::DbError(QStringLiteral("The staff member no longer exists."));
+    fields.firstName = row.text(QStringLiteral("firstname"));
+    fields.lastName = row.text(QStringLiteral("lastname"));
+    fields.loginId = row.text(QStringLiteral("loginid"));
+    fields.title = row.text(QStringLiteral("title"));
+    fields.accessLevel = static_cast<int>(LeadingNumber(row.text(QStringLiteral("accesslevel"))));
+    fields.inactive = !row.isNull(QStringLiteral("inactive")) && row.boolean(QStringLiteral("inactive"));
+    fields.allPlayerFields =
+        !row.isNull(QStringLiteral("all_player_fields")) && row.boolean(QStringLiteral("all_player_fields"));
+    fields.lastLogin = row.text(QStringLiteral("lastlogin"));
+    m_hasStoredPassword = !row.text(QStringLiteral("password")).trimmed().isEmpty();
+    return fields;
+}
+
+QStringList StaffEditor::Check(const StaffFields &fields)
+{
+    QStringList errors;
+    if (fields.firstName.trimmed().isEmpty())
+        errors << QStringLiteral("- First name not entered");
+    if (fields.lastName.trimmed().isEmpty())
+        errors << QStringLiteral("- Last name not entered");
+    // An empty box keeps a stored password; a login without one needs one typed.
+    if (fields.password.trimmed().isEmpty() && !(m_mode == QLatin1String("edit") && m_hasStoredPassword))
+        errors << QStringLiteral("- Password not entered");
+    if (fields.accessLevel == 0)
+        errors << QStringLiteral("- Access level not selected");
+    if (m_mode == QLatin1String("edit") && m_id == SoleAdministratorID(m_connection)) {
+        if (fields.accessLevel != 3)
+            errors << QStringLiteral("- You must have at least one staff member with level 3 access");
+        if (fields.inactive)
+            errors << QStringLiteral("- At least one staff member with level 3 access must be enabled");
+    }
+    return errors;
+}
+
+StaffSave StaffEditor::Save(const StaffFields &fields, QStringList &errors)
+{
+    errors.clear();
+    if (!IsAdministrator())
+        return StaffSave::NotAllowed;
+    errors = Check(fields);
+    if (!errors.isEmpty())
+        return StaffSave::Invalid;
+    db::Row row;
+    row.set(QStringLiteral("firstname"), fields.firstName)
+        .set(QStringLiteral("lastname"), fields.lastName)
+        .set(QStringLiteral("loginid"), fields.loginId);
+    // Stored as a hash of the password as the login compares it.
+    if (!fields.password.trimmed().isEmpty())
+        row.set(QStringLiteral("password"), HashPassword(fields.password.trimmed().toUpper()));
+    row.set(QStringLiteral("accesslevel"), fields.accessLevel)
+        .set(QStringLiteral("title"), fields.title)
+        .set(QStringLiteral("inactive"), fields.inactive)
+        .set(QStringLiteral("all_player_fields"), fields.allPlayerFields);
+    if (m_mode == QLatin1String("add"))
+        m_connection.insert(QStringLiteral("staff"), row);
+    else if (m_connection.update(QStringLiteral("staff"), row, QStringLiteral("id = ?"), {m_id}) == 0)
+        throw db::DbError(QStringLiteral("The staff member no longer exists."));
+    return StaffSave::Stored;
+}
+
+QString LastLoginLabel(const QString &stored, const QLocale &locale)
+{
+    if (stored.trimmed().isEmpty())
+        return {};
+    // hh:mm, an optional morning or afternoon mark, " - ", then two numbers in DayMonthOrder and
+    // the year.
+    static const QRegularExpression stamp(QStringLiteral(
+        R"(^\s*(\d{1,2})\D(\d{2})\s*([^\s\d-]*)\s*-\s*(\d{1,2})\D(\d{1,2})\D(\d{2}|\d{4})\s*$)"));
+    const QRegularExpressionMatch m = stamp.match(stored);
+    if (!m.hasMatch())
+        return stored;
+    int hour = m.captured(1).toInt();
+    const QString mark = m.captured(3);
+    if (!mark.isEmpty()) {
+        const bool pm = mark.compare(locale.pmText(), Qt::CaseInsensitive) == 0 ||
+                        mark.startsWith(u'P', Qt::CaseInsensitive);
+        hour = hour % 12 + (pm ? 12 : 0);
+    }
+    const bool monthFirst = mMain::DayMonthOrder == QLatin1String("mm/dd");
+    const int first = m.captured(4).toInt();
+    const int second = m.captured(5).toInt();
+    int year = m.captured(6).toInt();
+    if (m.captured(6).size() == 2)
+        year += year < 30 ? 2000 : 1900;
+    const QDate date(year, monthFirst ? first : second, monthFirst ? second : first);
+    const QTime time(hour, m.captured(2).toInt());
+    if (!date.isValid() || !time.isValid())
+        return stored;
+    const QString dayMonth = mMain::DayMonthShort == QLatin1String("m/d")
+                                 ? QStringLiteral("%1/%2").arg(date.month()).arg(date.day())
+                                 : QStringLiteral("%1/%2").arg(date.day()).arg(date.month());
+    return dayMonth + QStringLiteral("/%1").arg(date.year() % 100, 2, 10, QLatin1Char('0')) +
+           QStringLiteral(" - ") + FormatTime(time);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The work of the staff screens: who may keep the staff logins, deleting a login, and reading,
+// checking and storing one staff row. At least one row with access level 3 always remains:
+// the only level-3 row (disabled rows count) can be neither deleted nor lowered nor disabled.
+
+#include "core/database.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// Administrators (access level 3; a level above 3 acts as 3) keep the staff logins and the system
+// options. The screens ask this themselves, not only through the menus.
+bool IsAdministrator();
+// The refusal shown to anybody else, for "manage staff" or "change the system options".
+QString SecurityRefusal(const QString &what);
+
+// The id of the only staff row with access level 3; 0 when there is none, 9999999 when there are
+// two or more. Disabled rows count like any other.
+qint32 SoleAdministratorID(db::Connection &connection);
+
+enum class StaffDeletion { Deleted, LastAdministrator, NotAllowed };
+// Deletes a staff row unless it is the only level-3 row. The row's level is read now, not taken
+// from a list shown earlier.
+StaffDeletion DeleteStaffMember(db::Connection &connection, qint32 id);
+
+// What the staff dialog shows and takes. The stored password is never read into it: password is
+// what the user typed, and an empty box when editing keeps the stored one.
+struct StaffFields {
+    QString firstName;
+    QString lastName;
+    QString loginId;
+    QString password;
+    QString title;
+    int accessLevel = 0;  // 1, 2 or 3; 0 when none is chosen
+    bool inactive = false;
+    bool allPlayerFields = false;
+    QString lastLogin;  // the stored stamp, shown only
+};
+
+enum class StaffSave { Stored, Invalid, NotAllowed };
+
+// One staff row being added or edited, on a connection held while the dialog is shown.
+class StaffEditor {
+public:
+    // Opens the connection; throws db::DbError when it cannot.
+    StaffEditor();
+
+    // "edit": the row with the id (throws db::DbError when it no longer exists); "add": empty fields.
+    StaffFields Load(const QString &mode, qint32 id);
+    // Checks the fields and, when they pass, adds the row ("add") or writes the edited one ("edit").
+    // errors receives the error lines in their order, each beginning with "- ".
+    StaffSave Save(const StaffFields &fields, QStringList &errors);
+
+private:
+    QStringList Check(const StaffFields &fields);
+
+    db::Connection m_connection;
+    QString m_mode;
+    qint32 m_id = 0;
+    bool m_hasStoredPassword = false;
+};
+
+// The last-login label: the stored stamp ("14:30 - 05/03/24", or with the locale's AM/PM mark)
+// shown as the date by DayMonthShort with a two-digit year, " - " and the time by FormatTime:
+// "5/3/24 - 14:30". Empty for a member who never logged in; a stamp that cannot be read shows as
+// stored.
+QString LastLoginLabel(const QString &stored, const QLocale &locale = QLocale());
