@@ -1,5 +1,4 @@
 #include "fixtures.h"
-#include "upgradecolumns.h"
 
 #include "core/database.h"
 #include "core/dialogs.h"
@@ -176,8 +175,8 @@ void TestOptions::cleanup()
 void TestOptions::roundTripOfEveryColumn()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     c.exec(QStringLiteral("UPDATE config SET id_file = ?, data_version = ?, datasync_date = ?"),
            {QStringLiteral("id.txt"), QStringLiteral("2.1.0"), QDate(2024, 2, 3)});
     const QVariantMap untouched = configRow(c);
@@ -300,8 +299,8 @@ void TestOptions::paymentPacking()
     QFETCH(QString, rebuyRows);
     QFETCH(QStringList, columns);
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     setPayments(c, {"Old", "Older", "x", "y", "z", "w", "v"});
     mMain::FirstRun = true;
 
@@ -351,8 +350,8 @@ void TestOptions::paymentLoading()
     QFETCH(int, qualifierRow);
     QFETCH(QString, rebuyRows);
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     setPayments(c, columns);
     mMain::FirstRun = true;
 
@@ -419,8 +418,8 @@ void TestOptions::saveChecks()
     QFETCH(bool, nicknameBlank);
     QFETCH(int, savedDigits);
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     const QVariantMap before = configRow(c);
     mMain::FirstRun = true;
     mMain::ReceiptPrinter = QStringLiteral("Before");
@@ -480,8 +479,8 @@ void TestOptions::printersAndSettingsFile()
     QFETCH(QString, receiptLine);
     QFETCH(QString, cardLine);
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     TestPrinters printers;
     PrintRecording recording;
     printers.addRecordingPrinter(QStringLiteral("slip printer"), &recording);
@@ -529,8 +528,8 @@ void TestOptions::printersAndSettingsFile()
 void TestOptions::screenRules()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     c.exec(QStringLiteral("UPDATE config SET system_style = ?, webservice_lookup = ?, nickname_blank = ?, datasync = ?, "
                           "datasync_manual = ?, use_fpp = ?, fpp_percent = ?, fpp_value = ?, print_cards = ?, "
                           "mag_cards = ?, stop_single_table_duplicate = ?"),
@@ -594,8 +593,8 @@ void TestOptions::screenRules()
 void TestOptions::activationDiscardsEdits()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     c.exec(QStringLiteral("UPDATE config SET venue = ?"), {QStringLiteral("Casino")});
     setPayments(c, {"Cash<D>", "Card", "", "", "", "", ""});
     mMain::FirstRun = true;
@@ -630,8 +629,8 @@ void TestOptions::activationDiscardsEdits()
 void TestOptions::onlyAdministratorsSave()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     const QVariantMap before = configRow(c);
     mMain::FirstRun = true;
     mMain::AccessLevel = 2;

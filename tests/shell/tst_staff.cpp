@@ -1,4 +1,3 @@
-#include "upgradecolumns.h"
 
 #include "core/database.h"
 #include "core/dialogs.h"
@@ -186,7 +185,6 @@ void TestStaff::init()
     mMain::AccessLevel = 3;
     mMain::DayMonthOrder = QStringLiteral("dd/mm");
     mMain::DayMonthShort = QStringLiteral("d/m");
-    mMain::Clock24Hour = true;
 }
 
 void TestStaff::cleanup()
@@ -234,8 +232,8 @@ void TestStaff::levelThreeRules()
     QFETCH(QStringList, refusal);
     QFETCH(bool, done);
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     c.exec(QStringLiteral("DELETE FROM staff"));
     addStaff(c, staff);
     const auto targetRow = [&] {
@@ -305,8 +303,8 @@ void TestStaff::dialogMessages()
     QFETCH(bool, disabled);
     QFETCH(QStringList, lines);
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     const qint64 before = c.scalar(QStringLiteral("SELECT count(*) FROM staff")).toLongLong();
 
     DialogScript script;
@@ -352,8 +350,9 @@ void TestStaff::dialogMessages()
 void TestStaff::editOpensTheRow()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    mMain::Clock24Hour = true;
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     c.exec(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Dan:"));
     c.exec(QStringLiteral("UPDATE staff SET title = ?, loginid = ?, all_player_fields = ?, lastlogin = ? WHERE "
@@ -400,8 +399,8 @@ void TestStaff::editOpensTheRow()
 void TestStaff::passwordStoredAsHash()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     c.exec(QStringLiteral("UPDATE staff SET password = NULL"));  // the base Administrator has none
 
     DialogScript script;
@@ -479,8 +478,8 @@ void TestStaff::passwordStoredAsHash()
 void TestStaff::searchAndSort()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     c.exec(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Bob:1,Cy:2,Di:1"));
     const QList<QPair<QString, QVariant>> details{{"O'Brien", QStringLiteral("14:30 - 05/03/24")},
@@ -556,8 +555,8 @@ void TestStaff::searchAndSort()
 void TestStaff::headerAndRowDoubleClicks()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     c.exec(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Bob:1"));
 
@@ -589,8 +588,8 @@ void TestStaff::headerAndRowDoubleClicks()
 void TestStaff::onlyAdministrators()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    AddUpgradeColumns(c);
     addStaff(c, QStringLiteral("Ann:3,Bob:1"));
     const QString refusal = QStringLiteral("Your security level does not allow you to manage staff");
     mMain::AccessLevel = 2;
@@ -650,12 +649,6 @@ void TestStaff::firstRunToStaffLogin()
     const QString shipped = QDir(folder.path()).filePath(QStringLiteral("kivor.md_"));
     QVERIFY(QFile::copy(QDir(qEnvironmentVariable("KIVOR_PROGRAM_DIR")).filePath(QStringLiteral("kivor.md_")), shipped));
     QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        mMain::ConnectionSettings settings;
-        settings.database = shipped;
-        db::Connection c(settings);
-        AddUpgradeColumns(c);
-    }
     mMain::ResetState();
     RegisterShellScreens();
     const auto login = [](DialogScript &script, const QString &name, const QString &password) {
