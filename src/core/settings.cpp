@@ -306,7 +306,9 @@ QString IniFilePath()
 void IniFile(const QString &requestedMode)
 {
     QString mode = requestedMode.trimmed().toUpper();
-    if (!QFileInfo::exists(IniFilePath())) {
+    // A missing file on reading is a new workstation. A write always writes what is in memory: a
+    // file deleted while the program runs must not turn the settings in use back into defaults.
+    if (mode == QLatin1String("READ") && !QFileInfo::exists(IniFilePath())) {
         renameShippedDatabase();
         FirstRun = true;
         setFirstRunDefaults();

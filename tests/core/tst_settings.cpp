@@ -65,6 +65,7 @@ private Q_SLOTS:
     void firstRunRenamesShippedDatabase();
     void firstRunKeepsExistingDatabase();
     void writeKeepsZeroRefresh();
+    void writeAfterFileVanishedKeepsSettings();
     void unreadableSettingsFileEndsTheProgram();
     void dayMonthOrder_data();
     void dayMonthOrder();
@@ -255,6 +256,23 @@ void TestSettings::unreadableSettingsFileEndsTheProgram()
     QVERIFY2(script.messages().first().text.startsWith(QStringLiteral("INI file read error: ")),
              qPrintable(script.messages().first().text));
     QCOMPARE(script.messages().first().icon, MsgIcon::None);
+}
+
+void TestSettings::writeAfterFileVanishedKeepsSettings()
+{
+    ProgramFolderFixture program;
+    program.writeIni("DataBase=kivor\r\nSQLServer=db.local\r\nReceipt_Printer=Star\r\nFilePath=" +
+                     program.folder.path().toUtf8() + "\r\n");
+    DialogScript script;
+    IniFile(QStringLiteral("read"));
+    QVERIFY(QFile::remove(IniFilePath()));
+    CardPrinter = QStringLiteral("Cards");
+    IniFile(QStringLiteral("write"));
+    QVERIFY(!FirstRun);
+    const QByteArray ini = readFile(IniFilePath());
+    QVERIFY(ini.startsWith("DataBase=kivor\r\n"));
+    QVERIFY(ini.contains("\r\nCard_Printer=Cards\r\nReceipt_Printer=Star\r\n"));
+    QVERIFY(ini.contains("\r\nSQLServer=db.local\r\n"));
 }
 
 void TestSettings::dayMonthOrder_data()
