@@ -1,13 +1,15 @@
 #pragma once
-// Screens that tests register in place of the ones other subsystems build: they record what the
-// main window hands them.
+// Fixtures of the shell tests: screens that tests register in place of the ones other subsystems
+// build (they record what the main window hands them), and stored password hashes.
 
 #include "core/mMain.h"
+#include "core/passwords.h"
 #include "shell/screens.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -65,4 +67,14 @@ inline void RegisterModals(const QStringList &names)
 {
     for (const QString &name : names)
         screens::RegisterModal(name, [] { return new QDialog; });
+}
+
+// Hashing is slow on purpose: each password is hashed once per run.
+inline QString hashOf(const QString &password)
+{
+    static QHash<QString, QString> hashes;
+    const QString key = password.trimmed().toUpper();
+    if (!hashes.contains(key))
+        hashes.insert(key, HashPassword(key));
+    return hashes.value(key);
 }

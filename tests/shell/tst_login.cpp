@@ -38,16 +38,6 @@ private Q_SLOTS:
 
 namespace {
 
-// Hashing is slow on purpose: each password is hashed once per run.
-QString hashOf(const QString &password)
-{
-    static QHash<QString, QString> hashes;
-    const QString key = password.trimmed().toUpper();
-    if (!hashes.contains(key))
-        hashes.insert(key, HashPassword(key));
-    return hashes.value(key);
-}
-
 qint64 addStaff(db::Connection &c, const QString &first, const QString &last, int level, const QString &password,
                 bool inactive = false)
 {

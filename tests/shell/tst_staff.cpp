@@ -1,3 +1,4 @@
+#include "fixtures.h"
 
 #include "core/database.h"
 #include "core/dialogs.h"
@@ -50,16 +51,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// Hashing is slow on purpose: each password is hashed once per run.
-QString hashOf(const QString &password)
-{
-    static QHash<QString, QString> hashes;
-    const QString key = password.trimmed().toUpper();
-    if (!hashes.contains(key))
-        hashes.insert(key, HashPassword(key));
-    return hashes.value(key);
-}
 
 // Staff rows from "First:level" items; "x" after the level disables the row, no level stores Null.
 void addStaff(db::Connection &c, const QString &rows)
