@@ -1,4 +1,5 @@
 #include "core/dialogs.h"
+#include "players/playerscreens.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivor"));
     SetProgramTitle(QStringLiteral("Kivor"));
+    RegisterPlayerScreens();
     KivorProgram program;
     const StartupResult started = Main(program, app.arguments().mid(1));
     if (!started.run)
