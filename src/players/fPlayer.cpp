@@ -4,6 +4,7 @@
 #include "core/mMain.h"
 #include "core/twips.h"
 #include "players/fPlayerProperties.h"
+#include "players/listgrid.h"
 #include "players/listsnapshot.h"
 #include "players/numberkeys.h"
 #include "players/playerrecord.h"
@@ -122,16 +123,7 @@ void fPlayer::buildControls()
 
     ssDBgrid1 = new QTableView(this);
     ssDBgrid1->setObjectName(QStringLiteral("ssDBgrid1(%1)").arg(GridIndex));
-    ssDBgrid1->setModel(ListRecordset);
-    ssDBgrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ssDBgrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ssDBgrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ssDBgrid1->setWordWrap(false);
-    ssDBgrid1->verticalHeader()->hide();
-    ssDBgrid1->verticalHeader()->setDefaultSectionSize(ssDBgrid1->fontMetrics().height() + 6);
-    ssDBgrid1->horizontalHeader()->setSectionsClickable(true);
-    ssDBgrid1->horizontalHeader()->setStretchLastSection(true);
-    ssDBgrid1->horizontalHeader()->setDefaultSectionSize(TwipsToPixels(2000));
+    SetUpListGrid(ssDBgrid1, ListRecordset, 2000);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, TwipsToPixels(300), TwipsToPixels(150));

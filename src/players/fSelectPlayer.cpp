@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/mMain.h"
 #include "core/twips.h"
+#include "players/listgrid.h"
 #include "players/listsnapshot.h"
 #include "players/numberkeys.h"
 
@@ -106,17 +107,7 @@ void fSelectPlayer::buildControls()
     ssdbgrid1 = new QTableView(this);
     ssdbgrid1->setObjectName(QStringLiteral("ssdbgrid1(0)"));
     ssdbgrid1->setGeometry(TwipsRect(LeftColumnWidth + 60, 60, FormWidth - LeftColumnWidth - 120, FormHeight - 120));
-    ssdbgrid1->setModel(ListRecordset);
-    ssdbgrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ssdbgrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ssdbgrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ssdbgrid1->setWordWrap(false);
-    ssdbgrid1->setTabKeyNavigation(false);
-    ssdbgrid1->verticalHeader()->hide();
-    ssdbgrid1->verticalHeader()->setDefaultSectionSize(ssdbgrid1->fontMetrics().height() + 6);
-    ssdbgrid1->horizontalHeader()->setSectionsClickable(true);
-    ssdbgrid1->horizontalHeader()->setStretchLastSection(true);
-    ssdbgrid1->horizontalHeader()->setDefaultSectionSize(TwipsToPixels(1800));
+    SetUpListGrid(ssdbgrid1, ListRecordset, 1800);
 
     setTabOrder(txtSearch2, txtSearch);
     setTabOrder(txtSearch, Combo1);
