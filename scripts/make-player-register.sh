@@ -70,7 +70,7 @@ WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $player
 INSERT INTO players (player_number, first_name, last_name, nickname, mobile, phone, email, street, suburb, postcode,
                      gender, source, collect_venue_name, notes, points)
 SELECT i, first, last, lower(substr(first, 1, 3)) || i, '07' || (700000000 + i), '', lower(first) || '.' || i || '@example.com',
-       i % 400 || ' High Street', 'Town ' || (i % 250), 'PC' || (i % 9000), CASE i % 2 WHEN 0 THEN 'Male' ELSE 'Female' END,
+       (i % 400) || ' High Street', 'Town ' || (i % 250), 'PC' || (i % 9000), CASE i % 2 WHEN 0 THEN 'Male' ELSE 'Female' END,
        'Internet', 'Pickup at Venue', '', 0
 FROM pick;
 UPDATE playernumber SET player_number = $players;

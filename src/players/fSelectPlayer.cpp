@@ -72,18 +72,19 @@ void fSelectPlayer::buildControls()
                             TwipsRect(0, 0, LeftColumnWidth, FormHeight));
     column->setObjectName(QStringLiteral("picLeft"));
 
-    QWidget *names = panel(column, QColor(255, 255, 192), TwipsRect(120, 120, 2850, 900));
+    QWidget *names = panel(column, QColor(255, 255, 192), TwipsRect(120, 120, 2850, 1020));
     names->setObjectName(QStringLiteral("picNames"));
     auto *namesCaption = new QLabel(QStringLiteral("Search for names containing:"), names);
     QFont bold = font();
     bold.setBold(true);
     namesCaption->setFont(bold);
-    namesCaption->setGeometry(TwipsRect(120, 120, 2610, 255));
+    namesCaption->setWordWrap(true);
+    namesCaption->setGeometry(TwipsRect(120, 60, 2610, 480));
     txtSearch2 = new QLineEdit(names);
     txtSearch2->setObjectName(QStringLiteral("txtSearch2"));
-    txtSearch2->setGeometry(TwipsRect(120, 420, 2610, 315));
+    txtSearch2->setGeometry(TwipsRect(120, 570, 2610, 315));
 
-    QWidget *columnSearch = panel(column, Qt::white, TwipsRect(120, 1140, 2850, 1500));
+    QWidget *columnSearch = panel(column, Qt::white, TwipsRect(120, 1260, 2850, 1500));
     columnSearch->setObjectName(QStringLiteral("picSearch"));
     (new QLabel(QStringLiteral("Text to search for:"), columnSearch))->setGeometry(TwipsRect(120, 120, 2610, 255));
     txtSearch = new QLineEdit(columnSearch);
@@ -95,8 +96,8 @@ void fSelectPlayer::buildControls()
     Combo1->setGeometry(TwipsRect(120, 1050, 2610, 315));
 
     const QStringList captions{QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Add New Player")};
-    const QRect places[3] = {TwipsRect(120, 2800, 1365, 375), TwipsRect(1605, 2800, 1365, 375),
-                             TwipsRect(120, 3280, 2850, 375)};
+    const QRect places[3] = {TwipsRect(120, 2920, 1365, 375), TwipsRect(1605, 2920, 1365, 375),
+                             TwipsRect(120, 3400, 2850, 375)};
     for (int i = 0; i < 3; ++i) {
         cmdAction[i] = new QPushButton(captions[i], column);
         cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
