@@ -38,9 +38,12 @@ QList<ListColumn> gridColumns(int gridIndex)
                               {QStringLiteral("nickname"), NicknameCaption},
                               {QStringLiteral("player_number"), PlayerNumberCaption}};
     if (gridIndex == 0)
-        columns << ListColumn{QStringLiteral("mobile"), MobileCaption} << ListColumn{QStringLiteral("email"), QStringLiteral("Email")}
-                << ListColumn{QStringLiteral("street"), international ? QStringLiteral("Residence") : QStringLiteral("Street")}
-                << ListColumn{QStringLiteral("suburb"), international ? NationalityCaption : QStringLiteral("Suburb")};
+        columns << ListColumn{QStringLiteral("mobile"), MobileCaption}
+                << ListColumn{QStringLiteral("email"), QStringLiteral("Email")}
+                << ListColumn{QStringLiteral("street"),
+                              international ? QStringLiteral("Residence") : QStringLiteral("Street")}
+                << ListColumn{QStringLiteral("suburb"),
+                              international ? NationalityCaption : QStringLiteral("Suburb")};
     return columns;
 }
 
@@ -90,8 +93,10 @@ void fPlayer::buildControls()
     pane->addWidget(SmartUI1);
     options->addWidget(Picture2);
     const QStyle *look = style();
-    SmartUI1->addItem(QStringLiteral("add"), QStringLiteral("  Add New"), look->standardIcon(QStyle::SP_FileDialogNewFolder));
-    SmartUI1->addItem(QStringLiteral("edit"), QStringLiteral("  Edit"), look->standardIcon(QStyle::SP_FileDialogDetailedView));
+    SmartUI1->addItem(QStringLiteral("add"), QStringLiteral("  Add New"),
+                      look->standardIcon(QStyle::SP_FileDialogNewFolder));
+    SmartUI1->addItem(QStringLiteral("edit"), QStringLiteral("  Edit"),
+                      look->standardIcon(QStyle::SP_FileDialogDetailedView));
     SmartUI1->addItem(QStringLiteral("delete"), QStringLiteral("  Delete"), look->standardIcon(QStyle::SP_TrashIcon));
     connect(SmartUI1, &TaskPane::itemClick, this, [this](const QString &key) {
         if (key == QLatin1String("add"))

@@ -50,6 +50,8 @@ constexpr int CaptionHeight = 225;
 constexpr int BoxHeight = 315;
 
 const QString pickupAtVenue = QStringLiteral("Pickup at Venue");
+const QString playerGone =
+    QStringLiteral("This player is no longer in the register: another workstation may have deleted it.");
 
 bool internationalStyle()
 {
@@ -171,8 +173,10 @@ void fPlayerProperties::buildControls()
     SmartUI1->setGeometry(TwipsRect(120, 120, LeftColumnWidth - 240, 1200));
     paint(SmartUI1, Qt::white);
     const QStyle *look = style();
-    SmartUI1->addItem(QStringLiteral("detail"), QStringLiteral("Detail"), look->standardIcon(QStyle::SP_FileDialogDetailedView));
-    SmartUI1->addItem(QStringLiteral("notes"), QStringLiteral("Notes"), look->standardIcon(QStyle::SP_FileDialogContentsView));
+    SmartUI1->addItem(QStringLiteral("detail"), QStringLiteral("Detail"),
+                      look->standardIcon(QStyle::SP_FileDialogDetailedView));
+    SmartUI1->addItem(QStringLiteral("notes"), QStringLiteral("Notes"),
+                      look->standardIcon(QStyle::SP_FileDialogContentsView));
     connect(SmartUI1, &TaskPane::itemClick, this, &fPlayerProperties::showPanel);
 
     cmdPassport = new QPushButton(QStringLiteral("&Scan Passport"), picLeft);
@@ -250,7 +254,8 @@ void fPlayerProperties::buildControls()
     Label1[3] = label(QStringLiteral("Label1(3)"), QString());
     place(Label1[3], Text1[3], 2, 0);
     place(label(QStringLiteral("lblPhone"), QStringLiteral("Phone:")), Text1[4], 2, 1);
-    place(label(QStringLiteral("lblEmail"), QStringLiteral("Email:")), Text1[5], 3, 0, FieldLeft[1] + FieldWidth - FieldLeft[0]);
+    place(label(QStringLiteral("lblEmail"), QStringLiteral("Email:")), Text1[5], 3, 0,
+          FieldLeft[1] + FieldWidth - FieldLeft[0]);
     Label1[8] = label(QStringLiteral("Label1(8)"), QString());
     place(Label1[8], Text1[6], 4, 0);
     Label1[6] = label(QStringLiteral("Label1(6)"), QString());
@@ -345,8 +350,9 @@ void fPlayerProperties::fillPickList(QComboBox *list, const QString &fileName)
     } catch (const std::runtime_error &) {
         return;  // an unreadable file gives an empty list and the plain box
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
     list->addItems(entries);
     list->setCurrentIndex(-1);
 }
@@ -389,9 +395,7 @@ void fPlayerProperties::loadPlayer()
         return;
     }
     if (!player) {
-        UnicodeMsgBox(QStringLiteral("This player is no longer in the register: another workstation may have "
-                                     "deleted it."),
-                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        UnicodeMsgBox(playerGone, MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
     }
     setStoredText(txtLast, player->lastName);
@@ -508,9 +512,7 @@ bool fPlayerProperties::SavePlayer()
     case Outcome::NotLocked:
         return false;  // the write lock has told the user
     case Outcome::Gone:
-        UnicodeMsgBox(QStringLiteral("This player is no longer in the register: another workstation may have "
-                                     "deleted it."),
-                      MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        UnicodeMsgBox(playerGone, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
         return false;
     case Outcome::Failed:
         UnicodeMsgBox(result.failure + QStringLiteral("\n\nThe player was not saved."), MsgButtons::Ok,

@@ -10,7 +10,8 @@ namespace {
 
 class PlayerNumberKeys : public QObject {
 public:
-    PlayerNumberKeys(QLineEdit *box, std::function<bool()> applies) : QObject(box), m_box(box), m_applies(std::move(applies))
+    PlayerNumberKeys(QLineEdit *box, std::function<bool()> applies)
+        : QObject(box), m_box(box), m_applies(std::move(applies))
     {
     }
 

@@ -108,6 +108,7 @@ std::optional<StoredPlayer> ReadPlayer(db::Connection &connection, qint64 id)
 QStringList ValidatePlayer(db::Connection &connection, const PlayerSave &save)
 {
     const PlayerEntries &e = save.entries;
+    const QString duplicate = QStringLiteral(" has already been used (duplicates not allowed)");
     QStringList errors;
     // A name of blanks is no name.
     if (e.lastName.trimmed().isEmpty())
@@ -119,14 +120,14 @@ QStringList ValidatePlayer(db::Connection &connection, const PlayerSave &save)
         if (number < 1)
             errors << QStringLiteral("- ") + numberCaption() + QStringLiteral(" not entered");
         else if (number != save.loaded.playerNumber && PlayerNumberExists(connection, e.playerNumber))
-            errors << QStringLiteral("- ") + numberCaption() + QStringLiteral(" has already been used (duplicates not allowed)");
+            errors << QStringLiteral("- ") + numberCaption() + duplicate;
     }
     const QString nickname = e.nickname.trimmed();
     if (mMain::NicknameRequired && nickname.isEmpty())
         errors << QStringLiteral("- ") + mMain::NicknameCaption + QStringLiteral(" cannot be blank");
     if (mMain::NicknameUnique && !nickname.isEmpty() && nickname != save.loaded.nickname.trimmed() &&
         NicknameExists(connection, nickname, save.adding ? 0 : save.playerId))
-        errors << QStringLiteral("- ") + mMain::NicknameCaption + QStringLiteral(" has already been used (duplicates not allowed)");
+        errors << QStringLiteral("- ") + mMain::NicknameCaption + duplicate;
     if (!e.email.isEmpty() && !IsValidEmail(e.email))
         errors << QStringLiteral("- The email address in not valid");
     return errors;
