@@ -1,4 +1,5 @@
 #include "core/dialogs.h"
+#include "players/playerscreens.h"
 #include "shell/shellscreens.h"
 #include "shell/startup.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Kivor"));
     SetProgramTitle(QStringLiteral("Kivor"));
     RegisterShellScreens();
+    RegisterPlayerScreens();
     KivorProgram program;
     const StartupResult started = Main(program, app.arguments().mid(1));
     if (!started.run)

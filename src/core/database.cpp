@@ -99,7 +99,33 @@ QString Dialect::prefixMatch(const QString &expression) const
     // typed backslash means the same on both.
     if (m_engine == Engine::PostgreSQL)
         return QStringLiteral("lower(%1) LIKE lower(?) ESCAPE ''").arg(expression);
-    return QStringLiteral("lower(%1) LIKE lower(?)").arg(expression);
+    // SQLite's LIKE already folds case as its lower() does (ASCII letters), and on a bare column
+    // it can use an index made by searchIndexTerm.
+    return QStringLiteral("%1 LIKE ?").arg(expression);
+}
+
+QString Dialect::equalsIgnoringCase(const QString &expression) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("lower(%1) = lower(?)").arg(expression);
+    return QStringLiteral("%1 = ? COLLATE NOCASE").arg(expression);
+}
+
+QString Dialect::searchIndexTerm(const QString &column) const
+{
+    const QString name = Identifier(column);
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("lower(%1) text_pattern_ops").arg(name);
+    return QStringLiteral("%1 COLLATE NOCASE").arg(name);
+}
+
+QString Dialect::digitsValue(const QString &expression) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("(CASE WHEN %1 ~ '^[0-9]{1,18}$' THEN CAST(%1 AS BIGINT) END)").arg(expression);
+    return QStringLiteral("(CASE WHEN length(%1) BETWEEN 1 AND 18 AND %1 NOT GLOB '*[^0-9]*' "
+                          "THEN CAST(%1 AS INTEGER) END)")
+        .arg(expression);
 }
 
 QString Dialect::orderNullsLast(const QString &expression, bool descending) const

@@ -56,6 +56,13 @@ public:
     // text through SearchPattern; "%" and "_" keep their pattern meaning, nothing else does.
     QString prefixMatch(const QString &expression) const;
     static QString searchPattern(const QString &typed) { return typed + QLatin1Char('%'); }
+    // The column's text equals the bound text, without regard to case.
+    QString equalsIgnoringCase(const QString &expression) const;
+    // The index term on a column that serves prefixMatch and equalsIgnoringCase.
+    QString searchIndexTerm(const QString &column) const;
+    // The whole number that a text of one to eighteen digits stands for ("007" is 7); NULL for
+    // any other text. Index the same expression to look numbers up by value.
+    QString digitsValue(const QString &expression) const;
     // ORDER BY term that puts NULLs last in both directions, as both engines then agree.
     QString orderNullsLast(const QString &expression, bool descending = false) const;
 

@@ -187,6 +187,7 @@ public:
         // Databases made without the master password keep the site's default one.
         if (addColumns(QStringLiteral("config"), {type::text("master_password", 0)}))
             writeConfig(db::Row().set(QStringLiteral("master_password"), HashPassword(schema::DefaultMasterPassword())));
+        addSearchIndexes();
     }
 
     void stamp()
@@ -319,6 +320,26 @@ private:
         addColumn(QStringLiteral("tournament"), type::whole("pointstype"));
         addColumn(QStringLiteral("transactions"), type::whole("pointstype"));
         fillAll(QStringLiteral("transactions"), db::Row().set(QStringLiteral("pointstype"), 1));
+    }
+
+    // The register grows to many thousands of players: its searches and look-ups go through
+    // indexes (the typed prefix of a name or number, a number by value, a nickname, the Soundex
+    // key), and so do the journal rows of one player.
+    void addSearchIndexes()
+    {
+        const db::Dialect &dialect = m_c.dialect();
+        const auto index = [this](const char *name, const QString &table, const QString &terms) {
+            m_c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                         .arg(db::Identifier(QString::fromLatin1(name)), db::Identifier(table), terms));
+        };
+        const QString players = QStringLiteral("players");
+        index("players_last_name_search", players, dialect.searchIndexTerm(QStringLiteral("last_name")));
+        index("players_first_name_search", players, dialect.searchIndexTerm(QStringLiteral("first_name")));
+        index("players_nickname_search", players, dialect.searchIndexTerm(QStringLiteral("nickname")));
+        index("players_number_search", players, dialect.searchIndexTerm(QStringLiteral("player_number")));
+        index("players_number_value", players, dialect.digitsValue(QStringLiteral("player_number")));
+        index("players_soundex", players, QStringLiteral("soundex"));
+        index("transactions_player_id", QStringLiteral("transactions"), QStringLiteral("player_id"));
     }
 
     db::Connection &m_c;

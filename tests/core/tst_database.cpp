@@ -19,6 +19,9 @@ private Q_SLOTS:
     void gamingDaySelectsTheSameRows();
     void prefixSearch_data();
     void prefixSearch();
+    void valueOfDigits_data();
+    void valueOfDigits();
+    void equalIgnoringCase();
     void moneySumsAreExact();
     void missingColumnIsAnError();
 };
@@ -197,6 +200,48 @@ void TestDatabaseLayer::prefixSearch()
     while (q.next())
         names << q.text(QStringLiteral("last_name"));
     QCOMPARE(names, found);
+}
+
+void TestDatabaseLayer::valueOfDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("value");  // invalid: Null
+    QTest::newRow("digits") << "42" << QVariant(42);
+    QTest::newRow("leading zeros") << "007" << QVariant(7);
+    QTest::newRow("zeros") << "000" << QVariant(0);
+    QTest::newRow("eighteen digits") << "123456789012345678" << QVariant(Q_INT64_C(123456789012345678));
+    QTest::newRow("nineteen digits") << "1234567890123456789" << QVariant();
+    QTest::newRow("empty") << "" << QVariant();
+    QTest::newRow("letter after digits") << "12a" << QVariant();
+    QTest::newRow("blank before digits") << " 12" << QVariant();
+    QTest::newRow("sign") << "-12" << QVariant();
+    QTest::newRow("decimal point") << "1.5" << QVariant();
+}
+
+void TestDatabaseLayer::valueOfDigits()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    TestDatabase database;
+    db::Connection c = database.connect();
+    c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("player_number"), text));
+    const QVariant found = c.scalar(QStringLiteral("SELECT %1 FROM players").arg(c.dialect().digitsValue(QStringLiteral("player_number"))));
+    QCOMPARE(found.isNull(), !value.isValid());
+    if (value.isValid())
+        QCOMPARE(found.toLongLong(), value.toLongLong());
+}
+
+void TestDatabaseLayer::equalIgnoringCase()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    for (const char *name : {"D'Arcy", "d_arcy", "Darcy"})
+        c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QString::fromLatin1(name)));
+    const QString sql = QStringLiteral("SELECT count(*) FROM players WHERE ") +
+                        c.dialect().equalsIgnoringCase(QStringLiteral("nickname"));
+    QCOMPARE(c.scalar(sql, {QStringLiteral("d'ARCY")}).toInt(), 1);
+    QCOMPARE(c.scalar(sql, {QStringLiteral("D_ARCY")}).toInt(), 1);  // no pattern: "_" is itself
+    QCOMPARE(c.scalar(sql, {QStringLiteral("Darc")}).toInt(), 0);
 }
 
 void TestDatabaseLayer::moneySumsAreExact()

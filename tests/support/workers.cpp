@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
@@ -51,6 +52,12 @@ int holdLock()
     say(QStringLiteral("held"));
     for (;;)
         QThread::sleep(60);
+}
+
+QHash<QString, WorkerTask> &ownTasks()
+{
+    static QHash<QString, WorkerTask> tasks;
+    return tasks;
 }
 
 int upgrade(const QString &folder)
@@ -216,6 +223,12 @@ void OtherWorkstation::run(qint64 receipt)
         session.commit();
 }
 
+bool AddWorkerTask(const QString &name, WorkerTask task)
+{
+    ownTasks().insert(name, std::move(task));
+    return true;
+}
+
 bool IsWorkerCall(int argc, char **argv)
 {
     return argc > 1 && qstrcmp(argv[1], workerFlag) == 0;
@@ -247,6 +260,8 @@ int RunWorker(int argc, char **argv)
             return holdLock();
         if (task == QLatin1String("upgrade") && arguments.size() == 4)
             return upgrade(arguments.at(3));
+        if (const auto own = ownTasks().constFind(task); own != ownTasks().constEnd())
+            return own.value()(arguments.mid(3));
     } catch (const std::exception &error) {
         say(QStringLiteral("error: ") + QString::fromUtf8(error.what()));
         return 3;

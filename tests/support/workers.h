@@ -8,6 +8,7 @@
 #include <QSemaphore>
 #include <QStringList>
 
+#include <functional>
 #include <thread>
 
 namespace testsupport {
@@ -67,6 +68,12 @@ private:
     bool m_took = false;
     std::thread m_thread;
 };
+
+// A task of a test program's own, run by its workers beside the tasks above: it gets the
+// arguments after its name, prints its result and answers the exit code. Register it before main
+// runs (a namespace-scope initialiser in the test's file).
+using WorkerTask = std::function<int(const QStringList &arguments)>;
+bool AddWorkerTask(const QString &name, WorkerTask task);
 
 bool IsWorkerCall(int argc, char **argv);
 int RunWorker(int argc, char **argv);

@@ -1,0 +1,622 @@
+#include "players/fPlayerProperties.h"
+
+#include "core/dialogs.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/textfile.h"
+#include "core/texthelpers.h"
+#include "core/twips.h"
+#include "players/numberkeys.h"
+#include "players/taskpane.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTextDocument>
+
+#include <algorithm>
+
+using namespace mMain;
+
+namespace {
+
+// The dialog and its parts, in twips.
+constexpr int FormWidth = 8700;
+constexpr int FormHeight = 7035;
+constexpr int LeftColumnWidth = 2250;
+constexpr int PanelLeft = LeftColumnWidth + 120;
+constexpr int PanelTop = 120;
+constexpr int PanelWidth = FormWidth - PanelLeft - 120;
+constexpr int PanelHeight = 5880;
+constexpr int BottomRowTop = 6090;
+// The fields inside the Detail panel: two columns, a caption above each box.
+constexpr int FieldLeft[2] = {180, 3180};
+constexpr int FieldWidth = 2850;
+constexpr int FirstRowTop = 330;
+constexpr int RowStep = 640;
+constexpr int CaptionHeight = 225;
+constexpr int BoxHeight = 315;
+
+const QString pickupAtVenue = QStringLiteral("Pickup at Venue");
+const QString playerGone =
+    QStringLiteral("This player is no longer in the register: another workstation may have deleted it.");
+
+bool internationalStyle()
+{
+    return SystemStyle == QLatin1String("VELD") || SystemStyle == QLatin1String("INTSLOTS");
+}
+
+QString dateFormat()
+{
+    return DayMonthOrder == QLatin1String("mm/dd") ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy");
+}
+
+// A stored text longer than the box's limit is shown whole, not cut: the limit is for typing.
+void setStoredText(QLineEdit *box, const QString &text)
+{
+    if (text.size() > box->maxLength())
+        box->setMaxLength(static_cast<int>(text.size()));
+    box->setText(text);
+}
+
+// Selects the entry equal to the stored value; a value that is no entry joins the list, so that
+// saving keeps it.
+void selectStored(QComboBox *list, const QString &value)
+{
+    int found = list->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found < 0) {
+        list->addItem(value);
+        found = list->count() - 1;
+    }
+    list->setCurrentIndex(found);
+}
+
+QFont tahoma(bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(9);
+    font.setBold(bold);
+    return font;
+}
+
+void paint(QWidget *widget, const QColor &colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+fPlayerProperties::fPlayerProperties(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_mode(EditMode)
+{
+    setObjectName(QStringLiteral("fPlayerProperties"));
+    setFont(tahoma());
+    paint(this, QColor(224, 224, 224));
+    setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
+    setWindowIcon(QIcon());
+    buildControls();
+
+    // Loading reports nothing: a step that fails is skipped.
+    cmdPassport->setVisible(m_mode == QLatin1String("add") &&
+                            QFileInfo::exists(QDir(ProgramFolder()).filePath(QStringLiteral("passport"))));
+    try {
+        m_connection.emplace(ConnectionString);
+    } catch (const db::DbError &) {
+        // The save opens one itself and reports what stops it.
+    }
+    fillPickList(cboCountry, QStringLiteral("countries.csv"));
+    fillPickList(cboNationality, QStringLiteral("nationalities.csv"));
+    Combo2->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
+    Combo3->addItems({QStringLiteral("Internet"), QStringLiteral("Friend"), QStringLiteral("Newspaper"),
+                      QStringLiteral("Magazine"), QStringLiteral("Radio"), QStringLiteral("Flyer"),
+                      QStringLiteral("Television"), QStringLiteral("Other")});
+    Combo1->addItems({pickupAtVenue, QStringLiteral("Send by Mail")});
+    for (QComboBox *list : {Combo1, Combo2, Combo3})
+        list->setCurrentIndex(0);
+    applyCaptionsAndStyle();
+
+    if (AutoPlayerNo) {
+        Label1[9]->hide();
+        Text1[9]->hide();
+        Text1[9]->setEnabled(false);
+    }
+    if (!PrintCards) {
+        lblPickup->setEnabled(false);
+        Combo1->setEnabled(false);
+        cmdAction[2]->hide();
+    }
+
+    if (m_mode == QLatin1String("add")) {
+        setWindowTitle(QStringLiteral("New Player"));
+        DTPicker1->setDate(QDate(QDate::currentDate().year() - 18, 1, 1));
+        cmdAction[2]->hide();
+        chkPrint->setChecked(PrintCards);
+        chkPrint->setVisible(PrintCards);
+    } else if (m_mode == QLatin1String("edit")) {
+        setWindowTitle(QStringLiteral("Edit Player"));
+        loadPlayer();
+    }
+    connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { m_dobTouched = true; });
+
+    // The dialog sees keys before its controls.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+fPlayerProperties::~fPlayerProperties() = default;
+
+void fPlayerProperties::buildControls()
+{
+    picLeft = new QWidget(this);
+    picLeft->setObjectName(QStringLiteral("picLeft"));
+    picLeft->setGeometry(TwipsRect(0, 0, LeftColumnWidth, FormHeight));
+    paint(picLeft, QApplication::palette().color(QPalette::Active, QPalette::Highlight));
+
+    SmartUI1 = new TaskPane(picLeft);
+    SmartUI1->setObjectName(QStringLiteral("SmartUI1"));
+    SmartUI1->setGeometry(TwipsRect(120, 120, LeftColumnWidth - 240, 1200));
+    paint(SmartUI1, Qt::white);
+    const QStyle *look = style();
+    SmartUI1->addItem(QStringLiteral("detail"), QStringLiteral("Detail"),
+                      look->standardIcon(QStyle::SP_FileDialogDetailedView));
+    SmartUI1->addItem(QStringLiteral("notes"), QStringLiteral("Notes"),
+                      look->standardIcon(QStyle::SP_FileDialogContentsView));
+    connect(SmartUI1, &TaskPane::itemClick, this, &fPlayerProperties::showPanel);
+
+    cmdPassport = new QPushButton(QStringLiteral("&Scan Passport"), picLeft);
+    cmdPassport->setObjectName(QStringLiteral("cmdPassport"));
+    cmdPassport->setGeometry(TwipsRect(120, 1440, LeftColumnWidth - 240, 375));
+    cmdPassport->hide();
+
+    Label5 = new QLabel(QStringLiteral("Card Printed"), picLeft);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setFont(tahoma(true));
+    Label5->setStyleSheet(QStringLiteral("color: yellow;"));
+    Label5->setGeometry(TwipsRect(120, 5760, LeftColumnWidth - 240, 255));
+    Label5->hide();
+
+    chkPrint = new QCheckBox(QStringLiteral("Print card"), picLeft);
+    chkPrint->setObjectName(QStringLiteral("chkPrint"));
+    chkPrint->setFont(tahoma(true));
+    chkPrint->setGeometry(TwipsRect(120, 6120, LeftColumnWidth - 240, 315));
+    chkPrint->setChecked(true);
+    chkPrint->hide();
+    connect(chkPrint, &QCheckBox::clicked, this, &fPlayerProperties::chkPrint_Click);
+
+    const auto panel = [this](const char *name, const QString &caption) {
+        auto *box = new QGroupBox(caption, this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setGeometry(TwipsRect(PanelLeft, PanelTop, PanelWidth, PanelHeight));
+        paint(box, Qt::white);
+        return box;
+    };
+    FramePlus1 = panel("FramePlus1", QStringLiteral("Detail"));
+    FramePlus2 = panel("FramePlus2", QStringLiteral("Notes"));
+
+    // One field: its caption above its box, at a row and column of the Detail panel.
+    const auto place = [](QLabel *caption, QWidget *box, int row, int column, int width = FieldWidth) {
+        const int top = FirstRowTop + row * RowStep;
+        caption->setGeometry(TwipsRect(FieldLeft[column], top, width, CaptionHeight));
+        box->setGeometry(TwipsRect(FieldLeft[column], top + CaptionHeight, width, BoxHeight));
+    };
+    const auto label = [this](const QString &name, const QString &text) {
+        auto *l = new QLabel(text, FramePlus1);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    const auto box = [this](const QString &name, int limit = 0) {
+        auto *b = new QLineEdit(FramePlus1);
+        b->setObjectName(name);
+        if (limit > 0)
+            b->setMaxLength(limit);
+        return b;
+    };
+    const auto list = [this](const char *name, bool editable) {
+        auto *l = new QComboBox(FramePlus1);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setEditable(editable);
+        if (editable) {
+            l->setInsertPolicy(QComboBox::NoInsert);
+            l->setCompleter(nullptr);  // AutoCompleteKeyPress completes instead
+        }
+        return l;
+    };
+    std::fill(std::begin(Text1), std::end(Text1), nullptr);
+    std::fill(std::begin(Label1), std::end(Label1), nullptr);
+
+    txtFirst = box(QStringLiteral("txtFirst"));
+    place(label(QStringLiteral("lblFirst"), QStringLiteral("First Name:")), txtFirst, 0, 0);
+    txtLast = box(QStringLiteral("txtLast"));
+    place(label(QStringLiteral("lblLast"), QStringLiteral("Last Name:")), txtLast, 0, 1);
+    txtOther = box(QStringLiteral("txtOther"), 60);  // the width of other_names
+    place(label(QStringLiteral("lblOther"), QStringLiteral("Other Names:")), txtOther, 1, 0);
+    for (int i = 2; i <= 8; ++i)
+        Text1[i] = box(QStringLiteral("Text1(%1)").arg(i), i == 8 ? 10 : 50);
+    Label1[2] = label(QStringLiteral("Label1(2)"), QString());
+    place(Label1[2], Text1[2], 1, 1);
+    Label1[3] = label(QStringLiteral("Label1(3)"), QString());
+    place(Label1[3], Text1[3], 2, 0);
+    place(label(QStringLiteral("lblPhone"), QStringLiteral("Phone:")), Text1[4], 2, 1);
+    place(label(QStringLiteral("lblEmail"), QStringLiteral("Email:")), Text1[5], 3, 0,
+          FieldLeft[1] + FieldWidth - FieldLeft[0]);
+    Label1[8] = label(QStringLiteral("Label1(8)"), QString());
+    place(Label1[8], Text1[6], 4, 0);
+    Label1[6] = label(QStringLiteral("Label1(6)"), QString());
+    place(Label1[6], Text1[7], 4, 1);
+    cboCountry = list("cboCountry", true);
+    cboNationality = list("cboNationality", true);
+    for (QComboBox *pick : {cboCountry, cboNationality}) {
+        pick->hide();
+        EnableAutoComplete(pick);
+    }
+    lblPostCode = label(QStringLiteral("lblPostCode"), QStringLiteral("Post Code:"));
+    place(lblPostCode, Text1[8], 5, 0);
+    Combo3 = list("Combo3", false);
+    place(label(QStringLiteral("lblSource"), QStringLiteral("Source:")), Combo3, 5, 1);
+    Combo2 = list("Combo2", false);
+    place(label(QStringLiteral("lblGender"), QStringLiteral("Gender:")), Combo2, 6, 0);
+    DTPicker1 = new QDateEdit(FramePlus1);
+    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(dateFormat());
+    place(label(QStringLiteral("lblDob"), QStringLiteral("Date Of Birth:")), DTPicker1, 6, 1);
+    Combo1 = list("Combo1", false);
+    lblPickup = label(QStringLiteral("lblPickup"), QStringLiteral("Player Card Pickup:"));
+    place(lblPickup, Combo1, 7, 0);
+    Label2 = new QLabel(FramePlus1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(tahoma(true));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setFrameShape(QFrame::Box);
+    place(label(QStringLiteral("lblLastPlay"), QStringLiteral("Last Play Date:")), Label2, 7, 1);
+    Label4 = new QLabel(FramePlus1);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setGeometry(TwipsRect(PanelWidth - 1320, 60, 1200, 225));
+    Label4->setAlignment(Qt::AlignRight);
+    Label4->hide();
+
+    Text2 = new QPlainTextEdit(FramePlus2);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(TwipsRect(180, 330, PanelWidth - 360, PanelHeight - 510));
+    Text2->setLineWrapMode(QPlainTextEdit::NoWrap);  // both scroll bars
+    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Label1[9] = new QLabel(this);
+    Label1[9]->setObjectName(QStringLiteral("Label1(9)"));
+    Label1[9]->setTextFormat(Qt::PlainText);
+    Text1[9] = new QLineEdit(this);
+    Text1[9]->setObjectName(QStringLiteral("Text1(9)"));
+    FilterPlayerNumberKeys(Text1[9]);
+
+    const QStringList captions{QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Print Card")};
+    for (int i = 0; i < 3; ++i) {
+        cmdAction[i] = new QPushButton(captions[i], this);
+        cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
+    }
+    cmdAction[0]->setGeometry(TwipsRect(FormWidth - 2820, BottomRowTop, 1260, 375));
+    cmdAction[1]->setGeometry(TwipsRect(FormWidth - 1440, BottomRowTop, 1260, 375));
+    cmdAction[2]->setGeometry(TwipsRect(120, BottomRowTop, LeftColumnWidth - 240, 375));
+    cmdAction[0]->setDefault(true);
+    connect(cmdAction[0], &QPushButton::clicked, this, [this] { cmdAction_Click(0); });
+    connect(cmdAction[1], &QPushButton::clicked, this, [this] { cmdAction_Click(1); });
+
+    setTabOrder(txtFirst, txtLast);
+    setTabOrder(txtLast, txtOther);
+    setTabOrder(txtOther, Text1[2]);
+    setTabOrder(Text1[2], Text1[3]);
+    setTabOrder(Text1[3], Text1[4]);
+    setTabOrder(Text1[4], Text1[5]);
+    setTabOrder(Text1[5], Text1[6]);
+    setTabOrder(Text1[6], cboCountry);
+    setTabOrder(cboCountry, Text1[7]);
+    setTabOrder(Text1[7], cboNationality);
+    setTabOrder(cboNationality, Text1[8]);
+    setTabOrder(Text1[8], Combo3);
+    setTabOrder(Combo3, Combo2);
+    setTabOrder(Combo2, DTPicker1);
+    setTabOrder(DTPicker1, Combo1);
+    setTabOrder(Combo1, Text1[9]);
+    setTabOrder(Text1[9], cmdAction[0]);
+    setTabOrder(cmdAction[0], cmdAction[1]);
+}
+
+void fPlayerProperties::fillPickList(QComboBox *list, const QString &fileName)
+{
+    list->clear();
+    const QString path = QDir(FilePath).filePath(fileName);
+    if (!QFileInfo(path).isFile())
+        return;
+    QStringList entries;
+    try {
+        entries = SplitLines(ReadOutsideTextFile(path));
+    } catch (const std::runtime_error &) {
+        return;  // an unreadable file gives an empty list and the plain box
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    list->addItems(entries);
+    list->setCurrentIndex(-1);
+}
+
+void fPlayerProperties::applyCaptionsAndStyle()
+{
+    Label1[9]->setText(ProperCaseKeepCapitals(PlayerNumberCaption) + u':');
+    Label1[2]->setText(MobileCaption + u':');
+    Label1[3]->setText(NicknameCaption + u':');
+
+    const bool international = internationalStyle();
+    Label1[8]->setText(international ? QStringLiteral("Country of Residence:") : QStringLiteral("Street:"));
+    Label1[6]->setText(international ? NationalityCaption + u':' : QStringLiteral("Suburb:"));
+    lblPostCode->setVisible(!international);
+    Text1[8]->setVisible(!international);
+    const auto standIn = [international](QComboBox *pick, QLineEdit *box) {
+        if (!international || pick->count() == 0)
+            return;
+        box->hide();
+        pick->setGeometry(box->geometry());
+        pick->show();
+    };
+    standIn(cboCountry, Text1[6]);
+    standIn(cboNationality, Text1[7]);
+
+    Label1[9]->adjustSize();
+    Label1[9]->move(TwipsToPixels(2400), TwipsToPixels(6150));
+    Text1[9]->setGeometry(Label1[9]->x() + Label1[9]->width() + TwipsToPixels(80), TwipsToPixels(6120),
+                          TwipsToPixels(1500), TwipsToPixels(BoxHeight));
+}
+
+void fPlayerProperties::loadPlayer()
+{
+    m_rowId = SelectedPlayerId;
+    std::optional<StoredPlayer> player;
+    try {
+        if (m_connection)
+            player = ReadPlayer(*m_connection, m_rowId);
+    } catch (const db::DbError &) {
+        return;
+    }
+    if (!player) {
+        UnicodeMsgBox(playerGone, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    setStoredText(txtLast, player->lastName);
+    setStoredText(txtFirst, player->firstName);
+    setStoredText(txtOther, player->otherNames);
+    setStoredText(Text1[2], player->mobile);
+    setStoredText(Text1[3], player->nickname);
+    setStoredText(Text1[4], player->phone);
+    setStoredText(Text1[5], player->email);
+    const bool international = internationalStyle();
+    if (international && cboCountry->count() > 0)
+        cboCountry->setEditText(player->street);
+    else
+        setStoredText(Text1[6], player->street);
+    if (international && cboNationality->count() > 0)
+        cboNationality->setEditText(player->suburb);
+    else
+        setStoredText(Text1[7], player->suburb);
+    selectStored(Combo1, player->collectVenueName);
+    Text2->setPlainText(player->notes);
+    Text2->document()->setModified(false);
+    m_storedNotes = player->notes;
+    selectStored(Combo2, player->gender);
+    selectStored(Combo3, player->source);
+    m_dobStored = player->dob.isValid();
+    DTPicker1->setDate(m_dobStored ? player->dob : QDate(QDate::currentDate().year() - 18, 1, 1));
+    setStoredText(Text1[8], player->postcode);
+    setStoredText(Text1[9], player->playerNumber);
+    Label2->setText(player->lastTournamentPlayDate.isValid() ? player->lastTournamentPlayDate.toString(dateFormat())
+                                                            : QString());
+    if (InDevelopmentEnvironment()) {
+        Label4->setText(QString::number(player->id));
+        Label4->show();
+    }
+
+    m_loaded.lastName = txtLast->text();
+    m_loaded.firstName = txtFirst->text();
+    m_loaded.mobile = Text1[2]->text();
+    m_loaded.phone = Text1[4]->text();
+    m_loaded.email = Text1[5]->text();
+    m_loaded.street = Text1[6]->text();
+    m_loaded.suburb = Text1[7]->text();
+    m_loaded.postcode = Text1[8]->text();
+    m_loaded.playerNumberText = Text1[9]->text();
+    m_loaded.playerNumber = PlayerNumberValue(m_loaded.playerNumberText);
+    m_loaded.nickname = Text1[3]->text();
+}
+
+QString fPlayerProperties::streetValue() const
+{
+    return internationalStyle() && cboCountry->count() > 0 ? cboCountry->currentText() : Text1[6]->text();
+}
+
+QString fPlayerProperties::suburbValue() const
+{
+    return internationalStyle() && cboNationality->count() > 0 ? cboNationality->currentText() : Text1[7]->text();
+}
+
+PlayerEntries fPlayerProperties::entries() const
+{
+    PlayerEntries e;
+    e.lastName = txtLast->text();
+    e.firstName = txtFirst->text();
+    e.otherNames = txtOther->text();
+    e.mobile = Text1[2]->text();
+    e.nickname = Text1[3]->text();
+    e.phone = Text1[4]->text();
+    e.email = Text1[5]->text();
+    e.street = streetValue();
+    e.suburb = suburbValue();
+    e.streetBox = Text1[6]->text();
+    e.suburbBox = Text1[7]->text();
+    e.postcode = Text1[8]->text();
+    e.collectVenueName = Combo1->currentText();
+    // Notes nobody touched are written back exactly as stored (their line ends included).
+    e.notes = Text2->document()->isModified() ? Text2->toPlainText() : m_storedNotes;
+    e.gender = Combo2->currentText();
+    e.source = Combo3->currentText();
+    if (m_dobStored || m_dobTouched)
+        e.dob = DTPicker1->date();
+    e.playerNumber = Text1[9]->text();
+    return e;
+}
+
+bool fPlayerProperties::SavePlayer()
+{
+    PlayerSave save;
+    save.adding = m_mode == QLatin1String("add");
+    save.playerId = save.adding ? 0 : m_rowId;
+    save.entries = entries();
+    save.loaded = m_loaded;
+    PlayerSaveResult result;
+    try {
+        if (!m_connection)
+            m_connection.emplace(ConnectionString);
+        result = SavePlayerRecord(*m_connection, save);
+    } catch (const db::DbError &error) {
+        result.outcome = PlayerSaveResult::Outcome::Failed;
+        result.failure = error.description();
+    }
+    using Outcome = PlayerSaveResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::Stored:
+        m_savedId = result.id;
+        return true;
+    case Outcome::Invalid: {
+        QString text = QStringLiteral("The following errors were found in the data:\n\n");
+        for (const QString &line : result.errors)
+            text += line + u'\n';
+        UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        txtFirst->setFocus();
+        return false;
+    }
+    case Outcome::NotLocked:
+        return false;  // the write lock has told the user
+    case Outcome::Gone:
+        UnicodeMsgBox(playerGone, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return false;
+    case Outcome::Failed:
+        UnicodeMsgBox(result.failure + QStringLiteral("\n\nThe player was not saved."), MsgButtons::Ok,
+                      MsgIcon::Exclamation, QString(), this);
+        return false;
+    }
+    return false;
+}
+
+bool fPlayerProperties::SaveNewPlayer()
+{
+    if (!SavePlayer())
+        return false;
+    SelectedPlayerId = static_cast<qint32>(m_savedId);
+    return true;
+}
+
+void fPlayerProperties::cmdAction_Click(int index)
+{
+    if (index == 1) {
+        reject();
+        return;
+    }
+    bool stored = true;
+    if (m_mode == QLatin1String("add"))
+        stored = SaveNewPlayer();
+    else if (m_mode == QLatin1String("edit"))
+        stored = SavePlayer();
+    if (stored)
+        accept();
+}
+
+void fPlayerProperties::chkPrint_Click()
+{
+    if (chkPrint->isChecked()) {
+        Combo1->setCurrentIndex(Combo1->findText(pickupAtVenue));
+        Combo1->setEnabled(false);
+    } else {
+        Combo1->setEnabled(PrintCards);
+    }
+}
+
+void fPlayerProperties::showPanel(const QString &key)
+{
+    if (key == QLatin1String("detail")) {
+        FramePlus2->hide();
+        FramePlus1->show();
+        txtFirst->setFocus();
+    } else if (key == QLatin1String("notes")) {
+        FramePlus1->hide();
+        FramePlus2->show();
+        Text2->setFocus();
+    }
+}
+
+void fPlayerProperties::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    FramePlus2->setGeometry(FramePlus1->geometry());
+    FramePlus2->hide();
+    txtFirst->setFocus();
+}
+
+bool fPlayerProperties::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_F12:
+            cmdAction[0]->click();
+            return true;
+        case Qt::Key_F11:
+            cmdAction[1]->click();
+            return true;
+        case Qt::Key_F1:
+            if (cmdAction[2]->isVisible())
+                cmdAction[2]->click();
+            return true;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::KeyPress && watched == Text2) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Enter presses OK here too; Ctrl+Enter starts a new line.
+            if (key->modifiers() & Qt::ControlModifier)
+                Text2->insertPlainText(QStringLiteral("\n"));
+            else
+                cmdAction[0]->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void fPlayerProperties::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is the key of "&Print Card", not of "&Cancel": it never closes the dialog.
+    if (event->key() == Qt::Key_Escape) {
+        if (cmdAction[2]->isVisible())
+            cmdAction[2]->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,206 @@
+#include "players/listsnapshot.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Sort keys are the cells case-folded once, so that a sort of many rows compares plain texts:
+// Null first, then the texts without regard to case.
+bool keyLess(const QString &a, const QString &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    return a < b;
+}
+
+const QString nullText;
+const QString emptyText = QStringLiteral("");
+
+}  // namespace
+
+ListSnapshot::ListSnapshot(const QString &table, const QList<ListColumn> &columns, QObject *parent)
+    : QAbstractTableModel(parent), m_table(db::Identifier(table)), m_columns(columns)
+{
+    for (ListColumn &column : m_columns)
+        column.field = db::Identifier(column.field);
+}
+
+void ListSnapshot::setCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].caption = caption;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListSnapshot::refresh(db::Connection &connection)
+{
+    read(connection, QString(), {}, 0);
+}
+
+void ListSnapshot::search(db::Connection &connection, int column, const QString &typed)
+{
+    const int c = qBound(0, column, static_cast<int>(m_columns.size()) - 1);
+    read(connection, connection.dialect().prefixMatch(m_columns[c].field), {db::Dialect::searchPattern(typed)}, c);
+}
+
+void ListSnapshot::select(db::Connection &connection, const QString &condition, const QVariantList &params,
+                          int orderColumn)
+{
+    read(connection, condition, params, orderColumn);
+}
+
+void ListSnapshot::clear()
+{
+    beginResetModel();
+    m_ids.clear();
+    m_cells.clear();
+    m_order.clear();
+    m_sortText.clear();
+    endResetModel();
+}
+
+void ListSnapshot::read(db::Connection &connection, const QString &condition, const QVariantList &params,
+                        int orderColumn)
+{
+    // The columns are named: a connection held open must not read "*" of a table that another
+    // connection may have widened meanwhile.
+    QStringList fields{QStringLiteral("id")};
+    for (const ListColumn &column : m_columns)
+        fields << column.field;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QLatin1String(", ")), m_table);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+
+    std::vector<qint64> ids;
+    std::vector<QString> cells;
+    {
+        db::Query query = connection.select(sql, params);
+        QSqlQuery &raw = query.raw();
+        const int width = static_cast<int>(m_columns.size());
+        while (raw.next()) {
+            ids.push_back(raw.value(0).toLongLong());
+            for (int c = 1; c <= width; ++c) {
+                const QVariant value = raw.value(c);
+                if (value.isNull()) {
+                    cells.push_back(nullText);
+                } else {
+                    QString text = value.toString();
+                    cells.push_back(text.isNull() ? emptyText : std::move(text));
+                }
+            }
+        }
+    }
+    beginResetModel();
+    m_ids = std::move(ids);
+    m_cells = std::move(cells);
+    m_order.resize(m_ids.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    // Equal texts by id, so that both engines list the same rows in the same order.
+    const std::vector<QString> keys = sortKeys(qBound(0, orderColumn, static_cast<int>(m_columns.size()) - 1));
+    std::sort(m_order.begin(), m_order.end(), [this, &keys](int a, int b) {
+        if (keyLess(keys[a], keys[b]))
+            return true;
+        if (keyLess(keys[b], keys[a]))
+            return false;
+        return m_ids[a] < m_ids[b];
+    });
+    m_sortText.clear();
+    endResetModel();
+}
+
+void ListSnapshot::toggleSort(int column)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    const bool descending = m_sortText.contains(QLatin1String("Asc"));
+    order(column, descending);
+    m_sortText = m_columns[column].field + (descending ? QStringLiteral(" Desc") : QStringLiteral(" Asc"));
+}
+
+void ListSnapshot::order(int column, bool descending)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> storedRows;
+    for (const QModelIndex &index : before)
+        storedRows.push_back(m_order[index.row()]);
+    const std::vector<QString> keys = sortKeys(column);
+    std::stable_sort(m_order.begin(), m_order.end(), [&keys, descending](int a, int b) {
+        return descending ? keyLess(keys[b], keys[a]) : keyLess(keys[a], keys[b]);
+    });
+    if (!before.isEmpty()) {
+        std::vector<int> position(m_order.size());
+        for (int row = 0; row < static_cast<int>(m_order.size()); ++row)
+            position[m_order[row]] = row;
+        QModelIndexList after;
+        for (qsizetype i = 0; i < before.size(); ++i)
+            after << index(position[storedRows[i]], before[i].column());
+        changePersistentIndexList(before, after);
+    }
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::vector<QString> ListSnapshot::sortKeys(int column) const
+{
+    std::vector<QString> keys;
+    keys.reserve(m_ids.size());
+    for (size_t row = 0; row < m_ids.size(); ++row) {
+        const QString &text = cell(static_cast<int>(row), column);
+        keys.push_back(text.isNull() ? nullText : (text.isEmpty() ? emptyText : text.toCaseFolded()));
+    }
+    return keys;
+}
+
+const QString &ListSnapshot::cell(int storedRow, int column) const
+{
+    return m_cells[static_cast<size_t>(storedRow) * m_columns.size() + column];
+}
+
+qint64 ListSnapshot::id(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    return m_ids[m_order[row]];
+}
+
+QString ListSnapshot::text(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
+        return QString();
+    return cell(m_order[row], column);
+}
+
+bool ListSnapshot::isNull(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
+        return true;
+    return cell(m_order[row], column).isNull();
+}
+
+int ListSnapshot::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_order.size());
+}
+
+int ListSnapshot::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant ListSnapshot::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return QVariant();
+    return text(index.row(), index.column());
+}
+
+QVariant ListSnapshot::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return m_columns[section].caption;
+}

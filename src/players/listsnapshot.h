@@ -1,0 +1,68 @@
+#pragma once
+// The rows of a list screen: a read-only snapshot of one table held in memory and shown by the
+// screen's grid. A refresh reads every row, a search the rows whose column begins with the typed
+// text; sorting works on the snapshot without another query.
+
+#include "core/database.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+// A column of the grid: the field it shows (from the screen's own fixed list) and its caption.
+struct ListColumn {
+    QString field;
+    QString caption;
+};
+
+class ListSnapshot : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ListSnapshot(const QString &table, const QList<ListColumn> &columns, QObject *parent = nullptr);
+
+    const QList<ListColumn> &columns() const { return m_columns; }
+    void setCaption(int column, const QString &caption);
+
+    // Every row, ordered by column 0.
+    void refresh(db::Connection &connection);
+    // The rows whose column begins with the typed text, ordered by that column. The text is
+    // bound, without regard to case; "%" and "_" keep their pattern meaning. Rows whose column is
+    // Null never match.
+    void search(db::Connection &connection, int column, const QString &typed);
+    // The rows that match a condition of the caller's (its values bound), ordered by the column.
+    void select(db::Connection &connection, const QString &condition, const QVariantList &params, int orderColumn);
+    // No rows (a read that failed leaves the list so).
+    void clear();
+
+    // The sort text of the last sort, "<field> Asc" or "<field> Desc"; empty after a read.
+    QString sortText() const { return m_sortText; }
+    // Sorts by the column: descending when the sort text holds "Asc", otherwise ascending, so the
+    // direction alternates with each sort whatever the column.
+    void toggleSort(int column);
+
+    qint64 id(int row) const;
+    // A cell's text; a Null cell reads as empty text.
+    QString text(int row, int column) const;
+    bool isNull(int row, int column) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void read(db::Connection &connection, const QString &condition, const QVariantList &params, int orderColumn);
+    void order(int column, bool descending);
+    const QString &cell(int storedRow, int column) const;
+    // The column's sort key of every stored row.
+    std::vector<QString> sortKeys(int column) const;
+
+    QString m_table;
+    QList<ListColumn> m_columns;
+    std::vector<qint64> m_ids;
+    std::vector<QString> m_cells;  // row after row; a null QString is a Null cell
+    std::vector<int> m_order;      // the stored row shown at each position
+    QString m_sortText;
+};

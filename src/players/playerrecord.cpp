@@ -1,0 +1,280 @@
+#include "players/playerrecord.h"
+
+#include "core/currency.h"
+#include "core/mMain.h"
+#include "core/texthelpers.h"
+#include "core/writelock.h"
+
+#include <QSet>
+
+namespace {
+
+// How many candidate numbers NextPlayerNumber reads at once.
+constexpr qint64 NumberWindow = 1000;
+
+QString numberCaption()
+{
+    return ProperCaseKeepCapitals(mMain::PlayerNumberCaption);
+}
+
+QString numberValue(const db::Connection &connection)
+{
+    return connection.dialect().digitsValue(QStringLiteral("player_number"));
+}
+
+// A box's text as written: an empty box gives empty text, never Null.
+QString typed(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// The columns of the save, in the order they are assigned.
+db::Row playerRow(const PlayerSave &save)
+{
+    const PlayerEntries &e = save.entries;
+    const LoadedValues &l = save.loaded;
+    const qint64 number = PlayerNumberValue(e.playerNumber);
+    const bool numberChanged = number != l.playerNumber;
+    const bool changed = e.lastName != l.lastName || e.firstName != l.firstName || e.mobile != l.mobile ||
+                         e.phone != l.phone || e.email != l.email || e.streetBox != l.street ||
+                         e.suburbBox != l.suburb || e.postcode != l.postcode || numberChanged;
+    db::Row row;
+    if (numberChanged)
+        row.set(QStringLiteral("old_player_number"), typed(l.playerNumberText));
+    if (changed) {
+        row.set(QStringLiteral("last_update_date"), QDate::currentDate());
+        row.set(QStringLiteral("last_update_type"), QStringLiteral("EDIT"));
+    }
+    const QString lastName = ProperCaseName(e.lastName);
+    const QString firstName = ProperCaseName(e.firstName);
+    row.set(QStringLiteral("last_name"), typed(lastName))
+        .set(QStringLiteral("first_name"), typed(firstName))
+        .set(QStringLiteral("other_names"), typed(ProperCaseName(e.otherNames)))
+        .set(QStringLiteral("mobile"), typed(e.mobile))
+        .set(QStringLiteral("nickname"), typed(e.nickname))
+        .set(QStringLiteral("phone"), typed(e.phone))
+        .set(QStringLiteral("email"), typed(e.email))
+        .set(QStringLiteral("street"), typed(ProperCaseName(e.street)))
+        .set(QStringLiteral("suburb"), typed(ProperCaseName(e.suburb)))
+        .set(QStringLiteral("postcode"), typed(e.postcode))
+        .set(QStringLiteral("collect_venue_name"), typed(e.collectVenueName))
+        .set(QStringLiteral("notes"), typed(e.notes))
+        .set(QStringLiteral("gender"), typed(e.gender))
+        .set(QStringLiteral("source"), typed(e.source))
+        .set(QStringLiteral("dob"), e.dob);
+    // A number is written only when its value changed, so an edit never rewrites a stored "007".
+    if (!mMain::AutoPlayerNo && numberChanged)
+        row.set(QStringLiteral("player_number"), QString::number(number));
+    if (save.adding)
+        row.set(QStringLiteral("fpp_points"), 0);
+    row.set(QStringLiteral("soundex"),
+            Soundex(QString(firstName).remove(u' ')) + Soundex(QString(lastName).remove(u' ')));
+    return row;
+}
+
+}  // namespace
+
+std::optional<StoredPlayer> ReadPlayer(db::Connection &connection, qint64 id)
+{
+    db::Query q = connection.select(
+        QStringLiteral("SELECT id, last_name, first_name, other_names, mobile, nickname, phone, email, street, suburb, "
+                       "postcode, collect_venue_name, notes, gender, source, player_number, dob, "
+                       "last_tournament_play_date FROM players WHERE id = ?"),
+        {id});
+    if (!q.next())
+        return std::nullopt;
+    StoredPlayer p;
+    p.id = q.integer(QStringLiteral("id"));
+    p.lastName = q.text(QStringLiteral("last_name"));
+    p.firstName = q.text(QStringLiteral("first_name"));
+    p.otherNames = q.text(QStringLiteral("other_names"));
+    p.mobile = q.text(QStringLiteral("mobile"));
+    p.nickname = q.text(QStringLiteral("nickname"));
+    p.phone = q.text(QStringLiteral("phone"));
+    p.email = q.text(QStringLiteral("email"));
+    p.street = q.text(QStringLiteral("street"));
+    p.suburb = q.text(QStringLiteral("suburb"));
+    p.postcode = q.text(QStringLiteral("postcode"));
+    p.collectVenueName = q.text(QStringLiteral("collect_venue_name"));
+    p.notes = q.text(QStringLiteral("notes"));
+    p.gender = q.text(QStringLiteral("gender"));
+    p.source = q.text(QStringLiteral("source"));
+    p.playerNumber = q.text(QStringLiteral("player_number"));
+    p.dob = q.date(QStringLiteral("dob"));
+    p.lastTournamentPlayDate = q.date(QStringLiteral("last_tournament_play_date"));
+    return p;
+}
+
+QStringList ValidatePlayer(db::Connection &connection, const PlayerSave &save)
+{
+    const PlayerEntries &e = save.entries;
+    const QString duplicate = QStringLiteral(" has already been used (duplicates not allowed)");
+    QStringList errors;
+    // A name of blanks is no name.
+    if (e.lastName.trimmed().isEmpty())
+        errors << QStringLiteral("- Last name not entered");
+    if (e.firstName.trimmed().isEmpty())
+        errors << QStringLiteral("- First name not entered");
+    if (!mMain::AutoPlayerNo) {
+        const qint64 number = PlayerNumberValue(e.playerNumber);
+        if (number < 1)
+            errors << QStringLiteral("- ") + numberCaption() + QStringLiteral(" not entered");
+        else if (number != save.loaded.playerNumber && PlayerNumberExists(connection, e.playerNumber))
+            errors << QStringLiteral("- ") + numberCaption() + duplicate;
+    }
+    const QString nickname = e.nickname.trimmed();
+    if (mMain::NicknameRequired && nickname.isEmpty())
+        errors << QStringLiteral("- ") + mMain::NicknameCaption + QStringLiteral(" cannot be blank");
+    if (mMain::NicknameUnique && !nickname.isEmpty() && nickname != save.loaded.nickname.trimmed() &&
+        NicknameExists(connection, nickname, save.adding ? 0 : save.playerId))
+        errors << QStringLiteral("- ") + mMain::NicknameCaption + duplicate;
+    if (!e.email.isEmpty() && !IsValidEmail(e.email))
+        errors << QStringLiteral("- The email address in not valid");
+    return errors;
+}
+
+PlayerSaveResult SavePlayerRecord(db::Connection &connection, const PlayerSave &save)
+{
+    using Outcome = PlayerSaveResult::Outcome;
+    PlayerSaveResult result;
+    try {
+        result.errors = ValidatePlayer(connection, save);
+        if (!result.errors.isEmpty()) {
+            result.outcome = Outcome::Invalid;
+            return result;
+        }
+        WriteSession session;
+        if (!LockDatabase(session, true)) {
+            result.outcome = Outcome::NotLocked;
+            return result;
+        }
+        db::Connection &c = session.connection();
+        // What was checked before the lock is no proof: check again on what the session reads.
+        result.errors = ValidatePlayer(c, save);
+        if (!result.errors.isEmpty()) {
+            result.outcome = Outcome::Invalid;
+            return result;
+        }
+        db::Row row = playerRow(save);
+        if (save.adding) {
+            if (mMain::AutoPlayerNo)
+                row.set(QStringLiteral("player_number"), QString::number(NextPlayerNumber(c)));
+            result.id = c.insert(QStringLiteral("players"), row);
+        } else {
+            if (c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {save.playerId}) != 1) {
+                result.outcome = Outcome::Gone;
+                return result;
+            }
+            result.id = save.playerId;
+        }
+        PropagatePlayerName(c, save.adding, save.playerId, save.loaded.firstName, save.loaded.lastName,
+                            save.entries.firstName, save.entries.lastName);
+        session.commit();
+        result.outcome = Outcome::Stored;
+    } catch (const db::DbError &error) {
+        result = PlayerSaveResult();
+        result.outcome = Outcome::Failed;
+        result.failure = error.description();
+    }
+    return result;
+}
+
+bool IsValidEmail(const QString &text)
+{
+    if (text.contains(u' '))
+        return false;
+    const qsizetype at = text.indexOf(u'@');
+    if (at < 0 || at != text.lastIndexOf(u'@'))
+        return false;
+    if (text.contains(QLatin1String("@.")) || text.contains(QLatin1String(".@")))
+        return false;
+    const QString afterAt = text.mid(at + 2);  // from the second character after the "@"
+    if (!afterAt.contains(u'.') || afterAt.contains(QLatin1String("..")))
+        return false;
+    return !text.endsWith(u'.');
+}
+
+qint64 PlayerNumberValue(const QString &text)
+{
+    return RoundHalfEven(LeadingNumber(text));
+}
+
+bool PlayerNumberExists(db::Connection &connection, const QString &text)
+{
+    return connection
+        .scalar(QStringLiteral("SELECT 1 FROM players WHERE %1 = ? LIMIT 1").arg(numberValue(connection)),
+                {PlayerNumberValue(text)})
+        .isValid();
+}
+
+bool NicknameExists(db::Connection &connection, const QString &nickname, qint64 exceptPlayerId)
+{
+    // A player's own row is no duplicate of itself, so changing only the capitals of one's own
+    // nickname is allowed.
+    return connection
+        .scalar(QStringLiteral("SELECT 1 FROM players WHERE %1 AND id <> ? LIMIT 1")
+                    .arg(connection.dialect().equalsIgnoringCase(QStringLiteral("nickname"))),
+                {nickname.trimmed(), exceptPlayerId})
+        .isValid();
+}
+
+qint64 NextPlayerNumber(db::Connection &connection)
+{
+    db::Query counter =
+        connection.select(QStringLiteral("SELECT id, player_number FROM playernumber ORDER BY id LIMIT 1"));
+    if (!counter.next())
+        throw db::DbError(QStringLiteral("The playernumber table holds no row."));
+    const qint64 counterId = counter.integer(QStringLiteral("id"));
+    qint64 candidate = counter.integer(QStringLiteral("player_number")) + 1;
+    const QString value = numberValue(connection);
+    // The numbers in use are read a window at a time, so a long run of them costs few queries.
+    for (;;) {
+        const qint64 end = candidate + NumberWindow;
+        QSet<qint64> used;
+        db::Query q = connection.select(
+            QStringLiteral("SELECT %1 AS used FROM players WHERE %1 >= ? AND %1 < ?").arg(value), {candidate, end});
+        while (q.next())
+            used.insert(q.integer(QStringLiteral("used")));
+        while (candidate < end && used.contains(candidate))
+            ++candidate;
+        if (candidate < end)
+            break;
+    }
+    connection.update(QStringLiteral("playernumber"), db::Row().set(QStringLiteral("player_number"), candidate),
+                      QStringLiteral("id = ?"), {counterId});
+    return candidate;
+}
+
+void PropagatePlayerName(db::Connection &connection, bool adding, qint64 playerId, const QString &loadedFirst,
+                         const QString &loadedLast, const QString &firstBox, const QString &lastBox)
+{
+    if (adding)
+        return;
+    const auto key = [](const QString &first, const QString &last) {
+        return QString(first + last).remove(u' ').toUpper();
+    };
+    if (key(loadedFirst, loadedLast) == key(firstBox, lastBox))
+        return;
+    const QString name = ProperCaseName(firstBox) + u' ' + ProperCaseName(lastBox);
+    connection.exec(QStringLiteral("UPDATE transactions SET player_name = ? WHERE player_id = ?"), {name, playerId});
+    // Only the slots this player still holds: a slot an old journal row names may belong to
+    // another player by now.
+    for (int n = 1; n <= 12; ++n)
+        connection.exec(QStringLiteral("UPDATE tables SET seat_%1_pname = ? WHERE seat_%1_pid = ?").arg(n),
+                        {name, playerId});
+}
+
+PlayerDeleteOutcome DeletePlayerRecord(qint64 playerId)
+{
+    WriteSession session;
+    if (!LockDatabase(session, true))
+        return PlayerDeleteOutcome::NotLocked;
+    db::Connection &c = session.connection();
+    // Checked in the session, so a buy-in written meanwhile on another workstation is seen.
+    if (c.scalar(QStringLiteral("SELECT 1 FROM transactions WHERE player_id = ? LIMIT 1"), {playerId}).isValid())
+        return PlayerDeleteOutcome::HasTransactions;
+    if (c.exec(QStringLiteral("DELETE FROM players WHERE id = ?"), {playerId}) != 1)
+        return PlayerDeleteOutcome::Gone;
+    session.commit();
+    return PlayerDeleteOutcome::Deleted;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The work behind the player dialog and the player list: reading a player, the validation rules,
+// numbering, the duplicate look-ups, saving under the write lock with the renaming of the
+// player's journal rows and seat slots, and deleting. No screen is needed: the dialog hands its
+// entries over as plain values and shows what comes back.
+
+#include "core/database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A player's row as the dialog shows it; a Null column reads as empty text (dob: an invalid date).
+struct StoredPlayer {
+    qint64 id = 0;
+    QString lastName, firstName, otherNames, mobile, nickname, phone, email, street, suburb, postcode;
+    QString collectVenueName, notes, gender, source, playerNumber;
+    QDate dob;
+    QDate lastTournamentPlayDate;
+};
+
+// The player with this id, or none.
+std::optional<StoredPlayer> ReadPlayer(db::Connection &connection, qint64 id);
+
+// What the dialog's boxes hold when OK is pressed.
+struct PlayerEntries {
+    QString lastName, firstName, otherNames, mobile, nickname, phone, email;
+    // The country of residence (or street) and nationality (or suburb) as the style shows them:
+    // from the pick list when it is shown, else from the box.
+    QString street, suburb;
+    // The texts of the street and suburb boxes themselves, for the change test.
+    QString streetBox, suburbBox;
+    QString postcode, collectVenueName, notes, gender, source;
+    QDate dob;  // invalid: none
+    QString playerNumber;  // the player-number box's text
+};
+
+// The texts of the dialog's boxes at the end of an edit-mode load, for the change test; all empty
+// (number 0) on an add. street and suburb are those of the boxes, which stay empty while the pick
+// lists stand in for them.
+struct LoadedValues {
+    QString lastName, firstName, mobile, phone, email, street, suburb, postcode, playerNumberText;
+    qint64 playerNumber = 0;
+    QString nickname;
+};
+
+struct PlayerSave {
+    bool adding = false;
+    qint64 playerId = 0;  // the row edited; 0 on an add
+    PlayerEntries entries;
+    LoadedValues loaded;
+};
+
+struct PlayerSaveResult {
+    enum class Outcome { Stored, Invalid, NotLocked, Gone, Failed };
+    Outcome outcome = Outcome::Failed;
+    QStringList errors;  // Invalid: the lines of the validation message, in order
+    QString failure;     // Failed: the engine's description
+    qint64 id = 0;       // Stored: the row's id
+};
+
+// The validation rules in their order; each failing rule gives one line beginning with "- ".
+// The look-ups run on the given connection.
+QStringList ValidatePlayer(db::Connection &connection, const PlayerSave &save);
+
+// Validates on the given connection, then takes the write lock and, inside that one session,
+// validates again (another workstation may have taken the number or nickname meanwhile), issues
+// the automatic number on an add, writes the row, renames the player's journal rows and seat
+// slots, and commits. Shows no message box but the lock's own.
+PlayerSaveResult SavePlayerRecord(db::Connection &connection, const PlayerSave &save);
+
+// The e-mail test of the player dialog.
+bool IsValidEmail(const QString &text);
+
+// A player number's value: the leading number of its text, rounded; 0 when there is none.
+qint64 PlayerNumberValue(const QString &text);
+
+// Whether a player has the number of this text, numbers compared by value ("007" is 7).
+bool PlayerNumberExists(db::Connection &connection, const QString &text);
+
+// Whether a player other than exceptPlayerId has the nickname (trimmed), without regard to case.
+bool NicknameExists(db::Connection &connection, const QString &nickname, qint64 exceptPlayerId = 0);
+
+// Issues the next automatic player number: the counter in playernumber plus one, stepped past
+// numbers in use, written back to the counter. Run it inside the write session of the save.
+qint64 NextPlayerNumber(db::Connection &connection);
+
+// After an edit that changed the name (not only its capitals or blanks): the new name, first
+// name, one blank and last name as stored, goes into the player's journal rows and into the seat
+// slots that this player holds. Nothing on an add.
+void PropagatePlayerName(db::Connection &connection, bool adding, qint64 playerId, const QString &loadedFirst,
+                         const QString &loadedLast, const QString &firstBox, const QString &lastBox);
+
+// Deletes a player that has no journal row, checked inside the write session of the delete.
+enum class PlayerDeleteOutcome { Deleted, HasTransactions, Gone, NotLocked };
+PlayerDeleteOutcome DeletePlayerRecord(qint64 playerId);

@@ -1,0 +1,231 @@
+// The rules under the player dialog that need no screen: the e-mail test, numbering, the
+// duplicate look-ups, and several workstations adding players at the same moment.
+#include "playerfixtures.h"
+
+#include "support/testdb.h"
+#include "support/workers.h"
+
+#include "core/dialogs.h"
+#include "players/playerrecord.h"
+
+#include <QTest>
+
+#include <cstdio>
+
+using namespace players_test;
+using testsupport::TestDatabase;
+
+namespace {
+
+// A workstation adding players as fast as it can: "addplayers COUNT WORKER auto|typed". With
+// "auto" each player gets the next automatic number; with "typed" every workstation types the
+// numbers 1 to COUNT and the same nicknames, so all but one of each must be refused.
+int addPlayers(const QStringList &arguments)
+{
+    const int count = arguments.value(0).toInt();
+    const QString worker = arguments.value(1);
+    const bool typed = arguments.value(2) == QLatin1String("typed");
+    UsePlayerSettings();
+    mMain::AutoPlayerNo = !typed;
+    mMain::NicknameUnique = true;
+    DialogScript script;  // a lock question would be answered Yes
+    int stored = 0;
+    int invalid = 0;
+    int other = 0;
+    db::Connection connection;
+    for (int i = 1; i <= count; ++i) {
+        PlayerSave save;
+        save.adding = true;
+        save.entries.firstName = QStringLiteral("Worker") + worker;
+        save.entries.lastName = QStringLiteral("Player %1").arg(i);
+        save.entries.nickname = typed ? QStringLiteral("nick%1").arg(i) : QStringLiteral("w%1-%2").arg(worker).arg(i);
+        save.entries.playerNumber = typed ? QString::number(i) : QString();
+        switch (SavePlayerRecord(connection, save).outcome) {
+        case PlayerSaveResult::Outcome::Stored:
+            ++stored;
+            break;
+        case PlayerSaveResult::Outcome::Invalid:
+            ++invalid;
+            break;
+        default:
+            ++other;
+        }
+    }
+    std::printf("stored=%d invalid=%d other=%d\n", stored, invalid, other);
+    std::fflush(stdout);
+    return 0;
+}
+
+const bool addPlayersTask = testsupport::AddWorkerTask(QStringLiteral("addplayers"), addPlayers);
+
+int field(const QString &output, const QString &name)
+{
+    for (const QString &part : output.simplified().split(u' '))
+        if (part.startsWith(name + u'='))
+            return part.section(u'=', 1).toInt();
+    return -1;
+}
+
+}  // namespace
+
+class TestPlayerRules : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
+    void init();
+    void cleanup();
+
+    void isValidEmail_data();
+    void isValidEmail();
+    void nextPlayerNumber_data();
+    void nextPlayerNumber();
+    void numbersAreComparedByValue();
+    void nicknameLookUp();
+    void workstationsAddingAtOnce_data();
+    void workstationsAddingAtOnce();
+};
+
+void TestPlayerRules::init()
+{
+    mMain::ResetState();
+    UsePlayerSettings();
+}
+
+void TestPlayerRules::cleanup()
+{
+    mMain::ResetState();
+}
+
+void TestPlayerRules::isValidEmail_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << "ann@example.com" << true;
+    QTest::newRow("nothing before the @") << "@example.com" << true;
+    QTest::newRow("two dots before the @") << "ann..lee@example.com" << true;
+    QTest::newRow("one character between @ and dot") << "a@b.c" << true;
+    QTest::newRow("capitals") << "ANN@EXAMPLE.COM" << true;
+    QTest::newRow("dot right after the @") << "ann@.example.com" << false;
+    QTest::newRow("dot right before the @") << "ann.@example.com" << false;
+    QTest::newRow("no dot after the @") << "ann@example" << false;
+    QTest::newRow("dot only as the character after the @") << "ann@b" << false;
+    QTest::newRow("last character a dot") << "ann@example.com." << false;
+    QTest::newRow("two dots after the @") << "ann@example..com" << false;
+    QTest::newRow("blank inside") << "ann lee@example.com" << false;
+    QTest::newRow("leading blank") << " ann@example.com" << false;
+    QTest::newRow("trailing blank") << "ann@example.com " << false;
+    QTest::newRow("second @") << "ann@lee@example.com" << false;
+    QTest::newRow("no @") << "ann.example.com" << false;
+}
+
+void TestPlayerRules::isValidEmail()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, valid);
+    QCOMPARE(IsValidEmail(address), valid);
+}
+
+void TestPlayerRules::nextPlayerNumber_data()
+{
+    QTest::addColumn<qint64>("counter");
+    QTest::addColumn<QStringList>("used");
+    QTest::addColumn<qint64>("issued");
+    QTest::newRow("skips numbers in use, 0102 is 102") << qint64(100) << QStringList{"101", "0102", "104"} << qint64(103);
+    QTest::newRow("nothing above the counter") << qint64(100) << QStringList{"5", "100"} << qint64(101);
+    QTest::newRow("texts that are no number are no use") << qint64(0) << QStringList{"1a", "", "x"} << qint64(1);
+    QStringList run;
+    for (int n = 1; n <= 2500; ++n)
+        run << QString::number(n);
+    QTest::newRow("a long run of numbers in use") << qint64(0) << run << qint64(2501);
+}
+
+void TestPlayerRules::nextPlayerNumber()
+{
+    QFETCH(qint64, counter);
+    QFETCH(QStringList, used);
+    QFETCH(qint64, issued);
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    {
+        db::Transaction fill(c);
+        for (const QString &number : used)
+            AddPlayer(c, {QStringLiteral("A"), QStringLiteral("B"), number, QString()});
+        c.exec(QStringLiteral("UPDATE playernumber SET player_number = ?"), {counter});
+        fill.commit();
+    }
+    QCOMPARE(NextPlayerNumber(c), issued);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT player_number FROM playernumber")).toLongLong(), issued);
+}
+
+void TestPlayerRules::numbersAreComparedByValue()
+{
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    AddPlayer(c, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("007"), QString()});
+    AddPlayer(c, {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("12a"), QString()});
+    QVERIFY(PlayerNumberExists(c, QStringLiteral("7")));
+    QVERIFY(PlayerNumberExists(c, QStringLiteral("007")));
+    QVERIFY(PlayerNumberExists(c, QStringLiteral("0007")));
+    QVERIFY(!PlayerNumberExists(c, QStringLiteral("70")));
+    QVERIFY(!PlayerNumberExists(c, QStringLiteral("12")));
+}
+
+void TestPlayerRules::nicknameLookUp()
+{
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    const qint64 darcy = AddPlayer(c, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("D'Arcy")});
+    QVERIFY(NicknameExists(c, QStringLiteral("D'Arcy")));
+    QVERIFY(NicknameExists(c, QStringLiteral("  d'arcy ")));
+    QVERIFY(!NicknameExists(c, QStringLiteral("D'Arcy"), darcy));  // the player's own row
+    QVERIFY(!NicknameExists(c, QStringLiteral("D'Arc")));
+    QVERIFY(!NicknameExists(c, QStringLiteral("D_Arcy")));
+}
+
+void TestPlayerRules::workstationsAddingAtOnce_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("automatic numbers") << "auto";
+    QTest::newRow("the same numbers and nicknames typed") << "typed";
+}
+
+void TestPlayerRules::workstationsAddingAtOnce()
+{
+    QFETCH(QString, mode);
+    constexpr int workstations = 4;
+    constexpr int each = 15;
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    QList<QStringList> arguments;
+    for (int w = 0; w < workstations; ++w)
+        arguments << testsupport::WorkerArguments(database.settings(), {QStringLiteral("addplayers"), QString::number(each),
+                                                                        QString::number(w), mode});
+    int stored = 0;
+    int invalid = 0;
+    for (const testsupport::WorkerRun &run : testsupport::RunWorkers(arguments, 120)) {
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(field(run.output, QStringLiteral("other")), 0);
+        stored += field(run.output, QStringLiteral("stored"));
+        invalid += field(run.output, QStringLiteral("invalid"));
+    }
+    db::Connection c = database.connect();
+    const qint64 players = c.scalar(QStringLiteral("SELECT count(*) FROM players")).toLongLong();
+    const qint64 numbers = c.scalar(QStringLiteral("SELECT count(DISTINCT player_number) FROM players")).toLongLong();
+    const qint64 nicknames = c.scalar(QStringLiteral("SELECT count(DISTINCT lower(nickname)) FROM players")).toLongLong();
+    QCOMPARE(players, qint64(stored));
+    QCOMPARE(numbers, players);
+    QCOMPARE(nicknames, players);
+    if (mode == QLatin1String("auto")) {
+        QCOMPARE(stored, workstations * each);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT player_number FROM playernumber")).toLongLong(), qint64(workstations * each));
+    } else {
+        QCOMPARE(stored, each);  // each number once, whoever came first
+        QCOMPARE(invalid, (workstations - 1) * each);
+    }
+}
+
+KIVOR_TEST_MAIN_WITH_WORKERS(TestPlayerRules)
+#include "tst_playerrules.moc"
