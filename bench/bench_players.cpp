@@ -74,7 +74,10 @@ QList<double> typeTimes(QLineEdit *box, const QString &text, int *rowsAfterFirst
 {
     QList<QList<double>> perKey(text.size());
     for (int run = 0; run <= Runs; ++run) {
-        box->clear();  // from code: no search
+        {
+            const QSignalBlocker quiet(box);  // from code: no search
+            box->clear();
+        }
         for (qsizetype i = 0; i < text.size(); ++i) {
             QElapsedTimer clock;
             clock.start();

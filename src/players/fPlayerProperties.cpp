@@ -7,8 +7,8 @@
 #include "core/texthelpers.h"
 #include "core/twips.h"
 #include "players/numberkeys.h"
-#include "players/taskpane.h"
 #include "shell/startup.h"
+#include "shell/taskpane.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,11 +173,11 @@ void fPlayerProperties::buildControls()
     SmartUI1->setGeometry(TwipsRect(120, 120, LeftColumnWidth - 240, 1200));
     paint(SmartUI1, Qt::white);
     const QStyle *look = style();
-    SmartUI1->addItem(QStringLiteral("detail"), QStringLiteral("Detail"),
+    SmartUI1->addItem(QStringLiteral("Detail"), QStringLiteral("detail"),
                       look->standardIcon(QStyle::SP_FileDialogDetailedView));
-    SmartUI1->addItem(QStringLiteral("notes"), QStringLiteral("Notes"),
+    SmartUI1->addItem(QStringLiteral("Notes"), QStringLiteral("notes"),
                       look->standardIcon(QStyle::SP_FileDialogContentsView));
-    connect(SmartUI1, &TaskPane::itemClick, this, &fPlayerProperties::showPanel);
+    connect(SmartUI1, &TaskPane::itemClicked, this, &fPlayerProperties::showPanel);
 
     cmdPassport = new QPushButton(QStringLiteral("&Scan Passport"), picLeft);
     cmdPassport->setObjectName(QStringLiteral("cmdPassport"));

@@ -3,9 +3,9 @@
 #include "core/dialogs.h"
 #include "core/mMain.h"
 #include "core/twips.h"
-#include "players/listgrid.h"
-#include "players/listsnapshot.h"
 #include "players/numberkeys.h"
+#include "shell/listgrid.h"
+#include "shell/listsnapshot.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -143,27 +143,20 @@ void fSelectPlayer::reread(Read read)
             ListConnection.emplace(ConnectionString);
         read(*ListConnection);
     } catch (const db::DbError &) {
-        ListRecordset->clear();
+        ListRecordset->Clear();
     }
-    standAtFirstRow();
-}
-
-void fSelectPlayer::standAtFirstRow()
-{
-    ssdbgrid1->clearSelection();
-    if (ListRecordset->rowCount() > 0)
-        ssdbgrid1->selectionModel()->setCurrentIndex(ListRecordset->index(0, 0), QItemSelectionModel::NoUpdate);
+    StandAtFirstRow(ssdbgrid1);
 }
 
 void fSelectPlayer::RefreshSelectList()
 {
     ListConnection.reset();
-    reread([this](db::Connection &c) { ListRecordset->refresh(c); });
+    reread([this](db::Connection &c) { ListRecordset->Refresh(c); });
 }
 
 void fSelectPlayer::SearchSelectList()
 {
-    reread([this](db::Connection &c) { ListRecordset->search(c, SearchColumn, txtSearch->text()); });
+    reread([this](db::Connection &c) { ListRecordset->Search(c, SearchColumn, txtSearch->text()); });
 }
 
 void fSelectPlayer::SearchNamesContaining()
@@ -172,20 +165,20 @@ void fSelectPlayer::SearchNamesContaining()
     // player missing either name has no joined name and is not found.
     const QString typed = txtSearch2->text().remove(u' ');
     reread([this, &typed](db::Connection &c) {
-        ListRecordset->select(c, c.dialect().prefixMatch(QStringLiteral("(first_name || last_name)")),
+        ListRecordset->Select(c, c.dialect().prefixMatch(QStringLiteral("(first_name || last_name)")),
                               {QLatin1Char('%') + db::Dialect::searchPattern(typed)}, SearchColumn);
     });
 }
 
 void fSelectPlayer::SortSelectList(int column)
 {
-    ListRecordset->toggleSort(column);
+    ListRecordset->Sort(column);
     txtSearch->clear();  // from here: no search, the rows stay as sorted
     if (column != SearchColumn) {
         SearchColumn = column;
         Combo1->setCurrentIndex(column);
     }
-    standAtFirstRow();
+    StandAtFirstRow(ssdbgrid1);
 }
 
 void fSelectPlayer::ChoosePlayer()

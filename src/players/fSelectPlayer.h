@@ -44,7 +44,6 @@ protected:
 
 private:
     void buildControls();
-    void standAtFirstRow();
     // Runs a read; a failing one leaves the list without rows and says nothing.
     template <typename Read>
     void reread(Read read);

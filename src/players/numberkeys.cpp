@@ -20,25 +20,7 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || (m_applies && !m_applies()))
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        switch (key->key()) {
-        case Qt::Key_Backspace:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            return false;
-        default:
-            break;
-        }
-        const QString typed = key->text();
-        if (typed.isEmpty())
-            return false;  // arrows, Delete and the like type no character
-        const QChar c = typed.at(0);
-        if (c < u'0' || c > u'9')
-            return true;
-        return m_box->text().size() == mMain::PlayerNoDigits;
+        return !PlayerNumberKeyAccepted(*static_cast<QKeyEvent *>(event), m_box->text());
     }
 
 private:
@@ -47,6 +29,28 @@ private:
 };
 
 }  // namespace
+
+bool PlayerNumberKeyAccepted(const QKeyEvent &key, const QString &boxText)
+{
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        break;
+    }
+    const QString typed = key.text();
+    if (typed.isEmpty())
+        return true;  // arrows, Delete and the like type no character
+    const QChar c = typed.at(0);
+    if (c < u'0' || c > u'9')
+        return false;
+    return boxText.size() != mMain::PlayerNoDigits;
+}
 
 void FilterPlayerNumberKeys(QLineEdit *box, std::function<bool()> applies)
 {

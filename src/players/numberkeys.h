@@ -5,7 +5,12 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
+class QString;
+
+// Whether the rule takes the key, typed into a box holding the text.
+bool PlayerNumberKeyAccepted(const QKeyEvent &key, const QString &boxText);
 
 // Applies the rule to the box while applies() answers true (always when it is empty).
 void FilterPlayerNumberKeys(QLineEdit *box, std::function<bool()> applies = {});

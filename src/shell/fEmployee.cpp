@@ -13,14 +13,13 @@ fEmployee::fEmployee(QWidget *parent) : ListScreen(parent)
         setEnabled(false);  // nothing is read or offered
         return;
     }
-    // Every column but the password, which no screen shows.
-    SetUpList(QStringLiteral("staff"), QStringLiteral("id, firstname, lastname, title, loginid, accesslevel, lastlogin"),
-              {{QStringLiteral("firstname"), QStringLiteral("First Name")},
-               {QStringLiteral("lastname"), QStringLiteral("Last Name")},
-               {QStringLiteral("title"), QStringLiteral("Title")},
-               {QStringLiteral("loginid"), QStringLiteral("Login ID")},
-               {QStringLiteral("accesslevel"), QStringLiteral("Access Level")},
-               {QStringLiteral("lastlogin"), QStringLiteral("Last Login")}});
+    // The id and the shown columns: never the password, which no screen shows.
+    SetUpList(QStringLiteral("staff"), {{QStringLiteral("firstname"), QStringLiteral("First Name")},
+                                        {QStringLiteral("lastname"), QStringLiteral("Last Name")},
+                                        {QStringLiteral("title"), QStringLiteral("Title")},
+                                        {QStringLiteral("loginid"), QStringLiteral("Login ID")},
+                                        {QStringLiteral("accesslevel"), QStringLiteral("Access Level"), true},
+                                        {QStringLiteral("lastlogin"), QStringLiteral("Last Login")}});
 }
 
 bool fEmployee::allowed()

@@ -7,66 +7,20 @@
 // three task-pane actions.
 
 #include "core/database.h"
+#include "shell/listsnapshot.h"
 
-#include <QAbstractTableModel>
-#include <QList>
 #include <QWidget>
 
 #include <optional>
 
 class QComboBox;
-class QFrame;
 class QGroupBox;
-class QLabel;
+class QKeyEvent;
 class QLineEdit;
+class QScrollArea;
 class QScrollBar;
 class QTableView;
 class TaskPane;
-
-struct ListColumn {
-    QString field;  // a column name from the screen's fixed list, never typed text
-    QString caption;
-};
-
-// The rows a list screen shows: read into memory by a full refresh or a search and sorted there.
-// Nothing is ever written through it.
-class ListSnapshot : public QAbstractTableModel {
-public:
-    // selectList: the columns read, from the screen's fixed list ("id, firstname, ...").
-    ListSnapshot(const QString &table, const QString &selectList, const QList<ListColumn> &columns,
-                 QObject *parent = nullptr);
-
-    // Every row, ordered by the field of column 0.
-    void Refresh(db::Connection &connection);
-    // The rows whose field of the column begins with the typed text, without regard to case,
-    // ordered by that field. The text goes to the engine as a bound LIKE pattern with "%" appended,
-    // so "%" and "_" typed keep their pattern meaning and nothing typed changes the statement. An
-    // empty text lists every row whose field holds a value.
-    void Search(db::Connection &connection, int column, const QString &typed);
-    // Sorts the rows in memory by the column's field: descending when the current sort text
-    // contains "Asc", otherwise ascending. A refresh or a search drops the sort.
-    void Sort(int column);
-    QString SortText() const { return m_sortText; }
-
-    const QList<ListColumn> &columns() const { return m_columns; }
-    // A row's value of a field that the select list reads (Null as an invalid value).
-    QVariant value(int row, const QString &field) const;
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    void read(db::Query rows);
-
-    QString m_table;
-    QString m_selectList;
-    QList<ListColumn> m_columns;
-    QStringList m_fields;  // the names of the columns read, lower case
-    QList<QVariantList> m_rows;
-    QString m_sortText;
-};
 
 class ListScreen : public QWidget {
     Q_OBJECT
@@ -85,23 +39,21 @@ public:
     ListSnapshot *ListRecordset = nullptr;
     int SearchColumn = 0;
 
-    QFrame *Frame1;
+    QScrollArea *Frame1;
     QWidget *Picture1;
-    QScrollBar *VScroll1;
+    QScrollBar *VScroll1;  // Frame1's own, shown while Picture1 overhangs it
     QGroupBox *xpframe2;
     QWidget *Picture2;
     TaskPane *SmartUI1;
     QGroupBox *xpframe1;
-    QLabel *lblSearch;
     QLineEdit *txtSearch;
-    QLabel *lblLookIn;
     QComboBox *Combo1;
     QTableView *ssDBgrid1;
 
 protected:
-    // Load: the table, what is read of it and the grid's columns; lists every row and fills
-    // "Look in:" with the captions, entry 0 chosen.
-    void SetUpList(const QString &table, const QString &selectList, const QList<ListColumn> &columns);
+    // Load: the table and the grid's columns (the rows read are the id and those columns); lists
+    // every row and fills "Look in:" with the captions, entry 0 chosen.
+    void SetUpList(const QString &table, const QList<ListColumn> &columns);
     // The index of the grid's current row, or -1 when the list is empty.
     int CurrentRow() const;
     QVariant CurrentValue(const QString &field) const;
@@ -109,16 +61,17 @@ protected:
     virtual void AddItem() = 0;
     virtual void EditItem() = 0;
     virtual void DeleteItem() = 0;
-    // Whether a character typed into the search box is taken; every character by default.
-    virtual bool SearchKeyAccepted(QChar typed) const;
+    // Whether a key typed into the search box is taken; every key by default.
+    virtual bool SearchKeyAccepted(const QKeyEvent &key) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void LayOut();
-    void positionAtFirstRow();
-    void reportError(const db::DbError &error);
+    // Runs a read; a failing one is reported and leaves the list without rows.
+    template <typename Read>
+    void reread(Read read);
 
     std::optional<db::Connection> ListConnection;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A small task pane: a column of clickable items, each with a caption, a key and a picture, as the
-// list screens' "Options" panels show them. A click on an item reports its key.
+// list screens' "Options" panels and the dialogs' side panels show them. A click on an item reports
+// its key.
 
 #include <QIcon>
 #include <QWidget>

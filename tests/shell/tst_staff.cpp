@@ -43,6 +43,7 @@ private Q_SLOTS:
     void editOpensTheRow();
     void passwordStoredAsHash();
     void searchAndSort();
+    void accessLevelByValue();
     void headerAndRowDoubleClicks();
     void onlyAdministrators();
     void lastLoginLabel_data();
@@ -541,6 +542,25 @@ void TestStaff::searchAndSort()
     QCOMPARE(screen.column("accesslevel"), (QStringList{"3", "2", "1", "1"}));
     QCOMPARE(list.Combo1->currentIndex(), 4);
     QVERIFY(script.modals().isEmpty());
+}
+
+void TestStaff::accessLevelByValue()
+{
+    testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    c.exec(QStringLiteral("DELETE FROM staff"));
+    addStaff(c, QStringLiteral("Ann:10,Bob:9,Cy:,Di:2,Ed:-1"));
+
+    StaffScreen screen;
+    screen.clickHeader(4);
+    QCOMPARE(screen.column("accesslevel"), (QStringList{"", "-1", "2", "9", "10"}));  // Null first
+    screen.clickHeader(4);
+    QCOMPARE(screen.column("accesslevel"), (QStringList{"10", "9", "2", "-1", ""}));
+    QTest::keyClicks(screen.list->txtSearch, QStringLiteral("1"));
+    QCOMPARE(screen.column("firstname"), QStringList{"Ann"});
+    screen.list->txtSearch->setText(QStringLiteral("-"));
+    QCOMPARE(screen.column("firstname"), QStringList{"Ed"});
 }
 
 void TestStaff::headerAndRowDoubleClicks()

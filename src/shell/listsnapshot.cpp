@@ -1,4 +1,4 @@
-#include "players/listsnapshot.h"
+#include "shell/listsnapshot.h"
 
 #include <QSqlQuery>
 
@@ -7,8 +7,8 @@
 
 namespace {
 
-// Sort keys are the cells case-folded once, so that a sort of many rows compares plain texts:
-// Null first, then the texts without regard to case.
+// Sort keys are made once per sort, so that a sort of many rows compares plain texts: Null first,
+// then the texts without regard to case (numbers by value).
 bool keyLess(const QString &a, const QString &b)
 {
     if (a.isNull() || b.isNull())
@@ -19,6 +19,12 @@ bool keyLess(const QString &a, const QString &b)
 const QString nullText;
 const QString emptyText = QStringLiteral("");
 
+// A whole number as a text that orders as the number does: the sign bit flipped, in fixed-width hex.
+QString numberKey(qint64 value)
+{
+    return QString::number(static_cast<quint64>(value) ^ (quint64{1} << 63), 16).rightJustified(16, u'0');
+}
+
 }  // namespace
 
 ListSnapshot::ListSnapshot(const QString &table, const QList<ListColumn> &columns, QObject *parent)
@@ -28,32 +34,27 @@ ListSnapshot::ListSnapshot(const QString &table, const QList<ListColumn> &column
         column.field = db::Identifier(column.field);
 }
 
-void ListSnapshot::setCaption(int column, const QString &caption)
-{
-    if (column < 0 || column >= m_columns.size())
-        return;
-    m_columns[column].caption = caption;
-    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
-}
-
-void ListSnapshot::refresh(db::Connection &connection)
+void ListSnapshot::Refresh(db::Connection &connection)
 {
     read(connection, QString(), {}, 0);
 }
 
-void ListSnapshot::search(db::Connection &connection, int column, const QString &typed)
+void ListSnapshot::Search(db::Connection &connection, int column, const QString &typed)
 {
     const int c = qBound(0, column, static_cast<int>(m_columns.size()) - 1);
-    read(connection, connection.dialect().prefixMatch(m_columns[c].field), {db::Dialect::searchPattern(typed)}, c);
+    // A text column is matched bare, so that its search index serves; a number by its digits.
+    const QString &field = m_columns[c].field;
+    const QString matched = m_columns[c].number ? QStringLiteral("CAST(%1 AS TEXT)").arg(field) : field;
+    read(connection, connection.dialect().prefixMatch(matched), {db::Dialect::searchPattern(typed)}, c);
 }
 
-void ListSnapshot::select(db::Connection &connection, const QString &condition, const QVariantList &params,
+void ListSnapshot::Select(db::Connection &connection, const QString &condition, const QVariantList &params,
                           int orderColumn)
 {
     read(connection, condition, params, orderColumn);
 }
 
-void ListSnapshot::clear()
+void ListSnapshot::Clear()
 {
     beginResetModel();
     m_ids.clear();
@@ -112,7 +113,7 @@ void ListSnapshot::read(db::Connection &connection, const QString &condition, co
     endResetModel();
 }
 
-void ListSnapshot::toggleSort(int column)
+void ListSnapshot::Sort(int column)
 {
     if (column < 0 || column >= m_columns.size())
         return;
@@ -146,11 +147,18 @@ void ListSnapshot::order(int column, bool descending)
 
 std::vector<QString> ListSnapshot::sortKeys(int column) const
 {
+    const bool number = m_columns[column].number;
     std::vector<QString> keys;
     keys.reserve(m_ids.size());
     for (size_t row = 0; row < m_ids.size(); ++row) {
         const QString &text = cell(static_cast<int>(row), column);
-        keys.push_back(text.isNull() ? nullText : (text.isEmpty() ? emptyText : text.toCaseFolded()));
+        if (text.isNull() || text.isEmpty()) {
+            keys.push_back(text.isNull() ? nullText : emptyText);
+            continue;
+        }
+        bool whole = false;
+        const qint64 value = number ? text.toLongLong(&whole) : 0;
+        keys.push_back(whole ? numberKey(value) : text.toCaseFolded());
     }
     return keys;
 }
@@ -179,6 +187,19 @@ bool ListSnapshot::isNull(int row, int column) const
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
         return true;
     return cell(m_order[row], column).isNull();
+}
+
+QVariant ListSnapshot::value(int row, const QString &field) const
+{
+    if (row < 0 || row >= rowCount())
+        return QVariant();
+    if (field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+        return id(row);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            return isNull(row, c) ? QVariant() : QVariant(text(row, c));
+    }
+    return QVariant();
 }
 
 int ListSnapshot::rowCount(const QModelIndex &parent) const

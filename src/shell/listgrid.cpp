@@ -1,8 +1,9 @@
-#include "players/listgrid.h"
+#include "shell/listgrid.h"
 
 #include "core/twips.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 void SetUpListGrid(QTableView *grid, QAbstractItemModel *rows, int columnWidthTwips)
@@ -11,6 +12,7 @@ void SetUpListGrid(QTableView *grid, QAbstractItemModel *rows, int columnWidthTw
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
     grid->setWordWrap(false);
     grid->setTabKeyNavigation(false);
     grid->verticalHeader()->hide();
@@ -19,4 +21,12 @@ void SetUpListGrid(QTableView *grid, QAbstractItemModel *rows, int columnWidthTw
     headings->setSectionsClickable(true);
     headings->setStretchLastSection(true);
     headings->setDefaultSectionSize(TwipsToPixels(columnWidthTwips));
+}
+
+void StandAtFirstRow(QTableView *grid)
+{
+    grid->clearSelection();
+    const QAbstractItemModel *rows = grid->model();
+    if (rows && rows->rowCount() > 0)
+        grid->selectionModel()->setCurrentIndex(rows->index(0, 0), QItemSelectionModel::NoUpdate);
 }

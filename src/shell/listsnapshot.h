@@ -1,7 +1,8 @@
 #pragma once
-// The rows of a list screen: a read-only snapshot of one table held in memory and shown by the
-// screen's grid. A refresh reads every row, a search the rows whose column begins with the typed
-// text; sorting works on the snapshot without another query.
+// The rows of a list screen or picker: a read-only snapshot of one table held in memory and shown
+// by the screen's grid. A refresh reads every row, a search the rows whose column begins with the
+// typed text; sorting works on the snapshot without another query. Nothing is ever written
+// through it.
 
 #include "core/database.h"
 
@@ -11,41 +12,46 @@
 
 #include <vector>
 
-// A column of the grid: the field it shows (from the screen's own fixed list) and its caption.
+// A column of the grid: the field it shows (from the screen's own fixed list, never typed text)
+// and its caption. A number column holds whole numbers: it is searched by its digits and sorted
+// by value.
 struct ListColumn {
     QString field;
     QString caption;
+    bool number = false;
 };
 
 class ListSnapshot : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Reads the table's id and the columns' fields, nothing else.
     ListSnapshot(const QString &table, const QList<ListColumn> &columns, QObject *parent = nullptr);
 
     const QList<ListColumn> &columns() const { return m_columns; }
-    void setCaption(int column, const QString &caption);
 
     // Every row, ordered by column 0.
-    void refresh(db::Connection &connection);
+    void Refresh(db::Connection &connection);
     // The rows whose column begins with the typed text, ordered by that column. The text is
     // bound, without regard to case; "%" and "_" keep their pattern meaning. Rows whose column is
     // Null never match.
-    void search(db::Connection &connection, int column, const QString &typed);
+    void Search(db::Connection &connection, int column, const QString &typed);
     // The rows that match a condition of the caller's (its values bound), ordered by the column.
-    void select(db::Connection &connection, const QString &condition, const QVariantList &params, int orderColumn);
+    void Select(db::Connection &connection, const QString &condition, const QVariantList &params, int orderColumn);
     // No rows (a read that failed leaves the list so).
-    void clear();
+    void Clear();
 
     // The sort text of the last sort, "<field> Asc" or "<field> Desc"; empty after a read.
-    QString sortText() const { return m_sortText; }
+    QString SortText() const { return m_sortText; }
     // Sorts by the column: descending when the sort text holds "Asc", otherwise ascending, so the
     // direction alternates with each sort whatever the column.
-    void toggleSort(int column);
+    void Sort(int column);
 
     qint64 id(int row) const;
     // A cell's text; a Null cell reads as empty text.
     QString text(int row, int column) const;
     bool isNull(int row, int column) const;
+    // A row's value of "id" or of a column's field; Null (and an unknown field) as an invalid value.
+    QVariant value(int row, const QString &field) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
