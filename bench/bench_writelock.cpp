@@ -31,14 +31,7 @@ void bareSale(db::Connection &connection, int i)
                                    "WHERE id = (SELECT min(id) FROM transactionnumber) RETURNING number"))
             .toLongLong();
     const Currency amount = Currency::fromTicks((1 + i % 50) * 2500);
-    connection.insert(QStringLiteral("transactions"),
-                      db::Row()
-                          .set(QStringLiteral("transaction_no"), receipt)
-                          .set(QStringLiteral("type"), QStringLiteral("Receipt"))
-                          .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"))
-                          .set(QStringLiteral("amount"), amount)
-                          .set(QStringLiteral("date"), QDate::currentDate())
-                          .set(QStringLiteral("time"), QTime::currentTime()));
+    connection.insert(QStringLiteral("transactions"), SaleRow(receipt, amount));
     connection.exec(QStringLiteral("UPDATE banking SET credit = COALESCE(credit, 0) + ? "
                                    "WHERE id = (SELECT max(id) FROM banking)"),
                     {QVariant::fromValue(amount)});

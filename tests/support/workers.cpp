@@ -112,6 +112,17 @@ SalesResult SalesResult::fromText(const QString &text)
     return r;
 }
 
+db::Row SaleRow(qint64 receipt, Currency amount)
+{
+    return db::Row()
+        .set(QStringLiteral("transaction_no"), receipt)
+        .set(QStringLiteral("type"), QStringLiteral("Receipt"))
+        .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"))
+        .set(QStringLiteral("amount"), amount)
+        .set(QStringLiteral("date"), QDate::currentDate())
+        .set(QStringLiteral("time"), QTime::currentTime());
+}
+
 SalesResult RunSales(int count, int worker, bool checkOrder)
 {
     DialogScript script;  // a question would be answered Yes, and counted
@@ -134,14 +145,7 @@ SalesResult RunSales(int count, int worker, bool checkOrder)
         if (checkOrder && receipt != last + 1)
             ++result.outOfOrder;
         const Currency amount = Currency::fromTicks((1 + (worker * 37 + i) % 50) * 2500);
-        connection.insert(QStringLiteral("transactions"),
-                          db::Row()
-                              .set(QStringLiteral("transaction_no"), receipt)
-                              .set(QStringLiteral("type"), QStringLiteral("Receipt"))
-                              .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"))
-                              .set(QStringLiteral("amount"), amount)
-                              .set(QStringLiteral("date"), QDate::currentDate())
-                              .set(QStringLiteral("time"), QTime::currentTime()));
+        connection.insert(QStringLiteral("transactions"), SaleRow(receipt, amount));
         AddToBanking(amount);
         session.commit();
         ++result.sold;

@@ -3,6 +3,7 @@
 // the same database. A test program starts copies of itself with WorkerArguments; its main hands
 // such a call to RunWorker (KIVOR_TEST_MAIN_WITH_WORKERS does both).
 
+#include "core/database.h"
 #include "core/mMain.h"
 
 #include <QSemaphore>
@@ -23,6 +24,9 @@ struct SalesResult {
     QString toText() const;
     static SalesResult fromText(const QString &text);
 };
+
+// The journal row of one sale, as the sales workers and the lock benchmark write it.
+db::Row SaleRow(qint64 receipt, Currency amount);
 
 // Runs count write sessions on mMain::ConnectionString, each taking the next receipt number,
 // adding a "Receipt" row and posting its amount to the ledger. With checkOrder each session first
