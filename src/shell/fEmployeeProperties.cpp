@@ -2,7 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/mMain.h"
-#include "core/twips.h"
+#include "core/formkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,78 +13,57 @@
 
 namespace {
 
-QLabel *caption(const QString &text, QWidget *parent, int left, int top)
+// A field's caption, left of its box and level with its text.
+QLabel *caption(QWidget *parent, const QString &text, int left, int top)
 {
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(TwipsRect(left, top + 30, 1200, 285));
-    return label;
+    return NewLabel(parent, {}, text, {double(left), double(top + 30), 1200, 285});
 }
 
-QLineEdit *box(const char *name, QWidget *parent, int left, int top, int width, int maxLength = 0)
+TwipsArea boxAt(int left, int top, int width)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(TwipsRect(left, top, width, 330));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
+    return {double(left), double(top), double(width), 330};
 }
 
 }  // namespace
 
 fEmployeeProperties::fEmployeeProperties(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : FormDialog(parent, "fEmployeeProperties", 8640, 4440)
 {
-    setObjectName(QStringLiteral("fEmployeeProperties"));
     setWindowTitle(QStringLiteral("Staff"));
     setWindowIcon(QIcon());
-    setFixedSize(TwipsToPixels(8640), TwipsToPixels(4440));
 
-    FramePlus1 = new QGroupBox(QStringLiteral("Staff"), this);
-    FramePlus1->setObjectName(QStringLiteral("FramePlus1"));
-    FramePlus1->setGeometry(TwipsRect(120, 120, 8400, 3600));
+    FramePlus1 = NewPanel(this, "FramePlus1", QStringLiteral("Staff"), {120, 120, 8400, 3600});
 
-    caption(QStringLiteral("First Name:"), FramePlus1, 240, 420);
-    txtFirst = box("txtFirst", FramePlus1, 1440, 420, 2160);
-    caption(QStringLiteral("Last Name:"), FramePlus1, 240, 840);
-    txtLast = box("txtLast", FramePlus1, 1440, 840, 2160);
-    caption(QStringLiteral("Login ID:"), FramePlus1, 240, 1260);
-    Text1_2 = box("Text1(2)", FramePlus1, 1440, 1260, 2160, 50);
-    caption(QStringLiteral("Password:"), FramePlus1, 240, 1680);
-    Text1_3 = box("Text1(3)", FramePlus1, 1440, 1680, 2160, 50);
+    caption(FramePlus1, QStringLiteral("First Name:"), 240, 420);
+    txtFirst = NewBox(FramePlus1, "txtFirst", boxAt(1440, 420, 2160));
+    caption(FramePlus1, QStringLiteral("Last Name:"), 240, 840);
+    txtLast = NewBox(FramePlus1, "txtLast", boxAt(1440, 840, 2160));
+    caption(FramePlus1, QStringLiteral("Login ID:"), 240, 1260);
+    Text1_2 = NewBox(FramePlus1, "Text1(2)", boxAt(1440, 1260, 2160), 50);
+    caption(FramePlus1, QStringLiteral("Password:"), 240, 1680);
+    Text1_3 = NewBox(FramePlus1, "Text1(3)", boxAt(1440, 1680, 2160), 50);
     // Typed passwords are not shown on the screen, and a stored one never comes back into the box.
     Text1_3->setEchoMode(QLineEdit::Password);
 
-    caption(QStringLiteral("Access Level:"), FramePlus1, 3840, 420);
-    Combo1 = new QComboBox(FramePlus1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(TwipsRect(5040, 420, 3120, 330));
+    caption(FramePlus1, QStringLiteral("Access Level:"), 3840, 420);
+    Combo1 = NewCombo(FramePlus1, "Combo1", boxAt(5040, 420, 3120));
     Combo1->addItems({QStringLiteral("1 - Cashier"), QStringLiteral("2 - Tournament Director"),
                       QStringLiteral("3 - Administrator")});
     Combo1->setCurrentIndex(-1);
-    caption(QStringLiteral("Title:"), FramePlus1, 3840, 840);
-    Text1_4 = box("Text1(4)", FramePlus1, 5040, 840, 3120, 50);
+    caption(FramePlus1, QStringLiteral("Title:"), 3840, 840);
+    Text1_4 = NewBox(FramePlus1, "Text1(4)", boxAt(5040, 840, 3120), 50);
 
-    Check1 = new QCheckBox(QStringLiteral("Disable this login"), FramePlus1);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(TwipsRect(3840, 1290, 4440, 285));
-    Check2 = new QCheckBox(QStringLiteral("Show extended player detail in search lists"), FramePlus1);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    Check2->setGeometry(TwipsRect(3840, 1710, 4440, 285));
+    Check1 = NewTickBox(FramePlus1, "Check1", QStringLiteral("Disable this login"), {3840, 1290, 4440, 285});
+    Check2 = NewTickBox(FramePlus1, "Check2", QStringLiteral("Show extended player detail in search lists"),
+                        {3840, 1710, 4440, 285});
 
-    caption(QStringLiteral("Last Login:"), FramePlus1, 240, 2400);
-    Label2 = new QLabel(FramePlus1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setGeometry(TwipsRect(1440, 2430, 3000, 285));
+    caption(FramePlus1, QStringLiteral("Last Login:"), 240, 2400);
+    Label2 = NewLabel(FramePlus1, "Label2", QString(), {1440, 2430, 3000, 285});
 
-    cmdAction_0 = new QPushButton(QStringLiteral("&OK"), this);
-    cmdAction_0->setObjectName(QStringLiteral("cmdAction(0)"));
-    cmdAction_0->setGeometry(TwipsRect(5880, 3870, 1200, 375));
-    cmdAction_0->setDefault(true);
-    cmdAction_1 = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdAction_1->setObjectName(QStringLiteral("cmdAction(1)"));
-    cmdAction_1->setGeometry(TwipsRect(7200, 3870, 1200, 375));
+    cmdAction_0 = NewButton(this, "cmdAction(0)", QStringLiteral("&OK"), {5880, 3870, 1200, 375});
+    cmdAction_1 = NewButton(this, "cmdAction(1)", QStringLiteral("&Cancel"), {7200, 3870, 1200, 375});
+    SetEnterButton(cmdAction_0);
+    SetEscapeButton(cmdAction_1);
     connect(cmdAction_0, &QPushButton::clicked, this, [this] {
         if (SaveStaff())
             accept();

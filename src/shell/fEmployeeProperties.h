@@ -2,9 +2,8 @@
 // The staff dialog: an administrator adds a staff login or edits one. EditMode ("add" or "edit")
 // and EditRecordId say which; the staff list shows it modally and re-reads its grid afterwards.
 
+#include "core/formkit.h"
 #include "shell/staff.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -15,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class fEmployeeProperties : public QDialog {
+class fEmployeeProperties : public FormDialog {
     Q_OBJECT
 public:
     explicit fEmployeeProperties(QWidget *parent = nullptr);

@@ -3,7 +3,7 @@
 #include "core/database.h"
 #include "core/dialogs.h"
 #include "core/mMain.h"
-#include "core/twips.h"
+#include "core/formkit.h"
 #include "shell/access.h"
 #include "shell/fMain.h"
 #include "shell/login.h"
@@ -54,45 +54,24 @@ QPixmap loginPicture(QSize size)
 
 }  // namespace
 
-fLogin::fLogin(fMain &main)
-    : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_main(main)
+fLogin::fLogin(fMain &main) : FormDialog(&main, "fLogin", InnerWidth, InnerHeight), m_main(main)
 {
-    setObjectName(QStringLiteral("fLogin"));
     setWindowTitle(QStringLiteral("Kivor"));
-    setFont(QFont(QStringLiteral("Tahoma"), 9));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setFixedSize(TwipsToPixels(InnerWidth), TwipsToPixels(InnerHeight));
+    PaintBackground(this, Qt::white);
 
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(TwipsRect(0, 0, PictureWidth, InnerHeight));
+    Picture1 = NewLabel(this, "Picture1", QString(), {0, 0, PictureWidth, InnerHeight});
     Picture1->setPixmap(loginPicture(Picture1->size()));
 
-    FramePlus1 = new QGroupBox(QStringLiteral("Login"), this);
-    FramePlus1->setObjectName(QStringLiteral("FramePlus1"));
-    FramePlus1->setGeometry(TwipsRect(PictureWidth + 240, 240, InnerWidth - PictureWidth - 480, InnerHeight - 480));
-    Label1 = new QLabel(QStringLiteral("Name"), FramePlus1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(TwipsRect(240, 360, 3000, 255));
-    cList = new QComboBox(FramePlus1);
-    cList->setObjectName(QStringLiteral("cList"));
-    cList->setGeometry(TwipsRect(240, 630, 3240, 345));
-    Label2 = new QLabel(QStringLiteral("Password"), FramePlus1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(TwipsRect(240, 1110, 3000, 255));
-    tPassword = new QLineEdit(FramePlus1);
-    tPassword->setObjectName(QStringLiteral("tPassword"));
-    tPassword->setGeometry(TwipsRect(240, 1380, 3240, 345));
-    tPassword->setMaxLength(50);
+    FramePlus1 = NewPanel(this, "FramePlus1", QStringLiteral("Login"),
+                          {PictureWidth + 240, 240, InnerWidth - PictureWidth - 480, InnerHeight - 480});
+    Label1 = NewLabel(FramePlus1, "Label1", QStringLiteral("Name"), {240, 360, 3000, 255});
+    cList = NewCombo(FramePlus1, "cList", {240, 630, 3240, 345});
+    Label2 = NewLabel(FramePlus1, "Label2", QStringLiteral("Password"), {240, 1110, 3000, 255});
+    tPassword = NewBox(FramePlus1, "tPassword", {240, 1380, 3240, 345}, 50);
     tPassword->setEchoMode(QLineEdit::Password);
-    Command1 = new QPushButton(QStringLiteral("&Login"), FramePlus1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(2160, 1950, 1320, 375));
-    Command1->setAutoDefault(false);  // Enter in the password box logs in once, through returnPressed
+    // Enter in the password box logs in once, through returnPressed; the dialog has no Enter button.
+    Command1 = NewButton(FramePlus1, "Command1", QStringLiteral("&Login"), {2160, 1950, 1320, 375});
+    cList->installEventFilter(this);
 
     connect(Command1, &QPushButton::clicked, this, &fLogin::Command1_Click);
     connect(tPassword, &QLineEdit::returnPressed, this, &fLogin::Command1_Click);
@@ -155,16 +134,18 @@ void fLogin::Command1_Click()
 void fLogin::done(int result)
 {
     m_main.SetBackColour(QColor(0x9e, 0x9e, 0x9e));
-    QDialog::done(result);
+    FormDialog::done(result);
 }
 
-void fLogin::keyPressEvent(QKeyEvent *event)
+bool fLogin::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter acts only in the password box, and there is no cancel button for Escape.
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        event->ignore();
-        return;
+    // Enter in the name list goes on to the password box.
+    if (watched == cList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            tPassword->setFocus();
+            return true;
+        }
     }
-    QDialog::keyPressEvent(event);
+    return FormDialog::eventFilter(watched, event);
 }

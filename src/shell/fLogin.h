@@ -3,7 +3,7 @@
 // disabled. A good login sets the user, shows the name in the header and enables the menus of the
 // user's access level.
 
-#include <QDialog>
+#include "core/formkit.h"
 
 class fMain;
 class QComboBox;
@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class fLogin : public QDialog {
+class fLogin : public FormDialog {
     Q_OBJECT
 public:
     explicit fLogin(fMain &main);
@@ -20,7 +20,7 @@ public:
     void done(int result) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Command1_Click();

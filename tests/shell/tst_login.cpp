@@ -29,7 +29,7 @@ private Q_SLOTS:
     void menusByLevel_data();
     void menusByLevel();
     void failedSlotsAttemptStillCutsDown();
-    void enterInThePasswordBoxLogsIn();
+    void enterGoesFromNameToPasswordAndLogsIn();
     void loginButtonLogsInAgain();
     void childWindowsCloseAndColoursChange();
     void lastLoginText_data();
@@ -287,7 +287,7 @@ void TestLogin::failedSlotsAttemptStillCutsDown()
     QVERIFY(main.item(Menu::Reports, 7)->isVisible());
 }
 
-void TestLogin::enterInThePasswordBoxLogsIn()
+void TestLogin::enterGoesFromNameToPasswordAndLogsIn()
 {
     testsupport::TestDatabase database;
     db::Connection c = database.connect();
@@ -296,11 +296,14 @@ void TestLogin::enterInThePasswordBoxLogsIn()
     DialogScript script;
     script.onModal(QStringLiteral("fLogin"), [](QDialog &dialog) {
         dialog.show();
+        // The keys go where the focus is, as a user's would: the name list first, Enter, the password.
         auto *names = dialog.findChild<QComboBox *>(QStringLiteral("cList"));
+        QCOMPARE(dialog.focusWidget(), names);
         names->setCurrentIndex(names->findText(QStringLiteral("Smith, Anna")));
-        auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("tPassword"));
-        QTest::keyClicks(password, QStringLiteral("secret"));
-        QTest::keyClick(password, Qt::Key_Return);
+        QTest::keyClick(names, Qt::Key_Return);
+        QCOMPARE(dialog.focusWidget(), dialog.findChild<QLineEdit *>(QStringLiteral("tPassword")));
+        QTest::keyClicks(dialog.focusWidget(), QStringLiteral("secret"));
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     });
     fLogin dialog(main);
     QCOMPARE(ExecModal(dialog), int(QDialog::Accepted));
