@@ -78,31 +78,34 @@ void fPlayer::DeletePlayer()
     if (row < 0)
         return;
     if (AccessLevel < 2) {
-        UnicodeMsgBox(QStringLiteral("Your security level does not allow you to delete"), MsgButtons::Ok,
-                      MsgIcon::Information, QString(), this);
+        UnicodeMsgBox(SecurityRefusal(QStringLiteral("delete")), MsgButtons::Ok, MsgIcon::Information, QString(),
+                      this);
         return;
     }
     const QString name = ListRecordset->text(row, 1) + u' ' + ListRecordset->text(row, 0);
     if (UnicodeMsgBox(QStringLiteral("Are you sure you want to permanently delete this player?\n\n") + name,
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    try {
-        switch (DeletePlayerRecord(ListRecordset->id(row))) {
-        case PlayerDeleteOutcome::Deleted:
-            break;
-        case PlayerDeleteOutcome::HasTransactions:
+    const PlayerDeleteResult result = DeletePlayerRecord(AccessLevel, ListRecordset->id(row));
+    switch (result.status) {
+    case WriteStatus::Done:
+        break;
+    case WriteStatus::Refused:
+        if (result.refusedFor(PlayerRefusal::HasTransactions)) {
             UnicodeMsgBox(name + QStringLiteral(" has transactions listed!\n\nThe player cannot be deleted"),
                           MsgButtons::Ok, MsgIcon::Information, QString(), this);
             return;
-        case PlayerDeleteOutcome::Gone:
+        }
+        if (result.refusedFor(PlayerRefusal::Gone))
             UnicodeMsgBox(name + QStringLiteral(" was not deleted: the player is no longer in the register."),
                           MsgButtons::Ok, MsgIcon::Information, QString(), this);
-            break;
-        case PlayerDeleteOutcome::NotLocked:
-            return;  // the write lock has told the user
-        }
-    } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        else
+            UnicodeMsgBox(result.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        break;
+    case WriteStatus::NotLocked:
+        return;  // the write lock has told the user
+    case WriteStatus::Failed:
+        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
         return;
     }
     RefreshPlayerList();

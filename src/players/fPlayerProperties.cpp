@@ -483,6 +483,7 @@ PlayerEntries fPlayerProperties::entries() const
 bool fPlayerProperties::SavePlayer()
 {
     PlayerSave save;
+    save.options = PlayerOptionsFromSettings();
     save.adding = m_mode == QLatin1String("add");
     save.playerId = save.adding ? 0 : m_rowId;
     save.entries = entries();
@@ -493,33 +494,44 @@ bool fPlayerProperties::SavePlayer()
             m_connection.emplace(ConnectionString);
         result = SavePlayerRecord(*m_connection, save);
     } catch (const db::DbError &error) {
-        result.outcome = PlayerSaveResult::Outcome::Failed;
-        result.failure = error.description();
+        result = PlayerSaveResult::failed(error.description());
     }
-    using Outcome = PlayerSaveResult::Outcome;
-    switch (result.outcome) {
-    case Outcome::Stored:
-        m_savedId = result.id;
+    switch (result.status) {
+    case WriteStatus::Done:
+        m_savedId = result.value;
         return true;
-    case Outcome::Invalid: {
-        QString text = QStringLiteral("The following errors were found in the data:\n\n");
-        for (const QString &line : result.errors)
-            text += line + u'\n';
-        UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        txtFirst->setFocus();
+    case WriteStatus::Refused:
+        showRefusal(result.refusal);
         return false;
-    }
-    case Outcome::NotLocked:
+    case WriteStatus::NotLocked:
         return false;  // the write lock has told the user
-    case Outcome::Gone:
-        UnicodeMsgBox(playerGone, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return false;
-    case Outcome::Failed:
+    case WriteStatus::Failed:
         UnicodeMsgBox(result.failure + QStringLiteral("\n\nThe player was not saved."), MsgButtons::Ok,
                       MsgIcon::Exclamation, QString(), this);
         return false;
     }
     return false;
+}
+
+void fPlayerProperties::showRefusal(const Refusal<PlayerRefusal> &refusal)
+{
+    switch (refusal.reason) {
+    case PlayerRefusal::Invalid: {
+        QString text = QStringLiteral("The following errors were found in the data:\n\n");
+        for (const QString &line : refusal.lines)
+            text += line + u'\n';
+        UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        txtFirst->setFocus();
+        return;
+    }
+    case PlayerRefusal::Gone:
+        UnicodeMsgBox(playerGone, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    case PlayerRefusal::NotAllowed:
+    case PlayerRefusal::HasTransactions:
+        UnicodeMsgBox(refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
 }
 
 bool fPlayerProperties::SaveNewPlayer()

@@ -45,6 +45,7 @@ private:
     void cmdAction_Click(int index);
     void chkPrint_Click();
     PlayerEntries entries() const;
+    void showRefusal(const Refusal<PlayerRefusal> &refusal);
     // The street and suburb values: from the pick list when it stands in for the box.
     QString streetValue() const;
     QString suburbValue() const;

@@ -3,7 +3,6 @@
 #include "core/currency.h"
 #include "core/mMain.h"
 #include "core/texthelpers.h"
-#include "core/writelock.h"
 
 #include <QSet>
 
@@ -12,9 +11,9 @@ namespace {
 // How many candidate numbers NextPlayerNumber reads at once.
 constexpr qint64 NumberWindow = 1000;
 
-QString numberCaption()
+QString numberCaption(const PlayerOptions &options)
 {
-    return ProperCaseKeepCapitals(mMain::PlayerNumberCaption);
+    return ProperCaseKeepCapitals(options.playerNumberCaption);
 }
 
 QString numberValue(const db::Connection &connection)
@@ -63,7 +62,7 @@ db::Row playerRow(const PlayerSave &save)
         .set(QStringLiteral("source"), typed(e.source))
         .set(QStringLiteral("dob"), e.dob);
     // A number is written only when its value changed, so an edit never rewrites a stored "007".
-    if (!mMain::AutoPlayerNo && numberChanged)
+    if (!save.options.autoPlayerNo && numberChanged)
         row.set(QStringLiteral("player_number"), QString::number(number));
     if (save.adding)
         row.set(QStringLiteral("fpp_points"), 0);
@@ -108,6 +107,7 @@ std::optional<StoredPlayer> ReadPlayer(db::Connection &connection, qint64 id)
 QStringList ValidatePlayer(db::Connection &connection, const PlayerSave &save)
 {
     const PlayerEntries &e = save.entries;
+    const PlayerOptions &options = save.options;
     const QString duplicate = QStringLiteral(" has already been used (duplicates not allowed)");
     QStringList errors;
     // A name of blanks is no name.
@@ -115,19 +115,19 @@ QStringList ValidatePlayer(db::Connection &connection, const PlayerSave &save)
         errors << QStringLiteral("- Last name not entered");
     if (e.firstName.trimmed().isEmpty())
         errors << QStringLiteral("- First name not entered");
-    if (!mMain::AutoPlayerNo) {
+    if (!options.autoPlayerNo) {
         const qint64 number = PlayerNumberValue(e.playerNumber);
         if (number < 1)
-            errors << QStringLiteral("- ") + numberCaption() + QStringLiteral(" not entered");
+            errors << QStringLiteral("- ") + numberCaption(options) + QStringLiteral(" not entered");
         else if (number != save.loaded.playerNumber && PlayerNumberExists(connection, e.playerNumber))
-            errors << QStringLiteral("- ") + numberCaption() + duplicate;
+            errors << QStringLiteral("- ") + numberCaption(options) + duplicate;
     }
     const QString nickname = e.nickname.trimmed();
-    if (mMain::NicknameRequired && nickname.isEmpty())
-        errors << QStringLiteral("- ") + mMain::NicknameCaption + QStringLiteral(" cannot be blank");
-    if (mMain::NicknameUnique && !nickname.isEmpty() && nickname != save.loaded.nickname.trimmed() &&
+    if (options.nicknameRequired && nickname.isEmpty())
+        errors << QStringLiteral("- ") + options.nicknameCaption + QStringLiteral(" cannot be blank");
+    if (options.nicknameUnique && !nickname.isEmpty() && nickname != save.loaded.nickname.trimmed() &&
         NicknameExists(connection, nickname, save.adding ? 0 : save.playerId))
-        errors << QStringLiteral("- ") + mMain::NicknameCaption + duplicate;
+        errors << QStringLiteral("- ") + options.nicknameCaption + duplicate;
     if (!e.email.isEmpty() && !IsValidEmail(e.email))
         errors << QStringLiteral("- The email address in not valid");
     return errors;
@@ -135,48 +135,33 @@ QStringList ValidatePlayer(db::Connection &connection, const PlayerSave &save)
 
 PlayerSaveResult SavePlayerRecord(db::Connection &connection, const PlayerSave &save)
 {
-    using Outcome = PlayerSaveResult::Outcome;
-    PlayerSaveResult result;
+    if (save.options.accessLevel < 1)
+        return PlayerSaveResult::refused(PlayerRefusal::NotAllowed,
+                                         {SecurityRefusal(QStringLiteral("save players"))});
     try {
-        result.errors = ValidatePlayer(connection, save);
-        if (!result.errors.isEmpty()) {
-            result.outcome = Outcome::Invalid;
-            return result;
-        }
-        WriteSession session;
-        if (!LockDatabase(session, true)) {
-            result.outcome = Outcome::NotLocked;
-            return result;
-        }
+        if (const QStringList errors = ValidatePlayer(connection, save); !errors.isEmpty())
+            return PlayerSaveResult::refused(PlayerRefusal::Invalid, errors);
+    } catch (const db::DbError &error) {
+        return PlayerSaveResult::failed(error.description());
+    }
+    return RunWrite<qint64, PlayerRefusal>([&save](WriteSession &session) -> WriteStep<qint64, PlayerRefusal> {
         db::Connection &c = session.connection();
         // What was checked before the lock is no proof: check again on what the session reads.
-        result.errors = ValidatePlayer(c, save);
-        if (!result.errors.isEmpty()) {
-            result.outcome = Outcome::Invalid;
-            return result;
-        }
+        if (const QStringList errors = ValidatePlayer(c, save); !errors.isEmpty())
+            return Refusal<PlayerRefusal>{PlayerRefusal::Invalid, errors};
         db::Row row = playerRow(save);
+        qint64 id = save.playerId;
         if (save.adding) {
-            if (mMain::AutoPlayerNo)
+            if (save.options.autoPlayerNo)
                 row.set(QStringLiteral("player_number"), QString::number(NextPlayerNumber(c)));
-            result.id = c.insert(QStringLiteral("players"), row);
-        } else {
-            if (c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {save.playerId}) != 1) {
-                result.outcome = Outcome::Gone;
-                return result;
-            }
-            result.id = save.playerId;
+            id = c.insert(QStringLiteral("players"), row);
+        } else if (c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {save.playerId}) != 1) {
+            return Refusal<PlayerRefusal>{PlayerRefusal::Gone, {}};
         }
         PropagatePlayerName(c, save.adding, save.playerId, save.loaded.firstName, save.loaded.lastName,
                             save.entries.firstName, save.entries.lastName);
-        session.commit();
-        result.outcome = Outcome::Stored;
-    } catch (const db::DbError &error) {
-        result = PlayerSaveResult();
-        result.outcome = Outcome::Failed;
-        result.failure = error.description();
-    }
-    return result;
+        return id;
+    });
 }
 
 bool IsValidEmail(const QString &text)
@@ -264,17 +249,29 @@ void PropagatePlayerName(db::Connection &connection, bool adding, qint64 playerI
                         {name, playerId});
 }
 
-PlayerDeleteOutcome DeletePlayerRecord(qint64 playerId)
+PlayerDeleteResult DeletePlayerRecord(int accessLevel, qint64 playerId)
 {
-    WriteSession session;
-    if (!LockDatabase(session, true))
-        return PlayerDeleteOutcome::NotLocked;
-    db::Connection &c = session.connection();
-    // Checked in the session, so a buy-in written meanwhile on another workstation is seen.
-    if (c.scalar(QStringLiteral("SELECT 1 FROM transactions WHERE player_id = ? LIMIT 1"), {playerId}).isValid())
-        return PlayerDeleteOutcome::HasTransactions;
-    if (c.exec(QStringLiteral("DELETE FROM players WHERE id = ?"), {playerId}) != 1)
-        return PlayerDeleteOutcome::Gone;
-    session.commit();
-    return PlayerDeleteOutcome::Deleted;
+    if (accessLevel < 2)
+        return PlayerDeleteResult::refused(PlayerRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("delete"))});
+    return RunWrite<Nothing, PlayerRefusal>([playerId](WriteSession &session) -> WriteStep<Nothing, PlayerRefusal> {
+        db::Connection &c = session.connection();
+        // Checked in the session, so a buy-in written meanwhile on another workstation is seen.
+        if (c.scalar(QStringLiteral("SELECT 1 FROM transactions WHERE player_id = ? LIMIT 1"), {playerId}).isValid())
+            return Refusal<PlayerRefusal>{PlayerRefusal::HasTransactions, {}};
+        if (c.exec(QStringLiteral("DELETE FROM players WHERE id = ?"), {playerId}) != 1)
+            return Refusal<PlayerRefusal>{PlayerRefusal::Gone, {}};
+        return Nothing();
+    });
+}
+
+PlayerOptions PlayerOptionsFromSettings()
+{
+    PlayerOptions options;
+    options.accessLevel = mMain::AccessLevel;
+    options.autoPlayerNo = mMain::AutoPlayerNo;
+    options.nicknameRequired = mMain::NicknameRequired;
+    options.nicknameUnique = mMain::NicknameUnique;
+    options.nicknameCaption = mMain::NicknameCaption;
+    options.playerNumberCaption = mMain::PlayerNumberCaption;
+    return options;
 }

@@ -5,6 +5,7 @@
 // entries over as plain values and shows what comes back.
 
 #include "core/database.h"
+#include "core/writeoperation.h"
 
 #include <QDate>
 #include <QString>
@@ -46,29 +47,42 @@ struct LoadedValues {
     QString nickname;
 };
 
+// What the save and the delete need of the site's options and of the caller, filled at the screen.
+struct PlayerOptions {
+    int accessLevel = 0;  // the caller's; 1 may add and edit, 2 may delete
+    bool autoPlayerNo = false;
+    bool nicknameRequired = false;
+    bool nicknameUnique = false;
+    QString nicknameCaption;
+    QString playerNumberCaption;
+};
+
+// The options as the shared variables hold them, for the screens.
+PlayerOptions PlayerOptionsFromSettings();
+
 struct PlayerSave {
+    PlayerOptions options;
     bool adding = false;
     qint64 playerId = 0;  // the row edited; 0 on an add
     PlayerEntries entries;
     LoadedValues loaded;
 };
 
-struct PlayerSaveResult {
-    enum class Outcome { Stored, Invalid, NotLocked, Gone, Failed };
-    Outcome outcome = Outcome::Failed;
-    QStringList errors;  // Invalid: the lines of the validation message, in order
-    QString failure;     // Failed: the engine's description
-    qint64 id = 0;       // Stored: the row's id
-};
+// Why a save or a delete was refused. Invalid: the refusal's lines are the validation message's.
+enum class PlayerRefusal { NotAllowed, Invalid, Gone, HasTransactions };
+
+// Done: the value is the row's id.
+using PlayerSaveResult = WriteOutcome<qint64, PlayerRefusal>;
+using PlayerDeleteResult = WriteOutcome<Nothing, PlayerRefusal>;
 
 // The validation rules in their order; each failing rule gives one line beginning with "- ".
 // The look-ups run on the given connection.
 QStringList ValidatePlayer(db::Connection &connection, const PlayerSave &save);
 
-// Validates on the given connection, then takes the write lock and, inside that one session,
-// validates again (another workstation may have taken the number or nickname meanwhile), issues
-// the automatic number on an add, writes the row, renames the player's journal rows and seat
-// slots, and commits. Shows no message box but the lock's own.
+// Checks the caller's access and validates on the given connection, then takes the write lock
+// and, inside that one session, validates again (another workstation may have taken the number or
+// nickname meanwhile), issues the automatic number on an add, writes the row, renames the
+// player's journal rows and seat slots, and commits. Shows no message box but the lock's own.
 PlayerSaveResult SavePlayerRecord(db::Connection &connection, const PlayerSave &save);
 
 // The e-mail test of the player dialog.
@@ -94,5 +108,5 @@ void PropagatePlayerName(db::Connection &connection, bool adding, qint64 playerI
                          const QString &loadedLast, const QString &firstBox, const QString &lastBox);
 
 // Deletes a player that has no journal row, checked inside the write session of the delete.
-enum class PlayerDeleteOutcome { Deleted, HasTransactions, Gone, NotLocked };
-PlayerDeleteOutcome DeletePlayerRecord(qint64 playerId);
+// The caller needs access level 2.
+PlayerDeleteResult DeletePlayerRecord(int accessLevel, qint64 playerId);

@@ -416,13 +416,28 @@ SystemOptions fConfig::entered() const
 void fConfig::SaveOptions()
 {
     SystemOptions options = entered();
+    OptionsSaveResult result;
     try {
-        SaveSystemOptions(options);
-    } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return;
+        result = SaveSystemOptions(mMain::AccessLevel, options);
     } catch (const FatalStartupError &) {
         QCoreApplication::exit(1);  // the settings file could not be written; its message was shown
+        return;
+    }
+    const auto inform = [this](const QStringList &texts) {
+        for (const QString &text : texts)
+            UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    };
+    switch (result.status) {
+    case WriteStatus::Done:
+        inform(result.value);
+        break;
+    case WriteStatus::Refused:
+        inform(result.refusal.lines);
+        return;
+    case WriteStatus::NotLocked:
+        return;  // the write lock has told the user
+    case WriteStatus::Failed:
+        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
         return;
     }
     // The rules that changed the entries on the way.

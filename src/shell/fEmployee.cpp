@@ -64,19 +64,20 @@ void fEmployee::DeleteStaff()
     if (UnicodeMsgBox(QStringLiteral("Are you sure you want to permanently delete this staff member?\n\n") + name,
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    StaffDeletion done;
-    try {
-        db::Connection connection;
-        done = DeleteStaffMember(connection, CurrentValue(QStringLiteral("id")).toInt());
-    } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    const StaffResult result = DeleteStaffMember(mMain::AccessLevel, CurrentValue(QStringLiteral("id")).toInt());
+    switch (result.status) {
+    case WriteStatus::NotLocked:
+        return;  // the write lock has told the user
+    case WriteStatus::Failed:
+        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
         return;
-    }
-    if (done == StaffDeletion::LastAdministrator) {
-        UnicodeMsgBox(QStringLiteral("Cannot delete the selected staff member, at least\none staff member must have "
-                                     "level 3 access."),
-                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        return;
+    case WriteStatus::Refused:
+        UnicodeMsgBox(result.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        if (!result.refusedFor(StaffRefusal::Gone))
+            return;
+        break;  // gone meanwhile: the list is read again
+    case WriteStatus::Done:
+        break;
     }
     RefreshStaffList();
 }

@@ -78,8 +78,8 @@ fEmployeeProperties::fEmployeeProperties(QWidget *parent)
     else
         return;  // nothing to add or edit: OK does nothing
     try {
-        StaffRecordset = std::make_unique<StaffEditor>();
-        const StaffFields row = StaffRecordset->Load(mode, mMain::EditRecordId);
+        db::Connection connection;
+        const StaffFields row = LoadStaffMember(connection, mode, mMain::EditRecordId);
         txtFirst->setText(row.firstName);
         txtLast->setText(row.lastName);
         Text1_2->setText(row.loginId);
@@ -88,8 +88,8 @@ fEmployeeProperties::fEmployeeProperties(QWidget *parent)
         Check1->setChecked(row.inactive);
         Check2->setChecked(row.allPlayerFields);
         Label2->setText(LastLoginLabel(row.lastLogin));
+        m_editedId = mode == QLatin1String("edit") ? mMain::EditRecordId : 0;
     } catch (const db::DbError &error) {
-        StaffRecordset.reset();
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
     }
 }
@@ -112,28 +112,27 @@ StaffFields fEmployeeProperties::fields() const
 
 bool fEmployeeProperties::SaveStaff()
 {
-    if (!StaffRecordset)
+    if (!m_editedId)
         return false;
-    QStringList errors;
-    StaffSave result;
-    try {
-        result = StaffRecordset->Save(fields(), errors);
-    } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return false;
-    }
-    switch (result) {
-    case StaffSave::Stored:
+    const StaffResult result = SaveStaffMember({mMain::AccessLevel, *m_editedId, fields()});
+    switch (result.status) {
+    case WriteStatus::Done:
         return true;
-    case StaffSave::NotAllowed:
-        UnicodeMsgBox(SecurityRefusal(QStringLiteral("manage staff")), MsgButtons::Ok, MsgIcon::Information,
-                      QString(), this);
+    case WriteStatus::NotLocked:
+        return false;  // the write lock has told the user
+    case WriteStatus::Failed:
+        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
         return false;
-    case StaffSave::Invalid:
+    case WriteStatus::Refused:
         break;
     }
-    UnicodeMsgBox(QStringLiteral("The following errors were found in the data:\n\n") + errors.join(u'\n') + u'\n',
-                  MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-    txtFirst->setFocus();
+    if (result.refusedFor(StaffRefusal::Invalid)) {
+        UnicodeMsgBox(QStringLiteral("The following errors were found in the data:\n\n") +
+                          result.refusal.lines.join(u'\n') + u'\n',
+                      MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        txtFirst->setFocus();
+    } else {
+        UnicodeMsgBox(result.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    }
     return false;
 }

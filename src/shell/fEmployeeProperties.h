@@ -5,7 +5,7 @@
 #include "core/formkit.h"
 #include "shell/staff.h"
 
-#include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -40,5 +40,6 @@ public:
 private:
     StaffFields fields() const;
 
-    std::unique_ptr<StaffEditor> StaffRecordset;
+    // The row being changed (0 when adding); none while nothing could be loaded, so OK stores nothing.
+    std::optional<qint32> m_editedId;
 };

@@ -2,10 +2,8 @@
 
 #include "core/currency.h"
 #include "core/database.h"
-#include "core/dialogs.h"
 #include "core/mMain.h"
 #include "core/settings.h"
-#include "shell/staff.h"
 
 namespace {
 
@@ -61,11 +59,6 @@ const TextColumn textColumns[] = {
 QString paymentColumn(int n)
 {
     return QStringLiteral("payment_%1").arg(n);
-}
-
-void notice(const QString &text)
-{
-    UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Information);
 }
 
 }  // namespace
@@ -143,31 +136,25 @@ SystemOptions ReadSystemOptions(db::Connection &connection)
     return options;
 }
 
-OptionsSave SaveSystemOptions(SystemOptions &options)
+OptionsSaveResult SaveSystemOptions(int accessLevel, SystemOptions &options)
 {
-    if (!IsAdministrator()) {
-        notice(SecurityRefusal(QStringLiteral("change the system options")));
-        return OptionsSave::Refused;
-    }
+    const auto refused = [](const QString &why) { return OptionsSaveResult::refused(Nothing(), {why}); };
+    if (accessLevel < 3)
+        return refused(SecurityRefusal(QStringLiteral("change the system options")));
     if (options.useFpp &&
-        (Currency::fromLeadingNumber(options.fppPercent).isZero() || Currency::fromLeadingNumber(options.fppValue).isZero())) {
-        notice(QStringLiteral("To use FPP you must complete all details.\nIe. enter the % and $ amounts."));
-        return OptionsSave::Refused;
-    }
-    if (options.nickname.trimmed().isEmpty()) {
-        notice(QStringLiteral("You must enter a description to be used\nfor the \"nickname\"."));
-        return OptionsSave::Refused;
-    }
-    if (options.playerNumber.trimmed().isEmpty()) {
-        notice(QStringLiteral("You must enter a description to be used\nfor the \"player number\"."));
-        return OptionsSave::Refused;
-    }
+        (Currency::fromLeadingNumber(options.fppPercent).isZero() || Currency::fromLeadingNumber(options.fppValue).isZero()))
+        return refused(QStringLiteral("To use FPP you must complete all details.\nIe. enter the % and $ amounts."));
+    if (options.nickname.trimmed().isEmpty())
+        return refused(QStringLiteral("You must enter a description to be used\nfor the \"nickname\"."));
+    if (options.playerNumber.trimmed().isEmpty())
+        return refused(QStringLiteral("You must enter a description to be used\nfor the \"player number\"."));
+    QStringList notices;
     if (options.nicknameDuplicates && !options.nicknameBlank) {
         const QString named = options.nickname.toUpper() == QLatin1String("NICKNAME")
                                   ? QString()
                                   : QStringLiteral("(") + options.nickname + QStringLiteral(")");
-        notice(QStringLiteral("Please note: \"Nickname\" ") + named +
-               QStringLiteral(" cannot be\nblank if duplicates are not allowed"));
+        notices << QStringLiteral("Please note: \"Nickname\" ") + named +
+                       QStringLiteral(" cannot be\nblank if duplicates are not allowed");
         options.nicknameBlank = true;
     }
     // A count of digits below one makes no player number: the default of eight.
@@ -190,19 +177,21 @@ OptionsSave SaveSystemOptions(SystemOptions &options)
     const QStringList payments = PackPayments(options.payments);
     for (int n = 1; n <= 7; ++n)
         row.set(paymentColumn(n), payments[n - 1]);
-    {
-        db::Connection connection;
-        db::Transaction transaction(connection);
-        const QVariant first = connection.scalar(QStringLiteral("SELECT id FROM config ORDER BY id"));
-        if (!first.isValid())
-            throw db::DbError(QStringLiteral("The config table holds no row."));
-        connection.update(QStringLiteral("config"), row, QStringLiteral("id = ?"), {first});
-        transaction.commit();
-    }
+    OptionsSaveResult result =
+        RunWrite<QStringList, Nothing>([&row, &notices](WriteSession &session) -> WriteStep<QStringList, Nothing> {
+            db::Connection &c = session.connection();
+            const QVariant first = c.scalar(QStringLiteral("SELECT id FROM config ORDER BY id"));
+            if (!first.isValid())
+                throw db::DbError(QStringLiteral("The config table holds no row."));
+            c.update(QStringLiteral("config"), row, QStringLiteral("id = ?"), {first});
+            return notices;
+        });
+    if (!result.done())
+        return result;
 
     mMain::ReceiptPrinter = options.receiptPrinter;
     mMain::CardPrinter = options.cardPrinter;
     IniFile(QStringLiteral("write"));
-    notice(QStringLiteral("In order for changes to take effect ALL\nworkstations should exit and re-start Kivor."));
-    return OptionsSave::Saved;
+    result.value << QStringLiteral("In order for changes to take effect ALL\nworkstations should exit and re-start Kivor.");
+    return result;
 }

@@ -3,14 +3,12 @@
 // payment types with their markers, and the save (checks, the row in one transaction, this
 // workstation's printers and the settings file).
 
+#include "core/writeoperation.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <array>
-
-namespace db {
-class Connection;
-}
 
 // One payment row of the screen: its caption and its three marks.
 struct PaymentRow {
@@ -78,12 +76,12 @@ struct SystemOptions {
 // The first config row (printers not included). Throws db::DbError.
 SystemOptions ReadSystemOptions(db::Connection &connection);
 
-enum class OptionsSave { Saved, Refused };
+// Done: the value holds the notices to show, in order. Refused: the refusal's one line says why.
+using OptionsSaveResult = WriteOutcome<QStringList, Nothing>;
 
-// Checks and saves: a refusal shows its message and changes nothing. The nickname rule and the
-// digits default change the options on their way (nicknameBlank, playerNoDigits). The row is
-// written in one transaction on a connection of its own, then ReceiptPrinter and CardPrinter take
-// the chosen printers and the settings file is written again, and the closing notice is shown.
-// Throws db::DbError when the row cannot be written (nothing changes then), and FatalStartupError
-// after its message when the settings file cannot be written.
-OptionsSave SaveSystemOptions(SystemOptions &options);
+// Checks and saves; the caller needs access level 3. A refusal changes nothing. The nickname rule
+// and the digits default change the options on their way (nicknameBlank, playerNoDigits). The row
+// is written in one write session, then ReceiptPrinter and CardPrinter take the chosen printers
+// and the settings file is written again. Throws FatalStartupError after its message when the
+// settings file cannot be written.
+OptionsSaveResult SaveSystemOptions(int accessLevel, SystemOptions &options);

@@ -6,14 +6,60 @@
 
 #include <QRegularExpression>
 
-bool IsAdministrator()
+namespace {
+
+constexpr int administrator = 3;
+
+QString notAllowed()
 {
-    return mMain::AccessLevel >= 3;
+    return SecurityRefusal(QStringLiteral("manage staff"));
 }
 
-QString SecurityRefusal(const QString &what)
+const Refusal<StaffRefusal> gone{StaffRefusal::Gone, {QStringLiteral("The staff member no longer exists.")}};
+
+QStringList staffErrors(db::Connection &connection, const StaffChange &change, bool hasStoredPassword)
 {
-    return QStringLiteral("Your security level does not allow you to ") + what;
+    const StaffFields &fields = change.fields;
+    QStringList errors;
+    if (fields.firstName.trimmed().isEmpty())
+        errors << QStringLiteral("- First name not entered");
+    if (fields.lastName.trimmed().isEmpty())
+        errors << QStringLiteral("- Last name not entered");
+    // An empty box keeps a stored password; a login without one needs one typed.
+    if (fields.password.trimmed().isEmpty() && !hasStoredPassword)
+        errors << QStringLiteral("- Password not entered");
+    if (fields.accessLevel == 0)
+        errors << QStringLiteral("- Access level not selected");
+    if (change.id != 0 && change.id == SoleAdministratorID(connection)) {
+        if (fields.accessLevel != administrator)
+            errors << QStringLiteral("- You must have at least one staff member with level 3 access");
+        if (fields.inactive)
+            errors << QStringLiteral("- At least one staff member with level 3 access must be enabled");
+    }
+    return errors;
+}
+
+db::Row staffRow(const StaffFields &fields)
+{
+    db::Row row;
+    row.set(QStringLiteral("firstname"), fields.firstName)
+        .set(QStringLiteral("lastname"), fields.lastName)
+        .set(QStringLiteral("loginid"), fields.loginId);
+    // Stored as a hash of the password as the login compares it.
+    if (!fields.password.trimmed().isEmpty())
+        row.set(QStringLiteral("password"), HashPassword(fields.password.trimmed().toUpper()));
+    row.set(QStringLiteral("accesslevel"), fields.accessLevel)
+        .set(QStringLiteral("title"), fields.title)
+        .set(QStringLiteral("inactive"), fields.inactive)
+        .set(QStringLiteral("all_player_fields"), fields.allPlayerFields);
+    return row;
+}
+
+}  // namespace
+
+bool IsAdministrator()
+{
+    return mMain::AccessLevel >= administrator;
 }
 
 qint32 SoleAdministratorID(db::Connection &connection)
@@ -29,28 +75,53 @@ qint32 SoleAdministratorID(db::Connection &connection)
     return count == 1 ? id : 0;
 }
 
-StaffDeletion DeleteStaffMember(db::Connection &connection, qint32 id)
+StaffResult DeleteStaffMember(int accessLevel, qint32 id)
 {
-    if (!IsAdministrator())
-        return StaffDeletion::NotAllowed;
-    const QVariant level = connection.scalar(QStringLiteral("SELECT accesslevel FROM staff WHERE id = ?"), {id});
-    if (!level.isNull() && level.toLongLong() == 3 && SoleAdministratorID(connection) == id)
-        return StaffDeletion::LastAdministrator;
-    connection.exec(QStringLiteral("DELETE FROM staff WHERE id = ?"), {id});
-    return StaffDeletion::Deleted;
+    if (accessLevel < administrator)
+        return StaffResult::refused(StaffRefusal::NotAllowed, {notAllowed()});
+    return RunWrite<Nothing, StaffRefusal>([id](WriteSession &session) -> WriteStep<Nothing, StaffRefusal> {
+        db::Connection &c = session.connection();
+        const QVariant level = c.scalar(QStringLiteral("SELECT accesslevel FROM staff WHERE id = ?"), {id});
+        if (!level.isValid())
+            return gone;
+        if (!level.isNull() && level.toLongLong() == administrator && SoleAdministratorID(c) == id)
+            return Refusal<StaffRefusal>{StaffRefusal::LastAdministrator,
+                                         {QStringLiteral("Cannot delete the selected staff member, at least\n"
+                                                         "one staff member must have level 3 access.")}};
+        c.exec(QStringLiteral("DELETE FROM staff WHERE id = ?"), {id});
+        return Nothing();
+    });
 }
 
-StaffEditor::StaffEditor() = default;
-
-StaffFields StaffEditor::Load(const QString &mode, qint32 id)
+StaffResult SaveStaffMember(const StaffChange &change)
 {
-    m_mode = mode;
-    m_id = id;
-    m_hasStoredPassword = false;
+    if (change.callerAccessLevel < administrator)
+        return StaffResult::refused(StaffRefusal::NotAllowed, {notAllowed()});
+    return RunWrite<Nothing, StaffRefusal>([&change](WriteSession &session) -> WriteStep<Nothing, StaffRefusal> {
+        db::Connection &c = session.connection();
+        bool hasStoredPassword = false;
+        if (change.id != 0) {
+            const QVariant stored = c.scalar(QStringLiteral("SELECT password FROM staff WHERE id = ?"), {change.id});
+            if (!stored.isValid())
+                return gone;
+            hasStoredPassword = !stored.toString().trimmed().isEmpty();
+        }
+        if (const QStringList errors = staffErrors(c, change, hasStoredPassword); !errors.isEmpty())
+            return Refusal<StaffRefusal>{StaffRefusal::Invalid, errors};
+        if (change.id == 0)
+            c.insert(QStringLiteral("staff"), staffRow(change.fields));
+        else if (c.update(QStringLiteral("staff"), staffRow(change.fields), QStringLiteral("id = ?"), {change.id}) != 1)
+            return gone;
+        return Nothing();
+    });
+}
+
+StaffFields LoadStaffMember(db::Connection &connection, const QString &mode, qint32 id)
+{
     StaffFields fields;
     if (mode != QLatin1String("edit"))
         return fields;
-    db::Query row = m_connection.select(QStringLiteral("SELECT * FROM staff WHERE id = ?"), {id});
+    db::Query row = connection.select(QStringLiteral("SELECT * FROM staff WHERE id = ?"), {id});
     if (!row.next())
         throw db::DbError(QStringLiteral("The staff member no longer exists."));
     fields.firstName = row.text(QStringLiteral("firstname"));
@@ -62,55 +133,7 @@ StaffFields StaffEditor::Load(const QString &mode, qint32 id)
     fields.allPlayerFields =
         !row.isNull(QStringLiteral("all_player_fields")) && row.boolean(QStringLiteral("all_player_fields"));
     fields.lastLogin = row.text(QStringLiteral("lastlogin"));
-    m_hasStoredPassword = !row.text(QStringLiteral("password")).trimmed().isEmpty();
     return fields;
-}
-
-QStringList StaffEditor::Check(const StaffFields &fields)
-{
-    QStringList errors;
-    if (fields.firstName.trimmed().isEmpty())
-        errors << QStringLiteral("- First name not entered");
-    if (fields.lastName.trimmed().isEmpty())
-        errors << QStringLiteral("- Last name not entered");
-    // An empty box keeps a stored password; a login without one needs one typed.
-    if (fields.password.trimmed().isEmpty() && !(m_mode == QLatin1String("edit") && m_hasStoredPassword))
-        errors << QStringLiteral("- Password not entered");
-    if (fields.accessLevel == 0)
-        errors << QStringLiteral("- Access level not selected");
-    if (m_mode == QLatin1String("edit") && m_id == SoleAdministratorID(m_connection)) {
-        if (fields.accessLevel != 3)
-            errors << QStringLiteral("- You must have at least one staff member with level 3 access");
-        if (fields.inactive)
-            errors << QStringLiteral("- At least one staff member with level 3 access must be enabled");
-    }
-    return errors;
-}
-
-StaffSave StaffEditor::Save(const StaffFields &fields, QStringList &errors)
-{
-    errors.clear();
-    if (!IsAdministrator())
-        return StaffSave::NotAllowed;
-    errors = Check(fields);
-    if (!errors.isEmpty())
-        return StaffSave::Invalid;
-    db::Row row;
-    row.set(QStringLiteral("firstname"), fields.firstName)
-        .set(QStringLiteral("lastname"), fields.lastName)
-        .set(QStringLiteral("loginid"), fields.loginId);
-    // Stored as a hash of the password as the login compares it.
-    if (!fields.password.trimmed().isEmpty())
-        row.set(QStringLiteral("password"), HashPassword(fields.password.trimmed().toUpper()));
-    row.set(QStringLiteral("accesslevel"), fields.accessLevel)
-        .set(QStringLiteral("title"), fields.title)
-        .set(QStringLiteral("inactive"), fields.inactive)
-        .set(QStringLiteral("all_player_fields"), fields.allPlayerFields);
-    if (m_mode == QLatin1String("add"))
-        m_connection.insert(QStringLiteral("staff"), row);
-    else if (m_connection.update(QStringLiteral("staff"), row, QStringLiteral("id = ?"), {m_id}) == 0)
-        throw db::DbError(QStringLiteral("The staff member no longer exists."));
-    return StaffSave::Stored;
 }
 
 QString LastLoginLabel(const QString &stored, const QLocale &locale)

@@ -4,6 +4,7 @@
 // the only level-3 row (disabled rows count) can be neither deleted nor lowered nor disabled.
 
 #include "core/database.h"
+#include "core/writeoperation.h"
 
 #include <QLocale>
 #include <QString>
@@ -12,17 +13,19 @@
 // Administrators (access level 3; a level above 3 acts as 3) keep the staff logins and the system
 // options. The screens ask this themselves, not only through the menus.
 bool IsAdministrator();
-// The refusal shown to anybody else, for "manage staff" or "change the system options".
-QString SecurityRefusal(const QString &what);
 
 // The id of the only staff row with access level 3; 0 when there is none, 9999999 when there are
 // two or more. Disabled rows count like any other.
 qint32 SoleAdministratorID(db::Connection &connection);
 
-enum class StaffDeletion { Deleted, LastAdministrator, NotAllowed };
-// Deletes a staff row unless it is the only level-3 row. The row's level is read now, not taken
-// from a list shown earlier.
-StaffDeletion DeleteStaffMember(db::Connection &connection, qint32 id);
+enum class StaffRefusal { NotAllowed, Invalid, LastAdministrator, Gone };
+// Refused as Invalid: the refusal's lines are the error lines in their order, each beginning
+// with "- ".
+using StaffResult = WriteOutcome<Nothing, StaffRefusal>;
+
+// Deletes a staff row unless it is the only level-3 row, both read in the write session of the
+// delete. The caller needs access level 3.
+StaffResult DeleteStaffMember(int accessLevel, qint32 id);
 
 // What the staff dialog shows and takes. The stored password is never read into it: password is
 // what the user typed, and an empty box when editing keeps the stored one.
@@ -38,28 +41,20 @@ struct StaffFields {
     QString lastLogin;  // the stored stamp, shown only
 };
 
-enum class StaffSave { Stored, Invalid, NotAllowed };
-
-// One staff row being added or edited, on a connection held while the dialog is shown.
-class StaffEditor {
-public:
-    // Opens the connection; throws db::DbError when it cannot.
-    StaffEditor();
-
-    // "edit": the row with the id (throws db::DbError when it no longer exists); "add": empty fields.
-    StaffFields Load(const QString &mode, qint32 id);
-    // Checks the fields and, when they pass, adds the row ("add") or writes the edited one ("edit").
-    // errors receives the error lines in their order, each beginning with "- ".
-    StaffSave Save(const StaffFields &fields, QStringList &errors);
-
-private:
-    QStringList Check(const StaffFields &fields);
-
-    db::Connection m_connection;
-    QString m_mode;
-    qint32 m_id = 0;
-    bool m_hasStoredPassword = false;
+// A staff row to add (id 0) or to change, and the access level of who asks.
+struct StaffChange {
+    int callerAccessLevel = 0;
+    qint32 id = 0;
+    StaffFields fields;
 };
+
+// Checks the fields and adds or writes the row in one write session; the checks that read rows
+// (the stored password, the only level-3 row) read them in the session. The caller needs access
+// level 3.
+StaffResult SaveStaffMember(const StaffChange &change);
+
+// "edit": the row with the id (throws db::DbError when it no longer exists); "add": empty fields.
+StaffFields LoadStaffMember(db::Connection &connection, const QString &mode, qint32 id);
 
 // The last-login label: the stored stamp ("14:30 - 05/03/24", or with the locale's AM/PM mark)
 // shown as the date by DayMonthShort with a two-digit year, " - " and the time by FormatTime:

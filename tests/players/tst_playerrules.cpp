@@ -35,21 +35,19 @@ int addPlayers(const QStringList &arguments)
     db::Connection connection;
     for (int i = 1; i <= count; ++i) {
         PlayerSave save;
+        save.options = PlayerOptionsFromSettings();
         save.adding = true;
         save.entries.firstName = QStringLiteral("Worker") + worker;
         save.entries.lastName = QStringLiteral("Player %1").arg(i);
         save.entries.nickname = typed ? QStringLiteral("nick%1").arg(i) : QStringLiteral("w%1-%2").arg(worker).arg(i);
         save.entries.playerNumber = typed ? QString::number(i) : QString();
-        switch (SavePlayerRecord(connection, save).outcome) {
-        case PlayerSaveResult::Outcome::Stored:
+        const PlayerSaveResult result = SavePlayerRecord(connection, save);
+        if (result.done())
             ++stored;
-            break;
-        case PlayerSaveResult::Outcome::Invalid:
+        else if (result.refusedFor(PlayerRefusal::Invalid))
             ++invalid;
-            break;
-        default:
+        else
             ++other;
-        }
     }
     std::printf("stored=%d invalid=%d other=%d\n", stored, invalid, other);
     std::fflush(stdout);
@@ -83,6 +81,8 @@ private Q_SLOTS:
     void nicknameLookUp();
     void workstationsAddingAtOnce_data();
     void workstationsAddingAtOnce();
+    void accessIsCheckedByTheOperations_data();
+    void accessIsCheckedByTheOperations();
 };
 
 void TestPlayerRules::init()
@@ -225,6 +225,50 @@ void TestPlayerRules::workstationsAddingAtOnce()
         QCOMPARE(stored, each);  // each number once, whoever came first
         QCOMPARE(invalid, (workstations - 1) * each);
     }
+}
+
+void TestPlayerRules::accessIsCheckedByTheOperations_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<bool>("deletes");
+    QTest::newRow("nobody logged in") << 0 << false << false;
+    QTest::newRow("cashier") << 1 << true << false;
+    QTest::newRow("tournament director") << 2 << true << true;
+}
+
+void TestPlayerRules::accessIsCheckedByTheOperations()
+{
+    QFETCH(int, level);
+    QFETCH(bool, saves);
+    QFETCH(bool, deletes);
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    const qint64 ann = AddPlayer(c, {QStringLiteral("Ann"), QStringLiteral("Adams"), QStringLiteral("1"), QString()});
+    mMain::AccessLevel = 3;  // the shared variable is not what the operations read
+    DialogScript script;
+
+    PlayerSave save;
+    save.options = PlayerOptionsFromSettings();
+    save.options.accessLevel = level;
+    save.adding = true;
+    save.entries.firstName = QStringLiteral("Bob");
+    save.entries.lastName = QStringLiteral("Baker");
+    save.entries.playerNumber = QStringLiteral("2");
+    const PlayerSaveResult saved = SavePlayerRecord(c, save);
+    QCOMPARE(saved.done(), saves);
+    QCOMPARE(saved.refusedFor(PlayerRefusal::NotAllowed), !saves);
+    const PlayerDeleteResult deleted = DeletePlayerRecord(level, ann);
+    QCOMPARE(deleted.done(), deletes);
+    if (!deletes)
+        QCOMPARE(deleted.refusal.lines, QStringList{"Your security level does not allow you to delete"});
+
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM players WHERE last_name = ?"), {QStringLiteral("Baker")})
+                 .toLongLong(),
+             saves ? 1 : 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM players WHERE id = ?"), {ann}).toLongLong(), deletes ? 0 : 1);
+    QVERIFY(script.messages().isEmpty());
 }
 
 KIVOR_TEST_MAIN_WITH_WORKERS(TestPlayerRules)

@@ -14,6 +14,7 @@
 #include "shell/startup.h"
 #include "shell/taskpane.h"
 #include "support/testdb.h"
+#include "support/workers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdio>
 
 class TestStaff : public QObject {
     Q_OBJECT
@@ -46,6 +49,8 @@ private Q_SLOTS:
     void accessLevelByValue();
     void headerAndRowDoubleClicks();
     void onlyAdministrators();
+    void twoAdministratorsAtOnce_data();
+    void twoAdministratorsAtOnce();
     void lastLoginLabel_data();
     void lastLoginLabel();
     void firstRunToStaffLogin();
@@ -169,6 +174,33 @@ void doubleClick(QWidget *widget, QPoint at)
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
+
+}  // namespace
+
+namespace {
+
+// A workstation where an administrator lowers ("lower") or deletes ("delete") the staff row with
+// the id; prints "done" or "refused".
+int changeStaff(const QStringList &arguments)
+{
+    const QString action = arguments.value(0);
+    const qint32 id = arguments.value(1).toInt();
+    DialogScript script;
+    StaffResult result;
+    if (action == QLatin1String("delete")) {
+        result = DeleteStaffMember(3, id);
+    } else {
+        db::Connection c;
+        StaffFields fields = LoadStaffMember(c, QStringLiteral("edit"), id);
+        fields.accessLevel = 1;
+        result = SaveStaffMember({3, id, fields});
+    }
+    std::printf("%s\n", result.done() ? "done" : result.status == WriteStatus::Refused ? "refused" : "other");
+    std::fflush(stdout);
+    return 0;
+}
+
+const bool changeStaffTask = testsupport::AddWorkerTask(QStringLiteral("changestaff"), changeStaff);
 
 }  // namespace
 
@@ -614,16 +646,52 @@ void TestStaff::onlyAdministrators()
     screen.list->DeleteStaff();
     QVERIFY(script.modals().isEmpty());
 
-    // The work refuses as well.
+    // The work refuses as well, by the level it is given.
+    mMain::AccessLevel = 3;
     const qint32 bob = c.scalar(QStringLiteral("SELECT id FROM staff WHERE firstname = ?"), {"Bob"}).toInt();
-    QCOMPARE(DeleteStaffMember(c, bob), StaffDeletion::NotAllowed);
-    StaffEditor editor;
-    StaffFields fields = editor.Load(QStringLiteral("edit"), bob);
+    QVERIFY(DeleteStaffMember(2, bob).refusedFor(StaffRefusal::NotAllowed));
+    StaffFields fields = LoadStaffMember(c, QStringLiteral("edit"), bob);
     fields.accessLevel = 3;
-    QStringList lines;
-    QCOMPARE(editor.Save(fields, lines), StaffSave::NotAllowed);
+    const StaffResult saved = SaveStaffMember({2, bob, fields});
+    QVERIFY(saved.refusedFor(StaffRefusal::NotAllowed));
+    QCOMPARE(saved.refusal.lines, QStringList{refusal});
     QCOMPARE(c.scalar(QStringLiteral("SELECT accesslevel FROM staff WHERE id = ?"), {bob}).toInt(), 1);
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM staff")).toInt(), 3);
+}
+
+void TestStaff::twoAdministratorsAtOnce_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("both lower the other") << "lower" << "lower";
+    QTest::newRow("both delete the other") << "delete" << "delete";
+    QTest::newRow("one lowers, one deletes") << "lower" << "delete";
+}
+
+void TestStaff::twoAdministratorsAtOnce()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    c.exec(QStringLiteral("DELETE FROM staff"));
+    addStaff(c, QStringLiteral("Ann:3,Bea:3"));
+    const auto id = [&c](const char *name) {
+        return QString::number(c.scalar(QStringLiteral("SELECT id FROM staff WHERE firstname = ?"), {name}).toInt());
+    };
+    const QList<testsupport::WorkerRun> runs = testsupport::RunWorkers(
+        {testsupport::WorkerArguments(database.settings(), {QStringLiteral("changestaff"), first, id("Ann")}),
+         testsupport::WorkerArguments(database.settings(), {QStringLiteral("changestaff"), second, id("Bea")})},
+        120);
+    QStringList outcomes;
+    for (const testsupport::WorkerRun &run : runs) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        outcomes << run.output.trimmed();
+    }
+    outcomes.sort();
+    QCOMPARE(outcomes, (QStringList{"done", "refused"}));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM staff WHERE accesslevel = ?"), {3}).toInt(), 1);
 }
 
 void TestStaff::lastLoginLabel_data()
@@ -708,5 +776,5 @@ void TestStaff::firstRunToStaffLogin()
     mMain::SetProgramFolder(QString());
 }
 
-QTEST_MAIN(TestStaff)
+KIVOR_TEST_MAIN_WITH_WORKERS_OF(TestStaff, QApplication)
 #include "tst_staff.moc"

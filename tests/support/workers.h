@@ -84,14 +84,16 @@ int RunWorker(int argc, char **argv);
 
 }  // namespace testsupport
 
-// main() of a test program whose tests start workers.
-#define KIVOR_TEST_MAIN_WITH_WORKERS(TestClass)                  \
+// main() of a test program whose tests start workers; Application is QCoreApplication, or
+// QApplication for a program that tests screens too.
+#define KIVOR_TEST_MAIN_WITH_WORKERS_OF(TestClass, Application) \
     int main(int argc, char *argv[])                             \
     {                                                            \
         if (testsupport::IsWorkerCall(argc, argv))               \
             return testsupport::RunWorker(argc, argv);           \
-        QCoreApplication app(argc, argv);                        \
+        Application app(argc, argv);                             \
         TestClass test;                                          \
         QTEST_SET_MAIN_SOURCE_PATH                               \
         return QTest::qExec(&test, argc, argv);                  \
     }
+#define KIVOR_TEST_MAIN_WITH_WORKERS(TestClass) KIVOR_TEST_MAIN_WITH_WORKERS_OF(TestClass, QCoreApplication)
