@@ -80,11 +80,19 @@ void benchmark(db::Engine engine, int sessions)
         messages += result.messages;
     }
 
+    // Every receipt number from 1 up, each once: the sales of every run above.
+    db::Connection check(database.settings());
+    const qint64 rows = check.scalar(QStringLiteral("SELECT count(*) FROM transactions")).toLongLong();
+    const bool gapless =
+        check.scalar(QStringLiteral("SELECT count(DISTINCT transaction_no) FROM transactions")).toLongLong() == rows &&
+        check.scalar(QStringLiteral("SELECT max(transaction_no) FROM transactions")).toLongLong() == rows;
+
     const double session = perSession(alone.milliseconds, sessions);
     std::printf("%s, %d sessions per run\n", engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL", sessions);
     std::printf("  one workstation alone:   %8.0f write sessions/s (%.2f ms each)\n", 1000.0 / session, session);
-    std::printf("  %d workstations at once: %8.0f write sessions/s in all (%d sold, %d questions)\n", workstations,
-                1000.0 * sold / qMax<qint64>(1, slowest), sold, messages);
+    std::printf("  %d workstations at once: %8.0f write sessions/s in all (%d sold, %d questions, receipts %s)\n",
+                workstations, 1000.0 * sold / qMax<qint64>(1, slowest), sold, messages,
+                gapless ? "gapless" : "NOT GAPLESS");
     std::printf("  bare transaction, own connection:  %.2f ms; write session costs %.2fx\n",
                 perSession(bareOwnConnection, sessions), session / perSession(bareOwnConnection, sessions));
     std::printf("  bare transaction, kept connection: %.2f ms; write session costs %.2fx\n",

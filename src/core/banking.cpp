@@ -1,9 +1,8 @@
 #include "core/banking.h"
 
 #include "core/database.h"
+#include "core/wallclock.h"
 #include "core/writelock.h"
-
-#include <QDateTime>
 
 namespace {
 
@@ -11,12 +10,8 @@ void post(db::Connection &connection, Currency amount)
 {
     QVariant open = connection.scalar(QStringLiteral("SELECT max(id) FROM banking"));
     if (open.isNull()) {
-        const QDateTime now = QDateTime::currentDateTime();
-        const QTime time = now.time();
         open = connection.insert(QStringLiteral("banking"),
-                                 db::Row()
-                                     .set(QStringLiteral("bdate"), now.date())
-                                     .set(QStringLiteral("btime"), QTime(time.hour(), time.minute(), time.second()))
+                                 StampNow(db::Row(), QStringLiteral("bdate"), QStringLiteral("btime"))
                                      .set(QStringLiteral("bank_amount"), Currency())
                                      .set(QStringLiteral("float"), Currency())
                                      .set(QStringLiteral("drawer"), Currency())
@@ -27,7 +22,7 @@ void post(db::Connection &connection, Currency amount)
                                      .set(QStringLiteral("staff_id"), 0)
                                      .set(QStringLiteral("staff_name"), QStringLiteral("")));
     }
-    // The sum is taken by the engine, so a posting outside a session cannot lose another's.
+    // The sum is taken by the engine, so no posting can lose another's.
     const QString column = amount.ticks() < 0 ? QStringLiteral("debit") : QStringLiteral("credit");
     const Currency size = amount.ticks() < 0 ? -amount : amount;
     connection.exec(QStringLiteral("UPDATE banking SET %1 = COALESCE(%1, 0) + ? WHERE id = ?").arg(column),
@@ -36,18 +31,10 @@ void post(db::Connection &connection, Currency amount)
 
 }  // namespace
 
-void AddToBanking(Currency amount)
+void AddToBanking(WriteSession &session, Currency amount)
 {
-    if (amount.isZero())
-        return;
-    if (WriteSession *session = WriteSession::current()) {
-        post(session->connection(), amount);
-        return;
-    }
-    db::Connection connection;
-    db::Transaction transaction(connection);
-    post(connection, amount);
-    transaction.commit();
+    if (!amount.isZero())
+        post(session.connection(), amount);
 }
 
 qint32 CountTransactions()

@@ -6,11 +6,12 @@
 
 #include <QtGlobal>
 
-// Posts an amount to the open period: a positive amount adds to its credit, a negative one adds
-// its size to its debit, 0 does nothing. The first posting into an empty ledger opens the first
-// period. Inside a write session the posting is one of the session's rows, committed or rolled
-// back with the sale; outside one it is committed in a transaction of its own.
-void AddToBanking(Currency amount);
+class WriteSession;
+
+// Posts an amount to the open period as one of the session's rows, committed or rolled back with
+// the sale: a positive amount adds to its credit, a negative one adds its size to its debit, 0
+// does nothing. The first posting into an empty ledger opens the first period, stamped Now().
+void AddToBanking(WriteSession &session, Currency amount);
 
 // The number of rows of the journal, every type included.
 qint32 CountTransactions();

@@ -2,6 +2,7 @@
 
 #include "core/mMain.h"
 #include "core/printing.h"
+#include "core/writelock.h"
 
 #include <cups/cups.h>
 
@@ -44,6 +45,7 @@ void EscPosCashDrawer::kick(const QString &printer)
 
 void OpenCashDrawer()
 {
+    RefuseInsideWriteSession("A drawer kick");
     try {
         SelectPrinter(mMain::ReceiptPrinter);
     } catch (const std::exception &) {

@@ -1,6 +1,7 @@
 #include "core/dialogs.h"
 
 #include "core/fInputBox.h"
+#include "core/writelock.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -74,6 +75,7 @@ void SetProgramTitle(const QString &title)
 MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &caption,
                         QWidget *owner)
 {
+    RefuseInsideWriteSession("A message box");
     const ShownMessage shown{text, caption.isEmpty() ? ProgramTitle() : caption, buttons, icon};
     if (DialogScript *script = DialogScript::active())
         return script->take(shown);
@@ -86,6 +88,7 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, c
 
 int ExecModal(QDialog &dialog)
 {
+    RefuseInsideWriteSession("A modal dialog");
     if (DialogScript *script = DialogScript::active())
         return script->run(dialog);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))

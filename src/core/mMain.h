@@ -23,6 +23,7 @@ struct ConnectionSettings {
 
     // A description for messages; never shows the password.
     QString describe() const;
+    bool operator==(const ConnectionSettings &) const = default;
 };
 
 // --- Settings file (per workstation) ---

@@ -2,6 +2,7 @@
 
 #include "core/cashdrawer.h"
 #include "core/currency.h"
+#include "core/writelock.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -130,6 +131,7 @@ public:
 
 PrintDocument::PrintDocument(const QString &title) : m_target(std::make_unique<Target>()), m_title(title)
 {
+    RefuseInsideWriteSession("A print");
     Target &target = *m_target;
     target.name = CurrentPrinter();
     bool platform = true;

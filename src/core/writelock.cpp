@@ -12,7 +12,14 @@
 
 namespace {
 
-thread_local WriteSession *currentSession = nullptr;
+thread_local bool sessionHeld = false;
+
+// The write connection this thread keeps between its sessions, and the database it is open on.
+struct KeptConnection {
+    mMain::ConnectionSettings settings;
+    std::optional<db::Connection> connection;
+};
+thread_local KeptConnection kept;
 
 // How often a waiting SQLite try asks again. SQLite's own busy handler sleeps up to 100 ms between
 // asks, which lets a workstation that sells in a quick loop take the lock again and again before a
@@ -133,6 +140,17 @@ bool SetLockRow(db::Connection &connection, std::optional<qint64> lockRow, bool 
     }
 }
 
+// This thread's kept write connection, opened when there is none or the database has changed.
+db::Connection &keptConnection()
+{
+    if (kept.connection && kept.settings == mMain::ConnectionString)
+        return *kept.connection;
+    kept.connection.reset();
+    kept.connection.emplace(mMain::ConnectionString);
+    kept.settings = mMain::ConnectionString;
+    return *kept.connection;
+}
+
 }  // namespace
 
 LockTiming &WriteLockTiming()
@@ -143,12 +161,12 @@ LockTiming &WriteLockTiming()
 
 WriteSession::~WriteSession()
 {
-    end();
+    end(false);
 }
 
-WriteSession *WriteSession::current()
+bool WriteSession::heldOnThisThread()
 {
-    return currentSession;
+    return sessionHeld;
 }
 
 db::Connection &WriteSession::connection()
@@ -173,45 +191,87 @@ void WriteSession::commit()
     try {
         connection().commit();
     } catch (const db::DbError &) {
-        end();
+        end(false);
         throw;
     }
-    end();
+    end(true);
 }
 
 bool WriteSession::take(bool forUpgrade)
 {
     // A second take on this thread would wait for itself.
-    if (isHeld() || currentSession)
+    if (isHeld() || sessionHeld)
         throw std::logic_error("This workstation already holds the write lock.");
-    db::Connection connection(mMain::ConnectionString);
-    // A missing lock table or row is no conflict: it goes to the calling operation as an error.
-    // The upgrade, which makes them, goes on without them.
+    if (forUpgrade) {
+        CloseKeptWriteConnection();
+        db::Connection &connection = m_upgradeConnection.emplace(mMain::ConnectionString);
+        // The upgrade, which makes the lock table and row, goes on without them.
+        std::optional<qint64> lockRow;
+        if (connection.tableExists(QStringLiteral("lock")))
+            lockRow = lockRowId(connection);
+        return hold(connection, lockRow, true);
+    }
+    // The first statement on a kept connection finds out whether the server is still there.
+    const bool reused = kept.connection && kept.settings == mMain::ConnectionString;
     std::optional<qint64> lockRow;
-    if (!forUpgrade || connection.tableExists(QStringLiteral("lock")))
-        lockRow = lockRowId(connection);
-    if (!lockRow && !forUpgrade)
+    try {
+        lockRow = lockRowId(keptConnection());
+    } catch (const db::DbError &) {
+        if (!reused)
+            throw;
+        CloseKeptWriteConnection();
+        lockRow = lockRowId(keptConnection());
+    }
+    // A missing lock table or row is no conflict: it goes to the calling operation as an error.
+    if (!lockRow)
         throw db::DbError(QStringLiteral("The lock table holds no row."));
-    if (!SetLockRow(connection, lockRow, forUpgrade))
+    return hold(*kept.connection, lockRow, false);
+}
+
+bool WriteSession::hold(db::Connection &connection, std::optional<qint64> lockRow, bool forUpgrade)
+{
+    if (!SetLockRow(connection, lockRow, forUpgrade)) {
+        m_upgradeConnection.reset();
         return false;
-    m_connection.emplace(std::move(connection));
-    currentSession = this;
+    }
+    m_connection = &connection;
+    sessionHeld = true;
     return true;
 }
 
-void WriteSession::end()
+void WriteSession::end(bool committed)
 {
-    // The connection rolls back whatever was not committed as it closes.
-    m_connection.reset();
-    if (currentSession == this)
-        currentSession = nullptr;
+    if (!m_connection)
+        return;
+    m_connection = nullptr;
+    sessionHeld = false;
+    // Closing rolls back whatever was not committed. After a refusal or an error the kept
+    // connection goes too: the next session starts on a fresh one.
+    if (m_upgradeConnection)
+        m_upgradeConnection.reset();
+    else if (!committed)
+        CloseKeptWriteConnection();
+}
+
+void RefuseInsideWriteSession(const char *what)
+{
+    if (!WriteSession::heldOnThisThread())
+        return;
+    const std::string message = std::string(what) + " inside an open write session";
+    Q_ASSERT_X(false, "RefuseInsideWriteSession", message.c_str());
+    throw std::logic_error(message);
+}
+
+void CloseKeptWriteConnection()
+{
+    kept.connection.reset();
 }
 
 bool LockDatabase(WriteSession &session, bool take)
 {
     if (take)
         return session.take(false);
-    session.end();
+    session.end(false);
     return false;
 }
 

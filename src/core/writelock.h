@@ -5,15 +5,12 @@
 // and releases the lock; a session that ends any other way (refusal, error, crash) rolls back and
 // releases it too, so the lock is never left stuck.
 //
-// Usage:
-//     WriteSession session;
-//     if (!LockDatabase(session, true))
-//         return;                       // the user has been told, or chose not to retry
-//     const qint64 receipt = session.nextReceiptNumber();
-//     session.connection().insert(...);
-//     AddToBanking(amount);             // joins the session
-//     session.commit();
-//     ... then print
+// Each thread keeps its write connection open from one committed session to the next, so a
+// session costs its lock and its transaction, not the opening of a connection. A session that
+// ends without its commit closes it, and the next one opens a fresh one.
+//
+// Operations do not take the session themselves: they go through RunWrite
+// (core/writeoperation.h), which takes it, runs their checks and writes in it, and commits.
 
 #include "core/database.h"
 
@@ -27,7 +24,7 @@ public:
     WriteSession(const WriteSession &) = delete;
     WriteSession &operator=(const WriteSession &) = delete;
 
-    bool isHeld() const { return m_connection.has_value(); }
+    bool isHeld() const { return m_connection != nullptr; }
     // The session's connection; it ends with the session.
     db::Connection &connection();
     // The next receipt number, taken in one step in this session (the counter is raised and read
@@ -36,17 +33,27 @@ public:
     // Commits the session's rows and releases the lock.
     void commit();
 
-    // The session this thread holds, or none.
-    static WriteSession *current();
+    // Whether this thread holds a write session now.
+    static bool heldOnThisThread();
 
 private:
     friend bool LockDatabase(WriteSession &session, bool take);
     friend bool LockDatabaseForUpgrade(WriteSession &session);
     bool take(bool forUpgrade);
-    void end();
+    bool hold(db::Connection &connection, std::optional<qint64> lockRow, bool forUpgrade);
+    void end(bool committed);
 
-    std::optional<db::Connection> m_connection;
+    db::Connection *m_connection = nullptr;
+    std::optional<db::Connection> m_upgradeConnection;  // the upgrade's own, never kept
 };
+
+// Refuses what must wait until the session has ended (a message box, a print, a drawer kick):
+// a debug assertion, and a std::logic_error in every build, which rolls the session back.
+void RefuseInsideWriteSession(const char *what);
+
+// Closes this thread's kept write connection; the next session opens a fresh one. Whatever
+// replaces the database file under the program must call it.
+void CloseKeptWriteConnection();
 
 // take = true: opens the write session; true when this workstation now holds the lock, false when
 // it was not obtained (the user has been told why, or chose not to retry). A connection that
@@ -56,7 +63,8 @@ bool LockDatabase(WriteSession &session, bool take);
 
 // The write session of the schema upgrade: as LockDatabase, and it also keeps other upgrades out,
 // so two workstations starting together upgrade one after the other. Works before the lock table
-// exists, and leaves the lock row as it is.
+// exists, and leaves the lock row as it is. It runs on a connection of its own and closes the
+// kept one, so sessions after it open theirs on the upgraded tables.
 bool LockDatabaseForUpgrade(WriteSession &session);
 
 // How a take waits. One try waits up to tryWaitMilliseconds for the holder to finish, so sessions

@@ -3,6 +3,7 @@
 #include "core/currency.h"
 #include "core/mMain.h"
 #include "core/texthelpers.h"
+#include "core/wallclock.h"
 
 #include <QSet>
 
@@ -41,7 +42,7 @@ db::Row playerRow(const PlayerSave &save)
     if (numberChanged)
         row.set(QStringLiteral("old_player_number"), typed(l.playerNumberText));
     if (changed) {
-        row.set(QStringLiteral("last_update_date"), QDate::currentDate());
+        row.set(QStringLiteral("last_update_date"), Now().date());
         row.set(QStringLiteral("last_update_type"), QStringLiteral("EDIT"));
     }
     const QString lastName = ProperCaseName(e.lastName);

@@ -1,6 +1,8 @@
 #pragma once
 // The work of the login dialog: the list of active staff and one login attempt.
 
+#include "core/wallclock.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
@@ -31,7 +33,7 @@ struct LoginAttempt {
 // the row's lastlogin; a master match gives level 3 with all player fields, and names the user
 // "Master" unless the staff password matched too.
 LoginAttempt AttemptLogin(db::Connection &connection, qint32 staffId, const QString &typed,
-                          const QDateTime &now = QDateTime::currentDateTime());
+                          const QDateTime &now = Now());
 
 // The lastlogin stamp: "hh:mm" (with the locale's AM/PM mark on the 12-hour clock), " - ", and the
 // date as day, month and two-digit year in the order of DayMonthOrder, with the locale's separators.

@@ -1,9 +1,12 @@
 #include "support/testdb.h"
+#include "support/workers.h"
 
 #include "core/banking.h"
 #include "core/dialogs.h"
-#include "core/writelock.h"
+#include "core/wallclock.h"
+#include "core/writeoperation.h"
 
+#include <QProcess>
 #include <QTest>
 
 using testsupport::TestDatabase;
@@ -20,6 +23,32 @@ qint64 count(db::Connection &c, const QString &sql)
     return c.scalar(sql).toLongLong();
 }
 
+// Posts the amounts in one write session.
+void post(const QStringList &amounts)
+{
+    const auto posted = RunWrite<Nothing, Nothing>([&amounts](WriteSession &session) -> WriteStep<Nothing, Nothing> {
+        for (const QString &amount : amounts)
+            AddToBanking(session, money(amount.toLatin1().constData()));
+        return Nothing();
+    });
+    QVERIFY(posted.done());
+}
+
+// Starts a workstation that writes a sale and its posting and waits, the lock held, to be killed.
+void holdASale(QProcess &holder, const mMain::ConnectionSettings &database)
+{
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 testsupport::WorkerArguments(database, {QStringLiteral("hold")}));
+    for (const char *line : {"ready", "held"}) {
+        while (!holder.canReadLine() && holder.state() != QProcess::NotRunning)
+            holder.waitForReadyRead(30000);
+        QCOMPARE(QString::fromUtf8(holder.readLine()).trimmed(), QString::fromLatin1(line));
+        if (qstrcmp(line, "ready") == 0)
+            holder.write("go\n");
+    }
+}
+
 }  // namespace
 
 class TestBanking : public QObject {
@@ -31,8 +60,8 @@ private Q_SLOTS:
     void postings_data();
     void postings();
     void postsToTheOpenPeriod();
-    void joinsTheCallersSession_data();
-    void joinsTheCallersSession();
+    void postedWithItsSaleOrNotAtAll_data();
+    void postedWithItsSaleOrNotAtAll();
     void countTransactions();
 };
 
@@ -57,8 +86,9 @@ void TestBanking::postings()
     QFETCH(QString, debit);
 
     TestDatabase database;
-    for (const QString &amount : amounts)
-        AddToBanking(money(amount.toLatin1().constData()));
+    testsupport::UpgradeToFullSchema(database);
+    const WallClockOverride clock(QDateTime(QDate(2024, 3, 5), QTime(5, 59, 30, 250)));
+    post(amounts);
 
     db::Connection c = database.connect();
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM banking")), rows);
@@ -68,8 +98,8 @@ void TestBanking::postings()
     QVERIFY(period.next());
     QCOMPARE(period.money(QStringLiteral("credit")), money(credit.toLatin1().constData()));
     QCOMPARE(period.money(QStringLiteral("debit")), money(debit.toLatin1().constData()));
-    QCOMPARE(period.date(QStringLiteral("bdate")), QDate::currentDate());
-    QVERIFY(period.time(QStringLiteral("btime")).isValid());
+    QCOMPARE(period.date(QStringLiteral("bdate")), QDate(2024, 3, 5));
+    QCOMPARE(period.time(QStringLiteral("btime")), QTime(5, 59, 30));
     for (const char *zero : {"bank_amount", "float", "drawer", "balance"})
         QCOMPARE(period.money(QString::fromLatin1(zero)), Currency());
     QCOMPARE(period.integer(QStringLiteral("staff_id")), 0);
@@ -81,13 +111,13 @@ void TestBanking::postings()
 void TestBanking::postsToTheOpenPeriod()
 {
     TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     for (const char *credit : {"100", "7"})
         c.insert(QStringLiteral("banking"), db::Row()
                                                 .set(QStringLiteral("credit"), money(credit))
                                                 .set(QStringLiteral("debit"), Currency()));
-    AddToBanking(money("3"));
-    AddToBanking(money("-2"));
+    post({"3", "-2"});
     db::Query periods = c.select(QStringLiteral("SELECT credit, debit FROM banking ORDER BY id"));
     QVERIFY(periods.next());
     QCOMPARE(periods.money(QStringLiteral("credit")), money("100"));
@@ -97,33 +127,44 @@ void TestBanking::postsToTheOpenPeriod()
     QCOMPARE(periods.money(QStringLiteral("debit")), money("2"));
 }
 
-void TestBanking::joinsTheCallersSession_data()
+void TestBanking::postedWithItsSaleOrNotAtAll_data()
 {
-    QTest::addColumn<bool>("committed");
-    QTest::newRow("sale committed") << true;
-    QTest::newRow("sale failed") << false;
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("sales");
+    QTest::newRow("sale committed") << "commit" << 1;
+    QTest::newRow("sale refused after its posting") << "refuse" << 0;
+    QTest::newRow("workstation killed before its commit") << "kill" << 0;
 }
 
-void TestBanking::joinsTheCallersSession()
+void TestBanking::postedWithItsSaleOrNotAtAll()
 {
-    QFETCH(bool, committed);
+    QFETCH(QString, ending);
+    QFETCH(int, sales);
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     DialogScript script;
-    {
-        WriteSession session;
-        QVERIFY(LockDatabase(session, true));
-        // On a connection of its own this posting would wait for the session's own lock.
-        AddToBanking(money("40"));
-        QCOMPARE(count(session.connection(), QStringLiteral("SELECT count(*) FROM banking")), 1);
-        if (committed)
-            session.commit();
+    if (ending == QLatin1String("kill")) {
+        QProcess holder;
+        holdASale(holder, database.settings());
+        holder.kill();  // SIGKILL: no clean-up of its own
+        QVERIFY(holder.waitForFinished(30000));
+    } else {
+        const auto sale = RunWrite<Nothing, Nothing>([&](WriteSession &session) -> WriteStep<Nothing, Nothing> {
+            session.connection().insert(QStringLiteral("transactions"),
+                                        testsupport::SaleRow(session.nextReceiptNumber(), money("40")));
+            AddToBanking(session, money("40"));
+            if (ending == QLatin1String("refuse"))
+                return Refusal<Nothing>();
+            return Nothing();
+        });
+        QCOMPARE(sale.done(), sales == 1);
     }
     QVERIFY(script.messages().isEmpty());
     db::Connection c = database.connect();
-    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM banking")), committed ? 1 : 0);
-    if (committed)
-        QCOMPARE(Currency::fromTicks(count(c, QStringLiteral("SELECT credit FROM banking"))), money("40"));
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), sales);
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM banking")), sales);
+    QCOMPARE(count(c, QStringLiteral("SELECT COALESCE(sum(credit), 0) FROM banking")),
+             count(c, QStringLiteral("SELECT COALESCE(sum(amount), 0) FROM transactions")));
 }
 
 void TestBanking::countTransactions()
@@ -139,5 +180,5 @@ void TestBanking::countTransactions()
     QCOMPARE(CountTransactions(), 4);
 }
 
-QTEST_GUILESS_MAIN(TestBanking)
+KIVOR_TEST_MAIN_WITH_WORKERS(TestBanking)
 #include "tst_banking.moc"

@@ -122,7 +122,7 @@ void TestWriteLock::retryDialogue()
         session.commit();
     } else {
         QVERIFY_THROWS_EXCEPTION(std::logic_error, session.connection());
-        QVERIFY(WriteSession::current() == nullptr);
+        QVERIFY(!WriteSession::heldOnThisThread());
     }
     other.finish();
     db::Connection c = database.connect();
@@ -201,9 +201,9 @@ void TestWriteLock::lockRowHoldsTrueAndReleaseWithoutLockDoesNothing()
     WriteSession session;
     QCOMPARE(LockDatabase(session, false), false);  // not held: nothing happens
     QVERIFY(LockDatabase(session, true));
-    QVERIFY(WriteSession::current() == &session);
+    QVERIFY(WriteSession::heldOnThisThread());
     session.commit();
-    QVERIFY(WriteSession::current() == nullptr);
+    QVERIFY(!WriteSession::heldOnThisThread());
     QCOMPARE(LockDatabase(session, false), false);
     QVERIFY(script.messages().isEmpty());
 
@@ -227,12 +227,12 @@ void TestWriteLock::sessionEndsOnEveryPath()
         const qint64 receipt = session.nextReceiptNumber();
         session.connection().insert(QStringLiteral("transactions"),
                                     db::Row().set(QStringLiteral("transaction_no"), receipt));
-        AddToBanking(Currency::fromTicks(100000));
+        AddToBanking(session, Currency::fromTicks(100000));
         session.connection().exec(QStringLiteral("SELECT no_such_column FROM transactions"));
         session.commit();
     };
     QVERIFY_THROWS_EXCEPTION(db::DbError, failingSale());
-    QVERIFY(WriteSession::current() == nullptr);
+    QVERIFY(!WriteSession::heldOnThisThread());
 
     // Released explicitly before commit: rolled back as well.
     {

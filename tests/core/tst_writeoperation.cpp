@@ -1,7 +1,10 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
+#include "core/cashdrawer.h"
 #include "core/dialogs.h"
+#include "core/printing.h"
+#include "core/wallclock.h"
 #include "core/writeoperation.h"
 
 #include <QTest>
@@ -50,6 +53,11 @@ private Q_SLOTS:
     void endings_data();
     void endings();
     void lockRefusedRunsNothing();
+    void nothingShownOrPrintedInsideTheSession_data();
+    void nothingShownOrPrintedInsideTheSession();
+    void keptConnectionOutlivesALostServer();
+    void gamingDayOfASale_data();
+    void gamingDayOfASale();
 };
 
 void TestWriteOperation::init()
@@ -110,6 +118,90 @@ void TestWriteOperation::lockRefusedRunsNothing()
     other.finish();
     db::Connection c = database.connect();
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 0);
+}
+
+void TestWriteOperation::nothingShownOrPrintedInsideTheSession_data()
+{
+    QTest::addColumn<std::function<void()>>("step");
+    QTest::newRow("message box") << std::function<void()>([] { UnicodeMsgBox(QStringLiteral("Sold")); });
+    QTest::newRow("input box") << std::function<void()>([] { InputText(); });
+    QTest::newRow("print") << std::function<void()>([] { PrintDocument slip; });
+    QTest::newRow("drawer kick") << std::function<void()>([] { OpenCashDrawer(); });
+}
+
+void TestWriteOperation::nothingShownOrPrintedInsideTheSession()
+{
+#ifndef QT_NO_DEBUG
+    QSKIP("A debug build stops at its assertion instead.");
+#endif
+    QFETCH(std::function<void()>, step);
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    DialogScript script;
+    TestPrinters printers;
+    PrintRecording recording;
+    printers.addRecordingPrinter(QStringLiteral("Slips"), &recording);
+    SelectPrinter(QStringLiteral("Slips"));
+    CashDrawerRecorder drawer;
+    const auto saleThatShows = [&] {
+        RunWrite<Nothing, Why>([&](WriteSession &session) -> WriteStep<Nothing, Why> {
+            session.connection().insert(QStringLiteral("transactions"),
+                                        db::Row().set(QStringLiteral("transaction_no"), session.nextReceiptNumber()));
+            step();
+            return Nothing();
+        });
+    };
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, saleThatShows());
+    QVERIFY(script.messages().isEmpty());
+    QVERIFY(script.modals().isEmpty());
+    QVERIFY(recording.jobs.isEmpty());
+    QVERIFY(drawer.kicks().isEmpty());
+    db::Connection c = database.connect();
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 0);
+}
+
+void TestWriteOperation::keptConnectionOutlivesALostServer()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("A file has no server to lose.");
+    testsupport::UpgradeToFullSchema(database);
+    DialogScript script;
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
+    // The server drops every other connection to the database, the kept one among them.
+    db::Connection c = database.connect();
+    c.scalar(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                            "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
+    QVERIFY(script.messages().isEmpty());
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 2);
+}
+
+void TestWriteOperation::gamingDayOfASale_data()
+{
+    QTest::addColumn<QTime>("soldAt");
+    QTest::addColumn<QDate>("gamingDay");
+    QTest::newRow("05:59 belongs to the day before") << QTime(5, 59, 59) << QDate(2024, 3, 4);
+    QTest::newRow("06:00 opens the day") << QTime(6, 0) << QDate(2024, 3, 5);
+}
+
+void TestWriteOperation::gamingDayOfASale()
+{
+    QFETCH(QTime, soldAt);
+    QFETCH(QDate, gamingDay);
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    const WallClockOverride clock(QDateTime(QDate(2024, 3, 5), soldAt));
+    QCOMPARE(testsupport::RunSales(1, 0, false).sold, 1);
+
+    db::Connection c = database.connect();
+    const auto salesOn = [&c](QDate day) {
+        const db::Condition gaming = db::GamingDay(day);
+        return c.scalar(QStringLiteral("SELECT count(*) FROM transactions WHERE ") + gaming.sql, gaming.params)
+            .toLongLong();
+    };
+    QCOMPARE(salesOn(gamingDay), 1);
+    QCOMPARE(salesOn(gamingDay.addDays(1)) + salesOn(gamingDay.addDays(-1)), 0);
 }
 
 QTEST_MAIN(TestWriteOperation)

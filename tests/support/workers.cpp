@@ -6,7 +6,8 @@
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "core/upgrade.h"
-#include "core/writelock.h"
+#include "core/wallclock.h"
+#include "core/writeoperation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,7 +49,7 @@ int holdLock()
                                     .set(QStringLiteral("transaction_no"), receipt)
                                     .set(QStringLiteral("type"), QStringLiteral("Receipt"))
                                     .set(QStringLiteral("amount"), Currency::fromTicks(250000)));
-    AddToBanking(Currency::fromTicks(250000));
+    AddToBanking(session, Currency::fromTicks(250000));
     say(QStringLiteral("held"));
     for (;;)
         QThread::sleep(60);
@@ -114,13 +115,12 @@ SalesResult SalesResult::fromText(const QString &text)
 
 db::Row SaleRow(qint64 receipt, Currency amount)
 {
-    return db::Row()
-        .set(QStringLiteral("transaction_no"), receipt)
-        .set(QStringLiteral("type"), QStringLiteral("Receipt"))
-        .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"))
-        .set(QStringLiteral("amount"), amount)
-        .set(QStringLiteral("date"), QDate::currentDate())
-        .set(QStringLiteral("time"), QTime::currentTime());
+    return StampNow(db::Row()
+                        .set(QStringLiteral("transaction_no"), receipt)
+                        .set(QStringLiteral("type"), QStringLiteral("Receipt"))
+                        .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"))
+                        .set(QStringLiteral("amount"), amount),
+                    QStringLiteral("date"), QStringLiteral("time"));
 }
 
 SalesResult RunSales(int count, int worker, bool checkOrder)
@@ -130,25 +130,26 @@ SalesResult RunSales(int count, int worker, bool checkOrder)
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < count; ++i) {
-        WriteSession session;
-        if (!LockDatabase(session, true)) {
-            ++result.refused;
-            continue;
-        }
-        db::Connection &connection = session.connection();
-        // What the session reads before it writes must still hold when it writes: the receipt it
-        // takes follows the last one committed.
-        const qint64 last = checkOrder ? connection.scalar(QStringLiteral("SELECT COALESCE(max(transaction_no), 0) "
-                                                                          "FROM transactions")).toLongLong()
-                                       : 0;
-        const qint64 receipt = session.nextReceiptNumber();
-        if (checkOrder && receipt != last + 1)
-            ++result.outOfOrder;
         const Currency amount = Currency::fromTicks((1 + (worker * 37 + i) % 50) * 2500);
-        connection.insert(QStringLiteral("transactions"), SaleRow(receipt, amount));
-        AddToBanking(amount);
-        session.commit();
-        ++result.sold;
+        const auto sale = RunWrite<qint64, Nothing>([&](WriteSession &session) -> WriteStep<qint64, Nothing> {
+            db::Connection &connection = session.connection();
+            // What the session reads before it writes must still hold when it writes: the receipt
+            // it takes follows the last one committed.
+            const qint64 last =
+                checkOrder ? connection.scalar(QStringLiteral("SELECT COALESCE(max(transaction_no), 0) "
+                                                              "FROM transactions")).toLongLong()
+                           : 0;
+            const qint64 receipt = session.nextReceiptNumber();
+            if (checkOrder && receipt != last + 1)
+                ++result.outOfOrder;
+            connection.insert(QStringLiteral("transactions"), SaleRow(receipt, amount));
+            AddToBanking(session, amount);
+            return receipt;
+        });
+        if (sale.done())
+            ++result.sold;
+        else
+            ++result.refused;
     }
     result.milliseconds = clock.elapsed();
     result.messages = static_cast<int>(script.messages().size());
