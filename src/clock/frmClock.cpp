@@ -565,7 +565,7 @@ void frmClock::openHelp()
 {
     runPaused([this] {
         frmHelp help(this);
-        help.exec();
+        ExecModal(help);
     });
 }
 

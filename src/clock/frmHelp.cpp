@@ -1,5 +1,6 @@
 #include "clock/frmHelp.h"
 
+#include "core/formkit.h"
 #include "core/mMain.h"
 #include "core/twips.h"
 
@@ -14,34 +15,20 @@ namespace pendax {
 
 namespace {
 
-QFont tahoma(double points, bool bold = false)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(PointsToPixels(points));
-    f.setBold(bold);
-    return f;
-}
-
 QFrame *rowLine(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, QColor(224, 224, 224));
-    line->setPalette(p);
+    PaintBackground(line, QColor(224, 224, 224));
     return line;
 }
 
 }  // namespace
 
-frmHelp::frmHelp(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmHelp::frmHelp(QWidget *owner)
+    : FormDialog(owner, "frmHelp", 6675, 5220, 8.25, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Help"));
-    setModal(true);
-    setFont(tahoma(8.25));
-    setFixedSize(TwipsToPixels(6675), TwipsToPixels(5220));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +40,7 @@ frmHelp::frmHelp(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::WindowTitleHint
 
     auto *head = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Clock Help"), content);
-    title->setFont(tahoma(11.25, true));
+    title->setFont(ScreenFont(11.25, true));
     QPalette red = title->palette();
     red.setColor(QPalette::WindowText, QColor(192, 0, 0));
     title->setPalette(red);
@@ -86,7 +73,7 @@ frmHelp::frmHelp(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::WindowTitleHint
     grid->setVerticalSpacing(TwipsToPixels(45));
     const auto key = [content](const char *text) {
         auto *l = new QLabel(QString::fromLatin1(text), content);
-        l->setFont(tahoma(8.25, true));
+        l->setFont(ScreenFont(8.25, true));
         return l;
     };
     const auto text = [content](const char *text) { return new QLabel(QString::fromLatin1(text), content); };
@@ -113,18 +100,14 @@ frmHelp::frmHelp(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::WindowTitleHint
     column->addStretch();
     outer->addWidget(content, 1);
 
-    auto *Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
+    // The button strip and its button are laid out, not placed.
+    QWidget *Picture1 = NewColourPanel(this, "Picture1", QColor(224, 224, 224), {});
     Picture1->setFixedHeight(TwipsToPixels(615));
-    Picture1->setAutoFillBackground(true);
-    QPalette bar = Picture1->palette();
-    bar.setColor(QPalette::Window, QColor(224, 224, 224));
-    Picture1->setPalette(bar);
     auto *buttons = new QHBoxLayout(Picture1);
     buttons->addStretch();
-    auto *Command1 = new QPushButton(QStringLiteral("&OK"), Picture1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setDefault(true);
+    QPushButton *Command1 = NewButton(Picture1, "Command1", QStringLiteral("&OK"), {});
+    SetEnterButton(Command1);
+    SetEscapeButton(Command1);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(Command1);
     outer->addWidget(Picture1);

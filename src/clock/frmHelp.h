@@ -1,13 +1,13 @@
 #pragma once
 // The clock's help dialog: the list of function keys.
 
-#include <QDialog>
+#include "core/formkit.h"
 
 class QLabel;
 
 namespace pendax {
 
-class frmHelp : public QDialog {
+class frmHelp : public FormDialog {
     Q_OBJECT
 public:
     explicit frmHelp(QWidget *owner);

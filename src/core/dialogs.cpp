@@ -1,29 +1,46 @@
 #include "core/dialogs.h"
 
 #include "core/fInputBox.h"
+#include "core/fList.h"
 #include "core/writelock.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
 QString programTitle = QStringLiteral("Kivor");
 DialogScript *activeScript = nullptr;
 
-MsgResult firstButton(MsgButtons buttons)
+// The answer that lets nothing go ahead.
+MsgResult safeButton(MsgButtons buttons)
 {
     switch (buttons) {
     case MsgButtons::Ok:
-    case MsgButtons::OkCancel:
         return MsgResult::Ok;
     case MsgButtons::YesNo:
+        return MsgResult::No;
+    case MsgButtons::OkCancel:
     case MsgButtons::YesNoCancel:
-        return MsgResult::Yes;
     case MsgButtons::RetryCancel:
-        return MsgResult::Retry;
+        return MsgResult::Cancel;
     }
-    return MsgResult::Ok;
+    return MsgResult::Cancel;
+}
+
+bool hasScreen()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance());
+}
+
+// Whether a person can see a message box and answer it: not without a screen, nor on the
+// platforms that draw nowhere (the tests run on one), where it would wait for ever.
+bool anybodyToAsk()
+{
+    const QString platform = QGuiApplication::platformName();
+    return hasScreen() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 QMessageBox::StandardButtons standardButtons(MsgButtons buttons)
@@ -79,8 +96,10 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, c
     const ShownMessage shown{text, caption.isEmpty() ? ProgramTitle() : caption, buttons, icon};
     if (DialogScript *script = DialogScript::active())
         return script->take(shown);
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return firstButton(buttons);  // no screen to show it on
+    if (!anybodyToAsk()) {
+        qWarning("Message shown to nobody: %s", qUtf8Printable(text));
+        return safeButton(buttons);
+    }
     QMessageBox box(standardIcon(icon), shown.caption, text, standardButtons(buttons),
                     owner ? owner : QApplication::activeWindow());
     return fromStandard(box.exec());
@@ -91,8 +110,8 @@ int ExecModal(QDialog &dialog)
     RefuseInsideWriteSession("A modal dialog");
     if (DialogScript *script = DialogScript::active())
         return script->run(dialog);
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return QDialog::Rejected;  // no screen to show it on
+    if (!hasScreen())
+        return QDialog::Rejected;
     return dialog.exec();
 }
 
@@ -103,6 +122,48 @@ QString InputText(const QString &prompt, const QString &title, const QString &de
                   title.isEmpty() ? ProgramTitle() : title, defaultText);
     ExecModal(box);
     return box.Response();
+}
+
+QString ChooseFromList(const QString &prompt, const QStringList &entries, const QString &title)
+{
+    fList picker;
+    picker.setWindowTitle(title.isEmpty() ? ProgramTitle() : title);
+    picker.Label->setText(prompt);
+    picker.List(QStringList{QString()} + entries);  // the picker lists from index 1
+    ExecModal(picker);
+    return picker.Item();
+}
+
+namespace {
+
+QString chooseFile(const ShownFileChoice &shown, const std::function<QString()> &show)
+{
+    if (DialogScript *script = DialogScript::active())
+        return script->takePath(shown);
+    if (!hasScreen())
+        return QString();
+    return show();
+}
+
+}  // namespace
+
+QString ChooseFileToOpen(QWidget *owner, const QString &title, const QString &folder, const QString &filter)
+{
+    return chooseFile({FileChoice::Open, title, folder, filter},
+                      [&] { return QFileDialog::getOpenFileName(owner, title, folder, filter); });
+}
+
+QString ChooseFileToSave(QWidget *owner, const QString &title, const QString &suggestedPath, const QString &filter)
+{
+    return chooseFile({FileChoice::Save, title, suggestedPath, filter},
+                      [&] { return QFileDialog::getSaveFileName(owner, title, suggestedPath, filter); });
+}
+
+QString BrowseForFolder(QWidget *owner, const QString &title, const QString &initialFolder)
+{
+    return chooseFile({FileChoice::Folder, title, initialFolder, QString()}, [&] {
+        return QFileDialog::getExistingDirectory(owner, title, initialFolder, QFileDialog::ShowDirsOnly);
+    });
 }
 
 DialogScript::DialogScript() : m_previous(activeScript)
@@ -132,8 +193,14 @@ MsgResult DialogScript::take(const ShownMessage &shown)
 {
     m_messages.append(shown);
     if (m_answers.isEmpty())
-        return firstButton(shown.buttons);
+        return safeButton(shown.buttons);
     return m_answers.takeFirst();
+}
+
+QString DialogScript::takePath(const ShownFileChoice &shown)
+{
+    m_fileChoices.append(shown);
+    return m_paths.isEmpty() ? QString() : m_paths.takeFirst();
 }
 
 void DialogScript::onModal(const QString &objectName, ModalHandler handler)

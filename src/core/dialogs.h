@@ -37,6 +37,21 @@ int ExecModal(QDialog &dialog);
 QString InputText(const QString &prompt = QString(), const QString &title = QString(),
                   const QString &defaultText = QString());
 
+// Offers the entries with the picker fList: the entry chosen with OK or a double-click, or the
+// empty text after Cancel, the window's close button or OK with nothing chosen. An empty title
+// shows the program title.
+QString ChooseFromList(const QString &prompt, const QStringList &entries, const QString &title = QString());
+
+// The file choosers: the path chosen, or the empty text when cancelled. A filter is given as
+// "Workbooks (*.xlsx)", several separated by ";;". The save chooser opens on the suggested path
+// and asks before an existing file is replaced.
+QString ChooseFileToOpen(QWidget *owner, const QString &title, const QString &folder,
+                         const QString &filter = QString());
+QString ChooseFileToSave(QWidget *owner, const QString &title, const QString &suggestedPath,
+                         const QString &filter = QString());
+// The folder chooser, opening on the initial folder; the empty text when cancelled.
+QString BrowseForFolder(QWidget *owner, const QString &title, const QString &initialFolder);
+
 // What a message box showed, for tests.
 struct ShownMessage {
     QString text;
@@ -45,8 +60,21 @@ struct ShownMessage {
     MsgIcon icon;
 };
 
+enum class FileChoice { Open, Save, Folder };
+
+// What a file or folder chooser showed, for tests.
+struct ShownFileChoice {
+    FileChoice kind;
+    QString title;
+    QString start;  // the folder or suggested path it opened on
+    QString filter;
+};
+
 // While a script is installed nothing is shown. Each message is recorded and answered from the
-// queue (or with the first button when the queue is empty). Each modal dialog is recorded by its
+// queue; a message nobody scripted an answer for gets its safe button (Cancel, or No where there
+// is no Cancel), so a question a test did not expect never goes ahead or retries for ever. Each
+// file or folder chooser is recorded and answered from its own queue (the empty text is Cancel,
+// and Cancel when the queue is empty). Each modal dialog is recorded by its
 // objectName and handed to the next handler queued for that name, which works the real dialog's
 // controls (types, selects, clicks) as a user would; a dialog still open afterwards is closed as by
 // its window's close button, and its result is the answer. Installing is scoped.
@@ -60,6 +88,8 @@ public:
     DialogScript &operator=(const DialogScript &) = delete;
 
     void answer(MsgResult result) { m_answers.append(result); }
+    void choose(const QString &path) { m_paths.append(path); }
+    const QList<ShownFileChoice> &fileChoices() const { return m_fileChoices; }
     const QList<ShownMessage> &messages() const { return m_messages; }
     QStringList texts() const;
     void clear() { m_messages.clear(); }
@@ -70,11 +100,14 @@ public:
 
     static DialogScript *active();
     MsgResult take(const ShownMessage &shown);
+    QString takePath(const ShownFileChoice &shown);
     int run(QDialog &dialog);
 
 private:
     QList<MsgResult> m_answers;
     QList<ShownMessage> m_messages;
+    QStringList m_paths;
+    QList<ShownFileChoice> m_fileChoices;
     QHash<QString, QList<ModalHandler>> m_handlers;
     QStringList m_modals;
     DialogScript *m_previous;

@@ -1,5 +1,6 @@
 #include "core/fInputBox.h"
 
+#include "core/formkit.h"
 #include "core/twips.h"
 
 #include <QKeyEvent>
@@ -15,33 +16,22 @@ constexpr int TextHeight = 375;
 }  // namespace
 
 fInputBox::fInputBox(const QString &prompt, const QString &title, const QString &defaultText, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : FormDialog(parent, "fInputBox", InnerWidth, InnerHeight)
 {
-    setObjectName(QStringLiteral("fInputBox"));
+    // Enter and Escape act only in the text box: the dialog has no Enter or Escape button.
     setWindowTitle(title);
-    setFont(QFont(QStringLiteral("Tahoma"), 9));
-    setFixedSize(TwipsToPixels(InnerWidth), TwipsToPixels(InnerHeight));
-
-    Label = new QLabel(prompt, this);
-    Label->setObjectName(QStringLiteral("Label"));
+    // The label and the box are placed as the dialog is sized.
+    Label = NewLabel(this, "Label", prompt, {});
     Label->setWordWrap(true);
     Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    Text = new QLineEdit(defaultText, this);
-    Text->setObjectName(QStringLiteral("Text"));
+    Text = NewBox(this, "Text", {});
+    Text->setText(defaultText);
     Text->installEventFilter(this);
 
-    const QFont buttonFont(QStringLiteral("Tahoma"), 8);
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(5160, 240, 990, 360));
-    Command2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(TwipsRect(5160, 720, 990, 360));
-    for (QPushButton *button : {Command1, Command2}) {
-        button->setFont(buttonFont);
-        button->setAutoDefault(false);  // Enter acts only in the text box
-    }
+    Command1 = NewButton(this, "Command1", QStringLiteral("OK"), {5160, 240, 990, 360});
+    Command2 = NewButton(this, "Command2", QStringLiteral("Cancel"), {5160, 720, 990, 360});
+    for (QPushButton *button : {Command1, Command2})
+        button->setFont(ScreenFont(8));
     connect(Command1, &QPushButton::clicked, this, &fInputBox::ok);
     connect(Command2, &QPushButton::clicked, this, &fInputBox::cancel);
     Text->setFocus();
@@ -72,23 +62,12 @@ bool fInputBox::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void fInputBox::keyPressEvent(QKeyEvent *event)
-{
-    // Enter and Escape act only in the text box; the dialog has no default or cancel button.
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return FormDialog::eventFilter(watched, event);
 }
 
 void fInputBox::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    FormDialog::resizeEvent(event);
     const double width = PixelsToTwips(this->width());
     const double height = PixelsToTwips(this->height());
     const double textTop = height - (TextHeight + 100);

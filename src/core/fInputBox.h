@@ -1,13 +1,13 @@
 #pragma once
 // The input box behind InputText: a prompt, one line of text, OK and Cancel.
 
-#include <QDialog>
+#include "core/formkit.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class fInputBox : public QDialog {
+class fInputBox : public FormDialog {
     Q_OBJECT
 public:
     fInputBox(const QString &prompt, const QString &title, const QString &defaultText, QWidget *parent = nullptr);
@@ -17,7 +17,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

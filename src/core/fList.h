@@ -2,13 +2,13 @@
 // The list picker: the caller sets the caption and the text of Label, assigns List, shows the
 // picker with ExecModal and reads Item.
 
-#include <QDialog>
+#include "core/formkit.h"
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-class fList : public QDialog {
+class fList : public FormDialog {
     Q_OBJECT
 public:
     explicit fList(QWidget *parent = nullptr);
@@ -21,7 +21,6 @@ public:
     QLabel *const Label;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

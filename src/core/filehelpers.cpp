@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QNetworkInformation>
@@ -17,7 +16,6 @@
 namespace {
 
 DesktopScript *activeDesktopScript = nullptr;
-FolderChoiceScript *activeFolderScript = nullptr;
 
 // The type and the types it derives from, most particular first: a CSV file opens with the
 // program for plain text when none is registered for CSV.
@@ -142,13 +140,6 @@ bool ShellAndWait(const QString &program, const QStringList &arguments)
     return true;
 }
 
-QString BrowseForFolder(QWidget *owner, const QString &title, const QString &initialFolder)
-{
-    if (FolderChoiceScript *script = FolderChoiceScript::active())
-        return script->take({title, initialFolder});
-    return QFileDialog::getExistingDirectory(owner, title, initialFolder, QFileDialog::ShowDirsOnly);
-}
-
 bool IsInternetConnected(const QString &)
 {
     if (!QNetworkInformation::instance())
@@ -206,25 +197,4 @@ bool DesktopScript::open(const QString &path)
         return false;
     m_opened.append(path);
     return true;
-}
-
-FolderChoiceScript::FolderChoiceScript() : m_previous(activeFolderScript)
-{
-    activeFolderScript = this;
-}
-
-FolderChoiceScript::~FolderChoiceScript()
-{
-    activeFolderScript = m_previous;
-}
-
-FolderChoiceScript *FolderChoiceScript::active()
-{
-    return activeFolderScript;
-}
-
-QString FolderChoiceScript::take(const Shown &shown)
-{
-    m_shown.append(shown);
-    return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
 }

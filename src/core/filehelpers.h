@@ -35,9 +35,6 @@ bool OpenWithAssociatedProgram(const QString &path);
 // answer meanwhile). False, after a message, when it cannot be started.
 bool ShellAndWait(const QString &program, const QStringList &arguments);
 
-// The folder chooser, opening on the initial folder; the empty text when cancelled.
-QString BrowseForFolder(QWidget *owner, const QString &title, const QString &initialFolder);
-
 // Whether the computer is connected to a network that reaches the internet. When the platform
 // cannot tell, the answer is true: the caller's own request then finds out. The address plays no
 // part.
@@ -77,30 +74,4 @@ private:
     QStringList m_opened;
     bool m_openFails = false;
     DesktopScript *m_previous;
-};
-
-// While a script is installed the folder chooser is not shown: each call is recorded and answered
-// from the queue (a folder, or the empty text for Cancel; Cancel when the queue is empty).
-class FolderChoiceScript {
-public:
-    struct Shown {
-        QString title;
-        QString initialFolder;
-    };
-
-    FolderChoiceScript();
-    ~FolderChoiceScript();
-    FolderChoiceScript(const FolderChoiceScript &) = delete;
-    FolderChoiceScript &operator=(const FolderChoiceScript &) = delete;
-
-    void answer(const QString &folder) { m_answers.append(folder); }
-    const QList<Shown> &shown() const { return m_shown; }
-
-    static FolderChoiceScript *active();
-    QString take(const Shown &shown);
-
-private:
-    QStringList m_answers;
-    QList<Shown> m_shown;
-    FolderChoiceScript *m_previous;
 };

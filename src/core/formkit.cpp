@@ -1,5 +1,6 @@
 #include "core/formkit.h"
 
+#include "core/dialogs.h"
 #include "core/twips.h"
 
 #include <QCheckBox>
@@ -114,6 +115,21 @@ void FormDialog::SetEnterButton(QPushButton *button)
 void FormDialog::SetEscapeButton(QPushButton *button)
 {
     m_escape = button;
+}
+
+void FormDialog::RefuseToSave(const QString &why)
+{
+    m_refusal = why;
+    UnicodeMsgBox(why, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+}
+
+bool FormDialog::SaveRefused()
+{
+    if (m_refusal.isEmpty())
+        return false;
+    UnicodeMsgBox(m_refusal + QStringLiteral("\n\nNothing was saved."), MsgButtons::Ok, MsgIcon::Exclamation,
+                  QString(), this);
+    return true;
 }
 
 void FormDialog::keyPressEvent(QKeyEvent *event)

@@ -64,9 +64,17 @@ protected:
     void SetEnterButton(QPushButton *button);
     void SetEscapeButton(QPushButton *button);
 
+    // An edit dialog whose row could not be read (it is gone, the database could not be reached)
+    // calls this: it says why, and from then on SaveRefused keeps OK from storing what the
+    // dialog never loaded.
+    void RefuseToSave(const QString &why);
+    // Whether saving is refused; when it is, says so again.
+    bool SaveRefused();
+
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPushButton *m_enter = nullptr;
     QPushButton *m_escape = nullptr;
+    QString m_refusal;
 };

@@ -5,6 +5,7 @@
 #include "core/mMain.h"
 #include "core/textfile.h"
 #include "core/texthelpers.h"
+#include "core/formkit.h"
 #include "core/twips.h"
 #include "players/numberkeys.h"
 #include "shell/startup.h"
@@ -83,43 +84,29 @@ void selectStored(QComboBox *list, const QString &value)
     list->setCurrentIndex(found);
 }
 
-QFont tahoma(bool bold = false)
+// A field of the Detail panel: its caption above its box, at a row and column.
+TwipsArea captionAt(int row, int column, int width = FieldWidth)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(9);
-    font.setBold(bold);
-    return font;
+    return {double(FieldLeft[column]), double(FirstRowTop + row * RowStep), double(width), CaptionHeight};
 }
 
-void paint(QWidget *widget, const QColor &colour)
+TwipsArea boxAt(int row, int column, int width = FieldWidth)
 {
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
+    return {double(FieldLeft[column]), double(FirstRowTop + row * RowStep + CaptionHeight), double(width), BoxHeight};
 }
 
 }  // namespace
 
 fPlayerProperties::fPlayerProperties(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_mode(EditMode)
+    : FormDialog(parent, "fPlayerProperties", FormWidth, FormHeight), m_mode(EditMode)
 {
-    setObjectName(QStringLiteral("fPlayerProperties"));
-    setFont(tahoma());
-    paint(this, QColor(224, 224, 224));
-    setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
+    PaintBackground(this, QColor(224, 224, 224));
     setWindowIcon(QIcon());
     buildControls();
 
     // Loading reports nothing: a step that fails is skipped.
     cmdPassport->setVisible(m_mode == QLatin1String("add") &&
                             QFileInfo::exists(QDir(ProgramFolder()).filePath(QStringLiteral("passport"))));
-    try {
-        m_connection.emplace(ConnectionString);
-    } catch (const db::DbError &) {
-        // The save opens one itself and reports what stops it.
-    }
     fillPickList(cboCountry, QStringLiteral("countries.csv"));
     fillPickList(cboNationality, QStringLiteral("nationalities.csv"));
     Combo2->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
@@ -163,15 +150,12 @@ fPlayerProperties::~fPlayerProperties() = default;
 
 void fPlayerProperties::buildControls()
 {
-    picLeft = new QWidget(this);
-    picLeft->setObjectName(QStringLiteral("picLeft"));
-    picLeft->setGeometry(TwipsRect(0, 0, LeftColumnWidth, FormHeight));
-    paint(picLeft, QApplication::palette().color(QPalette::Active, QPalette::Highlight));
+    picLeft = NewColourPanel(this, "picLeft", QApplication::palette().color(QPalette::Active, QPalette::Highlight),
+                             {0, 0, LeftColumnWidth, FormHeight});
 
     SmartUI1 = new TaskPane(picLeft);
-    SmartUI1->setObjectName(QStringLiteral("SmartUI1"));
-    SmartUI1->setGeometry(TwipsRect(120, 120, LeftColumnWidth - 240, 1200));
-    paint(SmartUI1, Qt::white);
+    PlaceControl(SmartUI1, "SmartUI1", {120, 120, LeftColumnWidth - 240, 1200});
+    PaintBackground(SmartUI1, Qt::white);
     const QStyle *look = style();
     SmartUI1->addItem(QStringLiteral("Detail"), QStringLiteral("detail"),
                       look->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -179,58 +163,32 @@ void fPlayerProperties::buildControls()
                       look->standardIcon(QStyle::SP_FileDialogContentsView));
     connect(SmartUI1, &TaskPane::itemClicked, this, &fPlayerProperties::showPanel);
 
-    cmdPassport = new QPushButton(QStringLiteral("&Scan Passport"), picLeft);
-    cmdPassport->setObjectName(QStringLiteral("cmdPassport"));
-    cmdPassport->setGeometry(TwipsRect(120, 1440, LeftColumnWidth - 240, 375));
+    cmdPassport = NewButton(picLeft, "cmdPassport", QStringLiteral("&Scan Passport"),
+                            {120, 1440, LeftColumnWidth - 240, 375});
     cmdPassport->hide();
 
-    Label5 = new QLabel(QStringLiteral("Card Printed"), picLeft);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setFont(tahoma(true));
+    Label5 = NewLabel(picLeft, "Label5", QStringLiteral("Card Printed"), {120, 5760, LeftColumnWidth - 240, 255});
+    Label5->setFont(ScreenFont(9, true));
     Label5->setStyleSheet(QStringLiteral("color: yellow;"));
-    Label5->setGeometry(TwipsRect(120, 5760, LeftColumnWidth - 240, 255));
     Label5->hide();
 
-    chkPrint = new QCheckBox(QStringLiteral("Print card"), picLeft);
-    chkPrint->setObjectName(QStringLiteral("chkPrint"));
-    chkPrint->setFont(tahoma(true));
-    chkPrint->setGeometry(TwipsRect(120, 6120, LeftColumnWidth - 240, 315));
+    chkPrint = NewTickBox(picLeft, "chkPrint", QStringLiteral("Print card"), {120, 6120, LeftColumnWidth - 240, 315});
+    chkPrint->setFont(ScreenFont(9, true));
     chkPrint->setChecked(true);
     chkPrint->hide();
     connect(chkPrint, &QCheckBox::clicked, this, &fPlayerProperties::chkPrint_Click);
 
-    const auto panel = [this](const char *name, const QString &caption) {
-        auto *box = new QGroupBox(caption, this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setGeometry(TwipsRect(PanelLeft, PanelTop, PanelWidth, PanelHeight));
-        paint(box, Qt::white);
-        return box;
-    };
-    FramePlus1 = panel("FramePlus1", QStringLiteral("Detail"));
-    FramePlus2 = panel("FramePlus2", QStringLiteral("Notes"));
+    const TwipsArea panelArea{PanelLeft, PanelTop, PanelWidth, PanelHeight};
+    FramePlus1 = NewPanel(this, "FramePlus1", QStringLiteral("Detail"), panelArea);
+    FramePlus2 = NewPanel(this, "FramePlus2", QStringLiteral("Notes"), panelArea);
+    for (QWidget *panel : {FramePlus1, FramePlus2})
+        PaintBackground(panel, Qt::white);
 
-    // One field: its caption above its box, at a row and column of the Detail panel.
-    const auto place = [](QLabel *caption, QWidget *box, int row, int column, int width = FieldWidth) {
-        const int top = FirstRowTop + row * RowStep;
-        caption->setGeometry(TwipsRect(FieldLeft[column], top, width, CaptionHeight));
-        box->setGeometry(TwipsRect(FieldLeft[column], top + CaptionHeight, width, BoxHeight));
+    const auto label = [this](QAnyStringView name, const QString &text, const TwipsArea &area) {
+        return NewLabel(FramePlus1, name, text, area);
     };
-    const auto label = [this](const QString &name, const QString &text) {
-        auto *l = new QLabel(text, FramePlus1);
-        l->setObjectName(name);
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
-    const auto box = [this](const QString &name, int limit = 0) {
-        auto *b = new QLineEdit(FramePlus1);
-        b->setObjectName(name);
-        if (limit > 0)
-            b->setMaxLength(limit);
-        return b;
-    };
-    const auto list = [this](const char *name, bool editable) {
-        auto *l = new QComboBox(FramePlus1);
-        l->setObjectName(QString::fromLatin1(name));
+    const auto list = [this](QAnyStringView name, bool editable, const TwipsArea &area) {
+        QComboBox *l = NewCombo(FramePlus1, name, area);
         l->setEditable(editable);
         if (editable) {
             l->setInsertPolicy(QComboBox::NoInsert);
@@ -241,80 +199,76 @@ void fPlayerProperties::buildControls()
     std::fill(std::begin(Text1), std::end(Text1), nullptr);
     std::fill(std::begin(Label1), std::end(Label1), nullptr);
 
-    txtFirst = box(QStringLiteral("txtFirst"));
-    place(label(QStringLiteral("lblFirst"), QStringLiteral("First Name:")), txtFirst, 0, 0);
-    txtLast = box(QStringLiteral("txtLast"));
-    place(label(QStringLiteral("lblLast"), QStringLiteral("Last Name:")), txtLast, 0, 1);
-    txtOther = box(QStringLiteral("txtOther"), 60);  // the width of other_names
-    place(label(QStringLiteral("lblOther"), QStringLiteral("Other Names:")), txtOther, 1, 0);
-    for (int i = 2; i <= 8; ++i)
-        Text1[i] = box(QStringLiteral("Text1(%1)").arg(i), i == 8 ? 10 : 50);
-    Label1[2] = label(QStringLiteral("Label1(2)"), QString());
-    place(Label1[2], Text1[2], 1, 1);
-    Label1[3] = label(QStringLiteral("Label1(3)"), QString());
-    place(Label1[3], Text1[3], 2, 0);
-    place(label(QStringLiteral("lblPhone"), QStringLiteral("Phone:")), Text1[4], 2, 1);
-    place(label(QStringLiteral("lblEmail"), QStringLiteral("Email:")), Text1[5], 3, 0,
-          FieldLeft[1] + FieldWidth - FieldLeft[0]);
-    Label1[8] = label(QStringLiteral("Label1(8)"), QString());
-    place(Label1[8], Text1[6], 4, 0);
-    Label1[6] = label(QStringLiteral("Label1(6)"), QString());
-    place(Label1[6], Text1[7], 4, 1);
-    cboCountry = list("cboCountry", true);
-    cboNationality = list("cboNationality", true);
+    label("lblFirst", QStringLiteral("First Name:"), captionAt(0, 0));
+    txtFirst = NewBox(FramePlus1, "txtFirst", boxAt(0, 0));
+    label("lblLast", QStringLiteral("Last Name:"), captionAt(0, 1));
+    txtLast = NewBox(FramePlus1, "txtLast", boxAt(0, 1));
+    label("lblOther", QStringLiteral("Other Names:"), captionAt(1, 0));
+    txtOther = NewBox(FramePlus1, "txtOther", boxAt(1, 0), 60);  // the width of other_names
+    // Text1(2) to Text1(8) at their rows and columns; Text1(5) spans both columns.
+    const struct {
+        int row, column, width;
+    } fields[] = {{1, 1, FieldWidth}, {2, 0, FieldWidth}, {2, 1, FieldWidth},
+                  {3, 0, FieldLeft[1] + FieldWidth - FieldLeft[0]}, {4, 0, FieldWidth}, {4, 1, FieldWidth},
+                  {5, 0, FieldWidth}};
+    for (int i = 2; i <= 8; ++i) {
+        const auto &field = fields[i - 2];
+        Text1[i] = NewBox(FramePlus1, QStringLiteral("Text1(%1)").arg(i), boxAt(field.row, field.column, field.width),
+                          i == 8 ? 10 : 50);
+    }
+    Label1[2] = label("Label1(2)", QString(), captionAt(1, 1));
+    Label1[3] = label("Label1(3)", QString(), captionAt(2, 0));
+    label("lblPhone", QStringLiteral("Phone:"), captionAt(2, 1));
+    label("lblEmail", QStringLiteral("Email:"), captionAt(3, 0, FieldLeft[1] + FieldWidth - FieldLeft[0]));
+    Label1[8] = label("Label1(8)", QString(), captionAt(4, 0));
+    Label1[6] = label("Label1(6)", QString(), captionAt(4, 1));
+    // Placed where they stand in for a box, when they do.
+    cboCountry = list("cboCountry", true, {});
+    cboNationality = list("cboNationality", true, {});
     for (QComboBox *pick : {cboCountry, cboNationality}) {
         pick->hide();
         EnableAutoComplete(pick);
     }
-    lblPostCode = label(QStringLiteral("lblPostCode"), QStringLiteral("Post Code:"));
-    place(lblPostCode, Text1[8], 5, 0);
-    Combo3 = list("Combo3", false);
-    place(label(QStringLiteral("lblSource"), QStringLiteral("Source:")), Combo3, 5, 1);
-    Combo2 = list("Combo2", false);
-    place(label(QStringLiteral("lblGender"), QStringLiteral("Gender:")), Combo2, 6, 0);
+    lblPostCode = label("lblPostCode", QStringLiteral("Post Code:"), captionAt(5, 0));
+    label("lblSource", QStringLiteral("Source:"), captionAt(5, 1));
+    Combo3 = list("Combo3", false, boxAt(5, 1));
+    label("lblGender", QStringLiteral("Gender:"), captionAt(6, 0));
+    Combo2 = list("Combo2", false, boxAt(6, 0));
+    label("lblDob", QStringLiteral("Date Of Birth:"), captionAt(6, 1));
     DTPicker1 = new QDateEdit(FramePlus1);
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    PlaceControl(DTPicker1, "DTPicker1", boxAt(6, 1));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(dateFormat());
-    place(label(QStringLiteral("lblDob"), QStringLiteral("Date Of Birth:")), DTPicker1, 6, 1);
-    Combo1 = list("Combo1", false);
-    lblPickup = label(QStringLiteral("lblPickup"), QStringLiteral("Player Card Pickup:"));
-    place(lblPickup, Combo1, 7, 0);
-    Label2 = new QLabel(FramePlus1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(tahoma(true));
+    lblPickup = label("lblPickup", QStringLiteral("Player Card Pickup:"), captionAt(7, 0));
+    Combo1 = list("Combo1", false, boxAt(7, 0));
+    label("lblLastPlay", QStringLiteral("Last Play Date:"), captionAt(7, 1));
+    Label2 = label("Label2", QString(), boxAt(7, 1));
+    Label2->setFont(ScreenFont(9, true));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFrameShape(QFrame::Box);
-    place(label(QStringLiteral("lblLastPlay"), QStringLiteral("Last Play Date:")), Label2, 7, 1);
-    Label4 = new QLabel(FramePlus1);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(TwipsRect(PanelWidth - 1320, 60, 1200, 225));
+    Label4 = label("Label4", QString(), {PanelWidth - 1320, 60, 1200, 225});
     Label4->setAlignment(Qt::AlignRight);
     Label4->hide();
 
     Text2 = new QPlainTextEdit(FramePlus2);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(TwipsRect(180, 330, PanelWidth - 360, PanelHeight - 510));
+    PlaceControl(Text2, "Text2", {180, 330, PanelWidth - 360, PanelHeight - 510});
     Text2->setLineWrapMode(QPlainTextEdit::NoWrap);  // both scroll bars
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Label1[9] = new QLabel(this);
-    Label1[9]->setObjectName(QStringLiteral("Label1(9)"));
-    Label1[9]->setTextFormat(Qt::PlainText);
-    Text1[9] = new QLineEdit(this);
-    Text1[9]->setObjectName(QStringLiteral("Text1(9)"));
+    // Placed beside the buttons once the caption is known.
+    Label1[9] = NewLabel(this, "Label1(9)", QString(), {});
+    Text1[9] = NewBox(this, "Text1(9)", {});
     FilterPlayerNumberKeys(Text1[9]);
 
-    const QStringList captions{QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Print Card")};
-    for (int i = 0; i < 3; ++i) {
-        cmdAction[i] = new QPushButton(captions[i], this);
-        cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
-    }
-    cmdAction[0]->setGeometry(TwipsRect(FormWidth - 2820, BottomRowTop, 1260, 375));
-    cmdAction[1]->setGeometry(TwipsRect(FormWidth - 1440, BottomRowTop, 1260, 375));
-    cmdAction[2]->setGeometry(TwipsRect(120, BottomRowTop, LeftColumnWidth - 240, 375));
-    cmdAction[0]->setDefault(true);
+    cmdAction[0] = NewButton(this, "cmdAction(0)", QStringLiteral("&OK"), {FormWidth - 2820, BottomRowTop, 1260, 375});
+    cmdAction[1] =
+        NewButton(this, "cmdAction(1)", QStringLiteral("&Cancel"), {FormWidth - 1440, BottomRowTop, 1260, 375});
+    cmdAction[2] = NewButton(this, "cmdAction(2)", QStringLiteral("&Print Card"),
+                             {120, BottomRowTop, LeftColumnWidth - 240, 375});
+    SetEnterButton(cmdAction[0]);
+    // Escape is the key of "&Print Card", not of "&Cancel": it never closes the dialog.
+    SetEscapeButton(cmdAction[2]);
     connect(cmdAction[0], &QPushButton::clicked, this, [this] { cmdAction_Click(0); });
     connect(cmdAction[1], &QPushButton::clicked, this, [this] { cmdAction_Click(1); });
 
@@ -389,13 +343,14 @@ void fPlayerProperties::loadPlayer()
     m_rowId = SelectedPlayerId;
     std::optional<StoredPlayer> player;
     try {
-        if (m_connection)
-            player = ReadPlayer(*m_connection, m_rowId);
-    } catch (const db::DbError &) {
+        m_connection.emplace(ConnectionString);
+        player = ReadPlayer(*m_connection, m_rowId);
+    } catch (const db::DbError &error) {
+        RefuseToSave(QStringLiteral("The player could not be read.\n\n") + error.description());
         return;
     }
     if (!player) {
-        UnicodeMsgBox(playerGone, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        RefuseToSave(playerGone);
         return;
     }
     setStoredText(txtLast, player->lastName);
@@ -482,6 +437,8 @@ PlayerEntries fPlayerProperties::entries() const
 
 bool fPlayerProperties::SavePlayer()
 {
+    if (SaveRefused())
+        return false;
     PlayerSave save;
     save.options = PlayerOptionsFromSettings();
     save.adding = m_mode == QLatin1String("add");
@@ -582,7 +539,7 @@ void fPlayerProperties::showPanel(const QString &key)
 
 void fPlayerProperties::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    FormDialog::showEvent(event);
     if (event->spontaneous())
         return;
     FramePlus2->setGeometry(FramePlus1->geometry());
@@ -618,17 +575,5 @@ bool fPlayerProperties::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void fPlayerProperties::keyPressEvent(QKeyEvent *event)
-{
-    // Escape is the key of "&Print Card", not of "&Cancel": it never closes the dialog.
-    if (event->key() == Qt::Key_Escape) {
-        if (cmdAction[2]->isVisible())
-            cmdAction[2]->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return FormDialog::eventFilter(watched, event);
 }

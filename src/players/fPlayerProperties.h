@@ -3,10 +3,10 @@
 // (EditMode "edit"). After a stored add, SelectedPlayerId holds the new player's id.
 
 #include "core/database.h"
+#include "core/formkit.h"
 #include "players/playerrecord.h"
 
 #include <QDate>
-#include <QDialog>
 
 #include <optional>
 
@@ -20,7 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TaskPane;
 
-class fPlayerProperties : public QDialog {
+class fPlayerProperties : public FormDialog {
     Q_OBJECT
 public:
     explicit fPlayerProperties(QWidget *parent = nullptr);
@@ -33,7 +33,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

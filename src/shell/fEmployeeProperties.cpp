@@ -90,7 +90,7 @@ fEmployeeProperties::fEmployeeProperties(QWidget *parent)
         Label2->setText(LastLoginLabel(row.lastLogin));
         m_editedId = mode == QLatin1String("edit") ? mMain::EditRecordId : 0;
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        RefuseToSave(error.description());
     }
 }
 
@@ -112,7 +112,7 @@ StaffFields fEmployeeProperties::fields() const
 
 bool fEmployeeProperties::SaveStaff()
 {
-    if (!m_editedId)
+    if (SaveRefused() || !m_editedId)
         return false;
     const StaffResult result = SaveStaffMember({mMain::AccessLevel, *m_editedId, fields()});
     switch (result.status) {

@@ -229,15 +229,19 @@ void TestFrmClock::hotCornerAndDialogsPauseTheClock()
     QTest::keyRelease(&c.clock, Qt::Key_Space);  // running
     bool pausedWhileOpen = false;
     QString version;
-    QTimer::singleShot(0, [&] {
+    bool closedByEnter = false;
+    DialogScript script;
+    script.onModal(QStringLiteral("frmHelp"), [&](QDialog &dialog) {
         pausedWhileOpen = c.clock.engine().paused();
-        if (auto *help = qobject_cast<frmHelp *>(QApplication::activeModalWidget())) {
-            version = help->lblVer->text();
-            help->accept();
-        }
+        version = static_cast<frmHelp &>(dialog).lblVer->text();
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        closedByEnter = dialog.result() == QDialog::Accepted;
     });
     QTest::keyRelease(&c.clock, Qt::Key_F1);
+    QCOMPARE(script.modals(), QStringList{QStringLiteral("frmHelp")});
     QVERIFY(pausedWhileOpen);
+    QVERIFY(closedByEnter);
     QCOMPARE(version, mMain::ProgramVersion());
     QVERIFY(!c.clock.engine().paused());
 

@@ -1,17 +1,25 @@
 #include "core/dialogs.h"
-#include "core/fList.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 class TestDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void messageBoxCaptionAndText();
+    void unscriptedQuestionsAnswerTheSafeButton_data();
+    void unscriptedQuestionsAnswerTheSafeButton();
     void inputTextDefaults();
     void inputTextAnswers_data();
     void inputTextAnswers();
@@ -19,6 +27,10 @@ private Q_SLOTS:
     void listPicker_data();
     void listPicker();
     void unscriptedModalIsClosed();
+    void scriptedFileChoices_data();
+    void scriptedFileChoices();
+    void browseForFolder_data();
+    void browseForFolder();
 };
 
 void TestDialogs::messageBoxCaptionAndText()
@@ -32,6 +44,34 @@ void TestDialogs::messageBoxCaptionAndText()
     QCOMPARE(script.messages()[0].text, names);
     QCOMPARE(script.messages()[0].caption, ProgramTitle());
     QCOMPARE(script.messages()[1].caption, QStringLiteral("Staff"));
+}
+
+void TestDialogs::unscriptedQuestionsAnswerTheSafeButton_data()
+{
+    QTest::addColumn<bool>("scripted");  // false: no script at all, on a platform nobody sees
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<MsgResult>("answer");
+    for (const bool scripted : {true, false}) {
+        const char *how = scripted ? "script without answers: " : "no script: ";
+        QTest::addRow("%sOK", how) << scripted << MsgButtons::Ok << MsgResult::Ok;
+        QTest::addRow("%sOK, Cancel", how) << scripted << MsgButtons::OkCancel << MsgResult::Cancel;
+        QTest::addRow("%sYes, No", how) << scripted << MsgButtons::YesNo << MsgResult::No;
+        QTest::addRow("%sYes, No, Cancel", how) << scripted << MsgButtons::YesNoCancel << MsgResult::Cancel;
+        QTest::addRow("%sRetry, Cancel", how) << scripted << MsgButtons::RetryCancel << MsgResult::Cancel;
+    }
+}
+
+void TestDialogs::unscriptedQuestionsAnswerTheSafeButton()
+{
+    QFETCH(bool, scripted);
+    QFETCH(MsgButtons, buttons);
+    QFETCH(MsgResult, answer);
+    std::optional<DialogScript> script;
+    if (scripted)
+        script.emplace();
+    QCOMPARE(UnicodeMsgBox(QStringLiteral("Retry ?"), buttons, MsgIcon::Question), answer);
+    if (scripted)
+        QCOMPARE(script->texts(), QStringList{QStringLiteral("Retry ?")});
 }
 
 void TestDialogs::inputTextDefaults()
@@ -117,7 +157,9 @@ void TestDialogs::listPicker()
     QFETCH(QString, item);
     DialogScript script;
     QStringList offered;
+    QStringList shownTexts;
     script.onModal(QStringLiteral("fList"), [&](QDialog &picker) {
+        shownTexts << picker.windowTitle() << picker.findChild<QLabel *>(QStringLiteral("Label"))->text();
         auto *list = picker.findChild<QListWidget *>(QStringLiteral("lstList"));
         for (int i = 0; i < list->count(); ++i)
             offered << list->item(i)->text();
@@ -140,13 +182,10 @@ void TestDialogs::listPicker()
             QVERIFY(!closed);  // the picker has no cancel button
         }
     });
-    fList picker;
-    picker.setWindowTitle(QStringLiteral("Points"));
-    picker.Label->setText(QStringLiteral("Choose a points structure"));
-    picker.List({QStringLiteral("not listed"), QStringLiteral("Series A"), QStringLiteral("Series B")});
-    ExecModal(picker);
-    QCOMPARE(offered, (QStringList{QStringLiteral("Series A"), QStringLiteral("Series B")}));
-    QCOMPARE(picker.Item(), item);
+    const QStringList entries{QStringLiteral("Series A"), QStringLiteral("Series B")};
+    QCOMPARE(ChooseFromList(QStringLiteral("Choose a points structure"), entries, QStringLiteral("Points")), item);
+    QCOMPARE(offered, entries);
+    QCOMPARE(shownTexts, (QStringList{QStringLiteral("Points"), QStringLiteral("Choose a points structure")}));
 }
 
 void TestDialogs::unscriptedModalIsClosed()
@@ -159,6 +198,78 @@ void TestDialogs::unscriptedModalIsClosed()
     QCOMPARE(ExecModal(dialog), int(QDialog::Rejected));
     QVERIFY(finished);
     QCOMPARE(script.modals(), QStringList{QStringLiteral("fAbout")});
+}
+
+void TestDialogs::scriptedFileChoices_data()
+{
+    QTest::addColumn<FileChoice>("kind");
+    QTest::addColumn<QString>("answer");  // empty: nothing scripted, which is Cancel
+    QTest::newRow("open") << FileChoice::Open << "/srv/import/players.csv";
+    QTest::newRow("open, cancelled") << FileChoice::Open << "";
+    QTest::newRow("save") << FileChoice::Save << "/home/desk/report.xlsx";
+    QTest::newRow("folder") << FileChoice::Folder << "/srv/sync";
+    QTest::newRow("folder, cancelled") << FileChoice::Folder << "";
+}
+
+void TestDialogs::scriptedFileChoices()
+{
+    QFETCH(FileChoice, kind);
+    QFETCH(QString, answer);
+    DialogScript script;
+    if (!answer.isEmpty())
+        script.choose(answer);
+    const QString title = QStringLiteral("Choose");
+    const QString start = QStringLiteral("/home/desk");
+    const QString filter = kind == FileChoice::Folder ? QString() : QStringLiteral("Files (*.csv *.xlsx)");
+    QString chosen;
+    switch (kind) {
+    case FileChoice::Open: chosen = ChooseFileToOpen(nullptr, title, start, filter); break;
+    case FileChoice::Save: chosen = ChooseFileToSave(nullptr, title, start, filter); break;
+    case FileChoice::Folder: chosen = BrowseForFolder(nullptr, title, start); break;
+    }
+    QCOMPARE(chosen, answer);
+    QCOMPARE(script.fileChoices().size(), 1);
+    const ShownFileChoice &shown = script.fileChoices().first();
+    QCOMPARE(shown.kind, kind);
+    QCOMPARE(shown.title, title);
+    QCOMPARE(shown.start, start);
+    QCOMPARE(shown.filter, filter);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestDialogs::browseForFolder_data()
+{
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("choose a folder") << true;
+}
+
+void TestDialogs::browseForFolder()
+{
+    QFETCH(bool, choose);
+    QTemporaryDir dir;
+    const QString initial = dir.filePath(QStringLiteral("sync folder"));
+    const QString chosen = initial + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(chosen));
+    QString shownFolder;
+    QString shownTitle;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownFolder = dialog->directory().absolutePath();
+        shownTitle = dialog->windowTitle();
+        if (choose) {
+            dialog->setDirectory(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
+        }
+    });
+    const QString answer = BrowseForFolder(nullptr, QStringLiteral("Select the export folder"), initial);
+    QCOMPARE(shownFolder, initial);
+    QCOMPARE(shownTitle, QStringLiteral("Select the export folder"));
+    QCOMPARE(answer, choose ? chosen : QString());
 }
 
 QTEST_MAIN(TestDialogs)

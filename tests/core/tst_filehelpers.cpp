@@ -1,12 +1,9 @@
 #include "core/dialogs.h"
 #include "core/filehelpers.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -22,9 +19,6 @@ private Q_SLOTS:
     void openWithAssociatedProgram();
     void shellAndWaitPassesArgumentsAsTheyAre();
     void shellAndWaitCannotStart();
-    void browseForFolder_data();
-    void browseForFolder();
-    void scriptedFolderChoiceShowsNothing();
     void workbookProgram_data();
     void workbookProgram();
 
@@ -177,52 +171,6 @@ void TestFileHelpers::shellAndWaitCannotStart()
              qPrintable(shown.text));
     QVERIFY(shown.text.size() > QStringLiteral("Error starting task  --scan\r\n").size() + program.size());
     QCOMPARE(shown.icon, MsgIcon::Exclamation);
-}
-
-void TestFileHelpers::browseForFolder_data()
-{
-    QTest::addColumn<bool>("choose");
-    QTest::newRow("cancel") << false;
-    QTest::newRow("choose a folder") << true;
-}
-
-void TestFileHelpers::browseForFolder()
-{
-    QFETCH(bool, choose);
-    const QString initial = m_dir.filePath(QStringLiteral("sync folder"));
-    const QString chosen = initial + QStringLiteral("/out");
-    QVERIFY(QDir().mkpath(chosen));
-    QString shownFolder;
-    QString shownTitle;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        shownFolder = dialog->directory().absolutePath();
-        shownTitle = dialog->windowTitle();
-        if (choose) {
-            dialog->setDirectory(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
-        } else {
-            dialog->reject();
-        }
-    });
-    const QString answer = BrowseForFolder(nullptr, QStringLiteral("Select the export folder"), initial);
-    QCOMPARE(shownFolder, initial);
-    QCOMPARE(shownTitle, QStringLiteral("Select the export folder"));
-    QCOMPARE(answer, choose ? chosen : QString());
-}
-
-void TestFileHelpers::scriptedFolderChoiceShowsNothing()
-{
-    FolderChoiceScript script;
-    script.answer(QStringLiteral("/srv/sync"));
-    QCOMPARE(BrowseForFolder(nullptr, QStringLiteral("Sync folder"), QStringLiteral("/home")), QStringLiteral("/srv/sync"));
-    QCOMPARE(BrowseForFolder(nullptr, QStringLiteral("Export folder"), QStringLiteral("/tmp")), QString());
-    QCOMPARE(script.shown().size(), 2);
-    QCOMPARE(script.shown().at(1).title, QStringLiteral("Export folder"));
-    QCOMPARE(script.shown().at(1).initialFolder, QStringLiteral("/tmp"));
-    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestFileHelpers::workbookProgram_data()
