@@ -69,15 +69,7 @@ void LoadManagerConfig()
         db::Query row = connection.select(QStringLiteral("SELECT * FROM config ORDER BY id"));
         if (!row.next())
             throw db::DbError(QStringLiteral("The config table holds no row."));
-        // Each column stands alone: one that cannot be read keeps its variable.
-        ReadCurrencySymbolColumn(row);
-        const auto boolean = [&row](const char *column, bool &variable) {
-            const QString name = QString::fromLatin1(column);
-            if (row.hasColumn(name))
-                variable = ConfigBoolean(row.value(name)).value_or(variable);
-        };
-        boolean("hide_tourny", HideTourny);
-        boolean("auto_program_upgrade", AutoProgramUpgrade);
+        LoadConfigVariables(row, ConfigReader::Clock);
     } catch (const db::DbError &error) {
         endProgram(error.description(), MsgIcon::Critical);
     }

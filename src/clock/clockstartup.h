@@ -10,8 +10,8 @@ namespace pendax {
 // holds the display for long.
 constexpr int ClockConnectTimeout = 3;
 
-// The currency symbol, ../kivor.ini, the read-only connection and the config row's
-// user_win_csymbol, hide_tourny and auto_program_upgrade. Throws FatalStartupError after its
+// The currency symbol, ../kivor.ini, the read-only connection and the config row's settings
+// that the clock reads. Throws FatalStartupError after its
 // message when the settings file is missing or unreadable or the database cannot be read.
 void LoadManagerConfig();
 

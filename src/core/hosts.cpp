@@ -3,5 +3,5 @@
 QUrl TemplateHost()
 {
     const QString configured = qEnvironmentVariable("KIVOR_TEMPLATE_HOST").trimmed();
-    return QUrl(configured.isEmpty() ? QStringLiteral("https://templates.kivor.example") : configured);
+    return configured.isEmpty() ? QUrl() : QUrl(configured);
 }

@@ -1,5 +1,7 @@
 #include "core/mMain.h"
 
+#include "core/configsettings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -69,36 +71,7 @@ void ResetState()
     LastImportFolder.clear();
     VersionText.clear();
 
-    MobileCaption.clear();
-    SystemStyle.clear();
-    NicknameCaption.clear();
-    NicknameRequired = false;
-    NicknameUnique = false;
-    PlayerNumberCaption.clear();
-    AutoPlayerNo = false;
-    PlayerNoDigits = 0;
-    PrintCards = false;
-    MagCards = false;
-    PrintReceipts = false;
-    ReceiptHeader.clear();
-    ReceiptFooter.clear();
-    ReceiptFooter2.clear();
-    PrintReferenceNo = false;
-    PrintReceivedBy = false;
-    PrintFees = false;
-    UseFpp = false;
-    FppPercent = {};
-    FppValue = {};
-    VenueName.clear();
-    DataVersion.clear();
-    NationalityCaption.clear();
-    StopSingleTableDuplicate = false;
-    DataSyncEnabled = false;
-    DataSyncManual = false;
-    AutoProgramUpgrade = false;
-    StartMultiSeatingChart = false;
-    Clock24Hour = false;
-    HideTourny = false;
+    config::ResetVariables();
 
     StaffId = 0;
     StaffName.clear();

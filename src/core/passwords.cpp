@@ -25,11 +25,17 @@ QString HashPassword(const QString &password)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(password, salt, Iterations).toBase64()));
 }
 
-bool VerifyPassword(const QString &password, const QString &stored)
+bool IsPasswordHash(const QString &stored)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
+    return parts.size() == 4 && parts[0] == QLatin1String("pbkdf2-sha256");
+}
+
+bool VerifyPassword(const QString &password, const QString &stored)
+{
+    if (!IsPasswordHash(stored))
         return false;
+    const QStringList parts = stored.split(QLatin1Char('$'));
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
     if (!ok || iterations <= 0)

@@ -5,5 +5,7 @@
 #include <QString>
 
 QString HashPassword(const QString &password);
+// True when the stored value has the form of a hash; anything else was stored as plain text.
+bool IsPasswordHash(const QString &stored);
 // True when the password gives the stored hash; false for an empty or malformed stored value.
 bool VerifyPassword(const QString &password, const QString &stored);

@@ -1,5 +1,6 @@
 #include "core/schema.h"
 
+#include "core/configsettings.h"
 #include "core/passwords.h"
 
 namespace schema {
@@ -26,10 +27,12 @@ QList<Table> makeBaseTables()
 
     QList<Table> tables;
     // The single-row tables carry an id too, so that "the first row" is the lowest id on both engines.
-    tables << Table{QStringLiteral("config"),
-                    {id, col("system_style", Role::Text), col("venue", Role::Text),
-                     col("receipt_footer", Role::Text), col("print_cards", Role::Boolean),
-                     col("id_file", Role::Text), col("master_password", Role::Text)}};
+    QList<Column> config{id};
+    for (const config::Setting &setting : config::Settings())
+        if (setting.base)
+            config << setting.definition();
+    config << col("master_password", Role::Text);
+    tables << Table{QStringLiteral("config"), config};
     tables << Table{QStringLiteral("staff"),
                     {id, col("firstname", Role::Text), col("lastname", Role::Text), col("title", Role::Text),
                      col("loginid", Role::Text), col("password", Role::Text), col("accesslevel", Role::Whole),
@@ -181,13 +184,12 @@ void CreateBaseTables(db::Connection &connection)
     db::Transaction transaction(connection);
     for (const Table &table : BaseTables())
         connection.exec(CreateTableSql(connection.dialect(), table));
-    connection.insert(QStringLiteral("config"),
-                      db::Row()
-                          .set(QStringLiteral("system_style"), QString())
-                          .set(QStringLiteral("venue"), QString())
-                          .set(QStringLiteral("receipt_footer"), QString())
-                          .set(QStringLiteral("print_cards"), false)
-                          .set(QStringLiteral("master_password"), HashPassword(DefaultMasterPassword())));
+    db::Row config;
+    for (const config::Setting &setting : config::Settings())
+        if (setting.base && setting.value.isValid())
+            config.set(setting.column, setting.value);
+    config.set(QStringLiteral("master_password"), HashPassword(DefaultMasterPassword()));
+    connection.insert(QStringLiteral("config"), config);
     connection.insert(QStringLiteral("transactionnumber"), db::Row().set(QStringLiteral("number"), 0));
     connection.insert(QStringLiteral("playernumber"), db::Row().set(QStringLiteral("player_number"), 0));
     connection.insert(QStringLiteral("staff"),

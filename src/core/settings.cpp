@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "core/configsettings.h"
 #include "core/currency.h"
 #include "core/database.h"
 #include "core/dialogs.h"
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPrinterInfo>
+
+#include <limits>
+#include <variant>
 
 using namespace mMain;
 
@@ -130,93 +134,32 @@ void normaliseRefresh(bool seen)
         RefreshInterval = 10000;
 }
 
-// --- The config row ---
+// Sets a variable from a column value; Null or a value that cannot be converted keeps it.
+struct Assign {
+    const QVariant &value;
 
-class ConfigReader {
-public:
-    explicit ConfigReader(db::Query &row) : m_row(row) {}
-
-    // Each read stands alone: a missing, Null or unconvertible column keeps the variable as it is.
-    void text(const char *column, QString &variable)
+    void operator()(std::monostate) const {}
+    void operator()(QString *variable) const { *variable = value.toString(); }
+    void operator()(bool *variable) const { *variable = ConfigBoolean(value).value_or(*variable); }
+    void operator()(qint16 *variable) const
     {
-        if (const auto v = value(column))
-            variable = v->toString();
+        bool ok = false;
+        const qlonglong n = value.toLongLong(&ok);
+        if (ok && n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max())
+            *variable = static_cast<qint16>(n);
     }
-    void boolean(const char *column, bool &variable)
+    void operator()(Currency *variable) const
     {
-        if (const auto v = value(column))
-            if (const auto b = ConfigBoolean(*v))
-                variable = *b;
-    }
-    void smallInteger(const char *column, qint16 &variable)
-    {
-        if (const auto v = value(column)) {
-            bool ok = false;
-            const qlonglong n = v->toLongLong(&ok);
-            if (ok && n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max())
-                variable = static_cast<qint16>(n);
+        if (value.metaType() == QMetaType::fromType<Currency>()) {
+            *variable = value.value<Currency>();
+            return;
         }
+        bool ok = false;
+        const qlonglong ticks = value.toLongLong(&ok);
+        if (ok)
+            *variable = Currency::fromTicks(ticks);
     }
-    void money(const char *column, Currency &variable)
-    {
-        if (const auto v = value(column)) {
-            bool ok = false;
-            const qlonglong ticks = v->toLongLong(&ok);
-            if (ok)
-                variable = Currency::fromTicks(ticks);
-        }
-    }
-    // The raw value, or none when the column is missing or Null.
-    std::optional<QVariant> value(const char *column)
-    {
-        const QString name = QString::fromLatin1(column);
-        if (!m_row.hasColumn(name))
-            return std::nullopt;
-        const QVariant v = m_row.value(name);
-        if (v.isNull())
-            return std::nullopt;
-        return v;
-    }
-
-private:
-    db::Query &m_row;
 };
-
-void readConfigRow(db::Query &row)
-{
-    ConfigReader r(row);
-    r.text("mobile", MobileCaption);
-    r.text("system_style", SystemStyle);
-    r.text("nickname", NicknameCaption);
-    r.boolean("nickname_blank", NicknameRequired);
-    r.boolean("nickname_duplicates", NicknameUnique);
-    r.text("playernumber", PlayerNumberCaption);
-    r.boolean("auto_player_no", AutoPlayerNo);
-    r.smallInteger("player_no_digits", PlayerNoDigits);
-    r.boolean("print_cards", PrintCards);
-    r.boolean("mag_cards", MagCards);
-    r.boolean("print_receipts", PrintReceipts);
-    r.text("receipt_header", ReceiptHeader);
-    r.text("receipt_footer", ReceiptFooter);
-    r.text("receipt_footer_2", ReceiptFooter2);
-    r.boolean("print_reference_no", PrintReferenceNo);
-    r.boolean("print_received_by", PrintReceivedBy);
-    r.boolean("print_fees", PrintFees);
-    r.boolean("use_fpp", UseFpp);
-    r.money("fpp_percent", FppPercent);
-    r.money("fpp_value", FppValue);
-    r.text("venue", VenueName);
-    r.text("data_version", DataVersion);
-    r.text("nationality", NationalityCaption);
-    r.boolean("stop_single_table_duplicate", StopSingleTableDuplicate);
-    r.boolean("datasync", DataSyncEnabled);
-    r.boolean("datasync_manual", DataSyncManual);
-    r.boolean("auto_program_upgrade", AutoProgramUpgrade);
-    r.boolean("start_multiseatingchart", StartMultiSeatingChart);
-    r.boolean("clock_24hr", Clock24Hour);
-    ReadCurrencySymbolColumn(row);
-    r.boolean("hide_tourny", HideTourny);
-}
 
 void loadConfigRow()
 {
@@ -228,7 +171,7 @@ void loadConfigRow()
             db::Query row = connection.select(QStringLiteral("SELECT * FROM config ORDER BY id"));
             if (!row.next())
                 throw db::DbError(QStringLiteral("The config table holds no row."));
-            readConfigRow(row);
+            LoadConfigVariables(row, ConfigReader::Manager);
         }
         connection.useWriteAheadLog();
     } catch (const db::DbError &error) {
@@ -284,6 +227,20 @@ std::optional<bool> ConfigBoolean(const QVariant &v)
     if (!ok)
         return std::nullopt;
     return n != 0;
+}
+
+void AssignConfigVariable(const config::Setting &setting, const QVariant &value)
+{
+    if (!value.isNull())
+        std::visit(Assign{value}, setting.variable);
+}
+
+void LoadConfigVariables(db::Query &row, ConfigReader reader)
+{
+    for (const config::Setting &setting : config::Settings())
+        if ((reader == ConfigReader::Manager || setting.clock) && row.hasColumn(setting.column))
+            AssignConfigVariable(setting, row.value(setting.column));
+    ReadCurrencySymbolColumn(row);
 }
 
 void ReadCurrencySymbolColumn(db::Query &row)

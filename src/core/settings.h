@@ -11,6 +11,9 @@
 #include <optional>
 #include <stdexcept>
 
+namespace config {
+struct Setting;
+}
 namespace db {
 class Query;
 }
@@ -55,6 +58,15 @@ void SetEngineVariables();
 
 // A config column read as a Boolean; none when it is Null or cannot be read as one.
 std::optional<bool> ConfigBoolean(const QVariant &value);
+
+// Sets the setting's variable from a column value; Null or a value that cannot be converted keeps it.
+void AssignConfigVariable(const config::Setting &setting, const QVariant &value);
+
+// Reads a config row's settings into their variables (every one, or those the clock reads), each on
+// its own: a column that is missing, Null or unconvertible keeps its variable; then the currency
+// symbol by its rule.
+enum class ConfigReader { Manager, Clock };
+void LoadConfigVariables(db::Query &row, ConfigReader reader);
 
 // The column user_win_csymbol of a config row: True or Null keep CurrencySymbol, False, a missing
 // or an unreadable column give "$".

@@ -1,5 +1,6 @@
 #include "core/upgrade.h"
 
+#include "core/configsettings.h"
 #include "core/dialogs.h"
 #include "core/mMain.h"
 #include "core/passwords.h"
@@ -29,16 +30,12 @@ double versionNumber(const QString &version)
 namespace type {
 Column bit(const char *name) { return {QString::fromLatin1(name), Role::Boolean}; }
 Column text(const char *name, int width) { return {QString::fromLatin1(name), Role::Text, width}; }
-Column memo(const char *name) { return {QString::fromLatin1(name), Role::LongText}; }
 Column wide(const char *name) { return {QString::fromLatin1(name), Role::WideWhole}; }
 Column whole(const char *name) { return {QString::fromLatin1(name), Role::Whole}; }
 Column money(const char *name) { return {QString::fromLatin1(name), Role::Money}; }
 Column date(const char *name) { return {QString::fromLatin1(name), Role::Date}; }
 Column identity() { return {QStringLiteral("id"), Role::Identity}; }
 }  // namespace type
-
-const QString empty = QStringLiteral("");
-const QVariant noMoney = QVariant::fromValue(Currency());
 
 // One column for each of the twelve seats: the prefix, the seat number and the suffix.
 QList<Column> seatColumns(const QString &prefix, const QString &suffix, Role role, int width = 0)
@@ -68,32 +65,20 @@ public:
 
     void run()
     {
-        if (addConfig({type::bit("print_fees")}, {false}))
-            PrintFees = false;
-        if (addConfig({type::bit("stop_single_table_duplicate")}, {false}))
-            StopSingleTableDuplicate = false;
-        if (addConfig({type::text("mobile", 50)}, {QStringLiteral("Mobile / Cell")}))
-            MobileCaption = QStringLiteral("Mobile / Cell");
-        addConfig({type::bit("webservice_lookup"), type::text("webservice_url", 80), type::memo("webservice_query"),
-                   type::memo("webservice_response")},
-                  {false, empty, empty, empty});
+        addConfig({"print_fees"});
+        addConfig({"stop_single_table_duplicate"});
+        addConfig({"mobile"});
+        addConfig({"webservice_lookup", "webservice_url", "webservice_query", "webservice_response"});
         addColumns(QStringLiteral("tournament"), {type::bit("allow_addon")});
         if (addColumns(QStringLiteral("tournament"), {type::wide("addon_no")}))
             fillAll(QStringLiteral("tournament"), db::Row().set(QStringLiteral("addon_no"), 0));
         if (m_v >= 138 && m_v <= 149)
             markPaymentTypes();
-        if (addConfig({type::text("receipt_header", 30)}, {QStringLiteral("POKER TOURNAMENT RECEIPT")}))
-            ReceiptHeader = QStringLiteral("POKER TOURNAMENT RECEIPT");
+        addConfig({"receipt_header"});
         if (m_v < 143)
             renewQualifiers();
-        if (addConfig({type::bit("hide_tourny")}, {true}))
-            HideTourny = true;
-        addConfig({type::text("payment_1", 33), type::text("payment_2", 33), type::text("payment_3", 33),
-                   type::text("payment_4", 33), type::text("payment_5", 33), type::text("payment_6", 33),
-                   type::text("payment_7", 33)},
-                  {QStringLiteral("Non-cash"), QStringLiteral("<D>Cash"), QStringLiteral("Satellite"),
-                   QStringLiteral("Credit Card"), QStringLiteral("Online Entry"), QStringLiteral("External Satellite"),
-                   empty});
+        addConfig({"hide_tourny"});
+        addConfig({"payment_1", "payment_2", "payment_3", "payment_4", "payment_5", "payment_6", "payment_7"});
         if (addColumns(QStringLiteral("transactions"), {type::text("payment_type", 30)}))
             fillAll(QStringLiteral("transactions"), db::Row().set(QStringLiteral("payment_type"), QStringLiteral("Cash")));
         addTable({QStringLiteral("flights"), {type::identity(), type::text("name", 50), type::bit("closed")}});
@@ -124,52 +109,27 @@ public:
         addColumns(QStringLiteral("players"), {type::text("other_names", 60)});
         if (addColumns(QStringLiteral("players"), {type::text("soundex", 8)}))
             fillSoundex();
-        addColumns(QStringLiteral("config"), {type::text("data_version", 50)});
-        addColumns(QStringLiteral("config"), {type::date("last_import")});
-        addColumns(QStringLiteral("config"), {type::date("last_export")});
-        if (addConfig({type::wide("player_no_digits")}, {8}))
-            PlayerNoDigits = 8;
-        addConfig({type::date("datasync_date")}, {QDate(2000, 1, 1)});
-        if (addConfig({type::bit("start_multiseatingchart")}, {false}))
-            StartMultiSeatingChart = false;
-        if (addConfig({type::text("nationality", 50)}, {QStringLiteral("Nationality")}))
-            NationalityCaption = QStringLiteral("Nationality");
-        if (addConfig({type::bit("mag_cards")}, {false}))
-            MagCards = false;
-        if (addConfig({type::bit("print_reference_no"), type::bit("print_received_by")}, {true, true})) {
-            PrintReferenceNo = true;
-            PrintReceivedBy = true;
-        }
-        addConfig({type::bit("user_win_csymbol")}, {false});
-        if (addConfig({type::bit("nickname_duplicates")}, {false}))
-            NicknameUnique = false;
-        if (addConfig({type::bit("nickname_blank")}, {false}))
-            NicknameRequired = false;
-        if (addConfig({type::bit("clock_24hr")}, {false}))
-            Clock24Hour = false;
-        if (addConfig({type::bit("print_receipts")}, {true}))
-            PrintReceipts = true;
-        if (addConfig({type::bit("auto_program_upgrade")}, {true}))
-            AutoProgramUpgrade = true;
-        if (addConfig({type::bit("auto_player_no")}, {international()}))
-            AutoPlayerNo = international();
-        if (addConfig({type::bit("use_fpp"), type::money("fpp_percent"), type::money("fpp_value")},
-                      {false, noMoney, noMoney})) {
-            UseFpp = false;
-            FppPercent = Currency();
-            FppValue = Currency();
-        }
-        const QString nickname = international() ? QStringLiteral("Trellick ID") : QStringLiteral("Nickname");
-        if (addConfig({type::text("nickname", 50)}, {nickname}))
-            NicknameCaption = nickname;
-        addColumns(QStringLiteral("config"), {type::text("receipt_footer_2", 60)});
-        if (addConfig({type::text("playernumber", 50)}, {QStringLiteral("Player number")}))
-            PlayerNumberCaption = QStringLiteral("Player number");
-        if (addConfig({type::bit("datasync"), type::bit("datasync_manual"), type::text("datasync_url", 100)},
-                      {false, false, empty})) {
-            DataSyncEnabled = false;
-            DataSyncManual = false;
-        }
+        addConfig({"data_version"});
+        addConfig({"last_import"});
+        addConfig({"last_export"});
+        addConfig({"player_no_digits"});
+        addConfig({"datasync_date"});
+        addConfig({"start_multiseatingchart"});
+        addConfig({"nationality"});
+        addConfig({"mag_cards"});
+        addConfig({"print_reference_no", "print_received_by"});
+        addConfig({"user_win_csymbol"});
+        addConfig({"nickname_duplicates"});
+        addConfig({"nickname_blank"});
+        addConfig({"clock_24hr"});
+        addConfig({"print_receipts"});
+        addConfig({"auto_program_upgrade"});
+        addConfig({"auto_player_no"});
+        addConfig({"use_fpp", "fpp_percent", "fpp_value"});
+        addConfig({"nickname"});
+        addConfig({"receipt_footer_2"});
+        addConfig({"playernumber"});
+        addConfig({"datasync", "datasync_manual", "datasync_url"});
         addColumns(QStringLiteral("transactions"), {type::money("fpp_fee")});
         addColumns(QStringLiteral("transactions"), {type::wide("fpp_points")});
         if (addColumns(QStringLiteral("players"), {type::wide("fpp_points")}))
@@ -196,14 +156,6 @@ public:
     }
 
 private:
-    bool international() const
-    {
-        if (m_style.isNull())
-            return false;
-        const QString style = m_style.toString();
-        return style == QLatin1String("VELD") || style == QLatin1String("INTSLOTS");
-    }
-
     void addColumn(const QString &table, const Column &column)
     {
         m_c.exec(QStringLiteral("ALTER TABLE %1 ADD \"%2\" %3")
@@ -221,16 +173,28 @@ private:
         return true;
     }
 
-    // Adds config columns and writes their values into the config row in one update.
-    bool addConfig(const QList<Column> &columns, const QVariantList &values)
+    // Adds config settings when the first of them is missing, writes their values into the config
+    // row in one update and sets their variables to those values, so this run works with them.
+    void addConfig(std::initializer_list<const char *> columns)
     {
-        if (!addColumns(QStringLiteral("config"), columns))
-            return false;
+        QList<const config::Setting *> settings;
+        QList<Column> definitions;
+        for (const char *column : columns) {
+            settings << &config::Find(QString::fromLatin1(column));
+            definitions << settings.last()->definition();
+        }
+        if (!addColumns(QStringLiteral("config"), definitions))
+            return;
         db::Row row;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            row.set(columns.at(i).name, values.at(i));
-        writeConfig(row);
-        return true;
+        for (const config::Setting *setting : settings) {
+            const QVariant value = setting->valueFor(m_style);
+            if (!value.isValid())
+                continue;
+            row.set(setting->column, value);
+            AssignConfigVariable(*setting, value);
+        }
+        if (!row.isEmpty())
+            writeConfig(row);
     }
 
     bool addTable(const schema::Table &table)

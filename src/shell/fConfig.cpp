@@ -1,5 +1,6 @@
 #include "shell/fConfig.h"
 
+#include "core/configsettings.h"
 #include "core/database.h"
 #include "core/dialogs.h"
 #include "core/mMain.h"
@@ -121,38 +122,7 @@ fConfig::fConfig(QWidget *parent) : QWidget(parent)
     for (QWidget *child : FramePlus4->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setFont(tahoma(8.25));
 
-    m_ticks = {{Check10, &SystemOptions::startMultiSeatingChart},
-               {Check5, &SystemOptions::autoProgramUpgrade},
-               {Check13, &SystemOptions::clock24hr},
-               {Check14, &SystemOptions::userWinCsymbol},
-               {Check16, &SystemOptions::hideTourny},
-               {Check17, &SystemOptions::stopSingleTableDuplicate},
-               {Check3, &SystemOptions::printReceipts},
-               {Check11, &SystemOptions::printReceivedBy},
-               {Check12, &SystemOptions::printReferenceNo},
-               {Check19, &SystemOptions::printFees},
-               {Check2, &SystemOptions::useFpp},
-               {Check6, &SystemOptions::datasync},
-               {Check7, &SystemOptions::datasyncManual},
-               {Check4, &SystemOptions::autoPlayerNo},
-               {Check8, &SystemOptions::nicknameBlank},
-               {Check9, &SystemOptions::nicknameDuplicates},
-               {Check1, &SystemOptions::printCards},
-               {Check15, &SystemOptions::magCards},
-               {Check18, &SystemOptions::webserviceLookup}};
-    m_boxes = {{Text2, &SystemOptions::venue},
-               {Text11, &SystemOptions::receiptHeader},
-               {Text9, &SystemOptions::receiptFooter2},
-               {Text1, &SystemOptions::receiptFooter},
-               {Text3, &SystemOptions::fppPercent},
-               {Text4, &SystemOptions::fppValue},
-               {Text6, &SystemOptions::datasyncUrl},
-               {Text8, &SystemOptions::playerNumber},
-               {Text7, &SystemOptions::playerNoDigits},
-               {Text5, &SystemOptions::nickname},
-               {Text10, &SystemOptions::nationality},
-               {Text13, &SystemOptions::mobile},
-               {Text12, &SystemOptions::webserviceUrl}};
+    bindSettings();
 
     ApplyCurrencySymbol(this);
     if (!mMain::FirstRun)
@@ -160,6 +130,23 @@ fConfig::fConfig(QWidget *parent) : QWidget(parent)
                                      "way\nthe system works.\n\nFor example:\nIf you are already using Frequent Player "
                                      "Points (FPP)\nand you switch them off then points will stop being\naccumulated."),
                       MsgButtons::Ok, MsgIcon::Information);
+}
+
+void fConfig::bindSettings()
+{
+    for (const config::Setting &setting : config::Settings()) {
+        if (setting.control.isEmpty())
+            continue;
+        if (setting.role == db::Role::Boolean) {
+            m_ticks.append({findChild<QCheckBox *>(setting.control), setting.column});
+            continue;
+        }
+        auto *edit = findChild<QLineEdit *>(setting.control);
+        // A text box takes what its column holds.
+        if (setting.role == db::Role::Text && setting.width > 0)
+            edit->setMaxLength(setting.width);
+        m_boxes.append({edit, setting.column});
+    }
 }
 
 void fConfig::buildTop()
@@ -211,10 +198,10 @@ void fConfig::buildReceipts()
     Check12 = tick("Check12", QStringLiteral("Print \"Reference No\" and Date"), FramePlus5, 240, 1140, 3480);
     Check19 = tick("Check19", QStringLiteral("Print fees Eg. $50+$5"), FramePlus5, 240, 1500, 3480);
     label(QStringLiteral("Receipt Header"), FramePlus5, 3960, 360, 3735);
-    Text11 = box("Text11", FramePlus5, 3960, 600, 3735, 30);
+    Text11 = box("Text11", FramePlus5, 3960, 600, 3735);
     label(QStringLiteral("Receipt Footer"), FramePlus5, 3960, 1020, 3735);
-    Text9 = box("Text9", FramePlus5, 3960, 1260, 3735, 60);
-    Text1 = box("Text1", FramePlus5, 3960, 1620, 3735, 60);
+    Text9 = box("Text9", FramePlus5, 3960, 1260, 3735);
+    Text1 = box("Text1", FramePlus5, 3960, 1620, 3735);
 }
 
 void fConfig::buildPayments()
@@ -279,7 +266,7 @@ void fConfig::buildDataSync()
     Check7 = tick("Check7", QStringLiteral("Manual Sync Only "), FramePlus2, 1800, 420, 1560);
     Check7->hide();  // kept in the row all the same
     Label7 = label(QStringLiteral("URL Address"), FramePlus2, 240, 780, 3000, "Label7");
-    Text6 = box("Text6", FramePlus2, 240, 1020, 3015, 100);
+    Text6 = box("Text6", FramePlus2, 240, 1020, 3015);
     connect(Check6, &QCheckBox::clicked, this, &fConfig::UpdateDataSyncControls);
     connect(Check7, &QCheckBox::clicked, this, &fConfig::UpdateDataSyncControls);
 }
@@ -302,18 +289,18 @@ void fConfig::buildPlayer()
     FramePlus3 = panel("FramePlus3", QStringLiteral("Player"), FramePlus4, 8280, 1800, 3735, 7215);
     QWidget *p = FramePlus3;
     label(QStringLiteral("\"Player number\" Description"), p, 240, 420, 3255);
-    Text8 = box("Text8", p, 240, 660, 3255, 50);
+    Text8 = box("Text8", p, 240, 660, 3255);
     label(QStringLiteral("No of characters for player numbers"), p, 240, 1080, 3255);
     Text7 = box("Text7", p, 240, 1320, 495, 2);
     Check4 = tick("Check4", QStringLiteral("Auto Player Numbers"), p, 240, 1740, 3255);
     label(QStringLiteral("\"Nickname\" Description"), p, 240, 2220, 3255);
-    Text5 = box("Text5", p, 240, 2460, 3255, 50);
+    Text5 = box("Text5", p, 240, 2460, 3255);
     Check8 = tick("Check8", QStringLiteral("\"Nickname\" cannot be blank"), p, 240, 2880, 3255);
     Check9 = tick("Check9", QStringLiteral("\"Nickname\" prevent duplicates"), p, 240, 3180, 3255);
     Label12 = label(QStringLiteral("\"Nationality\" Description"), p, 240, 3660, 3255, "Label12");
-    Text10 = box("Text10", p, 240, 3900, 3255, 50);
+    Text10 = box("Text10", p, 240, 3900, 3255);
     label(QStringLiteral("\"Mobile/Cell\" Description"), p, 240, 4380, 3255);
-    Text13 = box("Text13", p, 240, 4620, 3255, 50);
+    Text13 = box("Text13", p, 240, 4620, 3255);
     Check1 = tick("Check1", QStringLiteral("Print Player Cards"), p, 240, 5160, 3255);
     Check15 = tick("Check15", QStringLiteral("Player Cards with Magnetic Stripe"), p, 240, 5460, 3255);
     connect(Check1, &QCheckBox::clicked, this, &fConfig::CardsRule);
@@ -324,7 +311,7 @@ void fConfig::buildLookup()
     FramePlus10 = panel("FramePlus10", QStringLiteral("\"Player number\" Lookup"), FramePlus4, 12120, 1800, 3735, 7215);
     Check18 = tick("Check18", QStringLiteral("Enable webservice lookup"), FramePlus10, 240, 420, 3255);
     Label20 = label(QStringLiteral("URL Address"), FramePlus10, 240, 840, 3255, "Label20");
-    Text12 = box("Text12", FramePlus10, 240, 1080, 3255, 100);
+    Text12 = box("Text12", FramePlus10, 240, 1080, 3255);
     Command4 = new QPushButton(QStringLiteral("Edit XML Structure"), FramePlus10);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command4->setGeometry(TwipsRect(240, 1560, 1935, 375));
@@ -378,10 +365,10 @@ void fConfig::display(const SystemOptions &options)
 {
     Combo1->setCurrentIndex(options.style);
     StyleRule();
-    for (const auto &[check, field] : m_ticks)
-        check->setChecked(options.*field);
-    for (const auto &[edit, field] : m_boxes)
-        edit->setText(options.*field);
+    for (const auto &[check, column] : m_ticks)
+        check->setChecked(options.ticks.value(column));
+    for (const auto &[edit, column] : m_boxes)
+        edit->setText(options.texts.value(column));
     clearGroup(m_defaultGroup);
     clearGroup(m_qualifierGroup);
     for (int i = 0; i < 7; ++i) {
@@ -401,10 +388,10 @@ SystemOptions fConfig::entered() const
 {
     SystemOptions options;
     options.style = Combo1->currentIndex();
-    for (const auto &[check, field] : m_ticks)
-        options.*field = check->isChecked();
-    for (const auto &[edit, field] : m_boxes)
-        options.*field = edit->text();
+    for (const auto &[check, column] : m_ticks)
+        options.ticks[column] = check->isChecked();
+    for (const auto &[edit, column] : m_boxes)
+        options.texts[column] = edit->text();
     for (int i = 0; i < 7; ++i)
         options.payments[i] = {txtPayment[i]->text(), optPayment[i]->isChecked(), optPayQ[i]->isChecked(),
                                chkPayReb[i]->isChecked()};
@@ -441,8 +428,8 @@ void fConfig::SaveOptions()
         return;
     }
     // The rules that changed the entries on the way.
-    Check8->setChecked(options.nicknameBlank);
-    Text7->setText(options.playerNoDigits);
+    Check8->setChecked(options.tick("nickname_blank"));
+    Text7->setText(options.text("player_no_digits"));
 }
 
 void fConfig::StyleRule()

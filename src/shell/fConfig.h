@@ -78,6 +78,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void bindSettings();
     void buildTop();
     void buildReceipts();
     void buildPayments();
@@ -95,6 +96,7 @@ private:
 
     QButtonGroup *m_defaultGroup;
     QButtonGroup *m_qualifierGroup;
-    QList<QPair<QCheckBox *, bool SystemOptions::*>> m_ticks;
-    QList<QPair<QLineEdit *, QString SystemOptions::*>> m_boxes;
+    // The controls of the config settings, with their columns.
+    QList<QPair<QCheckBox *, QString>> m_ticks;
+    QList<QPair<QLineEdit *, QString>> m_boxes;
 };

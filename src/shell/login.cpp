@@ -3,6 +3,9 @@
 #include "core/database.h"
 #include "core/mMain.h"
 #include "core/passwords.h"
+#include "core/writeoperation.h"
+
+#include <optional>
 
 namespace {
 
@@ -13,6 +16,68 @@ QChar separatorOf(const QString &format, QChar fallback)
         if (!c.isLetter() && !c.isSpace() && c != u'\'')
             return c;
     return fallback;
+}
+
+// What the login needs of an active staff row.
+struct StaffLogin {
+    QString password;
+    QString firstName;
+    QString lastName;
+    qint16 accessLevel = 0;
+    bool allPlayerFields = false;
+};
+
+// The staff row when it is there and not disabled. Read to the end before anything is written, so
+// no statement of this connection is open while a write session commits.
+std::optional<StaffLogin> activeMember(db::Connection &connection, qint32 staffId)
+{
+    db::Query row =
+        connection.select(QStringLiteral("SELECT * FROM staff WHERE id = ? AND inactive = ?"), {staffId, false});
+    if (!row.next())
+        return std::nullopt;
+    return StaffLogin{row.text(QStringLiteral("password")), row.text(QStringLiteral("firstname")),
+                      row.text(QStringLiteral("lastname")),
+                      static_cast<qint16>(row.integer(QStringLiteral("accesslevel"))),
+                      row.hasColumn(QStringLiteral("all_player_fields")) &&
+                          row.boolean(QStringLiteral("all_player_fields"))};
+}
+
+// A password stored as plain text (a database carried over from before the hashes) compared as the
+// login compares the typed one; a blank one never matches.
+bool plainMatches(const QString &stored, const QString &compared)
+{
+    const QString plain = stored.trimmed().toUpper();
+    return !plain.isEmpty() && plain == compared;
+}
+
+// Accepts a plain password once: in one write operation the row is read again, and when it still
+// holds a password that matches, the hash replaces it and the login is stamped. Another workstation
+// may have replaced it meanwhile; its hash is then checked instead.
+bool acceptPlainPassword(qint32 staffId, const QString &compared, const QString &stamp)
+{
+    const auto outcome = RunWrite<Nothing, Nothing>([&](WriteSession &session) -> WriteStep<Nothing, Nothing> {
+        const Refusal<Nothing> noMatch;
+        db::Connection &c = session.connection();
+        const std::optional<StaffLogin> member = activeMember(c, staffId);
+        if (!member)
+            return noMatch;
+        db::Row changes;
+        changes.set(QStringLiteral("lastlogin"), stamp);
+        if (IsPasswordHash(member->password)) {
+            if (!VerifyPassword(compared, member->password))
+                return noMatch;
+        } else if (plainMatches(member->password, compared)) {
+            changes.set(QStringLiteral("password"), HashPassword(compared));
+        } else {
+            return noMatch;
+        }
+        if (c.update(QStringLiteral("staff"), changes, QStringLiteral("id = ?"), {staffId}) != 1)
+            return noMatch;
+        return Nothing();
+    });
+    if (outcome.status == WriteStatus::Failed)
+        throw db::DbError(outcome.failure);  // as a failing stamp of a hashed login
+    return outcome.done();
 }
 
 bool masterPasswordMatches(db::Connection &connection, const QString &typed)
@@ -42,23 +107,23 @@ QList<StaffListItem> ActiveStaff(db::Connection &connection)
 LoginAttempt AttemptLogin(db::Connection &connection, qint32 staffId, const QString &typed, const QDateTime &now)
 {
     LoginAttempt attempt;
-    db::Query row =
-        connection.select(QStringLiteral("SELECT * FROM staff WHERE id = ? AND inactive = ?"), {staffId, false});
-    if (row.next()) {
-        const QString stored = row.text(QStringLiteral("password"));
-        if (!stored.trimmed().isEmpty() && VerifyPassword(typed.trimmed().toUpper(), stored)) {
+    const std::optional<StaffLogin> member = activeMember(connection, staffId);
+    if (member) {
+        const QString compared = typed.trimmed().toUpper();
+        const QString stamp = LastLoginText(now, mMain::Clock24Hour, mMain::DayMonthOrder);
+        if (IsPasswordHash(member->password)) {
             // The stamp first, so that a failing write leaves nobody half logged in.
-            connection.update(QStringLiteral("staff"),
-                              db::Row().set(QStringLiteral("lastlogin"),
-                                            LastLoginText(now, mMain::Clock24Hour, mMain::DayMonthOrder)),
-                              QStringLiteral("id = ?"), {staffId});
-            attempt.staff = true;
+            attempt.staff = VerifyPassword(compared, member->password) &&
+                            connection.update(QStringLiteral("staff"), db::Row().set(QStringLiteral("lastlogin"), stamp),
+                                              QStringLiteral("id = ?"), {staffId}) == 1;
+        } else {
+            attempt.staff = plainMatches(member->password, compared) && acceptPlainPassword(staffId, compared, stamp);
+        }
+        if (attempt.staff) {
             mMain::StaffId = staffId;
-            mMain::StaffName = row.text(QStringLiteral("firstname")).trimmed() + u' ' +
-                               row.text(QStringLiteral("lastname")).trimmed();
-            mMain::AccessLevel = static_cast<qint16>(row.integer(QStringLiteral("accesslevel")));
-            mMain::AllPlayerFields = row.hasColumn(QStringLiteral("all_player_fields")) &&
-                                     row.boolean(QStringLiteral("all_player_fields"));
+            mMain::StaffName = member->firstName.trimmed() + u' ' + member->lastName.trimmed();
+            mMain::AccessLevel = member->accessLevel;
+            mMain::AllPlayerFields = member->allPlayerFields;
         }
     }
     if (masterPasswordMatches(connection, typed)) {

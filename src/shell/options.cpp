@@ -1,5 +1,6 @@
 #include "shell/options.h"
 
+#include "core/configsettings.h"
 #include "core/currency.h"
 #include "core/database.h"
 #include "core/mMain.h"
@@ -11,50 +12,45 @@ const QString Default = QStringLiteral("<D>");
 const QString Qualifier = QStringLiteral("<Q>");
 const QString Rebuy = QStringLiteral("<R>");
 
-// The ticks of the screen and their columns.
-struct FlagColumn {
-    const char *column;
-    bool SystemOptions::*field;
-};
-const FlagColumn flagColumns[] = {
-    {"print_cards", &SystemOptions::printCards},
-    {"mag_cards", &SystemOptions::magCards},
-    {"auto_player_no", &SystemOptions::autoPlayerNo},
-    {"print_receipts", &SystemOptions::printReceipts},
-    {"print_reference_no", &SystemOptions::printReferenceNo},
-    {"print_fees", &SystemOptions::printFees},
-    {"print_received_by", &SystemOptions::printReceivedBy},
-    {"use_fpp", &SystemOptions::useFpp},
-    {"datasync", &SystemOptions::datasync},
-    {"datasync_manual", &SystemOptions::datasyncManual},
-    {"nickname_blank", &SystemOptions::nicknameBlank},
-    {"nickname_duplicates", &SystemOptions::nicknameDuplicates},
-    {"start_multiseatingchart", &SystemOptions::startMultiSeatingChart},
-    {"auto_program_upgrade", &SystemOptions::autoProgramUpgrade},
-    {"clock_24hr", &SystemOptions::clock24hr},
-    {"user_win_csymbol", &SystemOptions::userWinCsymbol},
-    {"hide_tourny", &SystemOptions::hideTourny},
-    {"stop_single_table_duplicate", &SystemOptions::stopSingleTableDuplicate},
-    {"webservice_lookup", &SystemOptions::webserviceLookup},
-};
+// The settings that the screen shows.
+QList<const config::Setting *> screenSettings()
+{
+    QList<const config::Setting *> settings;
+    for (const config::Setting &setting : config::Settings())
+        if (!setting.control.isEmpty())
+            settings << &setting;
+    return settings;
+}
 
-// The text boxes and their columns.
-struct TextColumn {
-    const char *column;
-    QString SystemOptions::*field;
-};
-const TextColumn textColumns[] = {
-    {"mobile", &SystemOptions::mobile},
-    {"playernumber", &SystemOptions::playerNumber},
-    {"receipt_header", &SystemOptions::receiptHeader},
-    {"receipt_footer", &SystemOptions::receiptFooter},
-    {"receipt_footer_2", &SystemOptions::receiptFooter2},
-    {"datasync_url", &SystemOptions::datasyncUrl},
-    {"nickname", &SystemOptions::nickname},
-    {"nationality", &SystemOptions::nationality},
-    {"webservice_url", &SystemOptions::webserviceUrl},
-    {"venue", &SystemOptions::venue},
-};
+// A box's text as the row holds it: a money rate or a count as a plain number, Null as nothing.
+QString shownText(const db::Query &row, const config::Setting &setting)
+{
+    const QString &column = setting.column;
+    switch (setting.role) {
+    case db::Role::Money:
+        return row.isNull(column) ? QString() : row.money(column).toShortString();
+    case db::Role::WideWhole:
+        return row.isNull(column) ? QString() : QString::number(row.integer(column));
+    default:
+        return row.text(column);
+    }
+}
+
+// What the save stores for a setting of the screen.
+QVariant storedValue(const SystemOptions &options, const config::Setting &setting)
+{
+    const QString text = options.texts.value(setting.column);
+    switch (setting.role) {
+    case db::Role::Boolean:
+        return options.ticks.value(setting.column);
+    case db::Role::Money:
+        return QVariant::fromValue(Currency::fromLeadingNumber(text));
+    case db::Role::WideWhole:
+        return static_cast<qint64>(LeadingNumber(text));
+    default:
+        return text;
+    }
+}
 
 QString paymentColumn(int n)
 {
@@ -114,21 +110,13 @@ SystemOptions ReadSystemOptions(db::Connection &connection)
     SystemOptions options;
     const QString style = row.text(QStringLiteral("system_style"));
     options.style = style == QLatin1String("VELD") ? 0 : (style == QLatin1String("INTSLOTS") ? 2 : 1);
-    for (const FlagColumn &flag : flagColumns) {
-        const QString column = QString::fromLatin1(flag.column);
-        options.*flag.field = !row.isNull(column) && row.boolean(column);
+    for (const config::Setting *setting : screenSettings()) {
+        const QString &column = setting->column;
+        if (setting->role == db::Role::Boolean)
+            options.ticks[column] = !row.isNull(column) && row.boolean(column);
+        else
+            options.texts[column] = shownText(row, *setting);
     }
-    for (const TextColumn &text : textColumns)
-        options.*text.field = row.text(QString::fromLatin1(text.column));
-    const auto number = [&row](const char *column, bool money) {
-        const QString name = QString::fromLatin1(column);
-        if (row.isNull(name))
-            return QString();
-        return money ? row.money(name).toShortString() : QString::number(row.integer(name));
-    };
-    options.playerNoDigits = number("player_no_digits", false);
-    options.fppPercent = number("fpp_percent", true);
-    options.fppValue = number("fpp_value", true);
     QStringList payments;
     for (int n = 1; n <= 7; ++n)
         payments << row.text(paymentColumn(n));
@@ -141,39 +129,32 @@ OptionsSaveResult SaveSystemOptions(int accessLevel, SystemOptions &options)
     const auto refused = [](const QString &why) { return OptionsSaveResult::refused(Nothing(), {why}); };
     if (accessLevel < 3)
         return refused(SecurityRefusal(QStringLiteral("change the system options")));
-    if (options.useFpp &&
-        (Currency::fromLeadingNumber(options.fppPercent).isZero() || Currency::fromLeadingNumber(options.fppValue).isZero()))
+    if (options.tick("use_fpp") && (Currency::fromLeadingNumber(options.text("fpp_percent")).isZero() ||
+                                    Currency::fromLeadingNumber(options.text("fpp_value")).isZero()))
         return refused(QStringLiteral("To use FPP you must complete all details.\nIe. enter the % and $ amounts."));
-    if (options.nickname.trimmed().isEmpty())
+    const QString nickname = options.text("nickname");
+    if (nickname.trimmed().isEmpty())
         return refused(QStringLiteral("You must enter a description to be used\nfor the \"nickname\"."));
-    if (options.playerNumber.trimmed().isEmpty())
+    if (options.text("playernumber").trimmed().isEmpty())
         return refused(QStringLiteral("You must enter a description to be used\nfor the \"player number\"."));
     QStringList notices;
-    if (options.nicknameDuplicates && !options.nicknameBlank) {
-        const QString named = options.nickname.toUpper() == QLatin1String("NICKNAME")
+    if (options.tick("nickname_duplicates") && !options.tick("nickname_blank")) {
+        const QString named = nickname.toUpper() == QLatin1String("NICKNAME")
                                   ? QString()
-                                  : QStringLiteral("(") + options.nickname + QStringLiteral(")");
+                                  : QStringLiteral("(") + nickname + QStringLiteral(")");
         notices << QStringLiteral("Please note: \"Nickname\" ") + named +
                        QStringLiteral(" cannot be\nblank if duplicates are not allowed");
-        options.nicknameBlank = true;
+        options.ticks[QStringLiteral("nickname_blank")] = true;
     }
     // A count of digits below one makes no player number: the default of eight.
-    qint64 digits = static_cast<qint64>(LeadingNumber(options.playerNoDigits));
-    if (digits < 1) {
-        options.playerNoDigits = QStringLiteral("8");
-        digits = 8;
-    }
+    if (LeadingNumber(options.text("player_no_digits")) < 1)
+        options.texts[QStringLiteral("player_no_digits")] = QStringLiteral("8");
 
     db::Row row;
     if (options.style >= 0 && options.style < SystemStyleCodes().size())
         row.set(QStringLiteral("system_style"), SystemStyleCodes()[options.style]);
-    for (const FlagColumn &flag : flagColumns)
-        row.set(QString::fromLatin1(flag.column), options.*flag.field);
-    for (const TextColumn &text : textColumns)
-        row.set(QString::fromLatin1(text.column), options.*text.field);
-    row.set(QStringLiteral("player_no_digits"), digits);
-    row.set(QStringLiteral("fpp_percent"), Currency::fromLeadingNumber(options.fppPercent));
-    row.set(QStringLiteral("fpp_value"), Currency::fromLeadingNumber(options.fppValue));
+    for (const config::Setting *setting : screenSettings())
+        row.set(setting->column, storedValue(options, *setting));
     const QStringList payments = PackPayments(options.payments);
     for (int n = 1; n <= 7; ++n)
         row.set(paymentColumn(n), payments[n - 1]);

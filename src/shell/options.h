@@ -5,6 +5,7 @@
 
 #include "core/writeoperation.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -31,46 +32,20 @@ QStringList PackPayments(const PaymentRows &rows);
 // The system style codes by the style list's positions.
 const QStringList &SystemStyleCodes();  // "VELD", "OTHER", "INTSLOTS"
 
-// What the screen shows of the config row, control by control: texts as in their boxes, ticks as
-// ticks. A column without a value gives an empty box or an unticked box.
+// What the screen shows of the config row: the style, and each setting that has a control on the
+// screen (config::Setting::control), by column: ticks as ticks, boxes as their text (numbers as
+// plain text). A column without a value gives an empty box or an unticked box.
 struct SystemOptions {
     int style = -1;  // position in the style list; -1 none chosen
-    QString venue;
-    bool startMultiSeatingChart = false;
-    bool autoProgramUpgrade = false;
-    bool clock24hr = false;
-    bool userWinCsymbol = false;
-    bool hideTourny = false;
-    bool stopSingleTableDuplicate = false;
-    bool printReceipts = false;
-    bool printReceivedBy = false;
-    bool printReferenceNo = false;
-    bool printFees = false;
-    QString receiptHeader;
-    QString receiptFooter2;  // the first footer line
-    QString receiptFooter;   // the second footer line
+    QHash<QString, bool> ticks;
+    QHash<QString, QString> texts;
     PaymentRows payments;
-    bool useFpp = false;
-    QString fppPercent;  // decimal numbers as text
-    QString fppValue;
-    bool datasync = false;
-    bool datasyncManual = false;
-    QString datasyncUrl;
-    QString playerNumber;  // the caption of the player number
-    QString playerNoDigits;
-    bool autoPlayerNo = false;
-    QString nickname;
-    bool nicknameBlank = false;
-    bool nicknameDuplicates = false;
-    QString nationality;
-    QString mobile;
-    bool printCards = false;
-    bool magCards = false;
-    bool webserviceLookup = false;
-    QString webserviceUrl;
     // This workstation's printers: a device name or "None".
     QString receiptPrinter;
     QString cardPrinter;
+
+    bool tick(const char *column) const { return ticks.value(QString::fromLatin1(column)); }
+    QString text(const char *column) const { return texts.value(QString::fromLatin1(column)); }
 };
 
 // The first config row (printers not included). Throws db::DbError.
@@ -80,8 +55,8 @@ SystemOptions ReadSystemOptions(db::Connection &connection);
 using OptionsSaveResult = WriteOutcome<QStringList, Nothing>;
 
 // Checks and saves; the caller needs access level 3. A refusal changes nothing. The nickname rule
-// and the digits default change the options on their way (nicknameBlank, playerNoDigits). The row
-// is written in one write session, then ReceiptPrinter and CardPrinter take the chosen printers
-// and the settings file is written again. Throws FatalStartupError after its message when the
-// settings file cannot be written.
+// and the digits default change the options on their way (nickname_blank, player_no_digits). The
+// row is written in one write session, then ReceiptPrinter and CardPrinter take the chosen
+// printers and the settings file is written again. Throws FatalStartupError after its message
+// when the settings file cannot be written.
 OptionsSaveResult SaveSystemOptions(int accessLevel, SystemOptions &options);

@@ -1,5 +1,6 @@
 #include "shell/userguide.h"
 
+#include "core/dialogs.h"
 #include "core/filehelpers.h"
 #include "core/hosts.h"
 #include "core/mMain.h"
@@ -14,9 +15,16 @@ const QString guideName = QStringLiteral("kivor-user-guide.pdf");
 void OpenUserGuide(const std::function<bool(const QString &)> &openFile,
                    const std::function<bool(const QUrl &)> &openUrl)
 {
-    if (openFile(QDir(mMain::ProgramFolder()).filePath(guideName)))
+    const QString local = QDir(mMain::ProgramFolder()).filePath(guideName);
+    if (openFile(local))
         return;
     QUrl online = TemplateHost();
+    if (online.isEmpty()) {
+        UnicodeMsgBox(QStringLiteral("The user guide ") + local +
+                          QStringLiteral(" could not be opened, and no online address is set to open it from."),
+                      MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
     online.setPath(u'/' + guideName);
     openUrl(online);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Help > "&User guide": the guide in the program's folder, or the online copy on the template host
-// when that cannot be opened.
+// when that cannot be opened; when no template host is set, a message says so.
 
 #include <QString>
 #include <QUrl>

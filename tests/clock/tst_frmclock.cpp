@@ -6,10 +6,12 @@
 #include "clock/autosizer.h"
 #include "clock/background.h"
 #include "clock/clockini.h"
+#include "clock/clockstartup.h"
 #include "clock/clockwidgets.h"
 #include "clock/frmClock.h"
 #include "clock/frmHelp.h"
 #include "core/dialogs.h"
+#include "core/prizepooltemplate.h"
 #include "core/textfile.h"
 
 #include <QApplication>
@@ -75,6 +77,7 @@ int countColor(const QImage &image, const QRect &area, const QColor &color)
 class TestFrmClock : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void startsOnTheInstalledLayout();
     void startsPausedAndLaidOut();
     void rendersEachColourStyle_data();
     void rendersEachColourStyle();
@@ -87,6 +90,48 @@ private Q_SLOTS:
     void adjustBrightness_data();
     void adjustBrightness();
 };
+
+// A new installation as the build lays it out: the shipped prize-pool template beside kivor, the
+// shipped blinds file, sounds and background, the base database made into kivor.mdb and a kivor.ini naming it, no
+// pendax.ini yet. The clock starts with the welcome alone, and the template pays every entry
+// count from 2 to 100.
+void TestFrmClock::startsOnTheInstalledLayout()
+{
+    const QDir built(qEnvironmentVariable("KIVOR_PROGRAM_DIR"));
+    ClockInstall install;
+    for (const QString &folder : {QStringLiteral("clock/blinds/"), QStringLiteral("clock/sounds/"),
+                                  QStringLiteral("clock/background/")}) {
+        for (const QString &file : QDir(built.filePath(folder)).entryList(QDir::Files)) {
+            QFile::remove(install.manager(folder + file));
+            QVERIFY(QFile::copy(built.filePath(folder + file), install.manager(folder + file)));
+        }
+    }
+    const QStringList blinds = QDir(install.clock(QStringLiteral("blinds"))).entryList(QDir::Files);
+    QVERIFY(QFile::copy(built.filePath(QStringLiteral("prize-pool.csv")), install.manager(QStringLiteral("prize-pool.csv"))));
+    QVERIFY(QFile::copy(built.filePath(QStringLiteral("kivor.md_")), install.manager(QStringLiteral("kivor.mdb"))));
+    WriteText(install.manager(QStringLiteral("kivor.ini")),
+              ("DataBase=" + install.manager(QStringLiteral("kivor.mdb")) + "\r\nSQLServer=\r\n").toUtf8());
+
+    DialogScript script;
+    LoadManagerConfig();
+    ClockIniFile(QStringLiteral("read"));
+    SteppedTime time;
+    frmClock clock(&time);
+    clock.Load();
+    QCOMPARE(script.messages().size(), 1);
+    QVERIFY2(script.texts().first().startsWith(QStringLiteral("Welcome to ")), qPrintable(script.texts().join(u'|')));
+    QCOMPARE(TournamentSettings.Blinds, blinds.first());
+
+    for (int entries = 1; entries <= 101; ++entries) {
+        const PrizePercentages paid = ReadPrizePoolTemplate(ClockPrizePoolTemplatePath(), entries, RangeCells::CsvFields);
+        QCOMPARE(paid.fault, PrizePoolTemplateFault::None);
+        Currency sum;
+        for (const Currency &percent : paid.places)
+            sum += percent;
+        QVERIFY2(sum == Currency::fromWhole(entries >= 2 && entries <= 100 ? 100 : 0), qPrintable(QString::number(entries)));
+        QVERIFY(paid.places.size() < qMax(entries, 2));  // fewer places than entries
+    }
+}
 
 void TestFrmClock::startsPausedAndLaidOut()
 {

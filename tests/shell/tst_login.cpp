@@ -26,6 +26,8 @@ private Q_SLOTS:
     void staffList();
     void loginRules_data();
     void loginRules();
+    void plainPasswordOnceThenHash_data();
+    void plainPasswordOnceThenHash();
     void menusByLevel_data();
     void menusByLevel();
     void failedSlotsAttemptStillCutsDown();
@@ -213,6 +215,51 @@ void TestLogin::loginRules()
         QCOMPARE(outcome.passwordLeft, QString());
     // The menus open only after a good login.
     QCOMPARE(main.item(Menu::Receipts, 0)->isEnabled(), good);
+}
+
+void TestLogin::plainPasswordOnceThenHash_data()
+{
+    QTest::addColumn<QString>("stored");  // as a carried-over database holds it
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("good");
+    QTest::newRow("as typed") << "secret" << "secret" << true;
+    QTest::newRow("compared trimmed and upper-cased") << " Secret " << "  sECRET" << true;
+    QTest::newRow("wrong password") << "secret" << "secrets" << false;
+    QTest::newRow("blank never matches") << "  " << "  " << false;
+}
+
+void TestLogin::plainPasswordOnceThenHash()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, good);
+    testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    const qint64 anna = addStaff(c, "Anna", "Smith", 2, "unused");
+    c.exec(QStringLiteral("UPDATE staff SET password = ? WHERE id = ?"), {stored, anna});
+    const auto password = [&] {
+        return c.scalar(QStringLiteral("SELECT password FROM staff WHERE id = ?"), {anna}).toString();
+    };
+
+    QCOMPARE(AttemptLogin(c, qint32(anna), typed).staff, good);
+    if (!good) {
+        QCOMPARE(password(), stored);
+        return;
+    }
+    const QString hash = password();
+    QVERIFY(IsPasswordHash(hash));
+    QVERIFY(VerifyPassword(typed.trimmed().toUpper(), hash));
+    QCOMPARE(qint64(mMain::StaffId), anna);
+    QCOMPARE(mMain::AccessLevel, qint16(2));
+    QVERIFY(!c.scalar(QStringLiteral("SELECT lastlogin FROM staff WHERE id = ?"), {anna}).toString().isEmpty());
+
+    // Then it is a hash like any other: the same password opens, the hash stays, the plain text is
+    // no password any more.
+    mMain::ResetState();
+    QVERIFY(AttemptLogin(c, qint32(anna), typed).staff);
+    QCOMPARE(password(), hash);
+    QVERIFY(!AttemptLogin(c, qint32(anna), hash).staff);
 }
 
 void TestLogin::menusByLevel_data()

@@ -1,7 +1,6 @@
 #include "fixtures.h"
 
 #include "core/dialogs.h"
-#include "core/hosts.h"
 #include "core/mMain.h"
 #include "core/twips.h"
 #include "shell/fMain.h"
@@ -15,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +41,7 @@ private Q_SLOTS:
     void headerFollowsTheWidth_data();
     void headerFollowsTheWidth();
     void userGuide();
+    void shippedUserGuide();
     void clockItemStartsTheClock();
     void exitClosesTheWindow();
 };
@@ -317,6 +318,7 @@ void TestMainWindow::userGuide()
 {
     QTemporaryDir folder;
     mMain::SetProgramFolder(folder.path());
+    const QString local = QDir(folder.path()).filePath("kivor-user-guide.pdf");
     QStringList files;
     QList<QUrl> addresses;
     const auto openUrl = [&](const QUrl &address) {
@@ -329,14 +331,38 @@ void TestMainWindow::userGuide()
             return true;
         },
         openUrl);
-    QCOMPARE(files, QStringList{QDir(folder.path()).filePath("kivor-user-guide.pdf")});
+    QCOMPARE(files, QStringList{local});
     QVERIFY(addresses.isEmpty());  // the local copy only
 
-    OpenUserGuide([](const QString &) { return false; }, openUrl);
-    QUrl online = TemplateHost();
-    online.setPath(QStringLiteral("/kivor-user-guide.pdf"));
-    QCOMPARE(addresses, QList<QUrl>{online});
+    // Without the local copy: the online one where an address is set, else a message.
+    const auto missing = [](const QString &) { return false; };
+    {
+        DialogScript script;
+        qunsetenv("KIVOR_TEMPLATE_HOST");
+        OpenUserGuide(missing, openUrl);
+        QVERIFY(addresses.isEmpty());
+        QCOMPARE(script.texts(), QStringList{"The user guide " + local +
+                                             " could not be opened, and no online address is set to open it from."});
+    }
+    qputenv("KIVOR_TEMPLATE_HOST", "https://guide.test");
+    OpenUserGuide(missing, openUrl);
+    qunsetenv("KIVOR_TEMPLATE_HOST");
+    QCOMPARE(addresses, QList<QUrl>{QUrl("https://guide.test/kivor-user-guide.pdf")});
     mMain::SetProgramFolder(QString());
+}
+
+// The guide ships beside the program, made from its Markdown at build time.
+void TestMainWindow::shippedUserGuide()
+{
+    const QString guide = QDir(qEnvironmentVariable("KIVOR_PROGRAM_DIR")).filePath("kivor-user-guide.pdf");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {guide, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    QCOMPARE(text.exitCode(), 0);
+    const QString output = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *heading : {"Kivor user guide", "Logging in", "Players", "Staff", "System options", "The clock"})
+        QVERIFY2(output.contains(QLatin1String(heading)), heading);
+    QVERIFY(!output.contains(u'#'));  // the Markdown was laid out, not copied
 }
 
 void TestMainWindow::clockItemStartsTheClock()

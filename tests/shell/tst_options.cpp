@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "core/configsettings.h"
 #include "core/database.h"
 #include "core/dialogs.h"
 #include "core/mMain.h"
@@ -7,6 +8,7 @@
 #include "core/settings.h"
 #include "shell/fConfig.h"
 #include "shell/fMain.h"
+#include "shell/options.h"
 #include "shell/screens.h"
 #include "shell/shellscreens.h"
 #include "support/testdb.h"
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void initTestCase_data() { testsupport::AddEngineRows(); }
     void init();
     void cleanup();
+    void settingsRoundTripFromTable_data();
+    void settingsRoundTripFromTable();
     void roundTripOfEveryColumn();
     void paymentPacking_data();
     void paymentPacking();
@@ -154,6 +158,72 @@ QList<int> rowsOf(const QString &list)
     return rows;
 }
 
+// A setting's value as the test compares it: texts as text, ticks as true or false, counts and
+// money as whole numbers (money in ticks), dates as dates.
+QVariant comparable(const config::Setting &setting, const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    switch (setting.role) {
+    case db::Role::Boolean:
+        return ConfigBoolean(value).value_or(false);
+    case db::Role::Money:
+        return value.metaType() == QMetaType::fromType<Currency>() ? value.value<Currency>().ticks() : value.toLongLong();
+    case db::Role::WideWhole:
+        return value.toLongLong();
+    case db::Role::Date:
+        return value.toDate();
+    default:
+        return value.toString();
+    }
+}
+
+// What a setting's variable holds, in the same terms.
+QVariant variableValue(const config::Setting &setting)
+{
+    struct Read {
+        QVariant operator()(std::monostate) const { return {}; }
+        QVariant operator()(const QString *v) const { return *v; }
+        QVariant operator()(const bool *v) const { return *v; }
+        QVariant operator()(const qint16 *v) const { return qlonglong(*v); }
+        QVariant operator()(const Currency *v) const { return v->ticks(); }
+    };
+    return std::visit(Read(), setting.variable);
+}
+
+// Start-up's reading of the config row into the variables, from their start values.
+void loadVariables(db::Connection &c)
+{
+    config::ResetVariables();
+    db::Query row = c.select(QStringLiteral("SELECT * FROM config ORDER BY id"));
+    QVERIFY(row.next());
+    LoadConfigVariables(row, ConfigReader::Manager);
+}
+
+// Every setting of the screen given a value other than the one it holds: ticks turned over, texts
+// as long as their columns allow, rates and counts changed.
+void changeEverySetting(SystemOptions &options)
+{
+    for (const config::Setting &setting : config::Settings()) {
+        if (setting.control.isEmpty())
+            continue;
+        QString &text = options.texts[setting.column];
+        switch (setting.role) {
+        case db::Role::Boolean:
+            options.ticks[setting.column] = !options.ticks.value(setting.column);
+            break;
+        case db::Role::Money:
+            text = QStringLiteral("12.5");
+            break;
+        case db::Role::WideWhole:
+            text = QStringLiteral("12");
+            break;
+        default:
+            text = (setting.column + QStringLiteral(" \u00e9")).leftJustified(setting.width ? setting.width : 120, u'x');
+        }
+    }
+}
+
 }  // namespace
 
 void TestOptions::init()
@@ -170,6 +240,52 @@ void TestOptions::cleanup()
     mMain::ResetState();
     mMain::SetProgramFolder(QString());
     m_folder.reset();
+}
+
+void TestOptions::settingsRoundTripFromTable_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::newRow("OTHER") << QStringLiteral("OTHER");
+    QTest::newRow("INTSLOTS") << QStringLiteral("INTSLOTS");
+}
+
+// Each setting of the table through the upgrade, start-up's loading, the options save and a
+// second loading, on the real schema.
+void TestOptions::settingsRoundTripFromTable()
+{
+    QFETCH(QString, style);
+    testsupport::TestDatabase database;
+    database.connect().exec(QStringLiteral("UPDATE config SET system_style = ?"), {style});
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+
+    loadVariables(c);
+    const QVariantMap upgraded = configRow(c);
+    for (const config::Setting &setting : config::Settings()) {
+        const QVariant expected = comparable(setting, setting.column == QLatin1String("system_style")
+                                                          ? QVariant(style)
+                                                          : setting.valueFor(style));
+        if (setting.column != QLatin1String("data_version"))  // stamped by the upgrade
+            QVERIFY2(comparable(setting, upgraded.value(setting.column)) == expected, qPrintable(setting.column));
+        if (!std::holds_alternative<std::monostate>(setting.variable) && expected.isValid())
+            QVERIFY2(variableValue(setting) == expected, qPrintable(setting.column));
+    }
+
+    SystemOptions options = ReadSystemOptions(c);
+    changeEverySetting(options);
+    QVERIFY(SaveSystemOptions(3, options).done());
+    loadVariables(c);
+    const SystemOptions saved = ReadSystemOptions(c);
+    const QVariantMap row = configRow(c);
+    for (const config::Setting &setting : config::Settings()) {
+        if (setting.control.isEmpty())
+            continue;
+        const QString &column = setting.column;
+        QVERIFY2(saved.ticks.value(column) == options.ticks.value(column), qPrintable(column));
+        QVERIFY2(saved.texts.value(column) == options.texts.value(column), qPrintable(column));
+        if (!std::holds_alternative<std::monostate>(setting.variable))
+            QVERIFY2(variableValue(setting) == comparable(setting, row.value(column)), qPrintable(column));
+    }
 }
 
 void TestOptions::roundTripOfEveryColumn()
@@ -584,10 +700,13 @@ void TestOptions::screenRules()
     clickTick(s->Check1);
     QVERIFY(s->Check15->isEnabled());
 
-    // A style the list does not know is saved as the one shown.
+    // A style the list does not know is saved as the one shown; the lookup address takes what its
+    // column holds, so a long one saves on either engine.
     options.choose("Combo1", 1);
+    s->Text12->setText(QString(100, u'w'));
     options.save();
     QCOMPARE(configRow(c).value("system_style").toString(), QStringLiteral("OTHER"));
+    QCOMPARE(configRow(c).value("webservice_url").toString(), QString(80, u'w'));
 }
 
 void TestOptions::activationDiscardsEdits()
