@@ -205,7 +205,7 @@ void copyPlayers(const QString &register_, db::Connection &target)
             flush();
     }
     flush();
-    target.exec(QStringLiteral("UPDATE playernumber SET player_number = ?"), {count});
+    target.execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = ?"), {count});
     transaction.commit();
 }
 

@@ -14,12 +14,10 @@ TournamentCounts ReadTournamentCounts(qint32 tournamentId)
     if (seatsValue.isNull())
         throw db::DbError(QStringLiteral("Tournament %1 has no seats per table.").arg(tournamentId));
     const int seats = seatsValue.toInt();
-    if (seats > 12)
-        throw db::DbError(QStringLiteral("Item cannot be found in the collection: seat_%1_pid").arg(seats));
 
     QStringList seatColumns;
     for (int s = 1; s <= seats; ++s)
-        seatColumns << QStringLiteral("b.") + db::Identifier(QStringLiteral("seat_%1_pid").arg(s));
+        seatColumns << QStringLiteral("b.") + db::SeatColumn(s, QStringLiteral("pid"));
     // One joined query instead of one per receipt; a receipt whose table row is missing still fails.
     QString sql = QStringLiteral("SELECT t.player_id, t.table_id, b.id AS found_table");
     if (!seatColumns.isEmpty())

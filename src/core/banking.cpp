@@ -25,7 +25,7 @@ void post(db::Connection &connection, Currency amount)
     // The sum is taken by the engine, so no posting can lose another's.
     const QString column = amount.ticks() < 0 ? QStringLiteral("debit") : QStringLiteral("credit");
     const Currency size = amount.ticks() < 0 ? -amount : amount;
-    connection.exec(QStringLiteral("UPDATE banking SET %1 = COALESCE(%1, 0) + ? WHERE id = ?").arg(column),
+    connection.exec(QStringLiteral("UPDATE banking SET %1 = COALESCE(%1, 0) + ? WHERE id = ?").arg(db::Identifier(column)),
                     {QVariant::fromValue(size), open});
 }
 

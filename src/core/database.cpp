@@ -38,6 +38,29 @@ QString describe(const QSqlError &error)
     return text;
 }
 
+// The statement's first word in capitals ("UPDATE").
+QString verbOf(const QString &sql)
+{
+    static const QRegularExpression word(QStringLiteral("^\\s*(\\w+)"));
+    return word.match(sql).captured(1).toUpper();
+}
+
+bool changesRows(const QString &verb)
+{
+    return verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE");
+}
+
+bool hasCondition(const QString &sql)
+{
+    static const QRegularExpression where(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
+    return where.match(sql).hasMatch();
+}
+
+DbError everyRowRefused(const QString &sql)
+{
+    return DbError(QStringLiteral("Refused: a change without a condition would reach every row: %1").arg(sql));
+}
+
 }  // namespace
 
 DbError::DbError(const QString &description, const QString &nativeCode, bool busy)
@@ -52,6 +75,22 @@ QString Identifier(const QString &name)
     if (!plain.match(name).hasMatch())
         throw DbError(QStringLiteral("Not a column or table name: %1").arg(name));
     return name.toLower();
+}
+
+QString ColumnList(const QStringList &names)
+{
+    QStringList checked;
+    for (const QString &name : names)
+        checked << Identifier(name);
+    return checked.join(QLatin1String(", "));
+}
+
+QString SeatColumn(int seat, const QString &field)
+{
+    const QString name = QStringLiteral("seat_%1_%2").arg(QString::number(seat), field);
+    if (seat < 1 || seat > SeatsPerTableRow)
+        throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(name));
+    return Identifier(name);
 }
 
 // --- Dialect ---
@@ -135,10 +174,9 @@ QString Dialect::orderNullsLast(const QString &expression, bool descending) cons
 
 Condition GamingDay(QDate day, const QString &dateColumn, const QString &timeColumn)
 {
-    const QString d = Identifier(dateColumn);
-    const QString t = Identifier(timeColumn);
     const QTime six(6, 0);
-    return {QStringLiteral("((%1 = ? AND %2 >= ?) OR (%1 = ? AND %2 < ?))").arg(d, t),
+    return {QStringLiteral("((%1 = ? AND %2 >= ?) OR (%1 = ? AND %2 < ?))")
+                .arg(Identifier(dateColumn), Identifier(timeColumn)),
             {day, six, day.addDays(1), six}};
 }
 
@@ -309,13 +347,13 @@ void Connection::openSqlite(const mMain::ConnectionSettings &settings, bool must
     if (!db.open())
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode());
     // Touch the file so a file that is not a database fails here, not at the first query.
-    run(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    prepared(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
 }
 
 void Connection::useWriteAheadLog()
 {
     if (engine() == Engine::SQLite)
-        run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+        unprepared(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 void Connection::openPostgres(const mMain::ConnectionSettings &settings)
@@ -333,9 +371,9 @@ void Connection::openPostgres(const mMain::ConnectionSettings &settings)
     db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max(settings.connectTimeout, 1)));
     if (!db.open())
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode());
-    run(QStringLiteral("SET client_min_messages TO warning"), {});
+    unprepared(QStringLiteral("SET client_min_messages TO warning"));
     if (settings.readOnly)
-        run(QStringLiteral("SET default_transaction_read_only = on"), {});
+        unprepared(QStringLiteral("SET default_transaction_read_only = on"));
 }
 
 QVariant Connection::bindable(const QVariant &value) const
@@ -361,21 +399,29 @@ QVariant Connection::bindable(const QVariant &value) const
     }
 }
 
-QSqlQuery Connection::run(const QString &sql, const QVariantList &params)
+QSqlQuery Connection::prepared(const QString &sql, const QVariantList &params)
 {
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        ok = query.prepare(sql);
-        if (ok) {
-            for (const QVariant &p : params)
-                query.addBindValue(bindable(p));
-            ok = query.exec();
-        }
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const QVariant &p : params)
+            query.addBindValue(bindable(p));
+        ok = query.exec();
     }
+    return finished(std::move(query), ok);
+}
+
+QSqlQuery Connection::unprepared(const QString &sql)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    const bool ok = query.exec(sql);
+    return finished(std::move(query), ok);
+}
+
+QSqlQuery Connection::finished(QSqlQuery query, bool ok)
+{
     if (!ok) {
         const QSqlError error = query.lastError();
         throw DbError(describe(error), error.nativeErrorCode(), isBusyError(error, engine()));
@@ -385,18 +431,38 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &params)
 
 Query Connection::select(const QString &sql, const QVariantList &params)
 {
-    return Query(run(sql, params));
+    return Query(prepared(sql, params));
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = run(sql, params);
+    QSqlQuery q = prepared(sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 
 int Connection::exec(const QString &sql, const QVariantList &params)
 {
-    return run(sql, params).numRowsAffected();
+    const QString verb = verbOf(sql);
+    if (verb != QLatin1String("INSERT") && !changesRows(verb))
+        throw DbError(QStringLiteral("Not a change of rows: %1").arg(sql));
+    if (changesRows(verb) && !hasCondition(sql))
+        throw everyRowRefused(sql);
+    return prepared(sql, params).numRowsAffected();
+}
+
+int Connection::execOnEveryRow(const QString &sql, const QVariantList &params)
+{
+    if (!changesRows(verbOf(sql)))
+        throw DbError(QStringLiteral("Not an UPDATE or DELETE: %1").arg(sql));
+    return prepared(sql, params).numRowsAffected();
+}
+
+void Connection::execUnprepared(const QString &sql)
+{
+    const QString verb = verbOf(sql);
+    if (verb == QLatin1String("INSERT") || changesRows(verb))
+        throw DbError(QStringLiteral("Rows are changed with bound values: %1").arg(sql));
+    unprepared(sql);
 }
 
 qint64 Connection::insert(const QString &table, const Row &row)
@@ -412,11 +478,24 @@ qint64 Connection::insert(const QString &table, const Row &row)
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING id").arg(Identifier(table))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING id")
               .arg(Identifier(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-    QSqlQuery q = run(sql, values);
+    QSqlQuery q = prepared(sql, values);
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
 int Connection::update(const QString &table, const Row &row, const QString &where, const QVariantList &whereParams)
+{
+    if (where.trimmed().isEmpty())
+        throw everyRowRefused(QStringLiteral("UPDATE ") + table);
+    return updateRows(table, row, QStringLiteral(" WHERE ") + where, whereParams);
+}
+
+int Connection::updateEveryRow(const QString &table, const Row &row)
+{
+    return updateRows(table, row, QString(), {});
+}
+
+int Connection::updateRows(const QString &table, const Row &row, const QString &condition,
+                           const QVariantList &conditionParams)
 {
     if (row.isEmpty())
         return 0;
@@ -426,11 +505,9 @@ int Connection::update(const QString &table, const Row &row, const QString &wher
         assignments << QStringLiteral("\"%1\" = ?").arg(name);
         values << value;
     }
-    values << whereParams;
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(Identifier(table), assignments.join(QLatin1String(", ")));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    return run(sql, values).numRowsAffected();
+    values << conditionParams;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2").arg(Identifier(table), assignments.join(QLatin1String(", ")));
+    return prepared(sql + condition, values).numRowsAffected();
 }
 
 bool Connection::tableExists(const QString &table)
@@ -455,26 +532,34 @@ bool Connection::columnExists(const QString &table, const QString &column)
 void Connection::begin(bool write)
 {
     const bool lite = engine() == Engine::SQLite;
-    run(lite && write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {});
+    unprepared(lite && write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     m_inTransaction = true;
 }
 
 void Connection::commit()
 {
-    run(QStringLiteral("COMMIT"), {});
+    unprepared(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
 
 void Connection::rollback()
 {
     m_inTransaction = false;
-    run(QStringLiteral("ROLLBACK"), {});
+    unprepared(QStringLiteral("ROLLBACK"));
 }
 
 void Connection::setBusyTimeout(int milliseconds)
 {
     if (engine() == Engine::SQLite)
-        run(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)), {});
+        unprepared(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)));
+}
+
+void Connection::setLockTimeout(int milliseconds)
+{
+    if (engine() != Engine::PostgreSQL)
+        return;
+    unprepared(milliseconds > 0 ? QStringLiteral("SET LOCAL lock_timeout = %1").arg(milliseconds)
+                                : QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
 }
 
 // --- Transaction ---

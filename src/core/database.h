@@ -124,15 +124,24 @@ public:
     const Dialect &dialect() const { return m_dialect; }
     Engine engine() const { return m_dialect.engine(); }
 
+    // Every statement of these runs prepared, its values bound, even when it has none.
     Query select(const QString &sql, const QVariantList &params = {});
     // The first column of the first row, or an invalid value when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
-    // DELETE, UPDATE or DDL; returns the rows affected.
+    // INSERT, UPDATE or DELETE; returns the rows affected. An UPDATE or DELETE without a WHERE is
+    // refused: one meant for every row goes through execOnEveryRow.
     int exec(const QString &sql, const QVariantList &params = {});
+    // An UPDATE or DELETE meant for every row of its table.
+    int execOnEveryRow(const QString &sql, const QVariantList &params = {});
+    // The layer's own statements that cannot be prepared: transaction control, pragmas and
+    // settings, DDL and the write lock's waits. Never for data: those take bound values.
+    void execUnprepared(const QString &sql);
     // Adds a row and returns its id.
     qint64 insert(const QString &table, const Row &row);
-    // Changes the rows matching the condition; returns how many changed.
+    // Changes the rows matching the condition (which must not be empty); returns how many changed.
     int update(const QString &table, const Row &row, const QString &where, const QVariantList &whereParams = {});
+    // Changes every row of the table; returns how many changed.
+    int updateEveryRow(const QString &table, const Row &row);
 
     bool tableExists(const QString &table);
     bool columnExists(const QString &table, const QString &column);
@@ -148,6 +157,8 @@ public:
     void useWriteAheadLog();
     // How long SQLite waits for another writer before answering busy.
     void setBusyTimeout(int milliseconds);
+    // How long PostgreSQL waits for a lock in the open transaction; 0 restores the default.
+    void setLockTimeout(int milliseconds);
 
     QSqlDatabase database() const;
 
@@ -155,7 +166,10 @@ private:
     Connection(const QString &name, Engine engine);
     void openSqlite(const mMain::ConnectionSettings &settings, bool mustExist);
     void openPostgres(const mMain::ConnectionSettings &settings);
-    QSqlQuery run(const QString &sql, const QVariantList &params);
+    QSqlQuery prepared(const QString &sql, const QVariantList &params);
+    QSqlQuery unprepared(const QString &sql);
+    int updateRows(const QString &table, const Row &row, const QString &condition, const QVariantList &conditionParams);
+    QSqlQuery finished(QSqlQuery query, bool ok);
     QVariant bindable(const QVariant &value) const;
 
     QString m_name;
@@ -180,5 +194,12 @@ private:
 // A column name from the program's own fixed lists, checked and lower-cased; throws on anything
 // that is not a plain name, so no outside text ever becomes part of a statement.
 QString Identifier(const QString &name);
+// Names of the program's own lists, each checked as Identifier, joined by ", ".
+QString ColumnList(const QStringList &names);
+
+// The seats of a table row, each with its slot columns (seat_N_pid, seat_N_pname, ...).
+constexpr int SeatsPerTableRow = 12;
+// A seat's slot column: seat 1 to SeatsPerTableRow and the field ("pid") give "seat_1_pid".
+QString SeatColumn(int seat, const QString &field);
 
 }  // namespace db

@@ -12,10 +12,10 @@ using db::Role;
 QList<Column> seatSlots()
 {
     QList<Column> columns;
-    for (int n = 1; n <= 12; ++n) {
-        columns << Column{QStringLiteral("seat_%1_pid").arg(n), Role::Whole}
-                << Column{QStringLiteral("seat_%1_pname").arg(n), Role::Text}
-                << Column{QStringLiteral("seat_%1_txid").arg(n), Role::Whole};
+    for (int n = 1; n <= db::SeatsPerTableRow; ++n) {
+        columns << Column{db::SeatColumn(n, QStringLiteral("pid")), Role::Whole}
+                << Column{db::SeatColumn(n, QStringLiteral("pname")), Role::Text}
+                << Column{db::SeatColumn(n, QStringLiteral("txid")), Role::Whole};
     }
     return columns;
 }
@@ -174,6 +174,17 @@ QString CreateTableSql(const db::Dialect &dialect, const Table &table)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(db::Identifier(table.name), columns.join(QLatin1String(", ")));
 }
 
+QString AddColumnSql(const db::Dialect &dialect, const QString &table, const Column &column)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD \"%2\" %3")
+        .arg(db::Identifier(table), db::Identifier(column.name), dialect.typeWord(column.role, column.width));
+}
+
+QString CreateIndexSql(const QString &name, const QString &table, const QString &terms)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(db::Identifier(name), db::Identifier(table), terms);
+}
+
 QString DefaultMasterPassword()
 {
     return QStringLiteral("pinecot8");
@@ -183,7 +194,7 @@ void CreateBaseTables(db::Connection &connection)
 {
     db::Transaction transaction(connection);
     for (const Table &table : BaseTables())
-        connection.exec(CreateTableSql(connection.dialect(), table));
+        connection.execUnprepared(CreateTableSql(connection.dialect(), table));
     db::Row config;
     for (const config::Setting &setting : config::Settings())
         if (setting.base && setting.value.isValid())

@@ -23,6 +23,10 @@ const QList<Table> &BaseTables();
 
 // The DDL of one table for the connection's engine.
 QString CreateTableSql(const db::Dialect &dialect, const Table &table);
+// The DDL that adds a column to a table.
+QString AddColumnSql(const db::Dialect &dialect, const QString &table, const Column &column);
+// The DDL of an index unless it exists; terms are plain names or the Dialect's index terms.
+QString CreateIndexSql(const QString &name, const QString &table, const QString &terms);
 
 // Creates the base tables and their single rows (config, transactionnumber, playernumber and the
 // "Administrator" staff row) in one transaction.

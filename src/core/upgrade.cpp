@@ -41,7 +41,7 @@ Column identity() { return {QStringLiteral("id"), Role::Identity}; }
 QList<Column> seatColumns(const QString &prefix, const QString &suffix, Role role, int width = 0)
 {
     QList<Column> columns;
-    for (int n = 1; n <= 12; ++n)
+    for (int n = 1; n <= db::SeatsPerTableRow; ++n)
         columns << Column{prefix + QString::number(n) + suffix, role, width};
     return columns;
 }
@@ -88,7 +88,7 @@ public:
         addColumns(QStringLiteral("tables"), {type::bit("single_duplicate")});
         if (addColumns(QStringLiteral("tables"), seatColumns(QStringLiteral("use_seat_"), QString(), Role::Boolean))) {
             db::Row usable;
-            for (int n = 1; n <= 12; ++n)
+            for (int n = 1; n <= db::SeatsPerTableRow; ++n)
                 usable.set(QStringLiteral("use_seat_%1").arg(n), true);
             fillAll(QStringLiteral("tables"), usable);
         }
@@ -158,9 +158,7 @@ public:
 private:
     void addColumn(const QString &table, const Column &column)
     {
-        m_c.exec(QStringLiteral("ALTER TABLE %1 ADD \"%2\" %3")
-                     .arg(db::Identifier(table), db::Identifier(column.name),
-                          m_c.dialect().typeWord(column.role, column.width)));
+        m_c.execUnprepared(schema::AddColumnSql(m_c.dialect(), table, column));
     }
 
     // Adds the columns when the first of them is missing; true when they were added.
@@ -201,7 +199,7 @@ private:
     {
         if (TableExists(table.name, m_c))
             return false;
-        m_c.exec(schema::CreateTableSql(m_c.dialect(), table));
+        m_c.execUnprepared(schema::CreateTableSql(m_c.dialect(), table));
         return true;
     }
 
@@ -219,7 +217,7 @@ private:
 
     void fillAll(const QString &table, const db::Row &row)
     {
-        m_c.update(table, row, QString());
+        m_c.updateEveryRow(table, row);
     }
 
     // Data of versions 1.3.8 to 1.4.9 predates the payment-type markers.
@@ -242,7 +240,7 @@ private:
     void renewQualifiers()
     {
         if (TableExists(QStringLiteral("qualifiers"), m_c))
-            m_c.exec(QStringLiteral("DROP TABLE qualifiers"));
+            m_c.execUnprepared(QStringLiteral("DROP TABLE qualifiers"));
         addTable({QStringLiteral("qualifiers"),
                   {type::identity(), type::wide("tourny_id"), type::text("first_name", 50),
                    type::text("last_name", 50), type::wide("player_id"), type::bit("used")}});
@@ -252,8 +250,9 @@ private:
 
     void markOccupiedSeats()
     {
-        for (int n = 1; n <= 12; ++n)
-            m_c.exec(QStringLiteral("UPDATE tables SET seat_%1_pnumber = ? WHERE seat_%1_pid > 0").arg(n),
+        for (int n = 1; n <= db::SeatsPerTableRow; ++n)
+            m_c.exec(QStringLiteral("UPDATE tables SET %1 = ? WHERE %2 > 0")
+                         .arg(db::SeatColumn(n, QStringLiteral("pnumber")), db::SeatColumn(n, QStringLiteral("pid"))),
                      {QStringLiteral("1")});
     }
 
@@ -293,8 +292,7 @@ private:
     {
         const db::Dialect &dialect = m_c.dialect();
         const auto index = [this](const char *name, const QString &table, const QString &terms) {
-            m_c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                         .arg(db::Identifier(QString::fromLatin1(name)), db::Identifier(table), terms));
+            m_c.execUnprepared(schema::CreateIndexSql(QString::fromLatin1(name), table, terms));
         };
         const QString players = QStringLiteral("players");
         index("players_last_name_search", players, dialect.searchIndexTerm(QStringLiteral("last_name")));

@@ -26,9 +26,6 @@ thread_local KeptConnection kept;
 // sleeping waiter wakes; asking every millisecond keeps the queue fair enough.
 constexpr unsigned long sqlitePollMicroseconds = 1000;
 
-// The PostgreSQL advisory lock that one schema upgrade at a time holds.
-constexpr qint64 upgradeLockKey = 4851127301;
-
 // The id of the row that carries the lock, when there is one.
 std::optional<qint64> lockRowId(db::Connection &connection)
 {
@@ -66,14 +63,15 @@ void lockOnce(db::Connection &connection, std::optional<qint64> lockRow, bool fo
     const bool postgres = connection.engine() == db::Engine::PostgreSQL;
     if (postgres) {
         connection.begin(true);
-        connection.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(1, wait)));
+        connection.setLockTimeout(qMax(1, wait));
         // The waits happen in statements without parameters: a prepared statement that times out
         // could not be freed in the aborted transaction. Upgrades keep each other out by a lock
-        // on no table, so that the tables they alter never stand between them.
+        // on no table (an advisory lock of their own number), so that the tables they alter never
+        // stand between them.
         if (forUpgrade)
-            connection.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(upgradeLockKey));
+            connection.execUnprepared(QStringLiteral("SELECT pg_advisory_xact_lock(4851127301)"));
         if (lockRow)
-            connection.exec(QStringLiteral("SELECT id FROM \"lock\" ORDER BY id LIMIT 1 FOR UPDATE"));
+            connection.execUnprepared(QStringLiteral("SELECT id FROM \"lock\" ORDER BY id LIMIT 1 FOR UPDATE"));
     } else {
         beginImmediate(connection, wait);
     }
@@ -84,7 +82,7 @@ void lockOnce(db::Connection &connection, std::optional<qint64> lockRow, bool fo
             throw db::DbError(QStringLiteral("The lock row has gone."));
     }
     if (postgres)
-        connection.exec(QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
+        connection.setLockTimeout(0);
 }
 
 void yieldOnce()

@@ -17,11 +17,6 @@ QString numberCaption(const PlayerOptions &options)
     return ProperCaseKeepCapitals(options.playerNumberCaption);
 }
 
-QString numberValue(const db::Connection &connection)
-{
-    return connection.dialect().digitsValue(QStringLiteral("player_number"));
-}
-
 // A box's text as written: an empty box gives empty text, never Null.
 QString typed(const QString &text)
 {
@@ -188,7 +183,8 @@ qint64 PlayerNumberValue(const QString &text)
 bool PlayerNumberExists(db::Connection &connection, const QString &text)
 {
     return connection
-        .scalar(QStringLiteral("SELECT 1 FROM players WHERE %1 = ? LIMIT 1").arg(numberValue(connection)),
+        .scalar(QStringLiteral("SELECT 1 FROM players WHERE %1 = ? LIMIT 1")
+                    .arg(connection.dialect().digitsValue(QStringLiteral("player_number"))),
                 {PlayerNumberValue(text)})
         .isValid();
 }
@@ -212,13 +208,14 @@ qint64 NextPlayerNumber(db::Connection &connection)
         throw db::DbError(QStringLiteral("The playernumber table holds no row."));
     const qint64 counterId = counter.integer(QStringLiteral("id"));
     qint64 candidate = counter.integer(QStringLiteral("player_number")) + 1;
-    const QString value = numberValue(connection);
     // The numbers in use are read a window at a time, so a long run of them costs few queries.
     for (;;) {
         const qint64 end = candidate + NumberWindow;
         QSet<qint64> used;
         db::Query q = connection.select(
-            QStringLiteral("SELECT %1 AS used FROM players WHERE %1 >= ? AND %1 < ?").arg(value), {candidate, end});
+            QStringLiteral("SELECT %1 AS used FROM players WHERE %1 >= ? AND %1 < ?")
+                .arg(connection.dialect().digitsValue(QStringLiteral("player_number"))),
+            {candidate, end});
         while (q.next())
             used.insert(q.integer(QStringLiteral("used")));
         while (candidate < end && used.contains(candidate))
@@ -245,8 +242,9 @@ void PropagatePlayerName(db::Connection &connection, bool adding, qint64 playerI
     connection.exec(QStringLiteral("UPDATE transactions SET player_name = ? WHERE player_id = ?"), {name, playerId});
     // Only the slots this player still holds: a slot an old journal row names may belong to
     // another player by now.
-    for (int n = 1; n <= 12; ++n)
-        connection.exec(QStringLiteral("UPDATE tables SET seat_%1_pname = ? WHERE seat_%1_pid = ?").arg(n),
+    for (int n = 1; n <= db::SeatsPerTableRow; ++n)
+        connection.exec(QStringLiteral("UPDATE tables SET %1 = ? WHERE %2 = ?")
+                            .arg(db::SeatColumn(n, QStringLiteral("pname")), db::SeatColumn(n, QStringLiteral("pid"))),
                         {name, playerId});
 }
 

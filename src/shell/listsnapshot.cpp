@@ -36,7 +36,7 @@ ListSnapshot::ListSnapshot(const QString &table, const QList<ListColumn> &column
 
 void ListSnapshot::Refresh(db::Connection &connection)
 {
-    read(connection, QString(), {}, 0);
+    read(connection, {}, 0);
 }
 
 void ListSnapshot::Search(db::Connection &connection, int column, const QString &typed)
@@ -45,13 +45,13 @@ void ListSnapshot::Search(db::Connection &connection, int column, const QString 
     // A text column is matched bare, so that its search index serves; a number by its digits.
     const QString &field = m_columns[c].field;
     const QString matched = m_columns[c].number ? QStringLiteral("CAST(%1 AS TEXT)").arg(field) : field;
-    read(connection, connection.dialect().prefixMatch(matched), {db::Dialect::searchPattern(typed)}, c);
+    read(connection, {connection.dialect().prefixMatch(matched), {db::Dialect::searchPattern(typed)}}, c);
 }
 
 void ListSnapshot::Select(db::Connection &connection, const QString &condition, const QVariantList &params,
                           int orderColumn)
 {
-    read(connection, condition, params, orderColumn);
+    read(connection, {condition, params}, orderColumn);
 }
 
 void ListSnapshot::Clear()
@@ -64,22 +64,21 @@ void ListSnapshot::Clear()
     endResetModel();
 }
 
-void ListSnapshot::read(db::Connection &connection, const QString &condition, const QVariantList &params,
-                        int orderColumn)
+void ListSnapshot::read(db::Connection &connection, const db::Condition &condition, int orderColumn)
 {
     // The columns are named: a connection held open must not read "*" of a table that another
     // connection may have widened meanwhile.
     QStringList fields{QStringLiteral("id")};
     for (const ListColumn &column : m_columns)
         fields << column.field;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QLatin1String(", ")), m_table);
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(db::ColumnList(fields), db::Identifier(m_table));
+    if (!condition.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition.sql;
 
     std::vector<qint64> ids;
     std::vector<QString> cells;
     {
-        db::Query query = connection.select(sql, params);
+        db::Query query = connection.select(sql, condition.params);
         QSqlQuery &raw = query.raw();
         const int width = static_cast<int>(m_columns.size());
         while (raw.next()) {

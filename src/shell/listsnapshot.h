@@ -59,7 +59,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    void read(db::Connection &connection, const QString &condition, const QVariantList &params, int orderColumn);
+    void read(db::Connection &connection, const db::Condition &condition, int orderColumn);
     void order(int column, bool descending);
     const QString &cell(int storedRow, int column) const;
     // The column's sort key of every stored row.

@@ -242,17 +242,16 @@ void TestClockCounts::managerConfigRow()
         db::Connection c = database.connect();
         const QString boolean = c.dialect().typeWord(db::Role::Boolean);
         if (symbolColumn != QLatin1String("missing")) {
-            c.exec(QStringLiteral("ALTER TABLE config ADD COLUMN user_win_csymbol %1").arg(boolean));
-            c.exec(QStringLiteral("ALTER TABLE config ADD COLUMN hide_tourny %1").arg(boolean));
-            c.exec(QStringLiteral("ALTER TABLE config ADD COLUMN auto_program_upgrade %1").arg(boolean));
+            c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN user_win_csymbol %1").arg(boolean));
+            c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN hide_tourny %1").arg(boolean));
+            c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN auto_program_upgrade %1").arg(boolean));
             // A Null of a whole-number type: the layer writes a Boolean Null as false on SQLite.
             const QVariant symbol = symbolColumn == QLatin1String("null") ? QVariant(QMetaType::fromType<int>())
                                                                           : QVariant(symbolColumn == QLatin1String("true"));
-            c.update(QStringLiteral("config"), db::Row()
-                                                   .set(QStringLiteral("user_win_csymbol"), symbol)
-                                                   .set(QStringLiteral("hide_tourny"), hideTourny)
-                                                   .set(QStringLiteral("auto_program_upgrade"), true),
-                     QString());
+            c.updateEveryRow(QStringLiteral("config"), db::Row()
+                                                           .set(QStringLiteral("user_win_csymbol"), symbol)
+                                                           .set(QStringLiteral("hide_tourny"), hideTourny)
+                                                           .set(QStringLiteral("auto_program_upgrade"), true));
         }
     }
     const mMain::ConnectionSettings &s = database.settings();
@@ -277,7 +276,7 @@ void TestClockCounts::managerConfigRow()
     if (s.engine == db::Engine::SQLite) {
         // The clock's connection cannot write the manager's database.
         db::Connection clock;
-        QVERIFY_THROWS_EXCEPTION(db::DbError, clock.exec(QStringLiteral("DELETE FROM config")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, clock.execOnEveryRow(QStringLiteral("DELETE FROM config")));
     }
 }
 

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void valuesRoundTrip();
     void outsideTextStaysAValue();
     void transactionRollsBackUnlessCommitted();
+    void changeWithoutConditionIsRefused();
+    void statementsGoThroughTheirOwnCall();
     void gamingDaySelectsTheSameRows();
     void prefixSearch_data();
     void prefixSearch();
@@ -125,13 +127,13 @@ void TestDatabaseLayer::transactionRollsBackUnlessCommitted()
     db::Connection c = database.connect();
     {
         db::Transaction t(c);
-        c.exec(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+        c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
     }  // no commit: rolled back
     QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
     try {
         db::Transaction t(c);
-        c.exec(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
-        c.exec(QStringLiteral("UPDATE no_such_table SET x = 1"));
+        c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+        c.execOnEveryRow(QStringLiteral("UPDATE no_such_table SET x = 1"));
         t.commit();
     } catch (const db::DbError &) {
     }
@@ -139,10 +141,49 @@ void TestDatabaseLayer::transactionRollsBackUnlessCommitted()
     QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
     {
         db::Transaction t(c);
-        c.exec(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+        c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
         t.commit();
     }
     QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 1);
+}
+
+void TestDatabaseLayer::changeWithoutConditionIsRefused()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    for (const char *name : {"Ann", "Bob"})
+        c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name)));
+    const db::Row note = db::Row().set(QStringLiteral("notes"), QStringLiteral("x"));
+    const auto notes = [&c] {
+        return c.scalar(QStringLiteral("SELECT count(*) FROM players WHERE notes = ?"), {QStringLiteral("x")}).toInt();
+    };
+
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.update(QStringLiteral("players"), note, QString()));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.update(QStringLiteral("players"), note, QStringLiteral("  ")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral("UPDATE players SET notes = ?"), {QStringLiteral("x")}));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral(" delete from players")));
+    QCOMPARE(notes(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM players")).toInt(), 2);
+
+    QCOMPARE(c.update(QStringLiteral("players"), note, QStringLiteral("first_name = ?"), {QStringLiteral("Ann")}), 1);
+    QCOMPARE(c.updateEveryRow(QStringLiteral("players"), note), 2);
+    QCOMPARE(notes(), 2);
+    QCOMPARE(c.execOnEveryRow(QStringLiteral("DELETE FROM players")), 2);
+}
+
+void TestDatabaseLayer::statementsGoThroughTheirOwnCall()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    // DDL cannot be prepared on PostgreSQL: refused on both engines alike.
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral("CREATE TABLE extra (id INTEGER)")));
+    c.execUnprepared(QStringLiteral("CREATE TABLE extra (id INTEGER)"));
+    QVERIFY(c.tableExists(QStringLiteral("extra")));
+    // Rows change only with bound values.
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.execUnprepared(QStringLiteral("INSERT INTO extra (id) VALUES (1)")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.execUnprepared(QStringLiteral("DELETE FROM extra WHERE id = 1")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.execOnEveryRow(QStringLiteral("SELECT id FROM extra")));
+    QCOMPARE(c.exec(QStringLiteral("INSERT INTO extra (id) VALUES (?)"), {7}), 1);
 }
 
 void TestDatabaseLayer::gamingDaySelectsTheSameRows()

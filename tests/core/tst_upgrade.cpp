@@ -352,7 +352,7 @@ void TestUpgrade::edgeCases()
     QTemporaryDir files;
     if (fromBase) {
         db::Connection c = database.connect();
-        c.exec(QStringLiteral("UPDATE config SET system_style = ?"), {style});
+        c.execOnEveryRow(QStringLiteral("UPDATE config SET system_style = ?"), {style});
         db::Row seats;
         for (int n = 1; n <= 12; ++n)
             seats.set(QStringLiteral("seat_%1_pid").arg(n), n == 3 ? 57 : 0);
@@ -360,7 +360,7 @@ void TestUpgrade::edgeCases()
     } else {
         testsupport::UpgradeToFullSchema(database);
         db::Connection c = database.connect();
-        c.exec(QStringLiteral("UPDATE config SET payment_1 = ?, payment_2 = ?, payment_3 = ?, payment_4 = ?, "
+        c.execOnEveryRow(QStringLiteral("UPDATE config SET payment_1 = ?, payment_2 = ?, payment_3 = ?, payment_4 = ?, "
                               "payment_5 = ?, data_version = ?"),
                {QStringLiteral("Cash"), QStringLiteral(""), QStringLiteral("Satellite"),
                 QVariant(QMetaType::fromType<QString>()), QStringLiteral("Online Entry"), dataVersion});
@@ -469,7 +469,7 @@ void TestUpgrade::failureLeavesDatabaseAsItWas()
     QTemporaryDir files;
     mMain::FilePath = files.path() + QLatin1Char('/');
     // A column of a late step already there makes that step fail after most others have run.
-    database.connect().exec(QStringLiteral("ALTER TABLE transactions ADD pointstype INTEGER"));
+    database.connect().execUnprepared(QStringLiteral("ALTER TABLE transactions ADD pointstype INTEGER"));
     const QStringList before = snapshot(database);
 
     const UpgradeRun run = runUpgrade(QString());
@@ -483,7 +483,7 @@ void TestUpgrade::failureLeavesDatabaseAsItWas()
     QCOMPARE(snapshot(database), before);
 
     // Mended, the next start upgrades in full.
-    database.connect().exec(QStringLiteral("ALTER TABLE transactions DROP COLUMN pointstype"));
+    database.connect().execUnprepared(QStringLiteral("ALTER TABLE transactions DROP COLUMN pointstype"));
     const UpgradeRun next = runUpgrade(QString());
     QVERIFY(!next.ended);
     db::Connection c = database.connect();
@@ -504,10 +504,10 @@ void TestUpgrade::masterPassword()
     QTemporaryDir files;
     mMain::FilePath = files.path() + QLatin1Char('/');
     if (columnThere)
-        database.connect().exec(QStringLiteral("UPDATE config SET master_password = ?"),
+        database.connect().execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"),
                                 {HashPassword(QStringLiteral("changed"))});
     else
-        database.connect().exec(QStringLiteral("ALTER TABLE config DROP COLUMN master_password"));
+        database.connect().execUnprepared(QStringLiteral("ALTER TABLE config DROP COLUMN master_password"));
 
     QVERIFY(!runUpgrade(QString()).ended);
     const QString stored = database.connect().scalar(QStringLiteral("SELECT master_password FROM config")).toString();

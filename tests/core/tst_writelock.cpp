@@ -149,7 +149,7 @@ void TestWriteLock::otherErrorIsShownOnceWithoutRetry()
 {
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
-    database.connect().exec(QStringLiteral("ALTER TABLE lock DROP COLUMN lock"));
+    database.connect().execUnprepared(QStringLiteral("ALTER TABLE lock DROP COLUMN lock"));
 
     DialogScript script;
     WriteSession session;
@@ -178,7 +178,7 @@ void TestWriteLock::missingLockTableGoesToCaller()
     QFETCH(bool, tableMade);
     TestDatabase database;  // the base tables only
     if (tableMade)
-        database.connect().exec(QStringLiteral("CREATE TABLE lock (id INTEGER, lock INTEGER)"));
+        database.connect().execUnprepared(QStringLiteral("CREATE TABLE lock (id INTEGER, lock INTEGER)"));
     DialogScript script;
     WriteSession session;
     QVERIFY_THROWS_EXCEPTION(db::DbError, LockDatabase(session, true));
@@ -228,7 +228,7 @@ void TestWriteLock::sessionEndsOnEveryPath()
         session.connection().insert(QStringLiteral("transactions"),
                                     db::Row().set(QStringLiteral("transaction_no"), receipt));
         AddToBanking(session, Currency::fromTicks(100000));
-        session.connection().exec(QStringLiteral("SELECT no_such_column FROM transactions"));
+        session.connection().select(QStringLiteral("SELECT no_such_column FROM transactions"));
         session.commit();
     };
     QVERIFY_THROWS_EXCEPTION(db::DbError, failingSale());
@@ -265,7 +265,7 @@ void TestWriteLock::receiptNumbers()
     {
         // The first row is the counter; a later row is left alone.
         db::Connection c = database.connect();
-        c.exec(QStringLiteral("UPDATE transactionnumber SET number = 41"));
+        c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = 41"));
         c.insert(QStringLiteral("transactionnumber"), db::Row().set(QStringLiteral("number"), 900));
     }
     {

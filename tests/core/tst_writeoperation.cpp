@@ -36,7 +36,7 @@ SaleOutcome sale(Ending ending, bool *bodyRan = nullptr)
         if (ending == Ending::Refuse)
             return Refusal<Why>{Why::SeatTaken, {QStringLiteral("- The seat is taken")}};
         if (ending == Ending::EngineFails)
-            session.connection().exec(QStringLiteral("UPDATE transactions SET no_such_column = 1"));
+            session.connection().exec(QStringLiteral("UPDATE transactions SET no_such_column = 1 WHERE id > 0"));
         return receipt;
     });
 }

@@ -187,7 +187,7 @@ void TestPlayerPicker::choiceThatCannotBeRead()
     AddPlayer(c, {QStringLiteral("Al"), QStringLiteral("Aaron"), QString(), QString()});  // no number
     for (const bool empty : {false, true}) {
         if (empty)
-            c.exec(QStringLiteral("DELETE FROM players"));
+            c.execOnEveryRow(QStringLiteral("DELETE FROM players"));
         mMain::SelectedPlayerId = 5;
         mMain::SelectedPlayerNumber = QStringLiteral("55");
         fSelectPlayer picker;

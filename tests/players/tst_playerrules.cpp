@@ -151,7 +151,7 @@ void TestPlayerRules::nextPlayerNumber()
         db::Transaction fill(c);
         for (const QString &number : used)
             AddPlayer(c, {QStringLiteral("A"), QStringLiteral("B"), number, QString()});
-        c.exec(QStringLiteral("UPDATE playernumber SET player_number = ?"), {counter});
+        c.execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = ?"), {counter});
         fill.commit();
     }
     QCOMPARE(NextPlayerNumber(c), issued);

@@ -258,7 +258,7 @@ void TestStaff::levelThreeRules()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.exec(QStringLiteral("DELETE FROM staff"));
+    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, staff);
     const auto targetRow = [&] {
         return c.select(QStringLiteral("SELECT * FROM staff WHERE firstname = ?"), {target});
@@ -377,7 +377,7 @@ void TestStaff::editOpensTheRow()
     testsupport::UpgradeToFullSchema(database);
     mMain::Clock24Hour = true;
     db::Connection c = database.connect();
-    c.exec(QStringLiteral("DELETE FROM staff"));
+    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Dan:"));
     c.exec(QStringLiteral("UPDATE staff SET title = ?, loginid = ?, all_player_fields = ?, lastlogin = ? WHERE "
                           "firstname = ?"),
@@ -425,7 +425,7 @@ void TestStaff::passwordStoredAsHash()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.exec(QStringLiteral("UPDATE staff SET password = NULL"));  // the base Administrator has none
+    c.execOnEveryRow(QStringLiteral("UPDATE staff SET password = NULL"));  // the base Administrator has none
 
     DialogScript script;
     StaffScreen screen;
@@ -504,7 +504,7 @@ void TestStaff::searchAndSort()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.exec(QStringLiteral("DELETE FROM staff"));
+    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Bob:1,Cy:2,Di:1"));
     const QList<QPair<QString, QVariant>> details{{"O'Brien", QStringLiteral("14:30 - 05/03/24")},
                                                   {"Obrist", QStringLiteral("09:15 - 01/02/24")},
@@ -581,7 +581,7 @@ void TestStaff::accessLevelByValue()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.exec(QStringLiteral("DELETE FROM staff"));
+    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:10,Bob:9,Cy:,Di:2,Ed:-1"));
 
     StaffScreen screen;
@@ -600,7 +600,7 @@ void TestStaff::headerAndRowDoubleClicks()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.exec(QStringLiteral("DELETE FROM staff"));
+    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Bob:1"));
 
     DialogScript script;
@@ -619,7 +619,7 @@ void TestStaff::headerAndRowDoubleClicks()
     QCOMPARE(mMain::EditMode, QStringLiteral("edit"));
 
     // An empty list: nothing to edit or delete.
-    c.exec(QStringLiteral("DELETE FROM staff"));
+    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     list.RefreshStaffList();
     script.clear();
     screen.task("edit");
@@ -675,7 +675,7 @@ void TestStaff::twoAdministratorsAtOnce()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.exec(QStringLiteral("DELETE FROM staff"));
+    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Bea:3"));
     const auto id = [&c](const char *name) {
         return QString::number(c.scalar(QStringLiteral("SELECT id FROM staff WHERE firstname = ?"), {name}).toInt());

@@ -164,7 +164,7 @@ void TestStartup::laterRun()
     writeIni(database.settings(), QStringLiteral("Ghost Card Printer"));
     {
         db::Connection c = database.connect();
-        c.exec(QStringLiteral("UPDATE config SET print_cards = ?"), {true});
+        c.execOnEveryRow(QStringLiteral("UPDATE config SET print_cards = ?"), {true});
     }
     QDir(mMain::ProgramFolder()).mkdir(QStringLiteral("clock"));
     QFile clock(QDir(mMain::ProgramFolder()).filePath(QStringLiteral("clock/pendax")));
@@ -212,9 +212,9 @@ void TestStartup::multiTableChartAtStart()
     writeIni(database.settings());
     {
         db::Connection c = database.connect();
-        c.exec(QStringLiteral("ALTER TABLE config ADD COLUMN start_multiseatingchart ") +
+        c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN start_multiseatingchart ") +
                c.dialect().typeWord(db::Role::Boolean));
-        c.exec(QStringLiteral("UPDATE config SET start_multiseatingchart = ?"), {startChart});
+        c.execOnEveryRow(QStringLiteral("UPDATE config SET start_multiseatingchart = ?"), {startChart});
         addStaff(c, "Tom", 2, "two");
         addStaff(c, "Cal", 1, "one");
     }
