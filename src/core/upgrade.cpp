@@ -332,12 +332,15 @@ private:
             m_c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                          .arg(db::Identifier(QString::fromLatin1(name)), db::Identifier(table), terms));
         };
+        // Indexes of expressions that the look-ups no longer use.
+        for (const char *retired : {"players_number_value"})
+            m_c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::Identifier(QString::fromLatin1(retired))));
         const QString players = QStringLiteral("players");
         index("players_last_name_search", players, dialect.searchIndexTerm(QStringLiteral("last_name")));
         index("players_first_name_search", players, dialect.searchIndexTerm(QStringLiteral("first_name")));
         index("players_nickname_search", players, dialect.searchIndexTerm(QStringLiteral("nickname")));
         index("players_number_search", players, dialect.searchIndexTerm(QStringLiteral("player_number")));
-        index("players_number_value", players, dialect.digitsValue(QStringLiteral("player_number")));
+        index("players_number_digits", players, dialect.digitsValue(QStringLiteral("player_number")));
         index("players_soundex", players, QStringLiteral("soundex"));
         index("transactions_player_id", QStringLiteral("transactions"), QStringLiteral("player_id"));
     }
