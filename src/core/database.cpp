@@ -161,15 +161,23 @@ QString Dialect::searchIndexTerm(const QString &column) const
 QString Dialect::digitsValue(const QString &expression) const
 {
     if (m_engine == Engine::PostgreSQL)
-        return QStringLiteral("(CASE WHEN %1 ~ '^[0-9]{1,18}$' THEN CAST(%1 AS BIGINT) END)").arg(expression);
-    return QStringLiteral("(CASE WHEN length(%1) BETWEEN 1 AND 18 AND %1 NOT GLOB '*[^0-9]*' "
-                          "THEN CAST(%1 AS INTEGER) END)")
-        .arg(expression);
+        return QStringLiteral("(CASE WHEN %1 ~ '^[0-9]+$' THEN ltrim(%1, '0') END)").arg(expression);
+    return QStringLiteral("(CASE WHEN %1 <> '' AND %1 NOT GLOB '*[^0-9]*' THEN ltrim(%1, '0') END)").arg(expression);
 }
 
 QString Dialect::orderNullsLast(const QString &expression, bool descending) const
 {
     return QStringLiteral("(%1 IS NULL), %1%2").arg(expression, descending ? QStringLiteral(" DESC") : QString());
+}
+
+QString DigitsValue(const QString &text)
+{
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QString();
+    qsizetype zeros = 0;
+    while (zeros < text.size() && text.at(zeros) == u'0')
+        ++zeros;
+    return text.mid(zeros);
 }
 
 Condition GamingDay(QDate day, const QString &dateColumn, const QString &timeColumn)

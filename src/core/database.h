@@ -60,8 +60,9 @@ public:
     QString equalsIgnoringCase(const QString &expression) const;
     // The index term on a column that serves prefixMatch and equalsIgnoringCase.
     QString searchIndexTerm(const QString &column) const;
-    // The whole number that a text of one to eighteen digits stands for ("007" is 7); NULL for
-    // any other text. Index the same expression to look numbers up by value.
+    // A text of digits without its leading zeros, the form in which numbers of any length compare
+    // by value ("007" gives "7"); NULL for any other text. Index the same expression to look
+    // numbers up by value.
     QString digitsValue(const QString &expression) const;
     // ORDER BY term that puts NULLs last in both directions, as both engines then agree.
     QString orderNullsLast(const QString &expression, bool descending = false) const;
@@ -69,6 +70,10 @@ public:
 private:
     Engine m_engine;
 };
+
+// What Dialect::digitsValue gives for a text, to be bound against it: the text without its
+// leading zeros when it is all digits, else a null text.
+QString DigitsValue(const QString &text);
 
 // The gaming day of a date: 06:00 on that day up to 06:00 on the next.
 Condition GamingDay(QDate day, const QString &dateColumn = QStringLiteral("date"),

@@ -294,12 +294,15 @@ private:
         const auto index = [this](const char *name, const QString &table, const QString &terms) {
             m_c.execUnprepared(schema::CreateIndexSql(QString::fromLatin1(name), table, terms));
         };
+        // Indexes of expressions that the look-ups no longer use.
+        for (const char *retired : {"players_number_value"})
+            m_c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::Identifier(QString::fromLatin1(retired))));
         const QString players = QStringLiteral("players");
         index("players_last_name_search", players, dialect.searchIndexTerm(QStringLiteral("last_name")));
         index("players_first_name_search", players, dialect.searchIndexTerm(QStringLiteral("first_name")));
         index("players_nickname_search", players, dialect.searchIndexTerm(QStringLiteral("nickname")));
         index("players_number_search", players, dialect.searchIndexTerm(QStringLiteral("player_number")));
-        index("players_number_value", players, dialect.digitsValue(QStringLiteral("player_number")));
+        index("players_number_digits", players, dialect.digitsValue(QStringLiteral("player_number")));
         index("players_soundex", players, QStringLiteral("soundex"));
         index("transactions_player_id", QStringLiteral("transactions"), QStringLiteral("player_id"));
     }

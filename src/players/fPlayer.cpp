@@ -23,7 +23,7 @@ QList<ListColumn> gridColumns(int gridIndex)
     QList<ListColumn> columns{{QStringLiteral("last_name"), QStringLiteral("Last Name")},
                               {QStringLiteral("first_name"), QStringLiteral("First Name")},
                               {QStringLiteral("nickname"), NicknameCaption},
-                              {QStringLiteral("player_number"), PlayerNumberCaption}};
+                              {QStringLiteral("player_number"), PlayerNumberCaption, ListColumn::Digits}};
     if (gridIndex == 0)
         columns << ListColumn{QStringLiteral("mobile"), MobileCaption}
                 << ListColumn{QStringLiteral("email"), QStringLiteral("Email")}

@@ -55,7 +55,7 @@ fSelectPlayer::fSelectPlayer(QWidget *parent)
                                      {{QStringLiteral("last_name"), QStringLiteral("Last Name")},
                                       {QStringLiteral("first_name"), QStringLiteral("First Name")},
                                       {QStringLiteral("nickname"), NicknameCaption},
-                                      {QStringLiteral("player_number"), PlayerNumberCaption}},
+                                      {QStringLiteral("player_number"), PlayerNumberCaption, ListColumn::Digits}},
                                      this);
     buildControls();
     RefreshSelectList();

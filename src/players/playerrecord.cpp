@@ -1,11 +1,13 @@
 #include "players/playerrecord.h"
 
-#include "core/currency.h"
 #include "core/mMain.h"
 #include "core/texthelpers.h"
 #include "core/wallclock.h"
 
 #include <QSet>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -15,6 +17,16 @@ constexpr qint64 NumberWindow = 1000;
 QString numberCaption(const PlayerOptions &options)
 {
     return ProperCaseKeepCapitals(options.playerNumberCaption);
+}
+
+// The smallest number with one digit more than the given one (the largest there is past 18 digits).
+qint64 nextLength(qint64 number)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    qint64 power = 1;
+    while (power <= number / 10)
+        power *= 10;
+    return power > largest / 10 ? largest : power * 10;
 }
 
 // A box's text as written: an empty box gives empty text, never Null.
@@ -28,7 +40,7 @@ db::Row playerRow(const PlayerSave &save)
 {
     const PlayerEntries &e = save.entries;
     const LoadedValues &l = save.loaded;
-    const qint64 number = PlayerNumberValue(e.playerNumber);
+    const QString number = PlayerNumberValue(e.playerNumber);
     const bool numberChanged = number != l.playerNumber;
     const bool changed = e.lastName != l.lastName || e.firstName != l.firstName || e.mobile != l.mobile ||
                          e.phone != l.phone || e.email != l.email || e.streetBox != l.street ||
@@ -59,7 +71,7 @@ db::Row playerRow(const PlayerSave &save)
         .set(QStringLiteral("dob"), e.dob);
     // A number is written only when its value changed, so an edit never rewrites a stored "007".
     if (!save.options.autoPlayerNo && numberChanged)
-        row.set(QStringLiteral("player_number"), QString::number(number));
+        row.set(QStringLiteral("player_number"), number);
     if (save.adding)
         row.set(QStringLiteral("fpp_points"), 0);
     row.set(QStringLiteral("soundex"),
@@ -112,8 +124,8 @@ QStringList ValidatePlayer(db::Connection &connection, const PlayerSave &save)
     if (e.firstName.trimmed().isEmpty())
         errors << QStringLiteral("- First name not entered");
     if (!options.autoPlayerNo) {
-        const qint64 number = PlayerNumberValue(e.playerNumber);
-        if (number < 1)
+        const QString number = PlayerNumberValue(e.playerNumber);
+        if (number.isEmpty())
             errors << QStringLiteral("- ") + numberCaption(options) + QStringLiteral(" not entered");
         else if (number != save.loaded.playerNumber && PlayerNumberExists(connection, e.playerNumber))
             errors << QStringLiteral("- ") + numberCaption(options) + duplicate;
@@ -175,18 +187,24 @@ bool IsValidEmail(const QString &text)
     return !text.endsWith(u'.');
 }
 
-qint64 PlayerNumberValue(const QString &text)
+QString PlayerNumberValue(const QString &text)
 {
-    return RoundHalfEven(LeadingNumber(text));
+    const QString trimmed = text.trimmed();
+    qsizetype digits = 0;
+    while (digits < trimmed.size() && trimmed.at(digits) >= u'0' && trimmed.at(digits) <= u'9')
+        ++digits;
+    return db::DigitsValue(trimmed.left(digits));
 }
 
 bool PlayerNumberExists(db::Connection &connection, const QString &text)
 {
-    return connection
-        .scalar(QStringLiteral("SELECT 1 FROM players WHERE %1 = ? LIMIT 1")
-                    .arg(connection.dialect().digitsValue(QStringLiteral("player_number"))),
-                {PlayerNumberValue(text)})
-        .isValid();
+    const QString number = PlayerNumberValue(text);
+    return !number.isEmpty() &&
+           connection
+               .scalar(QStringLiteral("SELECT 1 FROM players WHERE %1 = ? LIMIT 1")
+                           .arg(connection.dialect().digitsValue(QStringLiteral("player_number"))),
+                       {number})
+               .isValid();
 }
 
 bool NicknameExists(db::Connection &connection, const QString &nickname, qint64 exceptPlayerId)
@@ -208,16 +226,18 @@ qint64 NextPlayerNumber(db::Connection &connection)
         throw db::DbError(QStringLiteral("The playernumber table holds no row."));
     const qint64 counterId = counter.integer(QStringLiteral("id"));
     qint64 candidate = counter.integer(QStringLiteral("player_number")) + 1;
-    // The numbers in use are read a window at a time, so a long run of them costs few queries.
+    // The numbers in use are read a window at a time, so a long run of them costs few queries. A
+    // window holds numbers of one length, which compare as texts as they do as numbers.
     for (;;) {
-        const qint64 end = candidate + NumberWindow;
+        const QString first = QString::number(candidate);
+        const qint64 end = std::min(candidate + NumberWindow, nextLength(candidate));
         QSet<qint64> used;
         db::Query q = connection.select(
-            QStringLiteral("SELECT %1 AS used FROM players WHERE %1 >= ? AND %1 < ?")
+            QStringLiteral("SELECT %1 AS used FROM players WHERE %1 BETWEEN ? AND ? AND length(%1) = ?")
                 .arg(connection.dialect().digitsValue(QStringLiteral("player_number"))),
-            {candidate, end});
+            {first, QString::number(end - 1), first.size()});
         while (q.next())
-            used.insert(q.integer(QStringLiteral("used")));
+            used.insert(q.text(QStringLiteral("used")).toLongLong());
         while (candidate < end && used.contains(candidate))
             ++candidate;
         if (candidate < end)

@@ -43,7 +43,7 @@ struct PlayerEntries {
 // lists stand in for them.
 struct LoadedValues {
     QString lastName, firstName, mobile, phone, email, street, suburb, postcode, playerNumberText;
-    qint64 playerNumber = 0;
+    QString playerNumber;  // PlayerNumberValue of playerNumberText
     QString nickname;
 };
 
@@ -88,8 +88,9 @@ PlayerSaveResult SavePlayerRecord(db::Connection &connection, const PlayerSave &
 // The e-mail test of the player dialog.
 bool IsValidEmail(const QString &text);
 
-// A player number's value: the leading number of its text, rounded; 0 when there is none.
-qint64 PlayerNumberValue(const QString &text);
+// A player number's value: the digits at the start of its text (after blanks) without their
+// leading zeros, exact at any length; empty when there are none or all are zeros.
+QString PlayerNumberValue(const QString &text);
 
 // Whether a player has the number of this text, numbers compared by value ("007" is 7).
 bool PlayerNumberExists(db::Connection &connection, const QString &text);

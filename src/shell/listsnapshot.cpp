@@ -25,6 +25,21 @@ QString numberKey(qint64 value)
     return QString::number(static_cast<quint64>(value) ^ (quint64{1} << 63), 16).rightJustified(16, u'0');
 }
 
+// The numbers whose value (a digitsValue expression) begins with the digits: a range of texts of
+// digits, so that an index of the expression serves it on both engines.
+db::Condition valueBeginsWith(const QString &value, const QString &digits)
+{
+    // The first text past every one that begins with the digits: trailing nines dropped, the
+    // last digit left raised by one ("79" gives "8"); none when all are nines.
+    QString past = digits;
+    while (past.endsWith(u'9'))
+        past.chop(1);
+    if (past.isEmpty())
+        return {QStringLiteral("%1 >= ?").arg(value), {digits}};
+    past.back() = QChar(past.back().unicode() + 1);
+    return {QStringLiteral("%1 >= ? AND %1 < ?").arg(value), {digits, past}};
+}
+
 }  // namespace
 
 ListSnapshot::ListSnapshot(const QString &table, const QList<ListColumn> &columns, QObject *parent)
@@ -42,9 +57,16 @@ void ListSnapshot::Refresh(db::Connection &connection)
 void ListSnapshot::Search(db::Connection &connection, int column, const QString &typed)
 {
     const int c = qBound(0, column, static_cast<int>(m_columns.size()) - 1);
+    const ListColumn &searched = m_columns[c];
+    const QString digits = db::DigitsValue(typed);
+    if (searched.kind == ListColumn::Digits && !digits.isNull()) {
+        const db::Condition match = valueBeginsWith(connection.dialect().digitsValue(searched.field), digits);
+        read(connection, match, c);
+        return;
+    }
     // A text column is matched bare, so that its search index serves; a number by its digits.
-    const QString &field = m_columns[c].field;
-    const QString matched = m_columns[c].number ? QStringLiteral("CAST(%1 AS TEXT)").arg(field) : field;
+    const QString matched =
+        searched.kind == ListColumn::Number ? QStringLiteral("CAST(%1 AS TEXT)").arg(searched.field) : searched.field;
     read(connection, {connection.dialect().prefixMatch(matched), {db::Dialect::searchPattern(typed)}}, c);
 }
 
@@ -146,7 +168,7 @@ void ListSnapshot::order(int column, bool descending)
 
 std::vector<QString> ListSnapshot::sortKeys(int column) const
 {
-    const bool number = m_columns[column].number;
+    const bool number = m_columns[column].kind == ListColumn::Number;
     std::vector<QString> keys;
     keys.reserve(m_ids.size());
     for (size_t row = 0; row < m_ids.size(); ++row) {

@@ -12,13 +12,16 @@
 
 #include <vector>
 
-// A column of the grid: the field it shows (from the screen's own fixed list, never typed text)
-// and its caption. A number column holds whole numbers: it is searched by its digits and sorted
-// by value.
+// A column of the grid: the field it shows (from the screen's own fixed list, never typed text),
+// its caption and its kind. A Number column holds whole numbers: it is searched by its digits and
+// sorted by value. A Digits column holds texts of digits that stand for numbers of any length (a
+// player number): typed digits find the numbers whose value begins with them ("007" finds 7 and
+// 70), any other typed text is matched as in a Text column.
 struct ListColumn {
+    enum Kind { Text, Number, Digits };
     QString field;
     QString caption;
-    bool number = false;
+    Kind kind = Text;
 };
 
 class ListSnapshot : public QAbstractTableModel {

@@ -246,30 +246,31 @@ void TestDatabaseLayer::prefixSearch()
 void TestDatabaseLayer::valueOfDigits_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QVariant>("value");  // invalid: Null
-    QTest::newRow("digits") << "42" << QVariant(42);
-    QTest::newRow("leading zeros") << "007" << QVariant(7);
-    QTest::newRow("zeros") << "000" << QVariant(0);
-    QTest::newRow("eighteen digits") << "123456789012345678" << QVariant(Q_INT64_C(123456789012345678));
-    QTest::newRow("nineteen digits") << "1234567890123456789" << QVariant();
-    QTest::newRow("empty") << "" << QVariant();
-    QTest::newRow("letter after digits") << "12a" << QVariant();
-    QTest::newRow("blank before digits") << " 12" << QVariant();
-    QTest::newRow("sign") << "-12" << QVariant();
-    QTest::newRow("decimal point") << "1.5" << QVariant();
+    QTest::addColumn<QString>("value");  // null: Null
+    QTest::newRow("digits") << "42" << "42";
+    QTest::newRow("leading zeros") << "007" << "7";
+    QTest::newRow("zeros") << "000" << "";
+    QTest::newRow("twenty-five digits") << "0001234567890123456789012345" << "1234567890123456789012345";
+    QTest::newRow("empty") << "" << QString();
+    QTest::newRow("letter after digits") << "12a" << QString();
+    QTest::newRow("blank before digits") << " 12" << QString();
+    QTest::newRow("sign") << "-12" << QString();
+    QTest::newRow("decimal point") << "1.5" << QString();
 }
 
+// The expression in SQL and the value bound against it agree.
 void TestDatabaseLayer::valueOfDigits()
 {
     QFETCH(QString, text);
-    QFETCH(QVariant, value);
+    QFETCH(QString, value);
     TestDatabase database;
     db::Connection c = database.connect();
     c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("player_number"), text));
     const QVariant found = c.scalar(QStringLiteral("SELECT %1 FROM players").arg(c.dialect().digitsValue(QStringLiteral("player_number"))));
-    QCOMPARE(found.isNull(), !value.isValid());
-    if (value.isValid())
-        QCOMPARE(found.toLongLong(), value.toLongLong());
+    QCOMPARE(found.isNull(), value.isNull());
+    QCOMPARE(found.toString(), value);
+    QCOMPARE(db::DigitsValue(text).isNull(), value.isNull());
+    QCOMPARE(db::DigitsValue(text), value);
 }
 
 void TestDatabaseLayer::equalIgnoringCase()

@@ -208,7 +208,8 @@ void TestPlayerPicker::columnSearch_data()
     QTest::newRow("% matches any text") << 0 << "%er" << QStringList{"Baker", "Oberman"};
     QTest::newRow("_ matches one character") << 0 << "_ber" << QStringList{"Oberman"};
     QTest::newRow("nickname, empty text: no Null nicknames") << 2 << "" << QStringList{"Baker", "O'Brien"};
-    QTest::newRow("player number 007 found by 0") << 3 << "0" << QStringList{"Baker"};
+    QTest::newRow("player number 007 found by its value 7") << 3 << "7" << QStringList{"Baker"};
+    QTest::newRow("player number 12 found by 0012") << 3 << "0012" << QStringList{"Adams"};
     QTest::newRow("first name of a player without last name") << 1 << "Cy" << QStringList{""};
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/dialogs.h"
 #include "players/playerrecord.h"
+#include "shell/listsnapshot.h"
 
 #include <QTest>
 
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void nextPlayerNumber_data();
     void nextPlayerNumber();
     void numbersAreComparedByValue();
+    void longNumbers_data();
+    void longNumbers();
     void nicknameLookUp();
     void workstationsAddingAtOnce_data();
     void workstationsAddingAtOnce();
@@ -170,6 +173,59 @@ void TestPlayerRules::numbersAreComparedByValue()
     QVERIFY(PlayerNumberExists(c, QStringLiteral("0007")));
     QVERIFY(!PlayerNumberExists(c, QStringLiteral("70")));
     QVERIFY(!PlayerNumberExists(c, QStringLiteral("12")));
+}
+
+void TestPlayerRules::longNumbers_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("neighbour");  // one apart: the same number once rounded
+    QTest::newRow("1 digit") << "7" << "8";
+    QTest::newRow("16 digits, past a double") << "9007199254740993" << "9007199254740992";
+    QTest::newRow("19 digits, past 64 bits") << "9223372036854775808" << "9223372036854775807";
+    QTest::newRow("25 digits") << "1234567890123456789012345" << "1234567890123456789012346";
+    QTest::newRow("99 digits") << QString(99, u'9') << QString(98, u'9') + u'8';
+}
+
+// A number is saved as typed but for its leading zeros, found by value, refused as a duplicate
+// at any length, and a number one apart is another number.
+void TestPlayerRules::longNumbers()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, neighbour);
+    mMain::PlayerNoDigits = 99;
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    DialogScript script;
+    const auto save = [&c](const QString &typed, const QString &last) {
+        PlayerSave s;
+        s.options = PlayerOptionsFromSettings();
+        s.adding = true;
+        s.entries.firstName = QStringLiteral("Ann");
+        s.entries.lastName = last;
+        s.entries.playerNumber = typed;
+        return SavePlayerRecord(c, s);
+    };
+    const PlayerSaveResult first = save(QStringLiteral("00") + number, QStringLiteral("First"));
+    QVERIFY(first.done());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT player_number FROM players WHERE id = ?"), {first.value}).toString(), number);
+
+    QVERIFY(PlayerNumberExists(c, number));
+    QVERIFY(PlayerNumberExists(c, QStringLiteral("0") + number));
+    QVERIFY(!PlayerNumberExists(c, neighbour));
+    const PlayerSaveResult again = save(number, QStringLiteral("Again"));
+    QVERIFY(again.refusedFor(PlayerRefusal::Invalid));
+    QCOMPARE(again.refusal.lines, QStringList{"- Player Number has already been used (duplicates not allowed)"});
+    QVERIFY(save(neighbour, QStringLiteral("Neighbour")).done());
+
+    // The list searches by number: the whole number with a leading zero finds only its player.
+    ListSnapshot list(QStringLiteral("players"), {{QStringLiteral("last_name"), QString()},
+                                                  {QStringLiteral("player_number"), QString(), ListColumn::Digits}});
+    list.Search(c, 1, QStringLiteral("0") + number);
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(list.text(0, 0), QStringLiteral("First"));
+    list.Search(c, 1, number.left(number.size() - 1));  // both begin so
+    QCOMPARE(list.rowCount(), 2);
 }
 
 void TestPlayerRules::nicknameLookUp()
