@@ -1,6 +1,7 @@
 #pragma once
 // The one database layer. Every operation opens its own Connection from mMain::ConnectionString,
-// runs SELECT/DELETE text with bound values, adds and changes rows by column name, and closes it.
+// runs SELECT/DELETE text with bound values, adds and changes rows by column name, and closes it;
+// writes go through the write session instead, which keeps its connection (core/writelock.h).
 // Every value goes to the engine as a bound parameter; the few differences between SQLite and
 // PostgreSQL live in Dialect.
 
