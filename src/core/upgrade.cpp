@@ -296,7 +296,7 @@ private:
         };
         // Indexes of expressions that the look-ups no longer use.
         for (const char *retired : {"players_number_value"})
-            m_c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::Identifier(QString::fromLatin1(retired))));
+            m_c.execUnprepared(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::Identifier(QString::fromLatin1(retired))));
         const QString players = QStringLiteral("players");
         index("players_last_name_search", players, dialect.searchIndexTerm(QStringLiteral("last_name")));
         index("players_first_name_search", players, dialect.searchIndexTerm(QStringLiteral("first_name")));

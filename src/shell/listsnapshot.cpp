@@ -27,7 +27,7 @@ QString numberKey(qint64 value)
 
 // The numbers whose value (a digitsValue expression) begins with the digits: a range of texts of
 // digits, so that an index of the expression serves it on both engines.
-db::Condition valueBeginsWith(const QString &value, const QString &digits)
+db::Condition valueBeginsWith(const db::Dialect &dialect, const QString &field, const QString &digits)
 {
     // The first text past every one that begins with the digits: trailing nines dropped, the
     // last digit left raised by one ("79" gives "8"); none when all are nines.
@@ -35,9 +35,9 @@ db::Condition valueBeginsWith(const QString &value, const QString &digits)
     while (past.endsWith(u'9'))
         past.chop(1);
     if (past.isEmpty())
-        return {QStringLiteral("%1 >= ?").arg(value), {digits}};
+        return {QStringLiteral("%1 >= ?").arg(dialect.digitsValue(field)), {digits}};
     past.back() = QChar(past.back().unicode() + 1);
-    return {QStringLiteral("%1 >= ? AND %1 < ?").arg(value), {digits, past}};
+    return {QStringLiteral("%1 >= ? AND %1 < ?").arg(dialect.digitsValue(field)), {digits, past}};
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void ListSnapshot::Search(db::Connection &connection, int column, const QString 
     const ListColumn &searched = m_columns[c];
     const QString digits = db::DigitsValue(typed);
     if (searched.kind == ListColumn::Digits && !digits.isNull()) {
-        const db::Condition match = valueBeginsWith(connection.dialect().digitsValue(searched.field), digits);
+        const db::Condition match = valueBeginsWith(connection.dialect(), searched.field, digits);
         read(connection, match, c);
         return;
     }
