@@ -49,22 +49,31 @@ void benchmark(db::Engine engine, int sessions)
     UpgradeToFullSchema(database);
     RunSales(20, 0, false);  // warm up, and open the ledger's period
 
-    const SalesResult alone = RunSales(sessions, 0, false);
-
+    // Write sessions and bare transactions on a kept connection take turns in small batches, so
+    // a machine busy with other work slows both alike.
+    constexpr int batches = 10;
+    const int batch = qMax(1, sessions / batches);
+    SalesResult alone;
+    int timed = 0;  // sessions and bare transactions, each
+    qint64 bareKeptConnection = 0;
     QElapsedTimer clock;
+    {
+        db::Connection connection(database.settings());
+        for (int done = 0; done < sessions; done += batch) {
+            alone.milliseconds += RunSales(batch, 0, false).milliseconds;
+            clock.start();
+            for (int i = 0; i < batch; ++i)
+                bareSale(connection, done + i);
+            bareKeptConnection += clock.elapsed();
+            timed += batch;
+        }
+    }
     clock.start();
     for (int i = 0; i < sessions; ++i) {
         db::Connection connection(database.settings());
         bareSale(connection, i);
     }
     const qint64 bareOwnConnection = clock.elapsed();
-    clock.restart();
-    {
-        db::Connection connection(database.settings());
-        for (int i = 0; i < sessions; ++i)
-            bareSale(connection, i);
-    }
-    const qint64 bareKeptConnection = clock.elapsed();
 
     QList<QStringList> arguments;
     for (int w = 0; w < workstations; ++w)
@@ -87,7 +96,7 @@ void benchmark(db::Engine engine, int sessions)
         check.scalar(QStringLiteral("SELECT count(DISTINCT transaction_no) FROM transactions")).toLongLong() == rows &&
         check.scalar(QStringLiteral("SELECT max(transaction_no) FROM transactions")).toLongLong() == rows;
 
-    const double session = perSession(alone.milliseconds, sessions);
+    const double session = perSession(alone.milliseconds, timed);
     std::printf("%s, %d sessions per run\n", engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL", sessions);
     std::printf("  one workstation alone:   %8.0f write sessions/s (%.2f ms each)\n", 1000.0 / session, session);
     std::printf("  %d workstations at once: %8.0f write sessions/s in all (%d sold, %d questions, receipts %s)\n",
@@ -96,7 +105,7 @@ void benchmark(db::Engine engine, int sessions)
     std::printf("  bare transaction, own connection:  %.2f ms; write session costs %.2fx\n",
                 perSession(bareOwnConnection, sessions), session / perSession(bareOwnConnection, sessions));
     std::printf("  bare transaction, kept connection: %.2f ms; write session costs %.2fx\n",
-                perSession(bareKeptConnection, sessions), session / perSession(bareKeptConnection, sessions));
+                perSession(bareKeptConnection, timed), session / perSession(bareKeptConnection, timed));
 }
 
 }  // namespace
