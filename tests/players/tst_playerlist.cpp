@@ -422,6 +422,7 @@ void TestPlayerList::deleteRules()
     QCOMPARE(remaining(), 3);
 
     script.clear();
+    script.answer(MsgResult::Yes);
     clickRow(screen, 0);
     clickTask(screen, "delete");
     QCOMPARE(script.texts(), (QStringList{"Are you sure you want to permanently delete this player?\n\nAnn Adams",
@@ -429,6 +430,7 @@ void TestPlayerList::deleteRules()
     QCOMPARE(remaining(), 3);
 
     script.clear();
+    script.answer(MsgResult::Yes);
     clickRow(screen, 1);
     clickTask(screen, "delete");
     QCOMPARE(script.texts().size(), 1);
@@ -437,6 +439,7 @@ void TestPlayerList::deleteRules()
 
     // Deleted meanwhile on another workstation: nothing to delete, and the user is told.
     script.clear();
+    script.answer(MsgResult::Yes);
     c.exec(QStringLiteral("DELETE FROM players WHERE id = ?"), {cy});
     clickRow(screen, 1);
     clickTask(screen, "delete");

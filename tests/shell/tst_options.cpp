@@ -255,7 +255,7 @@ void TestOptions::settingsRoundTripFromTable()
 {
     QFETCH(QString, style);
     testsupport::TestDatabase database;
-    database.connect().exec(QStringLiteral("UPDATE config SET system_style = ?"), {style});
+    database.connect().execOnEveryRow(QStringLiteral("UPDATE config SET system_style = ?"), {style});
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
 
