@@ -18,7 +18,7 @@ fEmployee::fEmployee(QWidget *parent) : ListScreen(parent)
                                         {QStringLiteral("lastname"), QStringLiteral("Last Name")},
                                         {QStringLiteral("title"), QStringLiteral("Title")},
                                         {QStringLiteral("loginid"), QStringLiteral("Login ID")},
-                                        {QStringLiteral("accesslevel"), QStringLiteral("Access Level"), true},
+                                        {QStringLiteral("accesslevel"), QStringLiteral("Access Level"), ListColumn::Number},
                                         {QStringLiteral("lastlogin"), QStringLiteral("Last Login")}});
 }
 
