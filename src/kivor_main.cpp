@@ -2,6 +2,7 @@
 #include "players/playerscreens.h"
 #include "shell/shellscreens.h"
 #include "shell/startup.h"
+#include "tournaments/tournamentscreens.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     SetProgramTitle(QStringLiteral("Kivor"));
     RegisterShellScreens();
     RegisterPlayerScreens();
+    RegisterTournamentScreens();
     KivorProgram program;
     const StartupResult started = Main(program, app.arguments().mid(1));
     if (!started.run)

@@ -129,6 +129,19 @@ QString FormatLongDate(const QDate &date)
         .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
+QString FormatShortDate(const QDate &date, bool fullYear)
+{
+    if (!date.isValid())
+        return {};
+    const bool monthFirst = mMain::DayMonthShort == QLatin1String("m/d");
+    const QString year = fullYear ? QString::number(date.year())
+                                  : QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1/%2/%3")
+        .arg(monthFirst ? date.month() : date.day())
+        .arg(monthFirst ? date.day() : date.month())
+        .arg(year);
+}
+
 QString FormatTime(const QTime &time)
 {
     if (!time.isValid())

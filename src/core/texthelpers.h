@@ -24,6 +24,10 @@ QString Soundex(const QString &text);
 // The date line of the slips, in fixed English words: "Thr, 2 Jan 2025".
 QString FormatLongDate(const QDate &date);
 
+// A date in the workstation's order of day and month (mMain::DayMonthShort), without leading
+// zeros, and the year in full or in two digits: "7/3/2025", "3/7/25".
+QString FormatShortDate(const QDate &date, bool fullYear = true);
+
 // A time of day as the screens and slips show it: "21:30" or "9:30 PM" by mMain::Clock24Hour.
 QString FormatTime(const QTime &time);
 

@@ -10,7 +10,6 @@
 #include "shell/userguide.h"
 
 #include <QCloseEvent>
-#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -317,6 +316,14 @@ void fMain::ResizeHeader()
     xWidth->adjustSize();
 }
 
+void fMain::ShowCurrentTournament(const QString &caption)
+{
+    LabHeader->setText(caption);
+    LabHeader->show();
+    PicHeader->show();
+    ResizeHeader();
+}
+
 bool fMain::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -380,16 +387,9 @@ QWidget *fMain::Open(const QString &name)
     case screens::Kind::Command:
         entry->run();
         return nullptr;
-    case screens::Kind::Modal: {
-        std::unique_ptr<QWidget> made(entry->make());
-        if (auto *dialog = qobject_cast<QDialog *>(made.get())) {
-            dialog->setParent(this, dialog->windowFlags());
-            if (dialog->objectName().isEmpty())
-                dialog->setObjectName(name);
-            ExecModal(*dialog);
-        }
+    case screens::Kind::Modal:
+        screens::ShowModal(name, this);
         return nullptr;
-    }
     case screens::Kind::Child: {
         QWidget *screen = entry->make();
         screen->setObjectName(name);

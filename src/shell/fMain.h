@@ -43,6 +43,8 @@ public:
     void SetBackColour(const QColor &colour);
     // Lays out the header strip for its width.
     void ResizeHeader();
+    // Shows the current tournament's caption in the header strip.
+    void ShowCurrentTournament(const QString &caption);
 
     // The header strip.
     QWidget *PicHeader;

@@ -139,7 +139,7 @@ void ListScreen::RefreshList()
     reread([this] {
         ListConnection.reset();
         ListConnection.emplace();
-        ListRecordset->Refresh(*ListConnection);
+        ListRecordset->Refresh(*ListConnection, RefreshSelection());
     });
 }
 
@@ -180,6 +180,11 @@ int ListScreen::CurrentRow() const
 QVariant ListScreen::CurrentValue(const QString &field) const
 {
     return ListRecordset ? ListRecordset->value(CurrentRow(), field) : QVariant();
+}
+
+ListSelection ListScreen::RefreshSelection() const
+{
+    return {};
 }
 
 bool ListScreen::SearchKeyAccepted(const QKeyEvent &) const

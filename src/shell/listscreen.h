@@ -28,7 +28,7 @@ public:
     explicit ListScreen(QWidget *parent = nullptr);
     ~ListScreen() override;
 
-    // Full re-read: the connection is opened again and every row listed, ordered by column 0.
+    // Full re-read: the connection is opened again and the rows of RefreshSelection() listed.
     void RefreshList();
     // Lists the rows matching the search box in the "Look in:" column, on the open connection.
     void SearchList();
@@ -61,6 +61,8 @@ protected:
     virtual void AddItem() = 0;
     virtual void EditItem() = 0;
     virtual void DeleteItem() = 0;
+    // What a refresh lists; every row, ordered by column 0, by default.
+    virtual ListSelection RefreshSelection() const;
     // Whether a key typed into the search box is taken; every key by default.
     virtual bool SearchKeyAccepted(const QKeyEvent &key) const;
 

@@ -1,5 +1,7 @@
 #include "shell/listsnapshot.h"
 
+#include "core/texthelpers.h"
+
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -14,6 +16,17 @@ bool keyLess(const QString &a, const QString &b)
     if (a.isNull() || b.isNull())
         return a.isNull() && !b.isNull();
     return a < b;
+}
+
+// A date or time cell as both engines give it: "2025-03-07", "19:30:00" (possibly with a fraction).
+QDate storedDate(const QString &text)
+{
+    return QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+QTime storedTime(const QString &text)
+{
+    return QTime::fromString(text.left(8), QStringLiteral("HH:mm:ss"));
 }
 
 const QString nullText;
@@ -49,9 +62,9 @@ ListSnapshot::ListSnapshot(const QString &table, const QList<ListColumn> &column
         column.field = db::Identifier(column.field);
 }
 
-void ListSnapshot::Refresh(db::Connection &connection)
+void ListSnapshot::Refresh(db::Connection &connection, const ListSelection &selection)
 {
-    read(connection, {}, 0);
+    read(connection, selection.where, selection.order);
 }
 
 void ListSnapshot::Search(db::Connection &connection, int column, const QString &typed)
@@ -60,20 +73,19 @@ void ListSnapshot::Search(db::Connection &connection, int column, const QString 
     const ListColumn &searched = m_columns[c];
     const QString digits = db::DigitsValue(typed);
     if (searched.kind == ListColumn::Digits && !digits.isNull()) {
-        const db::Condition match = valueBeginsWith(connection.dialect(), searched.field, digits);
-        read(connection, match, c);
+        read(connection, valueBeginsWith(connection.dialect(), searched.field, digits), {c});
         return;
     }
-    // A text column is matched bare, so that its search index serves; a number by its digits.
-    const QString matched =
-        searched.kind == ListColumn::Number ? QStringLiteral("CAST(%1 AS TEXT)").arg(searched.field) : searched.field;
-    read(connection, {connection.dialect().prefixMatch(matched), {db::Dialect::searchPattern(typed)}}, c);
+    // A text column is matched bare, so that its search index serves; any other by its text.
+    const bool bare = searched.kind == ListColumn::Text || searched.kind == ListColumn::Digits;
+    const QString matched = bare ? searched.field : QStringLiteral("CAST(%1 AS TEXT)").arg(searched.field);
+    read(connection, {connection.dialect().prefixMatch(matched), {db::Dialect::searchPattern(typed)}}, {c});
 }
 
 void ListSnapshot::Select(db::Connection &connection, const QString &condition, const QVariantList &params,
                           int orderColumn)
 {
-    read(connection, {condition, params}, orderColumn);
+    read(connection, {condition, params}, {orderColumn});
 }
 
 void ListSnapshot::Clear()
@@ -86,7 +98,7 @@ void ListSnapshot::Clear()
     endResetModel();
 }
 
-void ListSnapshot::read(db::Connection &connection, const db::Condition &condition, int orderColumn)
+void ListSnapshot::read(db::Connection &connection, const db::Condition &condition, const QList<int> &order)
 {
     // The columns are named: a connection held open must not read "*" of a table that another
     // connection may have widened meanwhile.
@@ -121,13 +133,18 @@ void ListSnapshot::read(db::Connection &connection, const db::Condition &conditi
     m_cells = std::move(cells);
     m_order.resize(m_ids.size());
     std::iota(m_order.begin(), m_order.end(), 0);
-    // Equal texts by id, so that both engines list the same rows in the same order.
-    const std::vector<QString> keys = sortKeys(qBound(0, orderColumn, static_cast<int>(m_columns.size()) - 1));
+    // Rows equal in every order column by id, so that both engines list the same rows in the
+    // same order.
+    std::vector<std::vector<QString>> keys;
+    for (const int column : order)
+        keys.push_back(sortKeys(qBound(0, column, static_cast<int>(m_columns.size()) - 1)));
     std::sort(m_order.begin(), m_order.end(), [this, &keys](int a, int b) {
-        if (keyLess(keys[a], keys[b]))
-            return true;
-        if (keyLess(keys[b], keys[a]))
-            return false;
+        for (const std::vector<QString> &key : keys) {
+            if (keyLess(key[a], key[b]))
+                return true;
+            if (keyLess(key[b], key[a]))
+                return false;
+        }
         return m_ids[a] < m_ids[b];
     });
     m_sortText.clear();
@@ -203,6 +220,16 @@ QString ListSnapshot::text(int row, int column) const
     return cell(m_order[row], column);
 }
 
+QDate ListSnapshot::date(int row, int column) const
+{
+    return storedDate(text(row, column));
+}
+
+QTime ListSnapshot::time(int row, int column) const
+{
+    return storedTime(text(row, column));
+}
+
 bool ListSnapshot::isNull(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
@@ -237,7 +264,20 @@ QVariant ListSnapshot::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return QVariant();
-    return text(index.row(), index.column());
+    const QString stored = text(index.row(), index.column());
+    switch (m_columns[index.column()].kind) {
+    case ListColumn::Date:
+        if (const QDate date = storedDate(stored); date.isValid())
+            return FormatShortDate(date);
+        break;
+    case ListColumn::Time:
+        if (const QTime time = storedTime(stored); time.isValid())
+            return time.toString(mMain::Clock24Hour ? QStringLiteral("hh:mm") : QStringLiteral("hh:mm AP"));
+        break;
+    default:
+        break;
+    }
+    return stored;
 }
 
 QVariant ListSnapshot::headerData(int section, Qt::Orientation orientation, int role) const

@@ -16,12 +16,20 @@
 // its caption and its kind. A Number column holds whole numbers: it is searched by its digits and
 // sorted by value. A Digits column holds texts of digits that stand for numbers of any length (a
 // player number): typed digits find the numbers whose value begins with them ("007" finds 7 and
-// 70), any other typed text is matched as in a Text column.
+// 70), any other typed text is matched as in a Text column. A Date or Time column is searched and
+// sorted by its stored text ("2025-03-07", "19:30:00") and shown as the screens show dates and times.
 struct ListColumn {
-    enum Kind { Text, Number, Digits };
+    enum Kind { Text, Number, Digits, Date, Time };
     QString field;
     QString caption;
     Kind kind = Text;
+};
+
+// The rows a refresh lists: those matching the condition (its values bound; empty: every row),
+// ordered by the columns in turn.
+struct ListSelection {
+    db::Condition where;
+    QList<int> order{0};
 };
 
 class ListSnapshot : public QAbstractTableModel {
@@ -32,8 +40,7 @@ public:
 
     const QList<ListColumn> &columns() const { return m_columns; }
 
-    // Every row, ordered by column 0.
-    void Refresh(db::Connection &connection);
+    void Refresh(db::Connection &connection, const ListSelection &selection = {});
     // The rows whose column begins with the typed text, ordered by that column. The text is
     // bound, without regard to case; "%" and "_" keep their pattern meaning. Rows whose column is
     // Null never match.
@@ -53,6 +60,9 @@ public:
     // A cell's text; a Null cell reads as empty text.
     QString text(int row, int column) const;
     bool isNull(int row, int column) const;
+    // A date or time column's cell; invalid when Null or unreadable.
+    QDate date(int row, int column) const;
+    QTime time(int row, int column) const;
     // A row's value of "id" or of a column's field; Null (and an unknown field) as an invalid value.
     QVariant value(int row, const QString &field) const;
 
@@ -62,7 +72,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    void read(db::Connection &connection, const db::Condition &condition, int orderColumn);
+    void read(db::Connection &connection, const db::Condition &condition, const QList<int> &order);
     void order(int column, bool descending);
     const QString &cell(int storedRow, int column) const;
     // The column's sort key of every stored row.

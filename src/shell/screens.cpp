@@ -1,7 +1,11 @@
 #include "shell/screens.h"
 
+#include "core/dialogs.h"
+
 #include <QDialog>
 #include <QHash>
+
+#include <memory>
 
 namespace screens {
 
@@ -32,6 +36,21 @@ const Entry *Find(const QString &name)
 {
     const auto found = catalogue().constFind(name);
     return found == catalogue().constEnd() ? nullptr : &found.value();
+}
+
+std::optional<int> ShowModal(const QString &name, QWidget *owner)
+{
+    const Entry *entry = Find(name);
+    if (!entry || entry->kind != Kind::Modal)
+        return std::nullopt;
+    std::unique_ptr<QWidget> made(entry->make());
+    auto *dialog = qobject_cast<QDialog *>(made.get());
+    if (!dialog)
+        return std::nullopt;
+    dialog->setParent(owner, dialog->windowFlags());
+    if (dialog->objectName().isEmpty())
+        dialog->setObjectName(name);
+    return ExecModal(*dialog);
 }
 
 void Clear()

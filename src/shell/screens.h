@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -28,6 +29,9 @@ void RegisterModal(const QString &name, std::function<QDialog *()> make);
 void RegisterCommand(const QString &name, std::function<void()> run);
 // The entry of a name, or none.
 const Entry *Find(const QString &name);
+// Shows the modal dialog registered under the name, owned by owner, and answers its result code;
+// none when nobody registered it.
+std::optional<int> ShowModal(const QString &name, QWidget *owner);
 // Forgets every registration (tests start from an empty catalogue).
 void Clear();
 

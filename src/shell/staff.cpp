@@ -164,9 +164,5 @@ QString LastLoginLabel(const QString &stored, const QLocale &locale)
     const QTime time(hour, m.captured(2).toInt());
     if (!date.isValid() || !time.isValid())
         return stored;
-    const QString dayMonth = mMain::DayMonthShort == QLatin1String("m/d")
-                                 ? QStringLiteral("%1/%2").arg(date.month()).arg(date.day())
-                                 : QStringLiteral("%1/%2").arg(date.day()).arg(date.month());
-    return dayMonth + QStringLiteral("/%1").arg(date.year() % 100, 2, 10, QLatin1Char('0')) +
-           QStringLiteral(" - ") + FormatTime(time);
+    return FormatShortDate(date, false) + QStringLiteral(" - ") + FormatTime(time);
 }

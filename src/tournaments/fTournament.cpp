@@ -1,0 +1,125 @@
+#include "tournaments/fTournament.h"
+
+#include "core/dialogs.h"
+#include "core/formkit.h"
+#include "core/mMain.h"
+#include "core/twips.h"
+#include "core/wallclock.h"
+#include "shell/fMain.h"
+#include "shell/screens.h"
+#include "tournaments/opentournaments.h"
+#include "tournaments/tournamentdelete.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
+#include <QTableView>
+
+using namespace mMain;
+
+namespace {
+
+constexpr int NameColumn = 0;
+constexpr int DateColumn = 1;
+constexpr int TimeColumn = 2;
+
+}  // namespace
+
+fTournament::fTournament(QWidget *parent) : ListScreen(parent)
+{
+    setObjectName(QStringLiteral("fTournament"));
+    setWindowTitle(QStringLiteral("Tournament"));
+    setFont(ScreenFont());
+    Check1 = new QCheckBox(QStringLiteral("List all"), xpframe1);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    xpframe1->layout()->addWidget(Check1);
+    // Only the user's click lists again; the tick that a search sets lists nothing.
+    connect(Check1, &QCheckBox::clicked, this, &ListScreen::RefreshList);
+    // A search finds past and closed tournaments too, and the box shows it.
+    connect(txtSearch, &QLineEdit::textChanged, Check1, [this] { Check1->setChecked(true); });
+
+    SetUpList(QStringLiteral("tournament"),
+              {{QStringLiteral("event_name"), QStringLiteral("Tournament Name")},
+               {QStringLiteral("date"), QStringLiteral("Date"), ListColumn::Date},
+               {QStringLiteral("time"), QStringLiteral("Time"), ListColumn::Time},
+               {QStringLiteral("tables"), QStringLiteral("Tables"), ListColumn::Number},
+               {QStringLiteral("seats_per_table"), QStringLiteral("Seats"), ListColumn::Number},
+               {QStringLiteral("venue"), QStringLiteral("Venue")}});
+    const int widths[] = {4155, 1005, 975, 735, 690, 2130};
+    for (int column = 0; column < 6; ++column)
+        ssDBgrid1->horizontalHeader()->resizeSection(column, TwipsToPixels(widths[column]));
+}
+
+ListSelection fTournament::RefreshSelection() const
+{
+    ListSelection selection{{}, {DateColumn, TimeColumn}};
+    if (!Check1->isChecked())
+        selection.where = OpenTournaments(HideTourny, Now().date());
+    return selection;
+}
+
+void fTournament::AddTournament()
+{
+    EditMode = QStringLiteral("add");
+    HandOverSelection.clear();
+    screens::ShowModal(QStringLiteral("fTournamentProperties"), this);
+    RefreshList();
+    // A successful add answers the name, "|" and the new id; the name may hold "|" itself.
+    const QString added = HandOverSelection;
+    const qsizetype bar = added.lastIndexOf(u'|');
+    if (bar < 0) {
+        HandOverSelection.clear();
+        return;
+    }
+    if (UnicodeMsgBox(added.left(bar) + QStringLiteral("\nis a new tournament!\n\nDo you want to add tables now?"),
+                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes) {
+        HandOverSelection.clear();
+        return;
+    }
+    HandOverSelection = QLatin1Char('T') + added.mid(bar + 1);
+    if (auto *main = qobject_cast<fMain *>(window()))
+        main->Open(QStringLiteral("fAddTablesMulti"));
+}
+
+void fTournament::EditTournament()
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    EditRecordId = static_cast<qint32>(ListRecordset->id(row));
+    EditMode = QStringLiteral("edit");
+    screens::ShowModal(QStringLiteral("fTournamentProperties"), this);
+    RefreshList();
+}
+
+void fTournament::DeleteTournament()
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    const QString name = ListRecordset->text(row, NameColumn);
+    if (UnicodeMsgBox(QStringLiteral("Are you sure you want to permanently delete this tournament?\n\n") + name,
+                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+        return;
+    const TournamentDeleteResult result = DeleteTournamentRecord(AccessLevel, ListRecordset->id(row));
+    switch (result.status) {
+    case WriteStatus::Done:
+        break;
+    case WriteStatus::Refused:
+        if (!result.refusedFor(TournamentRefusal::Gone)) {
+            UnicodeMsgBox(result.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+            return;
+        }
+        UnicodeMsgBox(name + QStringLiteral(" was not deleted: the tournament no longer exists."), MsgButtons::Ok,
+                      MsgIcon::Information, QString(), this);
+        break;  // listed again without it
+    case WriteStatus::NotLocked:
+        return;  // the write lock has told the user
+    case WriteStatus::Failed:
+        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    RefreshList();
+}

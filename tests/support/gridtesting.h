@@ -1,0 +1,62 @@
+#pragma once
+// Driving the grid of a list screen or picker as a user does: reading a column as shown,
+// clicking rows and column headings, and the task pane's items.
+
+#include <QHeaderView>
+#include <QStringList>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace testsupport {
+
+// The texts of one column as shown, top to bottom.
+inline QStringList ShownColumn(const QTableView *grid, int column)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = grid->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, column).data().toString();
+    return texts;
+}
+
+// A double-click as the window system delivers it: press, release, double-click, release.
+inline void DoubleClick(QWidget *widget, QPoint point)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, point);
+}
+
+inline QPoint HeadingPoint(const QTableView *grid, int column)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    return QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+}
+
+inline void ClickHeading(QTableView *grid, int column, bool twice = false)
+{
+    QWidget *headings = grid->horizontalHeader()->viewport();
+    if (twice)
+        DoubleClick(headings, HeadingPoint(grid, column));
+    else
+        QTest::mouseClick(headings, Qt::LeftButton, {}, HeadingPoint(grid, column));
+}
+
+inline void ClickRow(QTableView *grid, int row, bool twice = false)
+{
+    const QPoint centre = grid->visualRect(grid->model()->index(row, 0)).center();
+    if (twice)
+        DoubleClick(grid->viewport(), centre);
+    else
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+}
+
+// A click on the task pane's item of this key ("add", "edit", "delete").
+inline void ClickTask(QWidget &screen, const char *key)
+{
+    QTest::mouseClick(screen.findChild<QToolButton *>(QString::fromLatin1(key)), Qt::LeftButton);
+}
+
+}  // namespace testsupport
