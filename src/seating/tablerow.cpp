@@ -1,0 +1,204 @@
+#include "seating/tablerow.h"
+
+#include <QStringList>
+
+namespace seatcolumn {
+
+namespace {
+
+QString slotColumn(const char *prefix, int n, const char *suffix)
+{
+    if (n < 1 || n > MaxSeats)
+        throw db::DbError(QStringLiteral("There is no seat %1.").arg(n));
+    return QString::fromLatin1(prefix) + QString::number(n) + QString::fromLatin1(suffix);
+}
+
+}  // namespace
+
+QString pid(int n) { return slotColumn("seat_", n, "_pid"); }
+QString pname(int n) { return slotColumn("seat_", n, "_pname"); }
+QString txid(int n) { return slotColumn("seat_", n, "_txid"); }
+QString pnumber(int n) { return slotColumn("seat_", n, "_pnumber"); }
+QString use(int n) { return slotColumn("use_seat_", n, ""); }
+
+}  // namespace seatcolumn
+
+namespace {
+
+constexpr int SortWidth = 50;
+
+TableRow tableFrom(const db::Query &q)
+{
+    TableRow t;
+    t.id = q.integer(QStringLiteral("id"));
+    t.name = q.text(QStringLiteral("name"));
+    t.sort = q.text(QStringLiteral("sort"));
+    t.tournamentId = q.integer(QStringLiteral("tournament_id"));
+    t.eventName = q.text(QStringLiteral("event_name"));
+    t.date = q.date(QStringLiteral("date"));
+    t.time = q.time(QStringLiteral("time"));
+    t.single = q.boolean(QStringLiteral("single"));
+    t.singleStart = q.boolean(QStringLiteral("single_start"));
+    t.singleBuyIn = q.money(QStringLiteral("single_buy_in"));
+    t.singleAdminFee = q.money(QStringLiteral("single_admin_fee"));
+    t.singleOtherFee = q.money(QStringLiteral("single_other_fee"));
+    t.singleDuplicate = q.boolean(QStringLiteral("single_duplicate"));
+    t.noOfPlayers = static_cast<int>(q.integer(QStringLiteral("no_of_players")));
+    t.noSeated = static_cast<int>(q.integer(QStringLiteral("no_seated")));
+    if (!q.isNull(QStringLiteral("no_seats_used")))
+        t.noSeatsUsed = static_cast<int>(q.integer(QStringLiteral("no_seats_used")));
+    t.points = q.number(QStringLiteral("points"));
+    for (int n = 1; n <= MaxSeats; ++n) {
+        SeatSlot &s = t.seats[n - 1];
+        s.playerId = q.integer(seatcolumn::pid(n));
+        s.playerName = q.text(seatcolumn::pname(n));
+        s.receiptNumber = q.integer(seatcolumn::txid(n));
+        if (!q.isNull(seatcolumn::pnumber(n)))
+            s.playerNumber = q.text(seatcolumn::pnumber(n));
+        s.usable = q.isNull(seatcolumn::use(n)) || q.boolean(seatcolumn::use(n));
+    }
+    return t;
+}
+
+// How many of the seats 1 to seatCount are occupied or reserved, as an SQL expression.
+QString usedSeatsExpression(int seatCount)
+{
+    QStringList terms;
+    for (int n = 1; n <= qBound(0, seatCount, MaxSeats); ++n)
+        terms << QStringLiteral("(CASE WHEN %1 > 0 OR NOT %2 THEN 1 ELSE 0 END)")
+                     .arg(seatcolumn::pid(n), seatcolumn::use(n));
+    return terms.isEmpty() ? QStringLiteral("0") : terms.join(QLatin1String(" + "));
+}
+
+}  // namespace
+
+bool SeatSlot::hasPlayerNumber() const
+{
+    for (const QChar c : playerNumber.trimmed()) {
+        if (!c.isDigit())
+            return false;
+        if (c != u'0')
+            return true;
+    }
+    return false;
+}
+
+int TableRow::seatOf(qint64 playerId) const
+{
+    for (int n = 1; n <= MaxSeats; ++n) {
+        if (seat(n).playerId == playerId)
+            return n;
+    }
+    return 0;
+}
+
+QString TableSortKey(const QString &name)
+{
+    return (QString(SortWidth, u'0') + name.trimmed()).right(SortWidth);
+}
+
+std::optional<TableRow> ReadTable(db::Connection &connection, qint64 id)
+{
+    db::Query q = connection.select(QStringLiteral("SELECT * FROM tables WHERE id = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return tableFrom(q);
+}
+
+QList<TableRow> ReadTables(db::Connection &connection, const db::Condition &where)
+{
+    db::Query q = connection.select(
+        QStringLiteral("SELECT * FROM tables WHERE %1 ORDER BY sort, id").arg(where.sql), where.params);
+    QList<TableRow> tables;
+    while (q.next())
+        tables << tableFrom(q);
+    return tables;
+}
+
+QList<TableRow> ReadTournamentTables(db::Connection &connection, qint64 tournamentId)
+{
+    return ReadTables(connection, {QStringLiteral("tournament_id = ?"), {tournamentId}});
+}
+
+qint64 InsertTable(db::Connection &connection, const TableRow &table)
+{
+    db::Row row;
+    row.set(QStringLiteral("name"), table.name)
+        .set(QStringLiteral("sort"), TableSortKey(table.name))
+        .set(QStringLiteral("tournament_id"), table.tournamentId)
+        .set(QStringLiteral("event_name"), table.eventName)
+        .set(QStringLiteral("date"), table.date)
+        .set(QStringLiteral("time"), table.time)
+        .set(QStringLiteral("single"), table.single)
+        .set(QStringLiteral("single_buy_in"), table.singleBuyIn)
+        .set(QStringLiteral("single_start"), false)
+        .set(QStringLiteral("no_of_players"), table.noOfPlayers)
+        .set(QStringLiteral("no_seated"), 0);
+    for (int n = 1; n <= MaxSeats; ++n) {
+        row.set(seatcolumn::pid(n), 0)
+            .set(seatcolumn::pname(n), QStringLiteral(""))
+            .set(seatcolumn::txid(n), 0)
+            .set(seatcolumn::use(n), true);
+    }
+    if (table.single) {
+        row.set(QStringLiteral("single_admin_fee"), table.singleAdminFee)
+            .set(QStringLiteral("single_other_fee"), table.singleOtherFee)
+            .set(QStringLiteral("single_duplicate"), table.singleDuplicate);
+    } else {
+        row.set(QStringLiteral("no_seats_used"), 0).set(QStringLiteral("points"), table.points);
+    }
+    return connection.insert(QStringLiteral("tables"), row);
+}
+
+bool TakeSeat(db::Connection &connection, qint64 tableId, int seat, const SeatHolder &holder)
+{
+    const QString sql = QStringLiteral(
+                            "UPDATE tables SET %1 = ?, %2 = ?, %3 = ?, %4 = ?, no_seated = no_seated + 1, "
+                            "no_seats_used = no_seats_used + 1 WHERE id = ? AND COALESCE(%1, 0) = 0")
+                            .arg(seatcolumn::pid(seat), seatcolumn::pname(seat), seatcolumn::txid(seat),
+                                 seatcolumn::pnumber(seat));
+    return connection.exec(sql, {holder.playerId, holder.playerName, holder.receiptNumber, holder.playerNumber,
+                                 tableId}) == 1;
+}
+
+bool FreeSeat(db::Connection &connection, qint64 tableId, int seat, qint64 playerId, qint64 receiptNumber,
+              SeatRelease release)
+{
+    QString assignments = QStringLiteral("%1 = ?, %2 = ?, %3 = ?")
+                              .arg(seatcolumn::pid(seat), seatcolumn::pname(seat), seatcolumn::txid(seat));
+    QVariantList params{0, QStringLiteral(""), 0};
+    if (release == SeatRelease::Bust) {
+        assignments += QStringLiteral(", %1 = ?").arg(seatcolumn::pnumber(seat));
+        params << QStringLiteral("");
+    }
+    params << tableId << playerId << receiptNumber;
+    const QString sql = QStringLiteral("UPDATE tables SET %1, no_seated = no_seated - 1, "
+                                       "no_seats_used = no_seats_used - 1 WHERE id = ? AND %2 = ? AND %3 = ?")
+                            .arg(assignments, seatcolumn::pid(seat), seatcolumn::txid(seat));
+    return connection.exec(sql, params) == 1;
+}
+
+int ResyncSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount)
+{
+    const QString count = usedSeatsExpression(seatCount);
+    return connection.exec(QStringLiteral("UPDATE tables SET no_seats_used = %1 "
+                                          "WHERE tournament_id = ? AND COALESCE(no_seats_used, 0) <> %1")
+                               .arg(count),
+                           {tournamentId});
+}
+
+QDate GamingDayOf(const QDateTime &moment)
+{
+    return moment.time() < QTime(6, 0) ? moment.date().addDays(-1) : moment.date();
+}
+
+db::Condition SingleTablesOfGamingDay(QDate day)
+{
+    const db::Condition window = db::GamingDay(day);
+    return {QStringLiteral("single = ? AND ") + window.sql, QVariantList{true} + window.params};
+}
+
+db::Condition SlotsStyleSingleTables(QDate today)
+{
+    return {QStringLiteral("single = ? AND date > ? AND time >= ?"), {true, today.addDays(-1), QTime(6, 0)}};
+}

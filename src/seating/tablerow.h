@@ -1,0 +1,129 @@
+#pragma once
+// A row of `tables` and its twelve seat slots: the one set of rules by which every seating,
+// receipt and import operation reads and writes seats and their counters.
+//
+// A row is a single-table game (single true, tournament id 0) or one table of a tournament. Only
+// the seats 1 to no_of_players are in play; the slots above exist, are cleared at creation and
+// are ignored by the seat choosers. The counters move in the same statement as the slot they
+// count, so a caller's write session keeps them together with its journal row.
+
+#include "core/database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <optional>
+
+constexpr int MaxSeats = 12;
+
+// The column names of seat slot n (1 to 12); any other n throws.
+namespace seatcolumn {
+QString pid(int n);      // seat_N_pid: the player's id, 0 = nobody
+QString pname(int n);    // seat_N_pname: first name, one blank, last name
+QString txid(int n);     // seat_N_txid: the receipt number of the entry that holds the seat
+QString pnumber(int n);  // seat_N_pnumber: the player number as text
+QString use(int n);      // use_seat_N: false = reserved
+}  // namespace seatcolumn
+
+struct SeatSlot {
+    qint64 playerId = 0;
+    QString playerName;
+    qint64 receiptNumber = 0;
+    QString playerNumber = QStringLiteral("0");  // a Null reads as "0"
+    bool usable = true;  // a Null reads as usable: only a stored false reserves a seat
+
+    bool isOccupied() const { return playerId > 0; }
+    bool isReserved() const { return !usable; }
+    // Only a vacant seat is chosen by automatic seating.
+    bool isVacant() const { return playerId == 0 && usable; }
+    // Counted in no_seats_used; a seat both occupied and reserved counts once.
+    bool isUsed() const { return isOccupied() || isReserved(); }
+    // "", "0" and any text whose value is 0 mean the player has no number.
+    bool hasPlayerNumber() const;
+};
+
+struct TableRow {
+    qint64 id = 0;
+    QString name;
+    QString sort;
+    qint64 tournamentId = 0;
+    QString eventName;
+    QDate date;
+    QTime time;
+    bool single = false;
+    bool singleStart = false;  // a single table: true = closed
+    Currency singleBuyIn;
+    Currency singleAdminFee;
+    Currency singleOtherFee;
+    bool singleDuplicate = false;
+    int noOfPlayers = 0;  // seats in play
+    int noSeated = 0;
+    std::optional<int> noSeatsUsed;  // single tables leave it Null
+    double points = 0;
+    std::array<SeatSlot, MaxSeats> seats;
+
+    const SeatSlot &seat(int n) const { return seats.at(n - 1); }
+    // no_seats_used with a Null read as 0.
+    int seatsUsed() const { return noSeatsUsed.value_or(0); }
+    // A single table takes no more players.
+    bool isFull() const { return noSeated >= noOfPlayers; }
+    // A tournament table is a candidate for automatic seating.
+    bool hasRoom() const { return seatsUsed() < noOfPlayers; }
+    // The seat among all twelve that the player holds, or 0.
+    int seatOf(qint64 playerId) const;
+};
+
+// The ordering value of a table name: the trimmed name right-aligned in fifty "0" characters,
+// so that names of digits sort by their values ("7" before "12").
+QString TableSortKey(const QString &name);
+
+// The table with this id, or none.
+std::optional<TableRow> ReadTable(db::Connection &connection, qint64 id);
+// The tables matching the condition, in the order of their sort values.
+QList<TableRow> ReadTables(db::Connection &connection, const db::Condition &where);
+// The tables of a tournament, in the order of their sort values.
+QList<TableRow> ReadTournamentTables(db::Connection &connection, qint64 tournamentId);
+
+// Creates a row of either kind from the row's identity and game data (the id, counters and seats
+// are not read): every slot cleared and usable, no_seated 0; a single table also stores its fees
+// and duplicate switch and leaves no_seats_used Null, a tournament table stores no_seats_used 0
+// and its points. The sort value is made from the name. Answers the new id.
+qint64 InsertTable(db::Connection &connection, const TableRow &table);
+
+// The entry that takes a seat.
+struct SeatHolder {
+    qint64 playerId = 0;
+    QString playerName;
+    qint64 receiptNumber = 0;
+    QString playerNumber;
+};
+
+// Writes the holder into seat n while nobody sits there, and steps no_seated and no_seats_used up
+// by one. False when the seat was taken meanwhile or the table is gone: nothing is written.
+bool TakeSeat(db::Connection &connection, qint64 tableId, int seat, const SeatHolder &holder);
+
+// How a seat is freed: a cancellation keeps the slot's player number, a bust blanks it.
+enum class SeatRelease { Cancellation, Bust };
+
+// Clears seat n while it still holds this player and receipt number, and steps no_seated and
+// no_seats_used down by one. False when the seat holds something else by now: nothing is written.
+bool FreeSeat(db::Connection &connection, qint64 tableId, int seat, qint64 playerId, qint64 receiptNumber,
+              SeatRelease release);
+
+// The one recount of no_seats_used: for every table of the tournament, the seats 1 to seatCount
+// that are occupied or reserved. A row is written only where the count differs from the stored
+// value (a Null read as 0). Answers how many rows were written. Runs on the caller's connection,
+// inside the caller's session when there is one.
+int ResyncSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount);
+
+// The gaming day a moment belongs to: its date from 06:00, the day before until 06:00. The current
+// gaming day is GamingDayOf(QDateTime::currentDateTime()).
+QDate GamingDayOf(const QDateTime &moment);
+
+// The single tables of a gaming day: dated that day from 06:00, or the next day before 06:00.
+db::Condition SingleTablesOfGamingDay(QDate day);
+// The single tables that the "INTSLOTS" style offers instead: dated after yesterday, from 06:00.
+db::Condition SlotsStyleSingleTables(QDate today);
