@@ -79,6 +79,12 @@ MsgResult fromStandard(int button)
 }
 }  // namespace
 
+void ShowDataErrors(const QStringList &lines, QWidget *owner)
+{
+    UnicodeMsgBox(QStringLiteral("The following errors were found in the data:\n\n") + lines.join(u'\n') + u'\n',
+                  MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+}
+
 QString ProgramTitle()
 {
     return programTitle;

@@ -23,6 +23,10 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok
                         MsgIcon icon = MsgIcon::None, const QString &caption = QString(),
                         QWidget *owner = nullptr);
 
+// The message of a save whose checks failed: "The following errors were found in the data:", an
+// empty line and one line per problem, with the exclamation icon.
+void ShowDataErrors(const QStringList &lines, QWidget *owner = nullptr);
+
 // The program title shown as caption of every message box.
 QString ProgramTitle();
 void SetProgramTitle(const QString &title);

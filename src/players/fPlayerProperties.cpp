@@ -473,14 +473,10 @@ bool fPlayerProperties::SavePlayer()
 void fPlayerProperties::showRefusal(const Refusal<PlayerRefusal> &refusal)
 {
     switch (refusal.reason) {
-    case PlayerRefusal::Invalid: {
-        QString text = QStringLiteral("The following errors were found in the data:\n\n");
-        for (const QString &line : refusal.lines)
-            text += line + u'\n';
-        UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    case PlayerRefusal::Invalid:
+        ShowDataErrors(refusal.lines, this);
         txtFirst->setFocus();
         return;
-    }
     case PlayerRefusal::Gone:
         UnicodeMsgBox(playerGone, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
         return;

@@ -127,9 +127,7 @@ bool fEmployeeProperties::SaveStaff()
         break;
     }
     if (result.refusedFor(StaffRefusal::Invalid)) {
-        UnicodeMsgBox(QStringLiteral("The following errors were found in the data:\n\n") +
-                          result.refusal.lines.join(u'\n') + u'\n',
-                      MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDataErrors(result.refusal.lines, this);
         txtFirst->setFocus();
     } else {
         UnicodeMsgBox(result.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);

@@ -3,9 +3,11 @@
 #include "shell/screens.h"
 #include "tournaments/fSelectTournament.h"
 #include "tournaments/fTournament.h"
+#include "tournaments/fTournamentProperties.h"
 
 void RegisterTournamentScreens()
 {
     screens::RegisterChild(QStringLiteral("fTournament"), [] { return new fTournament; });
     screens::RegisterModal(QStringLiteral("fSelectTournament"), [] { return new fSelectTournament; });
+    screens::RegisterModal(QStringLiteral("fTournamentProperties"), [] { return new fTournamentProperties; });
 }

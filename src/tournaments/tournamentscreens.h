@@ -2,5 +2,5 @@
 // Puts the tournament screens into the main window's catalogue.
 
 // File > "&Tournament" opens the tournament list "fTournament"; the header's "Tournament" button
-// the picker "fSelectTournament".
+// the picker "fSelectTournament"; the list's Add and Edit the tournament dialog "fTournamentProperties".
 void RegisterTournamentScreens();
