@@ -61,13 +61,13 @@ TableRow tableFrom(const db::Query &q)
 }
 
 // How many of the seats 1 to seatCount are occupied or reserved, as an SQL expression.
-QString usedSeatsExpression(int seatCount)
+db::Condition usedSeatsExpression(int seatCount)
 {
     QStringList terms;
     for (int n = 1; n <= qBound(0, seatCount, MaxSeats); ++n)
         terms << QStringLiteral("(CASE WHEN %1 > 0 OR NOT %2 THEN 1 ELSE 0 END)")
-                     .arg(seatcolumn::pid(n), seatcolumn::use(n));
-    return terms.isEmpty() ? QStringLiteral("0") : terms.join(QLatin1String(" + "));
+                     .arg(db::Identifier(seatcolumn::pid(n)), db::Identifier(seatcolumn::use(n)));
+    return {terms.isEmpty() ? QStringLiteral("0") : terms.join(QLatin1String(" + ")), {}};
 }
 
 }  // namespace
@@ -164,26 +164,27 @@ bool TakeSeat(db::Connection &connection, qint64 tableId, int seat, const SeatHo
 bool FreeSeat(db::Connection &connection, qint64 tableId, int seat, qint64 playerId, qint64 receiptNumber,
               SeatRelease release)
 {
-    QString assignments = QStringLiteral("%1 = ?, %2 = ?, %3 = ?")
-                              .arg(seatcolumn::pid(seat), seatcolumn::pname(seat), seatcolumn::txid(seat));
-    QVariantList params{0, QStringLiteral(""), 0};
+    db::Condition assignments{QStringLiteral("%1 = ?, %2 = ?, %3 = ?")
+                                  .arg(db::Identifier(seatcolumn::pid(seat)), db::Identifier(seatcolumn::pname(seat)),
+                                       db::Identifier(seatcolumn::txid(seat))),
+                              {0, QStringLiteral(""), 0}};
     if (release == SeatRelease::Bust) {
-        assignments += QStringLiteral(", %1 = ?").arg(seatcolumn::pnumber(seat));
-        params << QStringLiteral("");
+        assignments.sql += QStringLiteral(", %1 = ?").arg(db::Identifier(seatcolumn::pnumber(seat)));
+        assignments.params << QStringLiteral("");
     }
-    params << tableId << playerId << receiptNumber;
     const QString sql = QStringLiteral("UPDATE tables SET %1, no_seated = no_seated - 1, "
                                        "no_seats_used = no_seats_used - 1 WHERE id = ? AND %2 = ? AND %3 = ?")
-                            .arg(assignments, seatcolumn::pid(seat), seatcolumn::txid(seat));
-    return connection.exec(sql, params) == 1;
+                            .arg(assignments.sql, db::Identifier(seatcolumn::pid(seat)),
+                                 db::Identifier(seatcolumn::txid(seat)));
+    return connection.exec(sql, assignments.params + QVariantList{tableId, playerId, receiptNumber}) == 1;
 }
 
 int ResyncSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount)
 {
-    const QString count = usedSeatsExpression(seatCount);
+    const db::Condition count = usedSeatsExpression(seatCount);
     return connection.exec(QStringLiteral("UPDATE tables SET no_seats_used = %1 "
                                           "WHERE tournament_id = ? AND COALESCE(no_seats_used, 0) <> %1")
-                               .arg(count),
+                               .arg(count.sql),
                            {tournamentId});
 }
 
