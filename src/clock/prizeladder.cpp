@@ -9,18 +9,6 @@
 
 namespace pendax {
 
-namespace {
-
-__int128 floorDivide(__int128 numerator, __int128 denominator)
-{
-    __int128 quotient = numerator / denominator;
-    if ((numerator % denominator != 0) && ((numerator < 0) != (denominator < 0)))
-        --quotient;
-    return quotient;
-}
-
-}  // namespace
-
 QString OrdinalSuffix(int place)
 {
     if (place >= 10 && place <= 19)
@@ -56,24 +44,25 @@ CounterTexts ComputeCounters()
     Currency pool = t.Buyin * entries + t.Rebuy * rebuys + t.Addon * addons + t.Prize_Contribution;
     if (pool < t.Prize_Guarantee)
         pool = t.Prize_Guarantee;
-    texts.poolShown = pool.rounded(0);
+    texts.poolShown = pool.rounded(0, Rounding::HalfEven);
     texts.prize = mMain::CurrencySymbol + texts.poolShown.format(QStringLiteral("###,##0"));
 
     const Currency chips = t.Buyin_Chips * entries + t.Rebuy_Chips * rebuys + t.Addon_Chips * addons;
-    const qint64 stack = players <= 0 ? chips.toWholeRounded()
-                                      : DivideRoundHalfEven(chips.ticks(), static_cast<qint64>(players) * Currency::Scale);
+    const qint64 stack = players <= 0 ? chips.toWholeRounded(Rounding::HalfEven)
+                                      : DivideRounded(chips.ticks(), static_cast<qint64>(players) * Currency::Scale,
+                                                                      Rounding::HalfEven);
     texts.stack = Currency::fromWhole(stack).format(QStringLiteral("###,##0"));
     return texts;
 }
 
 qint64 PrizeLadder::PlaceAmount(Currency percent, Currency pool, int rounding)
 {
-    // percent × pool / 100 + 0.5, whole part, exactly.
+    // percent × pool / 100, then to a multiple of the rounding, each step floor(x + 0.5), exactly.
     const __int128 scale = Currency::Scale;
-    qint64 amount = static_cast<qint64>(floorDivide(static_cast<__int128>(percent.ticks()) * pool.ticks() + scale * scale * 50,
-                                                    scale * scale * 100));
+    qint64 amount = DivideRounded(static_cast<__int128>(percent.ticks()) * pool.ticks(), scale * scale * 100,
+                                  Rounding::HalfUp);
     if (rounding > 0)
-        amount = static_cast<qint64>(floorDivide(2 * static_cast<__int128>(amount) + rounding, 2 * rounding)) * rounding;
+        amount = DivideRounded(amount, rounding, Rounding::HalfUp) * rounding;
     return amount;
 }
 

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
-qint64 DivideRoundHalfEven(__int128 numerator, __int128 denominator)
+qint64 DivideRounded(__int128 numerator, __int128 denominator, Rounding rounding)
 {
+    if (denominator == 0)
+        throw std::domain_error("Division by zero");
     if (denominator < 0) {
         numerator = -numerator;
         denominator = -denominator;
@@ -19,10 +22,23 @@ qint64 DivideRoundHalfEven(__int128 numerator, __int128 denominator)
         quotient -= 1;
         remainder += denominator;
     }
+    // quotient <= exact value < quotient + 1; only a half (twice == denominator) needs the rule.
     const __int128 twice = remainder * 2;
-    if (twice > denominator || (twice == denominator && (quotient % 2 != 0)))
-        quotient += 1;
-    return static_cast<qint64>(quotient);
+    bool up = twice > denominator;
+    if (twice == denominator) {
+        switch (rounding) {
+        case Rounding::HalfEven:
+            up = quotient % 2 != 0;
+            break;
+        case Rounding::HalfUp:
+            up = true;
+            break;
+        case Rounding::HalfAwayFromZero:
+            up = quotient >= 0;
+            break;
+        }
+    }
+    return static_cast<qint64>(up ? quotient + 1 : quotient);
 }
 
 qint64 RoundHalfEven(double value)
@@ -164,7 +180,7 @@ std::optional<Currency> parseDecimal(QString text)
         numerator = numerator * 10 + (c.unicode() - u'0');
         denominator *= 10;
     }
-    const qint64 ticks = DivideRoundHalfEven(numerator * Currency::Scale, denominator);
+    const qint64 ticks = DivideRounded(numerator * Currency::Scale, denominator, Rounding::HalfEven);
     return Currency::fromTicks(negative ? -ticks : ticks);
 }
 
@@ -194,7 +210,7 @@ std::optional<Currency> Currency::parse(const QString &input)
     return parseDecimal(text);
 }
 
-Currency Currency::fromLeadingNumber(const QString &text)
+Currency Currency::fromTyped(const QString &text)
 {
     const QString number = LeadingNumberText(text);
     if (number.isEmpty())
@@ -210,44 +226,44 @@ Currency NumberAtStartMoney(const QString &text)
     return parseDecimal(number).value_or(Currency());
 }
 
-Currency Currency::times(Currency factor) const
+Currency Currency::times(Currency factor, Rounding rounding) const
 {
-    return fromTicks(DivideRoundHalfEven(static_cast<__int128>(m_ticks) * factor.m_ticks, Scale));
+    return fromTicks(DivideRounded(static_cast<__int128>(m_ticks) * factor.m_ticks, Scale, rounding));
 }
 
-Currency Currency::percent(Currency percent) const
+Currency Currency::percent(Currency percent, Rounding rounding) const
 {
-    return fromTicks(DivideRoundHalfEven(static_cast<__int128>(m_ticks) * percent.m_ticks, Scale * 100));
+    return fromTicks(DivideRounded(static_cast<__int128>(m_ticks) * percent.m_ticks, Scale * 100, rounding));
 }
 
-Currency Currency::dividedBy(qint64 n) const
+Currency Currency::dividedBy(qint64 n, Rounding rounding) const
 {
-    return fromTicks(DivideRoundHalfEven(m_ticks, n));
+    return fromTicks(DivideRounded(m_ticks, n, rounding));
 }
 
-Currency Currency::ratio(Currency other) const
+Currency Currency::ratio(Currency other, Rounding rounding) const
 {
-    return fromTicks(DivideRoundHalfEven(static_cast<__int128>(m_ticks) * Scale, other.m_ticks));
+    return fromTicks(DivideRounded(static_cast<__int128>(m_ticks) * Scale, other.m_ticks, rounding));
 }
 
-Currency Currency::rounded(int decimals) const
+Currency Currency::rounded(int decimals, Rounding rounding) const
 {
     decimals = std::clamp(decimals, 0, 4);
     qint64 step = 1;
     for (int i = decimals; i < 4; ++i)
         step *= 10;
-    return fromTicks(DivideRoundHalfEven(m_ticks, step) * step);
+    return fromTicks(DivideRounded(m_ticks, step, rounding) * step);
 }
 
-qint64 Currency::toWholeRounded() const
+qint64 Currency::toWholeRounded(Rounding rounding) const
 {
-    return DivideRoundHalfEven(m_ticks, Scale);
+    return DivideRounded(m_ticks, Scale, rounding);
 }
 
 QString Currency::toPlainString(int decimals) const
 {
     decimals = std::clamp(decimals, 0, 4);
-    const Currency r = rounded(decimals);
+    const Currency r = rounded(decimals, Rounding::HalfEven);
     const qint64 absTicks = r.m_ticks < 0 ? -r.m_ticks : r.m_ticks;
     QString text = QString::number(absTicks / Scale);
     if (decimals > 0) {

@@ -1,12 +1,20 @@
 #pragma once
 // Exact money: a signed 64-bit count of ten-thousandths. Stored in the database as that count
-// (BIGINT), so sums in SQL stay exact. Rounding is always to the nearest, halves to even.
+// (BIGINT), so sums in SQL stay exact. Every step that can leave a fraction of a ten-thousandth
+// (or of the decimals asked for) names its rounding.
 
 #include <QMetaType>
 #include <QString>
 
 #include <compare>
 #include <optional>
+
+// How a value that falls between two steps is rounded to the nearest; they differ only on halves.
+enum class Rounding {
+    HalfEven,          // to the even neighbour: receipts and every shown figure (2.5 -> 2, 3.5 -> 4)
+    HalfUp,            // floor(x + 0.5), the prize formula (2.5 -> 3, -2.5 -> -2)
+    HalfAwayFromZero,  // list prices: a buy-in of 55.50 is charged 56 (-2.5 -> -3)
+};
 
 class Currency {
 public:
@@ -18,10 +26,12 @@ public:
 
     // A plain decimal text: blanks around, an optional sign, digits, optionally "." and more
     // digits (beyond four decimals rounded half to even). Group separators "," are accepted.
-    // Anything else gives no value.
+    // Anything else gives no value. For texts the program wrote; typed money goes through fromTyped.
     static std::optional<Currency> parse(const QString &text);
-    // The leading number of a text (see LeadingNumberText), 0 when there is none.
-    static Currency fromLeadingNumber(const QString &text);
+    // Money as typed into a box, read as the program reads numbers: its leading number (see
+    // LeadingNumberText; "." the decimal point), 0 when there is none. "1,500" gives 1, " 12.5 "
+    // gives 12.5, "abc" gives 0; money boxes keep "," from being typed (MoneyValidator).
+    static Currency fromTyped(const QString &text);
 
     constexpr qint64 ticks() const { return m_ticks; }
     constexpr bool isZero() const { return m_ticks == 0; }
@@ -35,17 +45,17 @@ public:
     constexpr auto operator<=>(const Currency &) const = default;
 
     // this × factor, both four-decimal values (a rate 1.5 times 2 gives 3).
-    Currency times(Currency factor) const;
+    Currency times(Currency factor, Rounding rounding) const;
     // this × percent / 100.
-    Currency percent(Currency percent) const;
-    // this / n, rounded half to even at four decimals; n must not be 0.
-    Currency dividedBy(qint64 n) const;
-    // this / other as a four-decimal ratio; other must not be 0.
-    Currency ratio(Currency other) const;
-    // Rounded half to even to the given number of decimals (0 to 4).
-    Currency rounded(int decimals) const;
-    // The whole units, rounded half to even.
-    qint64 toWholeRounded() const;
+    Currency percent(Currency percent, Rounding rounding) const;
+    // this / n at four decimals; n = 0 throws std::domain_error.
+    Currency dividedBy(qint64 n, Rounding rounding) const;
+    // this / other as a four-decimal ratio; other = 0 throws std::domain_error.
+    Currency ratio(Currency other, Rounding rounding) const;
+    // Rounded to the given number of decimals (0 to 4).
+    Currency rounded(int decimals, Rounding rounding) const;
+    // The whole units.
+    qint64 toWholeRounded(Rounding rounding) const;
 
     // Plain text with "." and the given decimals ("12.50"), no grouping, no symbol.
     QString toPlainString(int decimals = 2) const;
@@ -64,8 +74,8 @@ private:
 
 Q_DECLARE_METATYPE(Currency)
 
-// Divides rounding to the nearest, halves to even (the rounding of every money figure).
-qint64 DivideRoundHalfEven(__int128 numerator, __int128 denominator);
+// numerator / denominator rounded to a whole number; a zero denominator throws std::domain_error.
+qint64 DivideRounded(__int128 numerator, __int128 denominator, Rounding rounding);
 // Rounds a floating value to the nearest whole number, halves to even.
 qint64 RoundHalfEven(double value);
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+
 namespace mMain {
 
 namespace {
@@ -47,6 +49,19 @@ void SeedRandom(quint32 seed)
 QString ProgramVersion()
 {
     return QStringLiteral("%1.%2.%3").arg(KIVOR_VERSION_MAJOR).arg(KIVOR_VERSION_MINOR).arg(KIVOR_VERSION_PATCH);
+}
+
+std::strong_ordering CompareVersions(const QString &a, const QString &b)
+{
+    const QStringList left = a.split(u'.');
+    const QStringList right = b.split(u'.');
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const qint64 l = LeadingNumberText(left.value(i)).toLongLong();
+        const qint64 r = LeadingNumberText(right.value(i)).toLongLong();
+        if (l != r)
+            return l <=> r;
+    }
+    return std::strong_ordering::equal;
 }
 
 void ResetState()

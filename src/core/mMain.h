@@ -109,6 +109,9 @@ void SeedRandom(quint32 seed);
 
 // The program's version as major.minor.revision.
 QString ProgramVersion();
+// Versions compared part by part as whole numbers: 2.1.10 is later than 2.1.9 and earlier than
+// 2.2.0. A part is its leading number and a missing part is 0, so "" compares as 0.0.0.
+std::strong_ordering CompareVersions(const QString &a, const QString &b);
 
 // Puts every variable back to its start value (empty, 0, false).
 void ResetState();

@@ -20,12 +20,6 @@ using schema::Column;
 
 namespace {
 
-// Versions are compared by their joined digits: 2.1.0 is 210, 1.10.0 is 1100.
-double versionNumber(const QString &version)
-{
-    return LeadingNumber(QString(version).remove(u'.'));
-}
-
 // The column types of the upgrade, by the words the tables are described with.
 namespace type {
 Column bit(const char *name) { return {QString::fromLatin1(name), Role::Boolean}; }
@@ -58,7 +52,7 @@ public:
             throw db::DbError(QStringLiteral("The config table holds no row."));
         m_configId = id.toLongLong();
         if (ColumnExists(QStringLiteral("config"), QStringLiteral("data_version"), m_c))
-            m_v = versionNumber(configValue(QStringLiteral("data_version")).toString());
+            m_dataVersion = configValue(QStringLiteral("data_version")).toString();
         if (ColumnExists(QStringLiteral("config"), QStringLiteral("system_style"), m_c))
             m_style = configValue(QStringLiteral("system_style"));
     }
@@ -72,10 +66,10 @@ public:
         addColumns(QStringLiteral("tournament"), {type::bit("allow_addon")});
         if (addColumns(QStringLiteral("tournament"), {type::wide("addon_no")}))
             fillAll(QStringLiteral("tournament"), db::Row().set(QStringLiteral("addon_no"), 0));
-        if (m_v >= 138 && m_v <= 149)
+        if (dataVersionAgainst("1.3.8") >= 0 && dataVersionAgainst("1.4.9") <= 0)
             markPaymentTypes();
         addConfig({"receipt_header"});
-        if (m_v < 143)
+        if (dataVersionAgainst("1.4.3") < 0)
             renewQualifiers();
         addConfig({"hide_tourny"});
         addConfig({"payment_1", "payment_2", "payment_3", "payment_4", "payment_5", "payment_6", "payment_7"});
@@ -156,6 +150,11 @@ public:
     }
 
 private:
+    std::strong_ordering dataVersionAgainst(const char *version) const
+    {
+        return CompareVersions(m_dataVersion, QString::fromLatin1(version));
+    }
+
     void addColumn(const QString &table, const Column &column)
     {
         m_c.execUnprepared(schema::AddColumnSql(m_c.dialect(), table, column));
@@ -309,7 +308,7 @@ private:
 
     db::Connection &m_c;
     qint64 m_configId = 0;
-    double m_v = 0;
+    QString m_dataVersion;  // empty when the column is missing or empty: older than any version
     QVariant m_style;
 };
 
@@ -338,7 +337,7 @@ bool ColumnExists(const QString &table, const QString &column, db::Connection &c
 void UpgradeData()
 {
     const QString programVersion = ProgramVersion();
-    if (!DataVersion.isEmpty() && versionNumber(programVersion) < versionNumber(DataVersion))
+    if (!DataVersion.isEmpty() && CompareVersions(programVersion, DataVersion) < 0)
         EndStartup(QStringLiteral("Cannot continue because the data and program do not match!\n\n"
                                   "The data version is: ") +
                        DataVersion + QStringLiteral("\nThe program version is: ") + programVersion +

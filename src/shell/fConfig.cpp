@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/dialogs.h"
 #include "core/mMain.h"
+#include "core/moneybox.h"
 #include "core/printing.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -256,6 +257,7 @@ void fConfig::buildFpp()
     for (QLineEdit *rate : {Text3, Text4}) {
         rate->setAlignment(Qt::AlignRight);
         rate->installEventFilter(this);
+        UseAsMoneyBox(rate);
     }
 }
 
@@ -454,7 +456,7 @@ void fConfig::UpdateFPPControls()
                        static_cast<QWidget *>(Label2)})
         w->setEnabled(on);
     for (QLineEdit *rate : {Text3, Text4})
-        if (Currency::fromLeadingNumber(rate->text()).isZero())
+        if (Currency::fromTyped(rate->text()).isZero())
             rate->clear();
 }
 

@@ -44,7 +44,7 @@ QVariant storedValue(const SystemOptions &options, const config::Setting &settin
     case db::Role::Boolean:
         return options.ticks.value(setting.column);
     case db::Role::Money:
-        return QVariant::fromValue(Currency::fromLeadingNumber(text));
+        return QVariant::fromValue(Currency::fromTyped(text));
     case db::Role::WideWhole:
         return static_cast<qint64>(LeadingNumber(text));
     default:
@@ -129,8 +129,8 @@ OptionsSaveResult SaveSystemOptions(int accessLevel, SystemOptions &options)
     const auto refused = [](const QString &why) { return OptionsSaveResult::refused(Nothing(), {why}); };
     if (accessLevel < 3)
         return refused(SecurityRefusal(QStringLiteral("change the system options")));
-    if (options.tick("use_fpp") && (Currency::fromLeadingNumber(options.text("fpp_percent")).isZero() ||
-                                    Currency::fromLeadingNumber(options.text("fpp_value")).isZero()))
+    if (options.tick("use_fpp") && (Currency::fromTyped(options.text("fpp_percent")).isZero() ||
+                                    Currency::fromTyped(options.text("fpp_value")).isZero()))
         return refused(QStringLiteral("To use FPP you must complete all details.\nIe. enter the % and $ amounts."));
     const QString nickname = options.text("nickname");
     if (nickname.trimmed().isEmpty())

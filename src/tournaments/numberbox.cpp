@@ -25,7 +25,7 @@ void NumberBox::setTypedText(const QString &text)
 
 Currency NumberBox::money() const
 {
-    return Currency::fromLeadingNumber(m_typed);
+    return Currency::fromTyped(m_typed);
 }
 
 qint64 NumberBox::whole() const

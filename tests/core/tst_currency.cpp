@@ -1,7 +1,13 @@
 #include "core/currency.h"
 #include "core/mMain.h"
+#include "core/moneybox.h"
 
+#include <QLineEdit>
 #include <QTest>
+
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(Rounding)
 
 class TestCurrency : public QObject {
     Q_OBJECT
@@ -9,12 +15,14 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void arithmeticIsExact();
-    void roundingHalvesToEven_data();
-    void roundingHalvesToEven();
+    void roundingModes_data();
+    void roundingModes();
+    void divisionByZeroIsRefused();
     void format_data();
     void format();
     void leadingNumber_data();
     void leadingNumber();
+    void moneyBoxRefusesComma();
 };
 
 void TestCurrency::parse_data()
@@ -54,32 +62,64 @@ void TestCurrency::arithmeticIsExact()
     for (int i = 0; i < 10; ++i)
         sum += *Currency::parse(QStringLiteral("0.1"));
     QCOMPARE(sum, Currency::fromWhole(1));
-    QCOMPARE(Currency::fromWhole(200).percent(*Currency::parse(QStringLiteral("2.5"))), Currency::fromWhole(5));
-    QCOMPARE(Currency::fromWhole(10).dividedBy(3).ticks(), qint64(33333));
-    QCOMPARE((*Currency::parse(QStringLiteral("1.5"))).times(Currency::fromWhole(3)), *Currency::parse(QStringLiteral("4.5")));
-    QCOMPARE(Currency::fromWhole(1).ratio(Currency::fromWhole(8)).ticks(), qint64(1250));
+    const Rounding even = Rounding::HalfEven;
+    QCOMPARE(Currency::fromWhole(200).percent(*Currency::parse(QStringLiteral("2.5")), even), Currency::fromWhole(5));
+    QCOMPARE(Currency::fromWhole(10).dividedBy(3, even).ticks(), qint64(33333));
+    QCOMPARE((*Currency::parse(QStringLiteral("1.5"))).times(Currency::fromWhole(3), even),
+             *Currency::parse(QStringLiteral("4.5")));
+    QCOMPARE(Currency::fromWhole(1).ratio(Currency::fromWhole(8), even).ticks(), qint64(1250));
     QVERIFY(Currency::fromWhole(-1) < Currency());
 }
 
-void TestCurrency::roundingHalvesToEven_data()
+void TestCurrency::roundingModes_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<int>("decimals");
+    QTest::addColumn<Rounding>("rounding");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("2.5 to whole") << "2.5" << 0 << "2";
-    QTest::newRow("3.5 to whole") << "3.5" << 0 << "4";
-    QTest::newRow("-2.5 to whole") << "-2.5" << 0 << "-2";
-    QTest::newRow("1.005 to cents") << "1.005" << 2 << "1";
-    QTest::newRow("1.015 to cents") << "1.015" << 2 << "1.02";
-    QTest::newRow("above half") << "2.5001" << 0 << "3";
+    const Rounding even = Rounding::HalfEven, up = Rounding::HalfUp, away = Rounding::HalfAwayFromZero;
+    QTest::newRow("2.5 even") << "2.5" << 0 << even << "2";
+    QTest::newRow("3.5 even") << "3.5" << 0 << even << "4";
+    QTest::newRow("-2.5 even") << "-2.5" << 0 << even << "-2";
+    QTest::newRow("2.5 up") << "2.5" << 0 << up << "3";
+    QTest::newRow("-2.5 up") << "-2.5" << 0 << up << "-2";
+    QTest::newRow("-0.5 up") << "-0.5" << 0 << up << "0";
+    QTest::newRow("2.5 away") << "2.5" << 0 << away << "3";
+    QTest::newRow("-2.5 away") << "-2.5" << 0 << away << "-3";
+    QTest::newRow("-0.5 away") << "-0.5" << 0 << away << "-1";
+    QTest::newRow("list price 55.50 away") << "55.5" << 0 << away << "56";
+    QTest::newRow("list price 54.50 away") << "54.5" << 0 << away << "55";
+    QTest::newRow("1.005 to cents even") << "1.005" << 2 << even << "1";
+    QTest::newRow("1.015 to cents even") << "1.015" << 2 << even << "1.02";
+    QTest::newRow("1.005 to cents up") << "1.005" << 2 << up << "1.01";
+    for (const auto &[name, mode] : {std::pair{"even", even}, std::pair{"up", up}, std::pair{"away", away}}) {
+        QTest::addRow("above half %s", name) << "-2.5001" << 0 << mode << "-3";
+        QTest::addRow("below half %s", name) << "2.4999" << 0 << mode << "2";
+    }
 }
 
-void TestCurrency::roundingHalvesToEven()
+void TestCurrency::roundingModes()
 {
     QFETCH(QString, amount);
     QFETCH(int, decimals);
+    QFETCH(Rounding, rounding);
     QFETCH(QString, expected);
-    QCOMPARE(Currency::parse(amount)->rounded(decimals), *Currency::parse(expected));
+    const Currency value = *Currency::parse(amount);
+    QCOMPARE(value.rounded(decimals, rounding), *Currency::parse(expected));
+    if (decimals > 0)
+        return;
+    // Division, multiplication and percentages round by the same rule: one tick too fine each.
+    QCOMPARE(value.dividedBy(Currency::Scale, rounding).ticks(), value.toWholeRounded(rounding));
+    QCOMPARE(value.times(Currency::fromTicks(1), rounding).ticks(), value.toWholeRounded(rounding));
+    QCOMPARE(value.percent(Currency::fromTicks(100), rounding).ticks(), value.toWholeRounded(rounding));
+}
+
+void TestCurrency::divisionByZeroIsRefused()
+{
+    const Currency ten = Currency::fromWhole(10);
+    QVERIFY_THROWS_EXCEPTION(std::domain_error, ten.dividedBy(0, Rounding::HalfEven));
+    QVERIFY_THROWS_EXCEPTION(std::domain_error, ten.ratio(Currency(), Rounding::HalfUp));
+    QVERIFY_THROWS_EXCEPTION(std::domain_error, DivideRounded(1, 0, Rounding::HalfAwayFromZero));
 }
 
 void TestCurrency::format_data()
@@ -113,6 +153,8 @@ void TestCurrency::leadingNumber_data()
     QTest::newRow("none") << "abc" << "";
     QTest::newRow("dot only") << "." << "";
     QTest::newRow("comma is not a point") << "2,5" << "2";
+    QTest::newRow("comma is no grouping") << "1,500" << "1";
+    QTest::newRow("blanks around") << " 12.5 " << "12.5";
     QTest::newRow("leading dot") << ".5" << ".5";
 }
 
@@ -121,9 +163,18 @@ void TestCurrency::leadingNumber()
     QFETCH(QString, text);
     QFETCH(QString, number);
     QCOMPARE(LeadingNumberText(text), number);
-    QCOMPARE(Currency::fromLeadingNumber(text), number.isEmpty() ? Currency() : *Currency::parse(number));
+    QCOMPARE(Currency::fromTyped(text), number.isEmpty() ? Currency() : *Currency::parse(number));
+}
+
+void TestCurrency::moneyBoxRefusesComma()
+{
+    QLineEdit box;
+    UseAsMoneyBox(&box);
+    QTest::keyClicks(&box, QStringLiteral("1,500.5"));
+    QCOMPARE(box.text(), QStringLiteral("1500.5"));
+    QCOMPARE(Currency::fromTyped(box.text()), *Currency::parse(QStringLiteral("1500.5")));
 }
 
 
-QTEST_GUILESS_MAIN(TestCurrency)
+QTEST_MAIN(TestCurrency)
 #include "tst_currency.moc"

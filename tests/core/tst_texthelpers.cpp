@@ -22,6 +22,8 @@ private Q_SLOTS:
     void roundUpToFive();
     void applyCurrencySymbol_data();
     void applyCurrencySymbol();
+    void compareVersions_data();
+    void compareVersions();
 };
 
 void TestTextHelpers::properCaseName_data()
@@ -215,6 +217,29 @@ void TestTextHelpers::applyCurrencySymbol()
     QCOMPARE(lblTotal->text(), plain);
     QCOMPARE(lblChip->text(), nested);
     QCOMPARE(derived->text(), QStringLiteral("Fee $?"));
+}
+
+void TestTextHelpers::compareVersions_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");  // -1 a earlier, 0 equal, 1 a later
+    QTest::newRow("2.1.10 after 2.1.9") << "2.1.10" << "2.1.9" << 1;
+    QTest::newRow("2.1.10 before 2.2.0") << "2.1.10" << "2.2.0" << -1;
+    QTest::newRow("1.10.0 after 1.9.9") << "1.10.0" << "1.9.9" << 1;
+    QTest::newRow("same") << "2.1.0" << "2.1.0" << 0;
+    QTest::newRow("missing part is 0") << "2.1" << "2.1.0" << 0;
+    QTest::newRow("empty is 0.0.0") << "" << "0.0.1" << -1;
+}
+
+void TestTextHelpers::compareVersions()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    const std::strong_ordering forward = mMain::CompareVersions(a, b);
+    QCOMPARE((forward < 0) ? -1 : (forward > 0) ? 1 : 0, order);
+    QVERIFY(mMain::CompareVersions(b, a) == (0 <=> forward));
 }
 
 QTEST_MAIN(TestTextHelpers)

@@ -321,7 +321,11 @@ void TestUpgrade::edgeCases_data()
     QTest::newRow("same version passes") << false << "2.1.0" << none << false << false << false << nick << false;
     QTest::newRow("older 2.0.9 passes") << false << "2.0.9" << none << false << false << false << nick << false;
     QTest::newRow("newer 2.2.0 refused") << false << "2.2.0" << none << true << false << false << nick << false;
-    QTest::newRow("joined digits: 1.10.0 refused") << false << "1.10.0" << none << true << false << false << nick << false;
+    QTest::newRow("part by part: 1.10.0 passes") << false << "1.10.0" << none << false << false << false << nick << false;
+    QTest::newRow("part by part: 2.0.10 passes") << false << "2.0.10" << none << false << false << false << nick << false;
+    QTest::newRow("part by part: 2.1.10 refused") << false << "2.1.10" << none << true << false << false << nick << false;
+    QTest::newRow("1.4.9: markers only") << false << "1.4.9" << none << false << true << false << nick << false;
+    QTest::newRow("1.4.10: neither step") << false << "1.4.10" << none << false << false << false << nick << false;
     QTest::newRow("V 150: neither step") << false << "1.5.0" << none << false << false << false << nick << false;
     QTest::newRow("V 145: markers only") << false << "1.4.5" << none << false << true << false << nick << false;
     QTest::newRow("V 142: markers and qualifiers") << false << "1.4.2" << none << false << true << true << nick << false;

@@ -574,8 +574,8 @@ void TestOptions::saveChecks()
     QCOMPARE(after.value("nickname_blank").toString() == QLatin1String("true") || after.value("nickname_blank").toInt() == 1,
              nicknameBlank);
     QCOMPARE(after.value("player_no_digits").toInt(), savedDigits);
-    QCOMPARE(after.value("fpp_percent").toLongLong(), Currency::fromLeadingNumber(percent).ticks());
-    QCOMPARE(after.value("fpp_value").toLongLong(), Currency::fromLeadingNumber(value).ticks());
+    QCOMPARE(after.value("fpp_percent").toLongLong(), Currency::fromTyped(percent).ticks());
+    QCOMPARE(after.value("fpp_value").toLongLong(), Currency::fromTyped(value).ticks());
 }
 
 void TestOptions::printersAndSettingsFile_data()
