@@ -30,7 +30,7 @@ Currency NumberBox::money() const
 
 qint64 NumberBox::whole() const
 {
-    return money().toWholeRounded();
+    return money().toWholeRounded(Rounding::HalfEven);
 }
 
 QString NumberBox::formatted() const
