@@ -96,7 +96,7 @@ QTableView *NewGrid(QWidget *parent, QAnyStringView name, const TwipsArea &area)
     return make<QTableView>(parent, name, area);
 }
 
-FormDialog::FormDialog(QWidget *parent, QAnyStringView name, double widthTwips, double heightTwips,
+FormDialog::FormDialog(QWidget *parent, QAnyStringView name, int widthTwips, int heightTwips,
                        double fontPoints, Qt::WindowFlags frame)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | frame)
 {

@@ -18,12 +18,12 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-// A control's place on its parent, in twips.
+// A control's place on its parent, in whole twips.
 struct TwipsArea {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
 };
 
 // The font every screen is drawn in, at a size in points.
@@ -56,7 +56,7 @@ class FormDialog : public QDialog {
     Q_OBJECT
 public:
     // The inner size in twips; the font is the screen's at the size given.
-    FormDialog(QWidget *parent, QAnyStringView name, double widthTwips, double heightTwips, double fontPoints = 9,
+    FormDialog(QWidget *parent, QAnyStringView name, int widthTwips, int heightTwips, double fontPoints = 9,
                Qt::WindowFlags frame = Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
 protected:

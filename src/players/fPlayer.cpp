@@ -1,6 +1,7 @@
 #include "players/fPlayer.h"
 
 #include "core/dialogs.h"
+#include "core/formkit.h"
 #include "core/mMain.h"
 #include "players/fPlayerProperties.h"
 #include "players/numberkeys.h"
@@ -40,7 +41,7 @@ fPlayer::fPlayer(QWidget *parent) : ListScreen(parent)
 {
     setObjectName(QStringLiteral("fPlayer"));
     setWindowTitle(QStringLiteral("Players"));
-    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    setFont(ScreenFont());
     GridIndex = AllPlayerFields ? 0 : 1;
     // The grid in use carries its index; the other is never shown, so it is not made.
     ssDBgrid1->setObjectName(QStringLiteral("ssDBgrid1(%1)").arg(GridIndex));

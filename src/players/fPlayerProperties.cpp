@@ -87,12 +87,12 @@ void selectStored(QComboBox *list, const QString &value)
 // A field of the Detail panel: its caption above its box, at a row and column.
 TwipsArea captionAt(int row, int column, int width = FieldWidth)
 {
-    return {double(FieldLeft[column]), double(FirstRowTop + row * RowStep), double(width), CaptionHeight};
+    return {FieldLeft[column], FirstRowTop + row * RowStep, width, CaptionHeight};
 }
 
 TwipsArea boxAt(int row, int column, int width = FieldWidth)
 {
-    return {double(FieldLeft[column]), double(FirstRowTop + row * RowStep + CaptionHeight), double(width), BoxHeight};
+    return {FieldLeft[column], FirstRowTop + row * RowStep + CaptionHeight, width, BoxHeight};
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/mMain.h"
-#include "core/twips.h"
+#include "core/formkit.h"
 #include "players/numberkeys.h"
 #include "shell/listgrid.h"
 #include "shell/listsnapshot.h"
@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,30 +26,13 @@ constexpr int FormHeight = 5820;
 constexpr int LeftColumnWidth = 3090;
 constexpr int PlayerNumberColumn = 3;
 
-QWidget *panel(QWidget *parent, const QColor &colour, const QRect &geometry)
-{
-    auto *p = new QWidget(parent);
-    p->setGeometry(geometry);
-    p->setAutoFillBackground(true);
-    QPalette palette = p->palette();
-    palette.setColor(QPalette::Window, colour);
-    p->setPalette(palette);
-    return p;
-}
-
 }  // namespace
 
 fSelectPlayer::fSelectPlayer(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : FormDialog(parent, "fSelectPlayer", FormWidth, FormHeight)
 {
-    setObjectName(QStringLiteral("fSelectPlayer"));
     setWindowTitle(QStringLiteral("Select Player"));
-    setFont(QFont(QStringLiteral("Tahoma"), 9));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(grey);
-    setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
+    PaintBackground(this, QColor(224, 224, 224));
     ListRecordset = new ListSnapshot(QStringLiteral("players"),
                                      {{QStringLiteral("last_name"), QStringLiteral("Last Name")},
                                       {QStringLiteral("first_name"), QStringLiteral("First Name")},
@@ -68,46 +50,32 @@ fSelectPlayer::~fSelectPlayer() = default;
 
 void fSelectPlayer::buildControls()
 {
-    QWidget *column = panel(this, QApplication::palette().color(QPalette::Active, QPalette::Highlight),
-                            TwipsRect(0, 0, LeftColumnWidth, FormHeight));
-    column->setObjectName(QStringLiteral("picLeft"));
+    QWidget *column = NewColourPanel(this, "picLeft",
+                                     QApplication::palette().color(QPalette::Active, QPalette::Highlight), 
+                                     {0, 0, LeftColumnWidth, FormHeight});
 
-    QWidget *names = panel(column, QColor(255, 255, 192), TwipsRect(120, 120, 2850, 1020));
-    names->setObjectName(QStringLiteral("picNames"));
-    auto *namesCaption = new QLabel(QStringLiteral("Search for names containing:"), names);
-    QFont bold = font();
-    bold.setBold(true);
-    namesCaption->setFont(bold);
+    QWidget *names = NewColourPanel(column, "picNames", QColor(255, 255, 192), {120, 120, 2850, 1020});
+    QLabel *namesCaption =
+        NewLabel(names, {}, QStringLiteral("Search for names containing:"), {120, 60, 2610, 480});
+    namesCaption->setFont(ScreenFont(9, true));
     namesCaption->setWordWrap(true);
-    namesCaption->setGeometry(TwipsRect(120, 60, 2610, 480));
-    txtSearch2 = new QLineEdit(names);
-    txtSearch2->setObjectName(QStringLiteral("txtSearch2"));
-    txtSearch2->setGeometry(TwipsRect(120, 570, 2610, 315));
+    txtSearch2 = NewBox(names, "txtSearch2", {120, 570, 2610, 315});
 
-    QWidget *columnSearch = panel(column, Qt::white, TwipsRect(120, 1260, 2850, 1500));
-    columnSearch->setObjectName(QStringLiteral("picSearch"));
-    (new QLabel(QStringLiteral("Text to search for:"), columnSearch))->setGeometry(TwipsRect(120, 120, 2610, 255));
-    txtSearch = new QLineEdit(columnSearch);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    txtSearch->setGeometry(TwipsRect(120, 390, 2610, 315));
-    (new QLabel(QStringLiteral("Look in:"), columnSearch))->setGeometry(TwipsRect(120, 780, 2610, 255));
-    Combo1 = new QComboBox(columnSearch);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(TwipsRect(120, 1050, 2610, 315));
+    QWidget *columnSearch = NewColourPanel(column, "picSearch", Qt::white, {120, 1260, 2850, 1500});
+    NewLabel(columnSearch, {}, QStringLiteral("Text to search for:"), {120, 120, 2610, 255});
+    txtSearch = NewBox(columnSearch, "txtSearch", {120, 390, 2610, 315});
+    NewLabel(columnSearch, {}, QStringLiteral("Look in:"), {120, 780, 2610, 255});
+    Combo1 = NewCombo(columnSearch, "Combo1", {120, 1050, 2610, 315});
 
-    const QStringList captions{QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Add New Player")};
-    const QRect places[3] = {TwipsRect(120, 2920, 1365, 375), TwipsRect(1605, 2920, 1365, 375),
-                             TwipsRect(120, 3400, 2850, 375)};
-    for (int i = 0; i < 3; ++i) {
-        cmdAction[i] = new QPushButton(captions[i], column);
-        cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
-        cmdAction[i]->setGeometry(places[i]);
-        cmdAction[i]->setAutoDefault(false);  // no default button: Enter presses nothing
-    }
+    // No Enter button: Enter presses nothing.
+    cmdAction[0] = NewButton(column, "cmdAction(0)", QStringLiteral("&OK"), {120, 2920, 1365, 375});
+    cmdAction[1] = NewButton(column, "cmdAction(1)", QStringLiteral("&Cancel"), {1605, 2920, 1365, 375});
+    cmdAction[2] = NewButton(column, "cmdAction(2)", QStringLiteral("&Add New Player"), {120, 3400, 2850, 375});
+    // Escape asks for a new player, as "&Add New Player" does.
+    SetEscapeButton(cmdAction[2]);
 
-    ssdbgrid1 = new QTableView(this);
-    ssdbgrid1->setObjectName(QStringLiteral("ssdbgrid1(0)"));
-    ssdbgrid1->setGeometry(TwipsRect(LeftColumnWidth + 60, 60, FormWidth - LeftColumnWidth - 120, FormHeight - 120));
+    ssdbgrid1 = NewGrid(this, "ssdbgrid1(0)",
+                        {LeftColumnWidth + 60, 60, FormWidth - LeftColumnWidth - 120, FormHeight - 120});
     SetUpListGrid(ssdbgrid1, ListRecordset, 1800);
 
     setTabOrder(txtSearch2, txtSearch);
@@ -209,28 +177,12 @@ bool fSelectPlayer::eventFilter(QObject *watched, QEvent *event)
             PickerColumnSearchLast = true;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void fSelectPlayer::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        cmdAction[2]->click();  // Escape asks for a new player, as "&Add New Player" does
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    return FormDialog::eventFilter(watched, event);
 }
 
 void fSelectPlayer::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    FormDialog::showEvent(event);
     if (event->spontaneous())
         return;
     (PickerColumnSearchLast ? txtSearch : txtSearch2)->setFocus();

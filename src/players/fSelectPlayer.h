@@ -4,8 +4,8 @@
 // number, "&Add New Player" (or Escape) gives 0 and "ADD_NEW", Cancel leaves both as they were.
 
 #include "core/database.h"
+#include "core/formkit.h"
 
-#include <QDialog>
 
 #include <optional>
 
@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-class fSelectPlayer : public QDialog {
+class fSelectPlayer : public FormDialog {
     Q_OBJECT
 public:
     explicit fSelectPlayer(QWidget *parent = nullptr);
@@ -39,7 +39,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "core/configsettings.h"
 #include "core/database.h"
 #include "core/dialogs.h"
+#include "core/formkit.h"
 #include "core/mMain.h"
 #include "core/moneybox.h"
 #include "core/printing.h"
@@ -31,49 +32,6 @@ constexpr int PanelWidth = 16095;
 constexpr int PanelHeight = 9135;
 constexpr int BoxHeight = 315;
 
-QFont tahoma(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QGroupBox *panel(const char *name, const QString &caption, QWidget *parent, int left, int top, int width, int height)
-{
-    auto *frame = new QGroupBox(caption, parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setGeometry(TwipsRect(left, top, width, height));
-    return frame;
-}
-
-QLabel *label(const QString &text, QWidget *parent, int left, int top, int width, const char *name = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(TwipsRect(left, top, width, 255));
-    return l;
-}
-
-QLineEdit *box(const char *name, QWidget *parent, int left, int top, int width, int maxLength = 0)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(TwipsRect(left, top, width, BoxHeight));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QCheckBox *tick(const char *name, const QString &caption, QWidget *parent, int left, int top, int width)
-{
-    auto *check = new QCheckBox(caption, parent);
-    check->setObjectName(QString::fromLatin1(name));
-    check->setGeometry(TwipsRect(left, top, width, 255));
-    return check;
-}
-
 // The text broken at the last blank that keeps its first line within the width.
 QString wrapped(const QString &text, const QFont &font, int width)
 {
@@ -100,7 +58,7 @@ fConfig::fConfig(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("fConfig"));
     setWindowTitle(QStringLiteral("System Options"));
-    setFont(tahoma(8.25));
+    setFont(ScreenFont(8.25));
     setAutoFillBackground(true);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -109,7 +67,7 @@ fConfig::fConfig(QWidget *parent) : QWidget(parent)
         grey.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
     setPalette(grey);
 
-    FramePlus4 = panel("FramePlus4", QStringLiteral("System Options"), this, 0, 0, PanelWidth, PanelHeight);
+    FramePlus4 = NewPanel(this, "FramePlus4", QStringLiteral("System Options"), {0, 0, PanelWidth, PanelHeight});
     buildTop();
     buildReceipts();
     buildPayments();
@@ -119,9 +77,9 @@ fConfig::fConfig(QWidget *parent) : QWidget(parent)
     buildPlayer();
     buildLookup();
     // Only the outer panel's caption is large and bold.
-    FramePlus4->setFont(tahoma(11.25, true));
+    FramePlus4->setFont(ScreenFont(11.25, true));
     for (QWidget *child : FramePlus4->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->setFont(tahoma(8.25));
+        child->setFont(ScreenFont(8.25));
 
     bindSettings();
 
@@ -152,38 +110,35 @@ void fConfig::bindSettings()
 
 void fConfig::buildTop()
 {
-    label(QStringLiteral("System Style"), FramePlus4, 240, 480, 3000);
-    Combo1 = new QComboBox(FramePlus4);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(TwipsRect(240, 720, 3000, BoxHeight));
+    NewLabel(FramePlus4, {}, QStringLiteral("System Style"), {240, 480, 3000, 255});
+    Combo1 = NewCombo(FramePlus4, "Combo1", {240, 720, 3000, BoxHeight});
     Combo1->addItems({QStringLiteral("International"), QStringLiteral("Domestic (AU)"),
                       QStringLiteral("International (Slots)")});
     Combo1->setCurrentIndex(-1);
     connect(Combo1, &QComboBox::activated, this, &fConfig::StyleRule);
-    label(QStringLiteral("Venue"), FramePlus4, 240, 1080, 3000);
-    Text2 = box("Text2", FramePlus4, 240, 1320, 4335);
+    NewLabel(FramePlus4, {}, QStringLiteral("Venue"), {240, 1080, 3000, 255});
+    Text2 = NewBox(FramePlus4, "Text2", {240, 1320, 4335, BoxHeight});
 
     // The second column stands a little further right than 8040, so that the first column's
     // captions fit in the platform's font; the long caption of Check17 wraps over two lines.
-    Check10 = tick("Check10", QStringLiteral("Load Multi-table Seating chart on start"), FramePlus4, 4800, 480, 3840);
-    Check5 = tick("Check5", QStringLiteral("Check for program updates on start"), FramePlus4, 4800, 780, 3840);
-    Check13 = tick("Check13", QStringLiteral("24hr time format (eg. 13:00)"), FramePlus4, 4800, 1080, 3840);
-    Check14 = tick("Check14", QStringLiteral("Use local currency symbol (from Windows)"), FramePlus4, 4800, 1380, 3840);
-    Check16 = tick("Check16", QStringLiteral("Hide open tournaments older than today in lists"), FramePlus4, 8760, 480,
-                   5160);
-    Check17 = tick("Check17",
-                   QStringLiteral("Prevent players from entering more than one single-table tournament per day"),
-                   FramePlus4, 8760, 780, 5160);
-    Check17->setGeometry(TwipsRect(8760, 780, 5160, 510));
+    Check10 = NewTickBox(FramePlus4, "Check10", QStringLiteral("Load Multi-table Seating chart on start"),
+                         {4800, 480, 3840, 255});
+    Check5 = NewTickBox(FramePlus4, "Check5", QStringLiteral("Check for program updates on start"),
+                        {4800, 780, 3840, 255});
+    Check13 = NewTickBox(FramePlus4, "Check13", QStringLiteral("24hr time format (eg. 13:00)"),
+                         {4800, 1080, 3840, 255});
+    Check14 = NewTickBox(FramePlus4, "Check14", QStringLiteral("Use local currency symbol (from Windows)"),
+                         {4800, 1380, 3840, 255});
+    Check16 = NewTickBox(FramePlus4, "Check16", QStringLiteral("Hide open tournaments older than today in lists"),
+                         {8760, 480, 5160, 255});
+    Check17 = NewTickBox(FramePlus4, "Check17",
+                         QStringLiteral("Prevent players from entering more than one single-table tournament per day"),
+                         {8760, 780, 5160, 510});
     Check17->setText(wrapped(Check17->text(), Check17->font(), Check17->width() - TwipsToPixels(360)));
     Check17->setToolTip(QStringLiteral("Slots Tournaments Only"));
 
-    Command1 = new QPushButton(QStringLiteral("&Save"), FramePlus4);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(14040, 600, 1695, 375));
-    Command2 = new QPushButton(QStringLiteral("&Cancel"), FramePlus4);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(TwipsRect(14040, 1080, 1695, 375));
+    Command1 = NewButton(FramePlus4, "Command1", QStringLiteral("&Save"), {14040, 600, 1695, 375});
+    Command2 = NewButton(FramePlus4, "Command2", QStringLiteral("&Cancel"), {14040, 1080, 1695, 375});
     connect(Command1, &QPushButton::clicked, this, [this] {
         SaveOptions();
         closeScreen();
@@ -193,28 +148,27 @@ void fConfig::buildTop()
 
 void fConfig::buildReceipts()
 {
-    FramePlus5 = panel("FramePlus5", QStringLiteral("Receipts"), FramePlus4, 240, 1800, 7935, 2295);
-    Check3 = tick("Check3", QStringLiteral("Print Receipts"), FramePlus5, 240, 420, 3480);
-    Check11 = tick("Check11", QStringLiteral("Print \"Received By\""), FramePlus5, 240, 780, 3480);
-    Check12 = tick("Check12", QStringLiteral("Print \"Reference No\" and Date"), FramePlus5, 240, 1140, 3480);
-    Check19 = tick("Check19", QStringLiteral("Print fees Eg. $50+$5"), FramePlus5, 240, 1500, 3480);
-    label(QStringLiteral("Receipt Header"), FramePlus5, 3960, 360, 3735);
-    Text11 = box("Text11", FramePlus5, 3960, 600, 3735);
-    label(QStringLiteral("Receipt Footer"), FramePlus5, 3960, 1020, 3735);
-    Text9 = box("Text9", FramePlus5, 3960, 1260, 3735);
-    Text1 = box("Text1", FramePlus5, 3960, 1620, 3735);
+    FramePlus5 = NewPanel(FramePlus4, "FramePlus5", QStringLiteral("Receipts"), {240, 1800, 7935, 2295});
+    Check3 = NewTickBox(FramePlus5, "Check3", QStringLiteral("Print Receipts"), {240, 420, 3480, 255});
+    Check11 = NewTickBox(FramePlus5, "Check11", QStringLiteral("Print \"Received By\""), {240, 780, 3480, 255});
+    Check12 = NewTickBox(FramePlus5, "Check12", QStringLiteral("Print \"Reference No\" and Date"),
+                         {240, 1140, 3480, 255});
+    Check19 = NewTickBox(FramePlus5, "Check19", QStringLiteral("Print fees Eg. $50+$5"), {240, 1500, 3480, 255});
+    NewLabel(FramePlus5, {}, QStringLiteral("Receipt Header"), {3960, 360, 3735, 255});
+    Text11 = NewBox(FramePlus5, "Text11", {3960, 600, 3735, BoxHeight}, 30);
+    NewLabel(FramePlus5, {}, QStringLiteral("Receipt Footer"), {3960, 1020, 3735, 255});
+    Text9 = NewBox(FramePlus5, "Text9", {3960, 1260, 3735, BoxHeight}, 60);
+    Text1 = NewBox(FramePlus5, "Text1", {3960, 1620, 3735, BoxHeight}, 60);
 }
 
 void fConfig::buildPayments()
 {
-    FramePlus7 = panel("FramePlus7", QStringLiteral("Receipt Payment Types"), FramePlus4, 240, 4200, 4335, 3615);
-    label(QStringLiteral("Description"), FramePlus7, 240, 420, 1840);
+    FramePlus7 = NewPanel(FramePlus4, "FramePlus7", QStringLiteral("Receipt Payment Types"), {240, 4200, 4335, 3615});
+    NewLabel(FramePlus7, {}, QStringLiteral("Description"), {240, 420, 1840, 255});
     // Three mark columns, centred under their headings.
     const int centres[] = {2500, 3230, 3960};
     const auto heading = [this](const QString &text, int centre) {
-        auto *l = new QLabel(text, FramePlus7);
-        l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        l->setGeometry(TwipsRect(centre - 360, 180, 720, 495));
+        NewLabel(FramePlus7, {}, text, {centre - 360, 180, 720, 495})->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     };
     heading(QStringLiteral("Default"), centres[0]);
     heading(QStringLiteral("Qualifier\nDefault"), centres[1]);
@@ -224,12 +178,9 @@ void fConfig::buildPayments()
     for (int i = 0; i < 7; ++i) {
         const int top = 720 + i * 390;
         const QString index = QStringLiteral("(%1)").arg(i);
-        QLineEdit *caption = box("txtPayment", FramePlus7, 240, top, 1840, 24);
-        caption->setObjectName(QStringLiteral("txtPayment") + index);
-        txtPayment << caption;
+        txtPayment << NewBox(FramePlus7, QStringLiteral("txtPayment") + index, {240, top, 1840, BoxHeight}, 24);
         const auto centred = [top](QAbstractButton *button, const QString &name, int centre) {
-            button->setObjectName(name);
-            button->setGeometry(TwipsRect(centre - 120, top, 270, BoxHeight));
+            PlaceControl(button, name, {centre - 120, top, 270, BoxHeight});
         };
         auto *isDefault = new QRadioButton(FramePlus7);
         centred(isDefault, QStringLiteral("optPayment") + index, centres[0]);
@@ -247,13 +198,14 @@ void fConfig::buildPayments()
 
 void fConfig::buildFpp()
 {
-    FramePlus1 = panel("FramePlus1", QStringLiteral("Frequent Player Points (FPP)"), FramePlus4, 4680, 4200, 3495, 1935);
-    Check2 = tick("Check2", QStringLiteral("Enable"), FramePlus1, 240, 420, 3000);
+    FramePlus1 = NewPanel(FramePlus4, "FramePlus1", QStringLiteral("Frequent Player Points (FPP)"),
+                          {4680, 4200, 3495, 1935});
+    Check2 = NewTickBox(FramePlus1, "Check2", QStringLiteral("Enable"), {240, 420, 3000, 255});
     connect(Check2, &QCheckBox::clicked, this, &fConfig::UpdateFPPControls);
-    Label1 = label(QStringLiteral("% FPP for Each $ Spent"), FramePlus1, 240, 900, 2280, "Label1");
-    Text3 = box("Text3", FramePlus1, 2520, 870, 735, 12);
-    Label2 = label(QStringLiteral("$ Buy-in value for Each FPP"), FramePlus1, 240, 1380, 2280, "Label2");
-    Text4 = box("Text4", FramePlus1, 2520, 1350, 735, 12);
+    Label1 = NewLabel(FramePlus1, "Label1", QStringLiteral("% FPP for Each $ Spent"), {240, 900, 2280, 255});
+    Text3 = NewBox(FramePlus1, "Text3", {2520, 870, 735, BoxHeight}, 12);
+    Label2 = NewLabel(FramePlus1, "Label2", QStringLiteral("$ Buy-in value for Each FPP"), {240, 1380, 2280, 255});
+    Text4 = NewBox(FramePlus1, "Text4", {2520, 1350, 735, BoxHeight}, 12);
     for (QLineEdit *rate : {Text3, Text4}) {
         rate->setAlignment(Qt::AlignRight);
         rate->installEventFilter(this);
@@ -263,60 +215,56 @@ void fConfig::buildFpp()
 
 void fConfig::buildDataSync()
 {
-    FramePlus2 = panel("FramePlus2", QStringLiteral("Remote Data Sync"), FramePlus4, 4680, 6240, 3495, 1575);
-    Check6 = tick("Check6", QStringLiteral("Enable"), FramePlus2, 240, 420, 1440);
-    Check7 = tick("Check7", QStringLiteral("Manual Sync Only "), FramePlus2, 1800, 420, 1560);
+    FramePlus2 = NewPanel(FramePlus4, "FramePlus2", QStringLiteral("Remote Data Sync"), {4680, 6240, 3495, 1575});
+    Check6 = NewTickBox(FramePlus2, "Check6", QStringLiteral("Enable"), {240, 420, 1440, 255});
+    Check7 = NewTickBox(FramePlus2, "Check7", QStringLiteral("Manual Sync Only "), {1800, 420, 1560, 255});
     Check7->hide();  // kept in the row all the same
-    Label7 = label(QStringLiteral("URL Address"), FramePlus2, 240, 780, 3000, "Label7");
-    Text6 = box("Text6", FramePlus2, 240, 1020, 3015);
+    Label7 = NewLabel(FramePlus2, "Label7", QStringLiteral("URL Address"), {240, 780, 3000, 255});
+    Text6 = NewBox(FramePlus2, "Text6", {240, 1020, 3015, BoxHeight}, 100);
     connect(Check6, &QCheckBox::clicked, this, &fConfig::UpdateDataSyncControls);
     connect(Check7, &QCheckBox::clicked, this, &fConfig::UpdateDataSyncControls);
 }
 
 void fConfig::buildPrinters()
 {
-    FramePlus6 = panel("FramePlus6", QStringLiteral("Printers (this workstation)"), FramePlus4, 240, 7920, 7935, 1095);
-    label(QStringLiteral("Receipt Printer"), FramePlus6, 240, 330, 3600);
-    cboReceipt = new QComboBox(FramePlus6);
-    cboReceipt->setObjectName(QStringLiteral("cboReceipt"));
-    cboReceipt->setGeometry(TwipsRect(240, 585, 3600, BoxHeight));
-    label(QStringLiteral("Card  Printer"), FramePlus6, 4080, 330, 3600);
-    cboCard = new QComboBox(FramePlus6);
-    cboCard->setObjectName(QStringLiteral("cboCard"));
-    cboCard->setGeometry(TwipsRect(4080, 585, 3600, BoxHeight));
+    FramePlus6 = NewPanel(FramePlus4, "FramePlus6", QStringLiteral("Printers (this workstation)"),
+                          {240, 7920, 7935, 1095});
+    NewLabel(FramePlus6, {}, QStringLiteral("Receipt Printer"), {240, 330, 3600, 255});
+    cboReceipt = NewCombo(FramePlus6, "cboReceipt", {240, 585, 3600, BoxHeight});
+    NewLabel(FramePlus6, {}, QStringLiteral("Card  Printer"), {4080, 330, 3600, 255});
+    cboCard = NewCombo(FramePlus6, "cboCard", {4080, 585, 3600, BoxHeight});
 }
 
 void fConfig::buildPlayer()
 {
-    FramePlus3 = panel("FramePlus3", QStringLiteral("Player"), FramePlus4, 8280, 1800, 3735, 7215);
+    FramePlus3 = NewPanel(FramePlus4, "FramePlus3", QStringLiteral("Player"), {8280, 1800, 3735, 7215});
     QWidget *p = FramePlus3;
-    label(QStringLiteral("\"Player number\" Description"), p, 240, 420, 3255);
-    Text8 = box("Text8", p, 240, 660, 3255);
-    label(QStringLiteral("No of characters for player numbers"), p, 240, 1080, 3255);
-    Text7 = box("Text7", p, 240, 1320, 495, 2);
-    Check4 = tick("Check4", QStringLiteral("Auto Player Numbers"), p, 240, 1740, 3255);
-    label(QStringLiteral("\"Nickname\" Description"), p, 240, 2220, 3255);
-    Text5 = box("Text5", p, 240, 2460, 3255);
-    Check8 = tick("Check8", QStringLiteral("\"Nickname\" cannot be blank"), p, 240, 2880, 3255);
-    Check9 = tick("Check9", QStringLiteral("\"Nickname\" prevent duplicates"), p, 240, 3180, 3255);
-    Label12 = label(QStringLiteral("\"Nationality\" Description"), p, 240, 3660, 3255, "Label12");
-    Text10 = box("Text10", p, 240, 3900, 3255);
-    label(QStringLiteral("\"Mobile/Cell\" Description"), p, 240, 4380, 3255);
-    Text13 = box("Text13", p, 240, 4620, 3255);
-    Check1 = tick("Check1", QStringLiteral("Print Player Cards"), p, 240, 5160, 3255);
-    Check15 = tick("Check15", QStringLiteral("Player Cards with Magnetic Stripe"), p, 240, 5460, 3255);
+    NewLabel(p, {}, QStringLiteral("\"Player number\" Description"), {240, 420, 3255, 255});
+    Text8 = NewBox(p, "Text8", {240, 660, 3255, BoxHeight}, 50);
+    NewLabel(p, {}, QStringLiteral("No of characters for player numbers"), {240, 1080, 3255, 255});
+    Text7 = NewBox(p, "Text7", {240, 1320, 495, BoxHeight}, 2);
+    Check4 = NewTickBox(p, "Check4", QStringLiteral("Auto Player Numbers"), {240, 1740, 3255, 255});
+    NewLabel(p, {}, QStringLiteral("\"Nickname\" Description"), {240, 2220, 3255, 255});
+    Text5 = NewBox(p, "Text5", {240, 2460, 3255, BoxHeight}, 50);
+    Check8 = NewTickBox(p, "Check8", QStringLiteral("\"Nickname\" cannot be blank"), {240, 2880, 3255, 255});
+    Check9 = NewTickBox(p, "Check9", QStringLiteral("\"Nickname\" prevent duplicates"), {240, 3180, 3255, 255});
+    Label12 = NewLabel(p, "Label12", QStringLiteral("\"Nationality\" Description"), {240, 3660, 3255, 255});
+    Text10 = NewBox(p, "Text10", {240, 3900, 3255, BoxHeight}, 50);
+    NewLabel(p, {}, QStringLiteral("\"Mobile/Cell\" Description"), {240, 4380, 3255, 255});
+    Text13 = NewBox(p, "Text13", {240, 4620, 3255, BoxHeight}, 50);
+    Check1 = NewTickBox(p, "Check1", QStringLiteral("Print Player Cards"), {240, 5160, 3255, 255});
+    Check15 = NewTickBox(p, "Check15", QStringLiteral("Player Cards with Magnetic Stripe"), {240, 5460, 3255, 255});
     connect(Check1, &QCheckBox::clicked, this, &fConfig::CardsRule);
 }
 
 void fConfig::buildLookup()
 {
-    FramePlus10 = panel("FramePlus10", QStringLiteral("\"Player number\" Lookup"), FramePlus4, 12120, 1800, 3735, 7215);
-    Check18 = tick("Check18", QStringLiteral("Enable webservice lookup"), FramePlus10, 240, 420, 3255);
-    Label20 = label(QStringLiteral("URL Address"), FramePlus10, 240, 840, 3255, "Label20");
-    Text12 = box("Text12", FramePlus10, 240, 1080, 3255);
-    Command4 = new QPushButton(QStringLiteral("Edit XML Structure"), FramePlus10);
-    Command4->setObjectName(QStringLiteral("Command4"));
-    Command4->setGeometry(TwipsRect(240, 1560, 1935, 375));
+    FramePlus10 = NewPanel(FramePlus4, "FramePlus10", QStringLiteral("\"Player number\" Lookup"),
+                           {12120, 1800, 3735, 7215});
+    Check18 = NewTickBox(FramePlus10, "Check18", QStringLiteral("Enable webservice lookup"), {240, 420, 3255, 255});
+    Label20 = NewLabel(FramePlus10, "Label20", QStringLiteral("URL Address"), {240, 840, 3255, 255});
+    Text12 = NewBox(FramePlus10, "Text12", {240, 1080, 3255, BoxHeight}, 100);
+    Command4 = NewButton(FramePlus10, "Command4", QStringLiteral("Edit XML Structure"), {240, 1560, 1935, 375});
     connect(Check18, &QCheckBox::clicked, this, &fConfig::UpdateLookupControls);
     connect(Command4, &QPushButton::clicked, this, [this] {
         UnicodeMsgBox(QStringLiteral("Not implemented"), MsgButtons::Ok, MsgIcon::Information, QString(), this);

@@ -16,12 +16,12 @@ namespace {
 // A field's caption, left of its box and level with its text.
 QLabel *caption(QWidget *parent, const QString &text, int left, int top)
 {
-    return NewLabel(parent, {}, text, {double(left), double(top + 30), 1200, 285});
+    return NewLabel(parent, {}, text, {left, top + 30, 1200, 285});
 }
 
 TwipsArea boxAt(int left, int top, int width)
 {
-    return {double(left), double(top), double(width), 330};
+    return {left, top, width, 330};
 }
 
 }  // namespace

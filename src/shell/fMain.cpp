@@ -1,6 +1,7 @@
 #include "shell/fMain.h"
 
 #include "core/dialogs.h"
+#include "core/formkit.h"
 #include "core/lists.h"
 #include "core/mMain.h"
 #include "core/twips.h"
@@ -21,14 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QFont tahoma(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 // The menus' colours: orange for the item under the mouse, grey for the frame.
 const QString menuStyle = QStringLiteral(
@@ -79,13 +72,10 @@ void fMain::buildHeader()
     PicHeader = new QWidget;
     PicHeader->setObjectName(QStringLiteral("PicHeader"));
     PicHeader->setFixedHeight(TwipsToPixels(375));
-    PicHeader->setAutoFillBackground(true);
-    QPalette grey = PicHeader->palette();
-    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    PicHeader->setPalette(grey);
-    PicHeader->setFont(tahoma(9.75, true));
+    PaintBackground(PicHeader, QColor(0x80, 0x80, 0x80));
+    PicHeader->setFont(ScreenFont(9.75, true));
 
-    const QFont buttonFont = tahoma(8.25, true);
+    const QFont buttonFont = ScreenFont(8.25, true);
     cTournament = new QPushButton(QStringLiteral("Tournament"), PicHeader);
     cTournament->setObjectName(QStringLiteral("cTournament"));
     cTournament->setToolTip(QStringLiteral("Set the default tournament"));
@@ -110,7 +100,7 @@ void fMain::buildHeader()
     LabHeader = label("LabHeader");
     lStaffName = label("lStaffName");
     lblMessage = label("lblMessage");
-    lblMessage->setFont(tahoma(9, true));
+    lblMessage->setFont(ScreenFont(9, true));
     QPalette white = lblMessage->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     lblMessage->setPalette(white);

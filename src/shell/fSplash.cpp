@@ -1,5 +1,6 @@
 #include "shell/fSplash.h"
 
+#include "core/formkit.h"
 #include "core/mMain.h"
 #include "core/splash.h"
 #include "core/twips.h"
@@ -47,28 +48,22 @@ fSplash::fSplash()
     setObjectName(QStringLiteral("fSplash"));
     setWindowTitle(QStringLiteral("Kivor"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(128, 128, 128));
-    setPalette(grey);
+    PaintBackground(this, QColor(128, 128, 128));
     setFixedSize(TwipsToPixels(Width), TwipsToPixels(Height));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(TwipsRect(120, 120, 4995, 2250));
+    Image1 = NewLabel(this, "Image1", QString(), {120, 120, 4995, 2250});
     Image1->setFrameShape(QFrame::Box);
     Image1->setPixmap(splashPicture(Image1->contentsRect().size()));
 
-    lblNotice = new QLabel(this);
-    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    // Sized to its text and placed against the picture's right edge as it changes.
+    lblNotice = NewLabel(this, "lblNotice", QString(), {4440, 2040, 0, 0});
     lblNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblNotice->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    lblNotice->setFont(ScreenFont());
     QPalette light = lblNotice->palette();
     light.setColor(QPalette::WindowText, QColor(224, 224, 224));
     lblNotice->setPalette(light);
-    lblNotice->move(TwipsToPixels(4440), TwipsToPixels(2040));
 
     InstallSplashHooks({[this](const QString &text) { setNotice(text); }, [this] { hide(); }});
 }

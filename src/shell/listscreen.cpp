@@ -1,6 +1,7 @@
 #include "shell/listscreen.h"
 
 #include "core/dialogs.h"
+#include "core/formkit.h"
 #include "core/lists.h"
 #include "core/twips.h"
 #include "shell/listgrid.h"
@@ -33,33 +34,28 @@ constexpr int PanelGap = 200;
 
 ListScreen::ListScreen(QWidget *parent) : QWidget(parent)
 {
+    // The column and the grid are laid out as the screen is sized, not placed.
     Frame1 = new QScrollArea(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    PlaceControl(Frame1, "Frame1", {});
     Frame1->setFrameShape(QFrame::NoFrame);
     Frame1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Frame1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VScroll1 = Frame1->verticalScrollBar();
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     Picture1 = new QWidget;
-    Picture1->setObjectName(QStringLiteral("Picture1"));
+    PlaceControl(Picture1, "Picture1", {});
     Picture1->setFixedWidth(TwipsToPixels(PanelsLeft + PanelWidth + PanelsRight));
     auto *panels = new QVBoxLayout(Picture1);
     panels->setContentsMargins(TwipsToPixels(PanelsLeft), TwipsToPixels(OptionsTop), TwipsToPixels(PanelsRight), 0);
     panels->setSpacing(TwipsToPixels(PanelGap));
 
-    xpframe2 = new QGroupBox(QStringLiteral("Options"), Picture1);
-    xpframe2->setObjectName(QStringLiteral("xpframe2"));
+    xpframe2 = NewPanel(Picture1, "xpframe2", QStringLiteral("Options"), {});
     auto *options = new QVBoxLayout(xpframe2);
-    Picture2 = new QWidget(xpframe2);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setAutoFillBackground(true);
-    QPalette white = Picture2->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Picture2->setPalette(white);
+    Picture2 = NewColourPanel(xpframe2, "Picture2", Qt::white, {});
     auto *pane = new QVBoxLayout(Picture2);
     pane->setContentsMargins(0, 0, 0, 0);
     SmartUI1 = new TaskPane(Picture2);
-    SmartUI1->setObjectName(QStringLiteral("SmartUI1"));
+    PlaceControl(SmartUI1, "SmartUI1", {});
     pane->addWidget(SmartUI1);
     options->addWidget(Picture2);
     SmartUI1->addItem(QStringLiteral("  Add New"), QStringLiteral("add"), TaskPane::picture(QStringLiteral("ADD")));
@@ -68,22 +64,18 @@ ListScreen::ListScreen(QWidget *parent) : QWidget(parent)
                       TaskPane::picture(QStringLiteral("DELETE")));
     panels->addWidget(xpframe2);
 
-    xpframe1 = new QGroupBox(QStringLiteral("Search"), Picture1);
-    xpframe1->setObjectName(QStringLiteral("xpframe1"));
+    xpframe1 = NewPanel(Picture1, "xpframe1", QStringLiteral("Search"), {});
     auto *search = new QVBoxLayout(xpframe1);
-    search->addWidget(new QLabel(QStringLiteral("Text to search for:"), xpframe1));
-    txtSearch = new QLineEdit(xpframe1);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    search->addWidget(NewLabel(xpframe1, {}, QStringLiteral("Text to search for:"), {}));
+    txtSearch = NewBox(xpframe1, "txtSearch", {});
     search->addWidget(txtSearch);
-    search->addWidget(new QLabel(QStringLiteral("Look in:"), xpframe1));
-    Combo1 = new QComboBox(xpframe1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    search->addWidget(NewLabel(xpframe1, {}, QStringLiteral("Look in:"), {}));
+    Combo1 = NewCombo(xpframe1, "Combo1", {});
     search->addWidget(Combo1);
     panels->addWidget(xpframe1);
     Frame1->setWidget(Picture1);
 
-    ssDBgrid1 = new QTableView(this);
-    ssDBgrid1->setObjectName(QStringLiteral("ssDBgrid1"));
+    ssDBgrid1 = NewGrid(this, "ssDBgrid1", {});
 
     connect(SmartUI1, &TaskPane::itemClicked, this, [this](const QString &key) {
         if (key == QLatin1String("add"))
