@@ -1,11 +1,11 @@
 #include "players/fPlayerProperties.h"
 
 #include "core/dialogs.h"
+#include "core/formkit.h"
 #include "core/lists.h"
 #include "core/mMain.h"
 #include "core/textfile.h"
 #include "core/texthelpers.h"
-#include "core/formkit.h"
 #include "core/twips.h"
 #include "players/numberkeys.h"
 #include "shell/startup.h"
@@ -104,7 +104,7 @@ fPlayerProperties::fPlayerProperties(QWidget *parent)
     setWindowIcon(QIcon());
     buildControls();
 
-    // Loading reports nothing: a step that fails is skipped.
+    // The passport button and the pick lists load quietly: a step that fails is skipped.
     cmdPassport->setVisible(m_mode == QLatin1String("add") &&
                             QFileInfo::exists(QDir(ProgramFolder()).filePath(QStringLiteral("passport"))));
     fillPickList(cboCountry, QStringLiteral("countries.csv"));

@@ -1,8 +1,8 @@
 #include "players/fSelectPlayer.h"
 
 #include "core/dialogs.h"
-#include "core/mMain.h"
 #include "core/formkit.h"
+#include "core/mMain.h"
 #include "players/numberkeys.h"
 #include "shell/listgrid.h"
 #include "shell/listsnapshot.h"

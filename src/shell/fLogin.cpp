@@ -2,8 +2,8 @@
 
 #include "core/database.h"
 #include "core/dialogs.h"
-#include "core/mMain.h"
 #include "core/formkit.h"
+#include "core/mMain.h"
 #include "shell/access.h"
 #include "shell/fMain.h"
 #include "shell/login.h"
