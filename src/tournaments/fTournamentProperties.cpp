@@ -20,24 +20,24 @@ using namespace mMain;
 namespace {
 
 // The dialog and its parts, in twips.
-constexpr double FormWidth = 11670;
-constexpr double FormHeight = 7485;
-constexpr double LeftPanelWidth = 1800;
-constexpr double PanelLeft = LeftPanelWidth + 120;
-constexpr double PanelWidth = FormWidth - PanelLeft - 120;
-constexpr double PanelHeight = 6600;
-constexpr double ButtonTop = 6870;
+constexpr int FormWidth = 11670;
+constexpr int FormHeight = 7485;
+constexpr int LeftPanelWidth = 1800;
+constexpr int PanelLeft = LeftPanelWidth + 120;
+constexpr int PanelWidth = FormWidth - PanelLeft - 120;
+constexpr int PanelHeight = 6600;
+constexpr int ButtonTop = 6870;
 // The fields of the main panel: three columns, a caption above each box.
-constexpr double Column[3] = {180, 3360, 6540};
-constexpr double ColumnWidth = 2940;
-constexpr double RowStep = 600;
-constexpr double FirstRowTop = 300;
-constexpr double CaptionHeight = 225;
-constexpr double BoxHeight = 315;
+constexpr int Column[3] = {180, 3360, 6540};
+constexpr int ColumnWidth = 2940;
+constexpr int RowStep = 600;
+constexpr int FirstRowTop = 300;
+constexpr int CaptionHeight = 225;
+constexpr int BoxHeight = 315;
 // The rebuy, add-on, prize and points panels: a caption beside each box.
-constexpr double SubPanelTop = FirstRowTop + 5 * RowStep - 120;
-constexpr double SubRowStep = 450;
-constexpr double SubCaptionWidth = 1500;
+constexpr int SubPanelTop = FirstRowTop + 5 * RowStep - 120;
+constexpr int SubRowStep = 450;
+constexpr int SubCaptionWidth = 1500;
 
 // MaskEdBox1 by index: caption, display format, and whether its label shows in a sub-panel.
 struct FieldSpec {
@@ -75,12 +75,12 @@ const QString closedChoice = QStringLiteral("Closed");
 const QString tournamentGone =
     QStringLiteral("This tournament is no longer in the list: another workstation may have deleted it.");
 
-TwipsArea mainField(int row, int column, double width = ColumnWidth)
+TwipsArea mainField(int row, int column, int width = ColumnWidth)
 {
     return {Column[column], FirstRowTop + row * RowStep + CaptionHeight, width, BoxHeight};
 }
 
-TwipsArea mainCaption(int row, int column, double width = ColumnWidth)
+TwipsArea mainCaption(int row, int column, int width = ColumnWidth)
 {
     return {Column[column], FirstRowTop + row * RowStep, width, CaptionHeight};
 }
@@ -226,7 +226,7 @@ void fTournamentProperties::buildControls()
     lblMaskEdBox1[0]->hide();
     MaskEdBox1[0]->hide();
 
-    const double tickTop = FirstRowTop + 4 * RowStep + 60;
+    const int tickTop = FirstRowTop + 4 * RowStep + 60;
     Check4 = NewTickBox(Frame1, "Check4", QStringLiteral("Manual seating"), {Column[0], tickTop, ColumnWidth, 315});
     Check3 = NewTickBox(Frame1, "Check3", QStringLiteral("Print receipts"), {Column[1], tickTop, ColumnWidth, 315});
     Check2 = NewTickBox(Frame1, "Check2", QStringLiteral("Allow duplicate entries"),
@@ -239,7 +239,7 @@ void fTournamentProperties::buildControls()
     Check3->setChecked(true);
 
     // The panels below: rebuy, add-on, and prize over points.
-    const auto subPanel = [&](QAnyStringView name, const QString &text, int column, double top, int rows) {
+    const auto subPanel = [&](QAnyStringView name, const QString &text, int column, int top, int rows) {
         QGroupBox *panel = NewPanel(Frame1, name, text, {Column[column], top, ColumnWidth, 330 + rows * SubRowStep});
         styled(panel);
         return panel;
