@@ -9,8 +9,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
+
+#include <cmath>
 
 namespace {
 
@@ -94,6 +97,27 @@ QPushButton *NewButton(QWidget *parent, QAnyStringView name, const QString &capt
 QTableView *NewGrid(QWidget *parent, QAnyStringView name, const TwipsArea &area)
 {
     return make<QTableView>(parent, name, area);
+}
+
+void MaximiseChildScreen(QWidget *screen)
+{
+    if (auto *window = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        window->showMaximized();
+}
+
+void CloseChildScreen(QWidget *screen)
+{
+    if (auto *window = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        window->close();
+    else
+        screen->close();
+}
+
+void CentrePanel(QWidget *panel, const QWidget *screen, int widthTwips, int heightTwips)
+{
+    const double width = std::round(PixelsToTwips(screen->width()) - widthTwips);
+    const double height = std::round(PixelsToTwips(screen->height()) - heightTwips);
+    panel->move(TwipsToPixels(std::trunc(width / 2)), TwipsToPixels(std::trunc(height / 2)));
 }
 
 FormDialog::FormDialog(QWidget *parent, QAnyStringView name, int widthTwips, int heightTwips,

@@ -49,6 +49,14 @@ QComboBox *NewCombo(QWidget *parent, QAnyStringView name, const TwipsArea &area)
 QPushButton *NewButton(QWidget *parent, QAnyStringView name, const QString &caption, const TwipsArea &area);
 QTableView *NewGrid(QWidget *parent, QAnyStringView name, const TwipsArea &area);
 
+// A child screen of the main window: maximises the window it lives in.
+void MaximiseChildScreen(QWidget *screen);
+// Closes the child window the screen lives in (the screen itself when it has none).
+void CloseChildScreen(QWidget *screen);
+// Keeps a panel of the given size (twips) in the middle of the screen: each difference taken to
+// the nearest whole twip and halved without its fraction. Called from the screen's resize.
+void CentrePanel(QWidget *panel, const QWidget *screen, int widthTwips, int heightTwips);
+
 // A modal dialog of fixed size. Enter clicks the Enter button and Escape the Escape button, when
 // the dialog names one and it is visible; otherwise the key does nothing (it never closes the
 // dialog by itself). A control that acts on Enter itself (a text box's returnPressed) still does.

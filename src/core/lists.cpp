@@ -2,6 +2,7 @@
 
 #include "core/currency.h"
 #include "core/mMain.h"
+#include "core/texthelpers.h"
 #include "core/twips.h"
 
 #include <QApplication>
@@ -338,4 +339,12 @@ QString FitColumnText(const QString &text, int n, const QString &alignment, cons
         return fitted;
     }
     return QString();
+}
+
+QString EventListLine(const QString &name, const QDate &date, const QTime &time, Currency price,
+                      const QWidget *screen)
+{
+    const QString priceText = mMain::CurrencySymbol + price.format(QStringLiteral("####0"));
+    return FitColumnText(name, 100, QStringLiteral("L"), screen) + u'\t' + FormatShortDate(date, false) + u' ' +
+           FormatTime(time) + u'\t' + FitColumnText(priceText, 23, QStringLiteral("R"), screen);
 }

@@ -2,9 +2,13 @@
 // Helpers the screens share for filling and driving their lists and combo boxes. An item's item
 // data is the number it carries in Qt::UserRole (usually a row id).
 
+#include "core/currency.h"
+
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 class QComboBox;
 class QFont;
@@ -56,3 +60,8 @@ QString FitColumnText(const QString &text, int n, const QString &alignment, cons
 void SetMeasuringLabel(QLabel *label);
 // The width of a text in the measuring label set to the font, in twips.
 double MeasureTextTwips(const QString &text, const QFont &font);
+// One line of an event list with the tab stops "100;70": the name fitted left to 100 units, the
+// date (day and month in the workstation's order, two-digit year) with the time, and the price as
+// the currency symbol and whole units fitted right to 23 units.
+QString EventListLine(const QString &name, const QDate &date, const QTime &time, Currency price,
+                      const QWidget *screen);

@@ -20,11 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <cmath>
 
 namespace {
 
@@ -273,8 +270,7 @@ void fConfig::buildLookup()
 
 void fConfig::ScreenActivated()
 {
-    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        window->showMaximized();
+    MaximiseChildScreen(this);
     LoadOptions();
 }
 
@@ -442,16 +438,10 @@ bool fConfig::eventFilter(QObject *watched, QEvent *event)
 void fConfig::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Centred, each difference taken to the nearest whole twip and halved without its fraction.
-    const double width = std::round(PixelsToTwips(this->width()) - PanelWidth);
-    const double height = std::round(PixelsToTwips(this->height()) - PanelHeight);
-    FramePlus4->move(TwipsToPixels(std::trunc(width / 2)), TwipsToPixels(std::trunc(height / 2)));
+    CentrePanel(FramePlus4, this, PanelWidth, PanelHeight);
 }
 
 void fConfig::closeScreen()
 {
-    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        window->close();
-    else
-        close();
+    CloseChildScreen(this);
 }

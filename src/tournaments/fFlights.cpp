@@ -1,0 +1,230 @@
+#include "tournaments/fFlights.h"
+
+#include "core/dialogs.h"
+#include "core/formkit.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/outcomemessages.h"
+#include "core/wallclock.h"
+#include "tournaments/fSelectTournament.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace mMain;
+
+namespace {
+
+constexpr int PanelWidth = 11040;
+constexpr int PanelHeight = 6240;
+
+// The id carried by the list's current line while it is selected; 0 otherwise.
+qint64 selectedId(const QListWidget *list)
+{
+    const QListWidgetItem *current = list->currentItem();
+    return current && current->isSelected() ? current->data(Qt::UserRole).toLongLong() : 0;
+}
+
+QListWidgetItem *newLine(QListWidget *list, const QString &text, qint64 id)
+{
+    auto *item = new QListWidgetItem(text, list);
+    item->setData(Qt::UserRole, id);
+    return item;
+}
+
+bool confirmed(const QString &question, QWidget *owner)
+{
+    return UnicodeMsgBox(question, MsgButtons::OkCancel, MsgIcon::Question, QString(), owner) == MsgResult::Ok;
+}
+
+}  // namespace
+
+fFlights::fFlights(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fFlights"));
+    setWindowTitle(QStringLiteral("Linked Tournaments"));
+    setFont(ScreenFont());
+    PaintBackground(this, QColor(192, 192, 192));
+
+    FramePlus1 = NewPanel(this, "FramePlus1", QStringLiteral("Linked Tournaments - Flights"),
+                          {0, 0, PanelWidth, PanelHeight});
+    QGroupBox *flights = NewPanel(FramePlus1, "FramePlus2", QStringLiteral("Flights"), {240, 360, 4200, 4020});
+    lstFlights = new QListWidget(flights);
+    PlaceControl(lstFlights, "lstFlights", {120, 300, 3960, 3060});
+    cmdCloseFlight = NewButton(flights, "cmdCloseFlight", QStringLiteral("&Close Flight"), {120, 3480, 1860, 375});
+    cmdDeleteFlight = NewButton(flights, "cmdDeleteFlight", QStringLiteral("&Delete Flight"), {2220, 3480, 1860, 375});
+
+    QGroupBox *adding = NewPanel(FramePlus1, "FramePlus3", QStringLiteral("Add a New Flight"), {240, 4500, 4200, 1500});
+    NewLabel(adding, "", QStringLiteral("Name:"), {120, 390, 720, 255});
+    txtLinked = NewBox(adding, "txtLinked", {840, 360, 3240, 315}, 50);
+    cmdAddLinked = NewButton(adding, "cmdAddLinked", QStringLiteral("&Add"), {2580, 900, 1500, 375});
+
+    QGroupBox *tournaments =
+        NewPanel(FramePlus1, "FramePlus4", QStringLiteral("Multi-table Tournaments"), {4680, 360, 6120, 5640});
+    lblLinked = NewLabel(tournaments, "lblLinked", QString(), {120, 300, 5880, 255});
+    lstTournaments = new QListWidget(tournaments);
+    PlaceControl(lstTournaments, "lstTournaments", {120, 660, 5880, 4320});
+    cmdAddTourny = NewButton(tournaments, "cmdAddTourny", QStringLiteral("Add &Tournament"), {120, 5100, 1860, 375});
+    cmdDeleteTourny =
+        NewButton(tournaments, "cmdDeleteTourny", QStringLiteral("D&elete Tournament"), {2220, 5100, 1860, 375});
+    // Only the outer panel's caption is large and bold.
+    FramePlus1->setFont(ScreenFont(11.25, true));
+    for (QWidget *inner : {flights, adding, tournaments})
+        inner->setFont(ScreenFont());
+
+    connect(lstFlights, &QListWidget::itemSelectionChanged, this, [this] {
+        if (lstFlights->count() > 0)
+            FillFlightTournaments();
+    });
+    connect(cmdAddLinked, &QPushButton::clicked, this, &fFlights::AddLinked);
+    connect(cmdAddTourny, &QPushButton::clicked, this, &fFlights::AddTourny);
+    connect(cmdDeleteTourny, &QPushButton::clicked, this, &fFlights::DeleteTourny);
+    connect(cmdCloseFlight, &QPushButton::clicked, this, &fFlights::CloseFlight);
+    connect(cmdDeleteFlight, &QPushButton::clicked, this, &fFlights::DeleteFlight);
+}
+
+void fFlights::ScreenActivated()
+{
+    SetListTabStops(QStringLiteral("100;70"), lstTournaments);
+    MaximiseChildScreen(this);
+    FillFlights();
+}
+
+void fFlights::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    CentrePanel(FramePlus1, this, PanelWidth, PanelHeight);
+}
+
+qint64 fFlights::selectedFlight() const
+{
+    return selectedId(lstFlights);
+}
+
+void fFlights::FillFlights()
+{
+    lblLinked->clear();
+    lstTournaments->clear();
+    {
+        const QSignalBlocker quiet(lstFlights);
+        lstFlights->clear();
+    }
+    try {
+        db::Connection connection(ConnectionString);
+        SuspendRedraw(lstFlights);
+        for (const FlightLine &flight : OpenFlights(connection))
+            newLine(lstFlights, flight.name, flight.id);
+        ResumeRedraw(lstFlights);
+    } catch (const db::DbError &error) {
+        ResumeRedraw(lstFlights);
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    SelectFirstItem(lstFlights);
+}
+
+void fFlights::FillFlightTournaments()
+{
+    lstTournaments->clear();
+    const qint64 flightId = selectedFlight();
+    if (flightId == 0)
+        return;
+    try {
+        db::Connection connection(ConnectionString);
+        lblLinked->setText(FlightName(connection, flightId));
+        for (const FlightTournamentLine &t : FlightTournaments(connection, flightId, HideTourny, Now().date()))
+            newLine(lstTournaments, EventListLine(t.eventName, t.date, t.time, t.buyIn, this), t.id);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    }
+}
+
+void fFlights::FillFlightsFromTournaments()
+{
+    lstFlights->clear();
+    try {
+        db::Connection connection(ConnectionString);
+        lstFlights->addItems(FlightNamesOfComingTournaments(connection, Now().date()));
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    }
+}
+
+void fFlights::AddLinked()
+{
+    if (txtLinked->text().trimmed().isEmpty()) {
+        ShowDataErrors({QStringLiteral("- No name has been entered")}, this);
+        txtLinked->setFocus();
+        return;
+    }
+    const QString name = txtLinked->text().trimmed();
+    txtLinked->setText(name);
+    if (!confirmed(QStringLiteral("You are about to add a linked tournament,\n") + name + QStringLiteral(", please confirm!"),
+                   this))
+        return;
+    const FlightResult result = AddFlight(AccessLevel, name);
+    txtLinked->clear();
+    FillFlights();
+    if (ReportWriteOutcome(result, this))
+        UnicodeMsgBox(QStringLiteral("Linked Tournament has been created!\n\nNow use the \"Add Tournament\" button to "
+                                     "add tournaments\n(flights) to the Linked Tournament."),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+}
+
+void fFlights::AddTourny()
+{
+    const qint64 flightId = selectedFlight();
+    if (flightId == 0)
+        return;
+    fSelectTournament picker(fSelectTournament::Mode::Search, true, this);
+    ExecModal(picker);
+    if (picker.ID() == 0)
+        return;
+    ReportWriteOutcome(LinkTournamentToFlight(AccessLevel, flightId, picker.ID()), this);
+    FillFlightTournaments();
+}
+
+void fFlights::DeleteTourny()
+{
+    const qint64 tournamentId = selectedId(lstTournaments);
+    if (tournamentId == 0)
+        return;
+    const QString line = lstTournaments->currentItem()->text().replace(u'\t', QStringLiteral(" - "));
+    if (!confirmed(QStringLiteral("Are you sure that you want to permanently delete\n\"") + line +
+                       QStringLiteral("\"\n\nfrom the Linked Tournament ") + lstFlights->currentItem()->text() +
+                       u'?',
+                   this))
+        return;
+    ReportWriteOutcome(UnlinkTournamentFromFlight(AccessLevel, selectedFlight(), tournamentId), this);
+    FillFlightTournaments();
+}
+
+void fFlights::CloseFlight()
+{
+    const qint64 flightId = selectedFlight();
+    if (flightId == 0)
+        return;
+    if (!confirmed(QStringLiteral("If you continue all tournaments linked to ") + lstFlights->currentItem()->text() +
+                       QStringLiteral("\nwill also be closed. Please confirm?"),
+                   this))
+        return;
+    ReportWriteOutcome(::CloseFlight(AccessLevel, flightId), this);
+    FillFlights();
+}
+
+void fFlights::DeleteFlight()
+{
+    const qint64 flightId = selectedFlight();
+    if (flightId == 0)
+        return;
+    if (!confirmed(QStringLiteral("Are you sure that you want to permanently delete ") +
+                       lstFlights->currentItem()->text() + u'?',
+                   this))
+        return;
+    ReportWriteOutcome(::DeleteFlight(AccessLevel, flightId), this);
+    FillFlights();
+}

@@ -1,0 +1,136 @@
+#include "tournaments/flights.h"
+
+#include "tournaments/opentournaments.h"
+
+namespace {
+
+using Step = WriteStep<Nothing, FlightRefusal>;
+
+Refusal<FlightRefusal> refusal(FlightRefusal reason, const QString &line = QString())
+{
+    return {reason, line.isEmpty() ? QStringList() : QStringList{line}};
+}
+
+bool flightExists(db::Connection &c, qint64 flightId)
+{
+    return c.scalar(QStringLiteral("SELECT 1 FROM flights WHERE id = ?"), {flightId}).isValid();
+}
+
+// Runs the command in a write session once the caller may manage linked tournaments.
+FlightResult runFlightCommand(int accessLevel, const std::function<Step(db::Connection &)> &command)
+{
+    if (accessLevel < 2)
+        return FlightResult::refused(FlightRefusal::NotAllowed,
+                                     {SecurityRefusal(QStringLiteral("change linked tournaments"))});
+    return RunWrite<Nothing, FlightRefusal>([&command](WriteSession &session) { return command(session.connection()); });
+}
+
+}  // namespace
+
+QList<FlightLine> OpenFlights(db::Connection &connection)
+{
+    QList<FlightLine> flights;
+    db::Query q = connection.select(QStringLiteral("SELECT id, name FROM flights WHERE closed = ? ORDER BY name, id"),
+                                    {false});
+    while (q.next())
+        flights.append({q.integer(QStringLiteral("id")), q.text(QStringLiteral("name"))});
+    return flights;
+}
+
+QString FlightName(db::Connection &connection, qint64 flightId)
+{
+    return connection.scalar(QStringLiteral("SELECT name FROM flights WHERE id = ?"), {flightId}).toString();
+}
+
+QList<FlightTournamentLine> FlightTournaments(db::Connection &connection, qint64 flightId, bool hidePast,
+                                             const QDate &today)
+{
+    const db::Condition open = OpenTournaments(hidePast, today);
+    db::Query q = connection.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament "
+                                                   "WHERE %1 AND flight_id = ? ORDER BY date, time, id")
+                                        .arg(open.sql),
+                                    open.params + QVariantList{flightId});
+    QList<FlightTournamentLine> lines;
+    while (q.next())
+        lines.append({q.integer(QStringLiteral("id")), q.text(QStringLiteral("event_name")),
+                      q.date(QStringLiteral("date")), q.time(QStringLiteral("time")),
+                      q.money(QStringLiteral("buy_in"))});
+    return lines;
+}
+
+QStringList FlightNamesOfComingTournaments(db::Connection &connection, const QDate &today)
+{
+    const db::Condition open = OpenTournaments(true, today);
+    db::Query q = connection.select(QStringLiteral("SELECT flight_id FROM tournament WHERE %1 AND flight_id > 0 "
+                                                   "ORDER BY date, time, id")
+                                        .arg(open.sql),
+                                    open.params);
+    QList<qint64> flights;
+    while (q.next())
+        if (const qint64 id = q.integer(QStringLiteral("flight_id")); !flights.contains(id))
+            flights << id;
+    QStringList names;
+    for (const qint64 id : flights)
+        if (flightExists(connection, id))
+            names << FlightName(connection, id);
+    return names;
+}
+
+FlightResult AddFlight(int accessLevel, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return FlightResult::refused(FlightRefusal::Invalid, {QStringLiteral("- No name has been entered")});
+    return runFlightCommand(accessLevel, [&trimmed](db::Connection &c) -> Step {
+        c.insert(QStringLiteral("flights"),
+                 db::Row().set(QStringLiteral("name"), trimmed).set(QStringLiteral("closed"), false));
+        return Nothing();
+    });
+}
+
+FlightResult LinkTournamentToFlight(int accessLevel, qint64 flightId, qint64 tournamentId)
+{
+    return runFlightCommand(accessLevel, [flightId, tournamentId](db::Connection &c) -> Step {
+        if (!flightExists(c, flightId))
+            return refusal(FlightRefusal::Gone);
+        const QVariant linkedTo =
+            c.scalar(QStringLiteral("SELECT COALESCE(flight_id, 0) FROM tournament WHERE id = ?"), {tournamentId});
+        if (!linkedTo.isValid())
+            return refusal(FlightRefusal::Gone);
+        if (linkedTo.toLongLong() != 0)
+            return refusal(FlightRefusal::AlreadyLinked,
+                           QStringLiteral("The tournament has already been linked to a Linked Tournament."));
+        c.exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE id = ?"), {flightId, tournamentId});
+        return Nothing();
+    });
+}
+
+FlightResult UnlinkTournamentFromFlight(int accessLevel, qint64 flightId, qint64 tournamentId)
+{
+    return runFlightCommand(accessLevel, [flightId, tournamentId](db::Connection &c) -> Step {
+        if (c.exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE id = ? AND flight_id = ?"),
+                   {0, tournamentId, flightId}) != 1)
+            return refusal(FlightRefusal::Gone);
+        return Nothing();
+    });
+}
+
+FlightResult CloseFlight(int accessLevel, qint64 flightId)
+{
+    return runFlightCommand(accessLevel, [flightId](db::Connection &c) -> Step {
+        if (c.exec(QStringLiteral("UPDATE flights SET closed = ? WHERE id = ?"), {true, flightId}) != 1)
+            return refusal(FlightRefusal::Gone);
+        c.exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE flight_id = ?"), {true, flightId});
+        return Nothing();
+    });
+}
+
+FlightResult DeleteFlight(int accessLevel, qint64 flightId)
+{
+    return runFlightCommand(accessLevel, [flightId](db::Connection &c) -> Step {
+        c.exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE flight_id = ?"), {0, flightId});
+        if (c.exec(QStringLiteral("DELETE FROM flights WHERE id = ?"), {flightId}) != 1)
+            return refusal(FlightRefusal::Gone);
+        return Nothing();
+    });
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Linked tournaments ("flights"): a named group of tournaments that the desks treat as one event.
+// The link is tournament.flight_id (0 = none). Reading the open flights and a flight's tournaments,
+// and the commands of the linked-tournaments screen, each in one write session. No screen needed.
+
+#include "core/currency.h"
+#include "core/database.h"
+#include "core/writeoperation.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+struct FlightLine {
+    qint64 id = 0;
+    QString name;
+};
+
+struct FlightTournamentLine {
+    qint64 id = 0;
+    QString eventName;
+    QDate date;
+    QTime time;
+    Currency buyIn;
+};
+
+// The open flights by name.
+QList<FlightLine> OpenFlights(db::Connection &connection);
+// The flight's name; empty when the flight is gone.
+QString FlightName(db::Connection &connection, qint64 flightId);
+// The open tournaments of the flight by date (with hidePast, only those dated today or later).
+QList<FlightTournamentLine> FlightTournaments(db::Connection &connection, qint64 flightId, bool hidePast,
+                                             const QDate &today);
+// The names of the flights of the open tournaments dated today or later, each once, in the order
+// of the tournaments' dates.
+QStringList FlightNamesOfComingTournaments(db::Connection &connection, const QDate &today);
+
+// Gone: the flight or the tournament is no longer there (or no longer linked as shown).
+// AlreadyLinked: the tournament was linked to a flight meanwhile.
+enum class FlightRefusal { NotAllowed, Invalid, Gone, AlreadyLinked };
+
+using FlightResult = WriteOutcome<Nothing, FlightRefusal>;
+
+// Each checks the caller's access (level 2) and runs in one write session.
+// Adds an open flight with the name trimmed; an empty name is refused as Invalid.
+FlightResult AddFlight(int accessLevel, const QString &name);
+// Links the tournament while it still belongs to no flight and the flight still exists.
+FlightResult LinkTournamentToFlight(int accessLevel, qint64 flightId, qint64 tournamentId);
+// Unlinks the tournament while it is still linked to this flight; the tournament stays.
+FlightResult UnlinkTournamentFromFlight(int accessLevel, qint64 flightId, qint64 tournamentId);
+// Closes the flight and every tournament linked to it, which stay linked.
+FlightResult CloseFlight(int accessLevel, qint64 flightId);
+// Unlinks every tournament of the flight, then removes the flight.
+FlightResult DeleteFlight(int accessLevel, qint64 flightId);
