@@ -1,5 +1,6 @@
 #include "core/dialogs.h"
 #include "players/playerscreens.h"
+#include "seating/seatingscreens.h"
 #include "shell/shellscreens.h"
 #include "shell/startup.h"
 #include "tournaments/tournamentscreens.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     RegisterShellScreens();
     RegisterPlayerScreens();
     RegisterTournamentScreens();
+    RegisterSeatingScreens();
     KivorProgram program;
     const StartupResult started = Main(program, app.arguments().mid(1));
     if (!started.run)

@@ -43,6 +43,13 @@ void PaintBackground(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
+void PaintText(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
 void PlaceControl(QWidget *control, QAnyStringView name, const TwipsArea &area)
 {
     if (!name.isEmpty())

@@ -30,6 +30,8 @@ struct TwipsArea {
 QFont ScreenFont(double points = 9, bool bold = false);
 // Fills the widget's background with the colour.
 void PaintBackground(QWidget *widget, const QColor &colour);
+// Draws the widget's text (a label's caption) in the colour.
+void PaintText(QWidget *widget, const QColor &colour);
 // Gives the widget its name and places it at the area (in twips) on its parent.
 void PlaceControl(QWidget *control, QAnyStringView name, const TwipsArea &area);
 

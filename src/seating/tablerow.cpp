@@ -60,13 +60,15 @@ TableRow tableFrom(const db::Query &q)
     return t;
 }
 
-// How many of the seats 1 to seatCount are occupied or reserved, as an SQL expression.
-db::Condition usedSeatsExpression(int seatCount)
+// The sum over the seats 1 to seatCount of an expression of each seat, in which "{pid}" and "{use}"
+// stand for the seat's seat_N_pid and use_seat_N.
+db::Condition sumOverSeats(const QString &perSeat, int seatCount)
 {
     QStringList terms;
     for (int n = 1; n <= qBound(0, seatCount, MaxSeats); ++n)
-        terms << QStringLiteral("(CASE WHEN %1 > 0 OR NOT %2 THEN 1 ELSE 0 END)")
-                     .arg(db::Identifier(seatcolumn::pid(n)), db::Identifier(seatcolumn::use(n)));
+        terms << QString(perSeat)
+                     .replace(QLatin1String("{pid}"), db::Identifier(seatcolumn::pid(n)))
+                     .replace(QLatin1String("{use}"), db::Identifier(seatcolumn::use(n)));
     return {terms.isEmpty() ? QStringLiteral("0") : terms.join(QLatin1String(" + ")), {}};
 }
 
@@ -179,12 +181,31 @@ bool FreeSeat(db::Connection &connection, qint64 tableId, int seat, qint64 playe
     return connection.exec(sql, assignments.params + QVariantList{tableId, playerId, receiptNumber}) == 1;
 }
 
+SeatCounts CountTournamentSeats(db::Connection &connection, qint64 tournamentId, int seatCount)
+{
+    // NOT on a Null use_seat_N is Null, which no CASE takes: such a seat is not reserved.
+    const db::Condition reserved = sumOverSeats(QStringLiteral("(CASE WHEN NOT {use} THEN 1 ELSE 0 END)"), seatCount);
+    const db::Condition occupied =
+        sumOverSeats(QStringLiteral("(CASE WHEN NOT {use} THEN 0 WHEN {pid} > 0 THEN 1 ELSE 0 END)"), seatCount);
+    db::Query q = connection.select(QStringLiteral("SELECT CAST(COALESCE(sum(%1), 0) AS BIGINT) AS reserved, "
+                                                   "CAST(COALESCE(sum(%2), 0) AS BIGINT) AS occupied "
+                                                   "FROM tables WHERE tournament_id = ?")
+                                        .arg(reserved.sql, occupied.sql),
+                                    {tournamentId});
+    SeatCounts counts;
+    if (q.next()) {
+        counts.reserved = static_cast<int>(q.integer(QStringLiteral("reserved")));
+        counts.occupied = static_cast<int>(q.integer(QStringLiteral("occupied")));
+    }
+    return counts;
+}
+
 int ResyncSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount)
 {
-    const db::Condition count = usedSeatsExpression(seatCount);
+    const db::Condition used = sumOverSeats(QStringLiteral("(CASE WHEN {pid} > 0 OR NOT {use} THEN 1 ELSE 0 END)"), seatCount);
     return connection.exec(QStringLiteral("UPDATE tables SET no_seats_used = %1 "
                                           "WHERE tournament_id = ? AND COALESCE(no_seats_used, 0) <> %1")
-                               .arg(count.sql),
+                               .arg(used.sql),
                            {tournamentId});
 }
 

@@ -119,6 +119,15 @@ bool FreeSeat(db::Connection &connection, qint64 tableId, int seat, qint64 playe
 // inside the caller's session when there is one.
 int ResyncSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount);
 
+// The seats of a tournament's tables as the counts show them: a seat whose use_seat_N is false is
+// reserved, whoever sits there; any other seat is occupied when a player holds it.
+struct SeatCounts {
+    int reserved = 0;
+    int occupied = 0;
+};
+// The counts over the slots 1 to seatCount of every table row of the tournament, in one query.
+SeatCounts CountTournamentSeats(db::Connection &connection, qint64 tournamentId, int seatCount = MaxSeats);
+
 // The gaming day a moment belongs to: its date from 06:00, the day before until 06:00. The current
 // gaming day is GamingDayOf(QDateTime::currentDateTime()).
 QDate GamingDayOf(const QDateTime &moment);

@@ -1,0 +1,690 @@
+#include "seating/fAddTablesMulti.h"
+
+#include "core/dialogs.h"
+#include "core/formkit.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/texthelpers.h"
+#include "core/twips.h"
+#include "core/wallclock.h"
+#include "seating/seatingmatrix.h"
+#include "seating/tournamentstatus.h"
+#include "tournaments/opentournaments.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace mMain;
+
+namespace {
+
+constexpr int TablesFrameWidth = 13215;
+constexpr int TablesFrameHeight = 6855;
+constexpr int MatrixGridTop = 1200;
+constexpr int NameColumnWidth = 1000;
+constexpr int SeatColumnWidth = 500;
+constexpr int ClosingLineTwips = 10;
+constexpr int RowsThatFit = 21;
+
+const QColor LightGrey(224, 224, 224);
+const QColor LineGrey(192, 192, 192);
+const QColor DarkRed(192, 0, 0);
+
+QColor stateColour(SeatState state)
+{
+    switch (state) {
+    case SeatState::Occupied: return {255, 255, 128};
+    case SeatState::Vacant: return {0, 192, 0};
+    case SeatState::Reserved: break;
+    }
+    return {192, 0, 0};
+}
+
+QString moneyText(Currency amount)
+{
+    return CurrencySymbol + amount.format(QStringLiteral("###,##0"));
+}
+
+QString countText(int count)
+{
+    return Currency::fromWhole(count).format(QStringLiteral("##,##0"));
+}
+
+// The tournament id a hand-over value names: the number after its letter (for "D" up to the comma).
+qint64 handedOverId(const QString &handOver)
+{
+    return RoundHalfEven(LeadingNumber(handOver.mid(1)));
+}
+
+QTableWidgetItem *cell(QTableWidget *grid, int row, int column)
+{
+    QTableWidgetItem *item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setTextAlignment(Qt::AlignCenter);
+        grid->setItem(row, column, item);
+    }
+    return item;
+}
+
+}  // namespace
+
+fAddTablesMulti::fAddTablesMulti(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fAddTablesMulti"));
+    setWindowTitle(QStringLiteral("Multi / Seats & Tables"));
+    setFont(ScreenFont(9));
+    PaintBackground(this, QColor(192, 192, 192));
+    buildTablesView();
+    buildSeatingMatrix();
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(RefreshInterval);
+    connect(Timer2, &QTimer::timeout, this, &fAddTablesMulti::timerTick);
+    OpenedForMatrix = HandOverSelection.startsWith(u'R');
+    fraSeatingMatrix->hide();
+}
+
+void fAddTablesMulti::buildTablesView()
+{
+    FramePlus3 = NewPanel(this, "FramePlus3", QStringLiteral("Multi-table - Tables and seats"),
+                          {0, 0, TablesFrameWidth, TablesFrameHeight});
+    FramePlus3->setFont(ScreenFont(11.25, true));
+    PaintBackground(FramePlus3, LightGrey);
+    lstMultitable = new QListWidget(FramePlus3);
+    PlaceControl(lstMultitable, "lstMultitable", {120, 360, 5415, 5415});
+    lstMultitable->setFont(ScreenFont(9));
+    SetListTabStops(QStringLiteral("100;70"), lstMultitable);
+    connect(lstMultitable, &QListWidget::currentRowChanged, this, &fAddTablesMulti::currentEntryChanged);
+    buildStatusPanel();
+
+    fMulti = NewPanel(FramePlus3, "fMulti", QStringLiteral("Add New Tables"), {120, 5880, 12975, 855});
+    fMulti->setFont(ScreenFont(9));
+    NewLabel(fMulti, {}, QStringLiteral("Name / Number:"), {240, 390, 1440, 285});
+    Text4 = NewBox(fMulti, "Text4", {1740, 360, 6000, 315});
+    Command1 = NewButton(fMulti, "Command1", QStringLiteral("Add &Table(s)"), {7860, 330, 1800, 375});
+    NewLabel(fMulti, {}, QStringLiteral("(separate table names with a comma)"), {9780, 390, 3100, 285});
+    connect(Command1, &QPushButton::clicked, this, &fAddTablesMulti::AddTablesFromList);
+}
+
+void fAddTablesMulti::buildStatusPanel()
+{
+    FramePlus1 = NewPanel(FramePlus3, "FramePlus1", QStringLiteral("Status"), {5655, 360, 7440, 5415});
+    FramePlus1->setFont(ScreenFont(9));
+    Label17 = NewLabel(FramePlus1, "Label17", QString(), {240, 300, 4680, 300});
+    Label17->setFont(ScreenFont(9, true));
+    Label26 = NewLabel(FramePlus1, "Label26", QStringLiteral("Closed"), {6000, 300, 1200, 300});
+    PaintText(Label26, QColor(255, 0, 0));
+    Label26->hide();
+    const auto caption = [this](QAnyStringView name, const QString &text, int top) {
+        return NewLabel(FramePlus1, name, text, {240, top, 2400, 285});
+    };
+    const auto value = [this](QAnyStringView name, int top) {
+        QLabel *label = NewLabel(FramePlus1, name, QStringLiteral("*"), {2640, top, 1200, 285});
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return label;
+    };
+    const auto line = [this](int top) { NewColourPanel(FramePlus1, {}, LineGrey, {240, top, 4680, 15}); };
+    caption({}, QStringLiteral("No of Multi-tables:"), 720);
+    Label13 = value("Label13", 720);
+    caption({}, QStringLiteral("No of Seats per Table:"), 1080);
+    Label14 = value("Label14", 1080);
+    line(1440);
+    caption({}, QStringLiteral("No of Entries:"), 1560);
+    Label8 = value("Label8", 1560);
+    caption({}, QStringLiteral("Seats Available:"), 1920);
+    Label9 = value("Label9", 1920);
+    Label25 = NewLabel(FramePlus1, "Label25", QString(), {3960, 1920, 1000, 285});
+    PaintText(Label25, DarkRed);
+    line(2280);
+    Label2 = caption("Label2", QStringLiteral("Rebuy:"), 2400);
+    Label1 = value("Label1", 2400);
+    Label16 = caption("Label16", QStringLiteral("Addon:"), 2760);
+    Label3 = value("Label3", 2760);
+    line(3120);
+    caption({}, QStringLiteral("Total Collected:"), 3240);
+    Label10 = value("Label10", 3240);
+
+    const auto button = [this](QAnyStringView name, const QString &caption, int top) {
+        return NewButton(FramePlus1, name, caption, {5040, top, 2160, 375});
+    };
+    Command2 = button("Command2", QStringLiteral("Add &Seat - To each table"), 720);
+    Command4 = button("Command4", QStringLiteral("&Refresh Status"), 1200);
+    Command3 = button("Command3", QStringLiteral("&Close Tournament"), 1680);
+    Command5 = button("Command5", QStringLiteral("&Delete Table"), 2160);
+    Command6 = button("Command6", QStringLiteral("&Seating Matrix"), 2640);
+    connect(Command2, &QPushButton::clicked, this, &fAddTablesMulti::AddSeatToEachTable);
+    connect(Command4, &QPushButton::clicked, this, &fAddTablesMulti::ShowTournamentStatus);
+    connect(Command3, &QPushButton::clicked, this, &fAddTablesMulti::CloseTournament);
+    connect(Command5, &QPushButton::clicked, this, &fAddTablesMulti::DeleteTournamentTable);
+    connect(Command6, &QPushButton::clicked, this, &fAddTablesMulti::ShowSeatingMatrix);
+}
+
+void fAddTablesMulti::buildSeatingMatrix()
+{
+    fraSeatingMatrix = NewPanel(this, "fraSeatingMatrix", QStringLiteral("Seating Matrix"),
+                                {0, 0, TablesFrameWidth, TablesFrameHeight});
+    fraSeatingMatrix->setFont(ScreenFont(9, true));
+    PaintBackground(fraSeatingMatrix, LightGrey);
+    Label18 = NewLabel(fraSeatingMatrix, "Label18", QString(), {240, 480, 12700, 300});
+    flxSeatGrid = new QTableWidget(fraSeatingMatrix);
+    PlaceControl(flxSeatGrid, "flxSeatGrid", {240, MatrixGridTop, 7455, TablesFrameHeight - 1680});
+    flxSeatGrid->setFont(ScreenFont(9));
+    flxSeatGrid->horizontalHeader()->hide();
+    flxSeatGrid->verticalHeader()->hide();
+    flxSeatGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    flxSeatGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    flxSeatGrid->setFocusPolicy(Qt::NoFocus);
+    connect(flxSeatGrid, &QTableWidget::cellClicked, this, &fAddTablesMulti::ToggleSeatReservation);
+
+    FramePlus2 = NewColourPanel(fraSeatingMatrix, "FramePlus2", Qt::white, {7920, MatrixGridTop, 2400, 2880});
+    const auto legend = [this](QAnyStringView name, const QString &caption, SeatState state, int top) {
+        NewLabel(FramePlus2, {}, caption, {240, top, 1920, 285})->setAlignment(Qt::AlignCenter);
+        QLabel *box = NewLabel(FramePlus2, name, QStringLiteral("0"), {480, top + 285, 1440, 480});
+        box->setFont(ScreenFont(11.25, true));
+        box->setAlignment(Qt::AlignCenter);
+        box->setFrameShape(QFrame::Box);
+        PaintBackground(box, stateColour(state));
+        PaintText(box, Qt::black);
+        return box;
+    };
+    Label20 = legend("Label20", QStringLiteral("Vacant"), SeatState::Vacant, 120);
+    Label22 = legend("Label22", QStringLiteral("Reserved"), SeatState::Reserved, 1020);
+    Label24 = legend("Label24", QStringLiteral("Occupied"), SeatState::Occupied, 1920);
+    const auto button = [this](QAnyStringView name, const QString &caption, int top) {
+        QPushButton *b = NewButton(fraSeatingMatrix, name, caption, {7920, top, 2400, 375});
+        b->setFont(ScreenFont(9));
+        return b;
+    };
+    Command8 = button("Command8", QStringLiteral("Refresh &Matrix"), 4200);
+    Command7 = button("Command7", QStringLiteral("&Add Seat - To each table"), 4680);
+    cmdCancelSeatingMatrix = button("cmdCancelSeatingMatrix", QStringLiteral("&Cancel"), 5160);
+    connect(Command8, &QPushButton::clicked, this, [this] { RefreshSeatingMatrix(false); });
+    connect(Command7, &QPushButton::clicked, this, [this] {
+        if (!confirmAddSeat())
+            return;
+        addSeatToEachTable();
+        RefreshSeatingMatrix(false);
+    });
+    connect(cmdCancelSeatingMatrix, &QPushButton::clicked, this, &fAddTablesMulti::CancelSeatingMatrix);
+}
+
+void fAddTablesMulti::ScreenActivated()
+{
+    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        window->showMaximized();
+    watchDeactivation();
+    if (!HandOverSelection.isEmpty())
+        SelectedTournamentId = handedOverId(HandOverSelection);
+    else if (SelectedTournamentId == 0)
+        SelectedTournamentId = CurrentTournamentId;
+    FillList();
+    ShowTournamentStatus();
+    if (!HandOverSelection.isEmpty()) {
+        dispatchHandOver();
+    } else if (fraSeatingMatrix->isVisible()) {
+        RefreshSeatingMatrix(false);
+    }
+}
+
+void fAddTablesMulti::dispatchHandOver()
+{
+    const QString handOver = HandOverSelection;
+    const qsizetype comma = handOver.indexOf(u',');
+    const QString first = comma < 0 ? handOver : handOver.left(comma);
+    const qint64 id = handedOverId(first);
+    if (!selectTournament(id)) {
+        HandOverSelection.clear();
+        showTablesView();
+        UnicodeMsgBox(QStringLiteral("Cannot edit the selected tournament."), MsgButtons::Ok, MsgIcon::Information,
+                      QString(), this);
+        return;
+    }
+    // The table name of a "D" waits for the delete prompt; everything else is taken now.
+    HandOverSelection = comma < 0 ? QString() : handOver.mid(comma + 1);
+    switch (first.at(0).toLatin1()) {
+    case 'T': showTablesView(); break;
+    case 'S': showTablesView(); AddSeatToEachTable(); break;
+    case 'C': showTablesView(); CloseTournament(); break;
+    case 'D': showTablesView(); DeleteTournamentTable(); break;
+    case 'R': ShowSeatingMatrix(); break;
+    default: break;
+    }
+}
+
+void fAddTablesMulti::showTablesView()
+{
+    Timer2->stop();
+    fraSeatingMatrix->hide();
+    FramePlus3->show();
+}
+
+void fAddTablesMulti::FillList()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SuspendRedraw(lstMultitable);
+    {
+        const QSignalBlocker quiet(lstMultitable);
+        lstMultitable->clear();
+        try {
+            db::Connection c(ConnectionString);
+            const db::Condition open = OpenTournaments(HideTourny, Now().date());
+            db::Query q = c.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 "
+                                                  "ORDER BY date, id")
+                                       .arg(open.sql),
+                                   open.params);
+            const auto append = [this](db::Query &row) {
+                addListEntry(row.integer(QStringLiteral("id")), row.text(QStringLiteral("event_name")),
+                             row.date(QStringLiteral("date")), row.time(QStringLiteral("time")),
+                             row.money(QStringLiteral("buy_in")).ticks());
+            };
+            while (q.next())
+                append(q);
+            // A handed-over tournament that the list leaves out as past, but that is open and
+            // dated yesterday or later, is still reached.
+            const qint64 handedOver = handedOverId(HandOverSelection);
+            if (!HandOverSelection.isEmpty() && !SelectByItemData(lstMultitable, handedOver)) {
+                db::Query late = c.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament "
+                                                         "WHERE date >= ? AND closed = ? AND id = ?"),
+                                          {Now().date().addDays(-1), false, handedOver});
+                if (late.next())
+                    append(late);
+            }
+        } catch (const db::DbError &error) {
+            UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        }
+    }
+    // The tournament chosen stays chosen; when it is no longer listed, the first one is.
+    if (!selectTournament(SelectedTournamentId) && lstMultitable->count() > 0)
+        selectTournament(lstMultitable->item(0)->data(Qt::UserRole).toLongLong());
+    ResumeRedraw(lstMultitable);
+    QApplication::restoreOverrideCursor();
+}
+
+void fAddTablesMulti::addListEntry(qint64 id, const QString &name, const QDate &date, const QTime &time,
+                                   qint64 buyInTicks)
+{
+    const QString buyIn = CurrencySymbol + Currency::fromTicks(buyInTicks).format(QStringLiteral("####0"));
+    auto *entry = new QListWidgetItem(FitColumnText(name, 100, QStringLiteral("L"), lstMultitable) + u'\t' +
+                                      FormatShortDate(date, false) + u' ' + FormatTime(time) + u'\t' +
+                                      FitColumnText(buyIn, 23, QStringLiteral("R"), lstMultitable));
+    entry->setData(Qt::UserRole, id);
+    lstMultitable->addItem(entry);
+}
+
+bool fAddTablesMulti::selectTournament(qint64 id)
+{
+    for (int row = 0; row < lstMultitable->count(); ++row) {
+        if (lstMultitable->item(row)->data(Qt::UserRole).toLongLong() == id) {
+            const QSignalBlocker quiet(lstMultitable);
+            lstMultitable->setCurrentRow(row);
+            SelectedTournamentId = id;
+            return true;
+        }
+    }
+    return false;
+}
+
+void fAddTablesMulti::currentEntryChanged()
+{
+    QListWidgetItem *current = lstMultitable->currentItem();
+    if (!current)
+        return;
+    SelectedTournamentId = current->data(Qt::UserRole).toLongLong();
+    ShowTournamentStatus();
+}
+
+void fAddTablesMulti::ShowTournamentStatus()
+{
+    if (SelectedTournamentId == 0)
+        return;
+    TournamentStatus status;
+    try {
+        db::Connection c(ConnectionString);
+        status = ReadTournamentStatus(c, SelectedTournamentId);
+    } catch (const db::DbError &) {
+        // The panel keeps what it showed; the buttons follow a tournament that cannot be read.
+    }
+    if (status.found) {
+        Label13->setText(QString::number(status.tables));
+        Label14->setText(QString::number(status.seatsPerTable));
+        Label8->setText(QString::number(status.entries));
+        SelectedEventName = status.eventName;
+        const QString title = status.eventName + (status.closed ? QStringLiteral(" (Closed)") : QString());
+        Label17->setText(title);
+        Label18->setText(title);
+        Label10->setText(moneyText(status.totalCollected));
+    }
+    const bool seatsFull = !status.found || status.seatsPerTable >= MaxSeatsPerTable;
+    for (QPushButton *button : {Command2, Command7})
+        button->setEnabled(!seatsFull && !status.closed);
+    for (QPushButton *button : {Command3, Command1, Command5})
+        button->setEnabled(!status.closed);
+    Label26->setVisible(status.closed);
+    Label2->setText(status.rebuys ? QStringLiteral("Rebuy: ") + QString::number(status.rebuys) : QStringLiteral("Rebuy:"));
+    Label1->setText(status.rebuys ? moneyText(status.rebuyMoney) : QStringLiteral("0"));
+    Label16->setText(status.addons ? QStringLiteral("Addon: ") + QString::number(status.addons) : QStringLiteral("Addon:"));
+    Label3->setText(status.addons ? moneyText(status.addonMoney) : QStringLiteral("0"));
+    if (status.found)
+        Label9->setText(QString::number(status.seatsAvailable()));
+    Label25->setText(status.reserved ? QString::number(status.reserved) + QStringLiteral(" reserved") : QString());
+}
+
+template <typename Value>
+bool fAddTablesMulti::reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome)
+{
+    switch (outcome.status) {
+    case WriteStatus::Done:
+        return true;
+    case WriteStatus::NotLocked:
+        return false;  // the write lock has told the user
+    case WriteStatus::Failed:
+        UnicodeMsgBox(outcome.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return false;
+    case WriteStatus::Refused:
+        break;
+    }
+    QString message;
+    switch (outcome.refusal.reason) {
+    case TablesRefusal::NotAllowed:
+        message = outcome.refusal.lines.join(u'\n');
+        break;
+    case TablesRefusal::Gone:
+    case TablesRefusal::Closed:
+        message = QStringLiteral("Cannot edit the selected tournament.");
+        break;
+    case TablesRefusal::PlayersSeated:
+        message = QStringLiteral("A table cannot be deleted if players are seated,\nmove them to other tables and try again");
+        break;
+    case TablesRefusal::NameUsed:   // collected by the caller
+    case TablesRefusal::SeatLimit:  // more than 12 seats is refused without a word
+    case TablesRefusal::Occupied:   // so is a click on an occupied seat
+        return false;
+    }
+    UnicodeMsgBox(message, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    return false;
+}
+
+void fAddTablesMulti::AddTablesFromList()
+{
+    if (lstMultitable->count() == 0)
+        return;
+    const QString cleaned = CleanTableList(Text4->text());
+    Text4->setText(cleaned);
+    if (cleaned.trimmed().isEmpty()) {
+        ShowDataErrors({QStringLiteral("- No name/number has been entered")}, this);
+        Text4->setFocus();
+        return;
+    }
+    const QStringList pieces = cleaned.split(u',');
+    if (UnicodeMsgBox(SelectedEventName + QStringLiteral("\n\nYou are about to add ") + QString::number(pieces.size()) +
+                          QStringLiteral(" table(s):\n") + cleaned + QStringLiteral("\n\nPlease confirm?"),
+                      MsgButtons::OkCancel, MsgIcon::Question, QString(), this) != MsgResult::Ok)
+        return;
+    QStringList used;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QString name = pieces[i].trimmed();
+        if (name.isEmpty())
+            continue;
+        const TablesOutcome outcome = AddTournamentTable(AccessLevel, SelectedTournamentId, name);
+        if (outcome.refusedFor(TablesRefusal::NameUsed)) {
+            used << name;
+            continue;
+        }
+        if (!reportOutcome(outcome))
+            break;  // a refused lock, a closed tournament or a failure stops the rest
+    }
+    if (!used.isEmpty())
+        UnicodeMsgBox(QStringLiteral("Table(s): ") + used.join(QStringLiteral(", ")) +
+                          QStringLiteral(" already being used in this tournament"),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    ShowTournamentStatus();
+    Text4->clear();
+}
+
+bool fAddTablesMulti::confirmAddSeat()
+{
+    return UnicodeMsgBox(SelectedEventName +
+                             QStringLiteral("\n\nYou are about to add a seat to each table,\nplease confirm?"),
+                         MsgButtons::OkCancel, MsgIcon::Question, QString(), this) == MsgResult::Ok;
+}
+
+void fAddTablesMulti::addSeatToEachTable()
+{
+    reportOutcome(AddSeatsToTables(AccessLevel, SelectedTournamentId, 1));
+    ShowTournamentStatus();
+}
+
+void fAddTablesMulti::AddSeatToEachTable()
+{
+    if (lstMultitable->count() == 0 || !confirmAddSeat())
+        return;
+    addSeatToEachTable();
+}
+
+void fAddTablesMulti::CloseTournament()
+{
+    if (lstMultitable->count() == 0)
+        return;
+    if (Label17->text().isEmpty()) {
+        UnicodeMsgBox(QStringLiteral("Select a tournament to close"), MsgButtons::Ok, MsgIcon::Information, QString(),
+                      this);
+        return;
+    }
+    if (UnicodeMsgBox(Label17->text() + QStringLiteral("\n\nAre you sure that you want to close the tournament?"),
+                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+        return;
+    reportOutcome(::CloseTournament(AccessLevel, SelectedTournamentId, SystemStyle));
+    FillList();
+    ShowTournamentStatus();
+}
+
+void fAddTablesMulti::DeleteTournamentTable()
+{
+    if (lstMultitable->count() == 0)
+        return;
+    const QString name = InputText(
+        Label17->text() + QStringLiteral("\n\n\nEnter the table name/number that you want to delete"),
+        QStringLiteral("Delete Table"), HandOverSelection);
+    HandOverSelection.clear();
+    if (name.isEmpty())
+        return;
+    std::optional<qint64> tableId;
+    try {
+        db::Connection c(ConnectionString);
+        tableId = FindTournamentTable(c, SelectedTournamentId, name);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    if (!tableId) {
+        UnicodeMsgBox(QStringLiteral("Table ") + name + QStringLiteral(" is not being used in this tournament"),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    if (UnicodeMsgBox(Label17->text() + QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
+                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+        return;
+    reportOutcome(::DeleteTournamentTable(AccessLevel, SelectedTournamentId, *tableId));
+    ShowTournamentStatus();
+    Text4->clear();
+}
+
+int fAddTablesMulti::shownSeatsPerTable() const
+{
+    return qBound(0, static_cast<int>(LeadingNumber(Label14->text())), MaxSeats);
+}
+
+void fAddTablesMulti::ShowSeatingMatrix()
+{
+    if (SelectedTournamentId == 0)
+        return;
+    fraSeatingMatrix->show();
+    FramePlus3->hide();
+    flxSeatGrid->setEnabled(false);
+    flxSeatGrid->clear();
+    flxSeatGrid->setRowCount(1);
+    flxSeatGrid->setColumnCount(1);
+    flxSeatGrid->setColumnWidth(0, TwipsToPixels(NameColumnWidth));
+    cell(flxSeatGrid, 0, 0)->setText(QStringLiteral("Loading...."));
+    repaint();
+    RefreshSeatingMatrix(true);
+    layOut();
+}
+
+void fAddTablesMulti::RefreshSeatingMatrix(bool scrollToTop)
+{
+    Timer2->stop();
+    FillSeatingMatrix(scrollToTop);
+    startTimer2();
+}
+
+void fAddTablesMulti::startTimer2()
+{
+    if (RefreshInterval > 0) {
+        Timer2->setInterval(RefreshInterval);
+        Timer2->start();
+    }
+}
+
+void fAddTablesMulti::FillSeatingMatrix(bool scrollToTop)
+{
+    flxSeatGrid->setEnabled(false);
+    SuspendRedraw(flxSeatGrid);
+    const int seats = shownSeatsPerTable();
+    const int topRow = flxSeatGrid->verticalScrollBar()->value();
+    flxSeatGrid->clear();
+    flxSeatGrid->setRowCount(1);
+    flxSeatGrid->setColumnCount(seats + 2);
+    cell(flxSeatGrid, 0, 0)->setText(QStringLiteral("Table/Seat"));
+    flxSeatGrid->setColumnWidth(0, TwipsToPixels(NameColumnWidth));
+    for (int n = 1; n <= seats + 1; ++n) {
+        if (n <= seats)
+            cell(flxSeatGrid, 0, n)->setText(QString::number(n));
+        cell(flxSeatGrid, 0, n)->setBackground(Qt::white);
+        flxSeatGrid->setColumnWidth(n, TwipsToPixels(n <= seats ? SeatColumnWidth : ClosingLineTwips));
+    }
+    MatrixTableIds = {0};
+    try {
+        db::Connection c(ConnectionString);
+        const QList<MatrixLine> lines = ReadMatrixLines(c, SelectedTournamentId, seats);
+        flxSeatGrid->setRowCount(static_cast<int>(lines.size()) + 2);
+        int row = 1;
+        for (const MatrixLine &line : lines) {
+            QTableWidgetItem *name = cell(flxSeatGrid, row, 0);
+            name->setText(line.name);
+            name->setBackground(Qt::white);
+            MatrixTableIds << line.tableId;
+            for (int n = 1; n <= seats; ++n)
+                cell(flxSeatGrid, row, n)->setBackground(stateColour(line.seats[n - 1]));
+            ++row;
+        }
+        flxSeatGrid->setRowHeight(row, TwipsToPixels(ClosingLineTwips));
+        const MatrixLegend legend = ReadMatrixLegend(c, SelectedTournamentId, seats);
+        Label20->setText(countText(legend.vacant));
+        Label22->setText(countText(legend.reserved));
+        Label24->setText(countText(legend.occupied));
+    } catch (const db::DbError &) {
+        // The grid shows what was built so far, as a timer's fill would again in a moment.
+    }
+    if (!scrollToTop)
+        flxSeatGrid->verticalScrollBar()->setValue(topRow);
+    ResumeRedraw(flxSeatGrid);
+    flxSeatGrid->setEnabled(true);
+}
+
+void fAddTablesMulti::ToggleSeatReservation(int row, int column)
+{
+    const int seats = shownSeatsPerTable();
+    const bool closingLine = column == seats + 1 || row == flxSeatGrid->rowCount() - 1;
+    if (closingLine || MatrixTableIds.size() <= 1)
+        return;
+    if (!Command3->isEnabled()) {
+        UnicodeMsgBox(QStringLiteral("Seating matrix cannot be changed because\nthe tournament is closed!"),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    if (column > seats || row >= MatrixTableIds.size() || (row == 0 && column == 0))
+        return;
+    flxSeatGrid->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const MatrixClick click{row == 0 ? 0 : MatrixTableIds[row], column};
+    const TablesOutcome outcome = ::ToggleSeatReservation(AccessLevel, SelectedTournamentId, seats, click);
+    QApplication::restoreOverrideCursor();
+    if (outcome.refusedFor(TablesRefusal::Occupied)) {
+        flxSeatGrid->setEnabled(true);
+        return;  // nothing written, nothing to rebuild
+    }
+    reportOutcome(outcome);
+    FillSeatingMatrix(false);
+}
+
+void fAddTablesMulti::CancelSeatingMatrix()
+{
+    if (OpenedForMatrix) {
+        if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            window->close();
+        else
+            close();
+        return;
+    }
+    ShowTournamentStatus();
+    showTablesView();
+}
+
+bool fAddTablesMulti::isActiveScreen() const
+{
+    auto *window = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiArea *area = window ? window->mdiArea() : nullptr;
+    return area && area->activeSubWindow() == window && QApplication::activeWindow() == area->window();
+}
+
+void fAddTablesMulti::timerTick()
+{
+    if (isActiveScreen() && fraSeatingMatrix->isVisible())
+        RefreshSeatingMatrix(false);
+}
+
+void fAddTablesMulti::watchDeactivation()
+{
+    auto *window = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (m_watchingDeactivation || !window || !window->mdiArea())
+        return;
+    m_watchingDeactivation = true;
+    connect(window->mdiArea(), &QMdiArea::subWindowActivated, this, [this, window](QMdiSubWindow *active) {
+        if (active != window)
+            Timer2->stop();
+    });
+}
+
+void fAddTablesMulti::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void fAddTablesMulti::layOut()
+{
+    const int width = static_cast<int>(PixelsToTwips(this->width()));
+    const int height = static_cast<int>(PixelsToTwips(this->height()));
+    const int left = (width - TablesFrameWidth) / 2;
+    const int top = (height - TablesFrameHeight) / 2;
+    FramePlus3->setGeometry(TwipsRect(left, top, TablesFrameWidth, TablesFrameHeight));
+    if (flxSeatGrid->rowCount() > RowsThatFit)
+        fraSeatingMatrix->setGeometry(TwipsRect(left, 120, TablesFrameWidth, height - 250));
+    else
+        fraSeatingMatrix->setGeometry(TwipsRect(left, top, TablesFrameWidth, TablesFrameHeight));
+    flxSeatGrid->setGeometry(
+        TwipsRect(240, MatrixGridTop, 7455, PixelsToTwips(fraSeatingMatrix->height()) - 1680));
+}

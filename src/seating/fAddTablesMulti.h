@@ -1,0 +1,92 @@
+#pragma once
+// "Multi / Seats & Tables": the child window in which the director lays out a tournament's tables.
+// Two views share it: the tables view (the open tournaments, the status panel of the one chosen,
+// adding tables) and the Seating Matrix, in which seats are reserved. Senders hand a tournament
+// over in HandOverSelection: "T", "S", "C" or "R" and its id, or "D", its id, "," and a table name.
+
+#include "seating/tournamenttables.h"
+#include "shell/screens.h"
+
+#include <QList>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+class fAddTablesMulti : public QWidget, public ActivatedScreen {
+    Q_OBJECT
+public:
+    explicit fAddTablesMulti(QWidget *parent = nullptr);
+
+    // Every activation: the list and the status anew, then the handed-over action, if any.
+    void ScreenActivated() override;
+
+    void FillList();
+    void ShowTournamentStatus();
+    void AddTablesFromList();
+    void AddSeatToEachTable();
+    void CloseTournament();
+    void DeleteTournamentTable();
+    void ShowSeatingMatrix();
+    void RefreshSeatingMatrix(bool scrollToTop);
+    void FillSeatingMatrix(bool scrollToTop);
+    // A click on the matrix's cell at the row and column (row 0 the seat numbers, column 0 the
+    // table names).
+    void ToggleSeatReservation(int row, int column);
+    void CancelSeatingMatrix();
+
+    qint64 SelectedTournamentId = 0;
+    QString SelectedEventName;
+    bool OpenedForMatrix = false;  // loaded for the matrix: its Cancel closes the screen
+    QList<qint64> MatrixTableIds;  // entry k: the table of matrix row k (entry 0 unused)
+
+    // The tables view.
+    QGroupBox *FramePlus3;
+    QListWidget *lstMultitable;
+    QGroupBox *FramePlus1;  // "Status"
+    QLabel *Label17, *Label26, *Label13, *Label14, *Label8, *Label9, *Label25, *Label2, *Label1, *Label16, *Label3,
+        *Label10;
+    QPushButton *Command2, *Command4, *Command3, *Command5, *Command6;
+    QGroupBox *fMulti;  // "Add New Tables"
+    QLineEdit *Text4;
+    QPushButton *Command1;
+    // The Seating Matrix view.
+    QGroupBox *fraSeatingMatrix;
+    QLabel *Label18;
+    QTableWidget *flxSeatGrid;
+    QWidget *FramePlus2;  // the legend
+    QLabel *Label20, *Label22, *Label24;  // vacant, reserved, occupied
+    QPushButton *Command8, *Command7, *cmdCancelSeatingMatrix;
+    QTimer *Timer2;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildTablesView();
+    void buildStatusPanel();
+    void buildSeatingMatrix();
+    void dispatchHandOver();
+    void showTablesView();
+    void currentEntryChanged();
+    void addListEntry(qint64 id, const QString &name, const QDate &date, const QTime &time, qint64 buyInTicks);
+    bool selectTournament(qint64 id);
+    bool confirmAddSeat();
+    void addSeatToEachTable();
+    int shownSeatsPerTable() const;
+    bool isActiveScreen() const;
+    void timerTick();
+    void startTimer2();
+    void watchDeactivation();
+    void layOut();
+    // Says what a refused or failed command needs said; true when it was done.
+    template <typename Value>
+    bool reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome);
+
+    bool m_watchingDeactivation = false;
+};

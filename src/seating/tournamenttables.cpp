@@ -1,0 +1,156 @@
+#include "seating/tournamenttables.h"
+
+#include "seating/feesquaring.h"
+#include "seating/tablerow.h"
+#include "tournaments/tournamentrecord.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using Refused = Refusal<TablesRefusal>;
+
+std::optional<Refused> refuseWithout(int accessLevel, const char *what)
+{
+    if (accessLevel >= 2)
+        return std::nullopt;
+    return Refused{TablesRefusal::NotAllowed, {SecurityRefusal(QString::fromLatin1(what))}};
+}
+
+// The tournament read in the session, or why the command cannot go on with it.
+std::variant<TournamentRecord, Refused> openTournament(db::Connection &connection, qint64 tournamentId)
+{
+    std::optional<TournamentRecord> tournament = ReadTournament(connection, tournamentId);
+    if (!tournament)
+        return Refused{TablesRefusal::Gone, {}};
+    if (tournament->closed)
+        return Refused{TablesRefusal::Closed, {}};
+    return *tournament;
+}
+
+// Runs the body on the open tournament in one write session.
+template <typename Value>
+WriteOutcome<Value, TablesRefusal> writeOnOpenTournament(
+    qint64 tournamentId,
+    const std::function<WriteStep<Value, TablesRefusal>(db::Connection &, const TournamentRecord &)> &body)
+{
+    return RunWrite<Value, TablesRefusal>([&](WriteSession &session) -> WriteStep<Value, TablesRefusal> {
+        db::Connection &c = session.connection();
+        auto tournament = openTournament(c, tournamentId);
+        if (auto *refused = std::get_if<Refused>(&tournament))
+            return *refused;
+        return body(c, std::get<TournamentRecord>(tournament));
+    });
+}
+
+bool nameUsed(db::Connection &connection, qint64 tournamentId, const QString &name)
+{
+    return connection
+        .scalar(QStringLiteral("SELECT 1 FROM tables WHERE tournament_id = ? AND name = ? AND single = ? LIMIT 1"),
+                {tournamentId, name, false})
+        .isValid();
+}
+
+// No seat 1 to 12 holds a player.
+db::Condition noPlayerSeated()
+{
+    QStringList seats;
+    for (int n = 1; n <= MaxSeats; ++n)
+        seats << QStringLiteral("COALESCE(%1, 0) <= 0").arg(db::Identifier(seatcolumn::pid(n)));
+    return {seats.join(QLatin1String(" AND ")), {}};
+}
+
+}  // namespace
+
+QString CleanTableList(const QString &typed)
+{
+    QString text = typed.trimmed();
+    text.replace(QRegularExpression(QStringLiteral(",,+")), QStringLiteral(","));
+    if (text.startsWith(u','))
+        text.remove(0, 1);
+    if (text.endsWith(u','))
+        text.chop(1);
+    return text;
+}
+
+TablesOutcome AddTournamentTable(int accessLevel, qint64 tournamentId, const QString &name)
+{
+    if (auto refused = refuseWithout(accessLevel, "add tables"))
+        return TablesOutcome::refused(refused->reason, refused->lines);
+    const QString trimmed = name.trimmed();
+    return writeOnOpenTournament<Nothing>(
+        tournamentId, [&](db::Connection &c, const TournamentRecord &t) -> WriteStep<Nothing, TablesRefusal> {
+            if (nameUsed(c, tournamentId, trimmed))
+                return Refused{TablesRefusal::NameUsed, {}};
+            c.exec(QStringLiteral("UPDATE tournament SET tables = COALESCE(tables, 0) + 1 WHERE id = ?"), {tournamentId});
+            TableRow table;
+            table.name = trimmed;
+            table.tournamentId = tournamentId;
+            table.eventName = t.eventName;
+            table.date = t.date;
+            table.time = t.time;
+            table.noOfPlayers = t.seatsPerTable;
+            table.points = static_cast<double>(t.points);
+            InsertTable(c, table);
+            return Nothing();
+        });
+}
+
+TablesOutcome AddSeatsToTables(int accessLevel, qint64 tournamentId, int seats)
+{
+    if (auto refused = refuseWithout(accessLevel, "add seats"))
+        return TablesOutcome::refused(refused->reason, refused->lines);
+    return writeOnOpenTournament<Nothing>(
+        tournamentId, [&](db::Connection &c, const TournamentRecord &t) -> WriteStep<Nothing, TablesRefusal> {
+            if (seats <= 0 || t.seatsPerTable + seats > MaxSeatsPerTable)
+                return Refused{TablesRefusal::SeatLimit, {}};
+            c.exec(QStringLiteral("UPDATE tournament SET seats_per_table = ? WHERE id = ?"),
+                   {t.seatsPerTable + seats, tournamentId});
+            c.exec(QStringLiteral("UPDATE tables SET no_of_players = no_of_players + ? "
+                                  "WHERE tournament_id = ? AND single = ?"),
+                   {seats, tournamentId, false});
+            return Nothing();
+        });
+}
+
+CloseOutcome CloseTournament(int accessLevel, qint64 tournamentId, const QString &systemStyle)
+{
+    if (auto refused = refuseWithout(accessLevel, "close tournaments"))
+        return CloseOutcome::refused(refused->reason, refused->lines);
+    return writeOnOpenTournament<Currency>(
+        tournamentId, [&](db::Connection &c, const TournamentRecord &) -> WriteStep<Currency, TablesRefusal> {
+            c.exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE id = ?"), {true, tournamentId});
+            if (!SquaresFeesOnClose(systemStyle))
+                return Currency();
+            return SquareFrequentPlayerFees(c, ClosedGame::Tournament, tournamentId);
+        });
+}
+
+std::optional<qint64> FindTournamentTable(db::Connection &connection, qint64 tournamentId, const QString &name)
+{
+    const QVariant id = connection.scalar(
+        QStringLiteral("SELECT min(id) FROM tables WHERE tournament_id = ? AND name = ? AND single = ?"),
+        {tournamentId, name, false});
+    if (id.isNull() || !id.isValid())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+TablesOutcome DeleteTournamentTable(int accessLevel, qint64 tournamentId, qint64 tableId)
+{
+    if (auto refused = refuseWithout(accessLevel, "delete"))
+        return TablesOutcome::refused(refused->reason, refused->lines);
+    return writeOnOpenTournament<Nothing>(
+        tournamentId, [&](db::Connection &c, const TournamentRecord &) -> WriteStep<Nothing, TablesRefusal> {
+            const db::Condition empty = noPlayerSeated();
+            const int deleted = c.exec(
+                QStringLiteral("DELETE FROM tables WHERE id = ? AND tournament_id = ? AND %1").arg(empty.sql),
+                {tableId, tournamentId});
+            if (deleted != 1) {
+                const bool stillThere = ReadTable(c, tableId).has_value();
+                return Refused{stillThere ? TablesRefusal::PlayersSeated : TablesRefusal::Gone, {}};
+            }
+            c.exec(QStringLiteral("UPDATE tournament SET tables = tables - 1 WHERE id = ?"), {tournamentId});
+            return Nothing();
+        });
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The work behind the tournament tables screen: adding tables and seats to a tournament, closing
+// it, deleting an empty table. Each command checks the caller's access, then in one write session
+// reads again what it depends on (the tournament still there and open, the name still free, the
+// table still empty, the seat limit) and writes every row it changes. No message box but the lock's.
+
+#include "core/currency.h"
+#include "core/database.h"
+#include "core/writeoperation.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The most seats a tournament table has.
+constexpr int MaxSeatsPerTable = 12;
+
+enum class TablesRefusal {
+    NotAllowed,     // the caller's access level does not allow it
+    Gone,           // the tournament (or the table) no longer exists
+    Closed,         // the tournament is closed
+    NameUsed,       // the tournament already has a table of that name
+    SeatLimit,      // the tables would have more than 12 seats
+    PlayersSeated,  // a player sits at the table
+    Occupied,       // the seat clicked holds a player
+};
+
+using TablesOutcome = WriteOutcome<Nothing, TablesRefusal>;
+
+// Table names as typed, separated by commas: trimmed, runs of commas made one, one comma dropped
+// at each end. Empty pieces between commas stay ("5, ,6" keeps three pieces).
+QString CleanTableList(const QString &typed);
+
+// Adds a table of this name (trimmed) to the tournament: the tournament's tables count and the new
+// row, with every slot cleared and the tournament's seats per table, event, date, time and points.
+TablesOutcome AddTournamentTable(int accessLevel, qint64 tournamentId, const QString &name);
+
+// Adds seats to the tournament's seats per table and to every one of its tables, unless that
+// makes more than 12.
+TablesOutcome AddSeatsToTables(int accessLevel, qint64 tournamentId, int seats);
+
+// Closes the tournament; in a style that squares fees on close, its fee total is squared too.
+// Answers the amount added to the fees.
+using CloseOutcome = WriteOutcome<Currency, TablesRefusal>;
+CloseOutcome CloseTournament(int accessLevel, qint64 tournamentId, const QString &systemStyle);
+
+// The tournament's table of this name, compared as typed, or none.
+std::optional<qint64> FindTournamentTable(db::Connection &connection, qint64 tournamentId, const QString &name);
+
+// Deletes the table while no seat holds a player (reserved seats do not count), and lowers the
+// tournament's tables count with it.
+TablesOutcome DeleteTournamentTable(int accessLevel, qint64 tournamentId, qint64 tableId);

@@ -1,0 +1,354 @@
+// The tournament tables screen driven through the main window as a director drives it: every
+// hand-over action, adding a list of tables, adding seats, closing, deleting, the status panel and
+// the Seating Matrix's clicks, on both engines.
+#include "tournamenttablesfixtures.h"
+
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "seating/fAddTablesMulti.h"
+#include "seating/seatingscreens.h"
+#include "shell/fMain.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace tables_test;
+using testsupport::TestDatabase;
+
+namespace {
+
+int seatsPerTable(db::Connection &c, qint64 tournamentId)
+{
+    return c.scalar(QStringLiteral("SELECT seats_per_table FROM tournament WHERE id = ?"), {tournamentId}).toInt();
+}
+
+bool isClosed(db::Connection &c, qint64 tournamentId)
+{
+    return c.scalar(QStringLiteral("SELECT closed FROM tournament WHERE id = ?"), {tournamentId}).toBool();
+}
+
+QStringList listed(const fAddTablesMulti &screen)
+{
+    QStringList names;
+    for (int row = 0; row < screen.lstMultitable->count(); ++row)
+        names << screen.lstMultitable->item(row)->text().section(u'\t', 0, 0).trimmed();
+    return names;
+}
+
+QString current(const fAddTablesMulti &screen)
+{
+    QListWidgetItem *item = screen.lstMultitable->currentItem();
+    return item ? item->text().section(u'\t', 0, 0).trimmed() : QString();
+}
+
+QColor colourAt(const fAddTablesMulti &screen, int row, int column)
+{
+    return screen.flxSeatGrid->item(row, column)->background().color();
+}
+
+const QColor Vacant(0, 192, 0);
+const QColor Reserved(192, 0, 0);
+const QColor Occupied(255, 255, 128);
+
+// Answers the delete prompt with the text it offers, or with the text given.
+void answerDeletePrompt(DialogScript &script, QString *offered, const QString &typed = QString())
+{
+    script.onModal(QStringLiteral("fInputBox"), [offered, typed](QDialog &box) {
+        auto *text = box.findChild<QLineEdit *>(QStringLiteral("Text"));
+        *offered = text->text();
+        if (!typed.isNull())
+            text->setText(typed);
+        box.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    });
+}
+
+}  // namespace
+
+class TestTablesScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
+    void init();
+    void cleanup();
+
+    void handOverActions_data();
+    void handOverActions();
+    void handOverForAClosedTournamentIsRefused();
+    void handOverReachesYesterdaysTournament();
+    void menuOpensOnTheCurrentTournament();
+    void addAListOfTables();
+    void statusPanel();
+    void deleteFromTheButton();
+    void matrixClicks();
+
+private:
+    fAddTablesMulti *open(const QString &handOver);
+
+    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<fMain> m_main;
+    qint64 m_first = 0;   // "Alpha", listed first
+    qint64 m_second = 0;  // "Bravo", the one handed over
+};
+
+void TestTablesScreen::init()
+{
+    m_database = tournaments_test::StartWithTournaments();
+    mMain::CurrencySymbol = QStringLiteral("$");
+    mMain::SystemStyle = QStringLiteral("OTHER");
+    db::Connection c = m_database->connect();
+    m_first = AddTournamentWithTables(c, QStringLiteral("Alpha"), 9, {QStringLiteral("1")});
+    m_second = AddTournamentWithTables(c, QStringLiteral("Bravo"), 3, {QStringLiteral("1"), QStringLiteral("Final")});
+    RegisterSeatingScreens();
+    m_main = std::make_unique<fMain>();
+    m_main->show();
+}
+
+void TestTablesScreen::cleanup()
+{
+    m_main.reset();
+    tournaments_test::EndWithTournaments(m_database);
+}
+
+fAddTablesMulti *TestTablesScreen::open(const QString &handOver)
+{
+    mMain::HandOverSelection = handOver;
+    return qobject_cast<fAddTablesMulti *>(m_main->Open(QStringLiteral("fAddTablesMulti")));
+}
+
+void TestTablesScreen::handOverActions_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<bool>("matrixShown");
+    QTest::newRow("add table") << "T" << false;
+    QTest::newRow("add seat") << "S" << false;
+    QTest::newRow("close") << "C" << false;
+    QTest::newRow("delete table") << "D" << false;
+    QTest::newRow("seating matrix") << "R" << true;
+}
+
+void TestTablesScreen::handOverActions()
+{
+    QFETCH(QString, letter);
+    QFETCH(bool, matrixShown);
+    db::Connection c = m_database->connect();
+    DialogScript script;
+    script.answer(letter == QLatin1String("S") ? MsgResult::Ok : MsgResult::Yes);
+    QString offered;
+    answerDeletePrompt(script, &offered);
+    QString handOver = letter + QString::number(m_second);
+    if (letter == QLatin1String("D"))
+        handOver += QStringLiteral(",Final");
+    fAddTablesMulti *screen = open(handOver);
+    QVERIFY(screen);
+    QCOMPARE(screen->fraSeatingMatrix->isVisible(), matrixShown);
+    QCOMPARE(screen->FramePlus3->isVisible(), !matrixShown);
+    QVERIFY(mMain::HandOverSelection.isEmpty());
+    // Only the handed-over tournament was acted on.
+    QCOMPARE(seatsPerTable(c, m_first), 9);
+    QVERIFY(!isClosed(c, m_first));
+    QCOMPARE(ReadTournamentTables(c, m_first).size(), 1);
+    if (letter != QLatin1String("C"))  // a closed tournament leaves the list
+        QCOMPARE(screen->SelectedTournamentId, m_second);
+    if (letter == QLatin1String("T")) {
+        QCOMPARE(current(*screen), QStringLiteral("Bravo"));
+        QVERIFY(script.messages().isEmpty());
+    } else if (letter == QLatin1String("S")) {
+        QCOMPARE(script.texts(), QStringList{"Bravo\n\nYou are about to add a seat to each table,\nplease confirm?"});
+        QCOMPARE(seatsPerTable(c, m_second), 4);
+        QCOMPARE(screen->Label14->text(), QStringLiteral("4"));
+    } else if (letter == QLatin1String("C")) {
+        QCOMPARE(script.texts(), QStringList{"Bravo\n\nAre you sure that you want to close the tournament?"});
+        QVERIFY(isClosed(c, m_second));
+        QCOMPARE(listed(*screen), QStringList{"Alpha"});
+    } else if (letter == QLatin1String("D")) {
+        QCOMPARE(offered, QStringLiteral("Final"));
+        QCOMPARE(ReadTournamentTables(c, m_second).size(), 1);
+        QCOMPARE(screen->Label13->text(), QStringLiteral("1"));
+    } else {
+        QCOMPARE(screen->flxSeatGrid->rowCount(), 4);  // seat numbers, two tables, the closing row
+        QCOMPARE(screen->flxSeatGrid->columnCount(), 5);
+        QCOMPARE(screen->flxSeatGrid->item(2, 0)->text(), QStringLiteral("Final"));
+        QVERIFY(screen->OpenedForMatrix);
+        screen->cmdCancelSeatingMatrix->click();  // loaded for the matrix: Cancel closes the screen
+        QCoreApplication::processEvents();
+        QVERIFY(m_main->mdiArea()->subWindowList().isEmpty() || !m_main->mdiArea()->subWindowList().first()->isVisible());
+    }
+}
+
+void TestTablesScreen::handOverForAClosedTournamentIsRefused()
+{
+    db::Connection c = m_database->connect();
+    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"),
+             {m_second});
+    DialogScript script;
+    fAddTablesMulti *screen = open(QStringLiteral("R") + QString::number(m_second));
+    QCOMPARE(script.texts(), QStringList{"Cannot edit the selected tournament."});
+    QVERIFY(screen->FramePlus3->isVisible());
+    QVERIFY(!screen->fraSeatingMatrix->isVisible());
+    QVERIFY(mMain::HandOverSelection.isEmpty());
+    QCOMPARE(listed(*screen), QStringList{"Alpha"});
+}
+
+void TestTablesScreen::handOverReachesYesterdaysTournament()
+{
+    db::Connection c = m_database->connect();
+    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("date"), tournaments_test::DaysFromToday(-1)),
+             QStringLiteral("id = ?"), {m_second});
+    mMain::HideTourny = true;
+    DialogScript script;
+    script.answer(MsgResult::Ok);
+    fAddTablesMulti *screen = open(QStringLiteral("S") + QString::number(m_second));
+    QCOMPARE(listed(*screen), (QStringList{"Alpha", "Bravo"}));  // appended at the end
+    QCOMPARE(current(*screen), QStringLiteral("Bravo"));
+    QCOMPARE(seatsPerTable(c, m_second), 4);
+    m_main->mdiArea()->closeAllSubWindows();
+    screen = open(QString());
+    QCOMPARE(listed(*screen), QStringList{"Alpha"});  // from the menu it stays hidden
+}
+
+void TestTablesScreen::menuOpensOnTheCurrentTournament()
+{
+    mMain::CurrentTournamentId = static_cast<qint32>(m_second);
+    fAddTablesMulti *screen = open(QString());
+    QCOMPARE(current(*screen), QStringLiteral("Bravo"));
+    QCOMPARE(screen->Label17->text(), QStringLiteral("Bravo"));
+    screen->lstMultitable->setCurrentRow(0);
+    QCOMPARE(screen->SelectedTournamentId, m_first);
+    QCOMPARE(screen->Label17->text(), QStringLiteral("Alpha"));
+    // Activated again without a hand-over: the tournament chosen stays.
+    screen->ScreenActivated();
+    QCOMPARE(current(*screen), QStringLiteral("Alpha"));
+}
+
+void TestTablesScreen::addAListOfTables()
+{
+    db::Connection c = m_database->connect();
+    fAddTablesMulti *screen = open(QStringLiteral("T") + QString::number(m_second));
+    DialogScript script;
+    screen->Command1->click();
+    QCOMPARE(script.texts(), QStringList{"The following errors were found in the data:\n\n- No name/number has been entered\n"});
+    script.clear();
+    script.answer(MsgResult::Ok);
+    screen->Text4->setText(QStringLiteral(",,5,,,Final, ,5,"));
+    screen->Command1->click();
+    QCOMPARE(script.texts(),
+             (QStringList{"Bravo\n\nYou are about to add 4 table(s):\n5,Final, ,5\n\nPlease confirm?",
+                          "Table(s): Final, 5 already being used in this tournament"}));
+    QStringList names;
+    for (const TableRow &t : ReadTournamentTables(c, m_second))
+        names << t.name;
+    QCOMPARE(names, (QStringList{"1", "5", "Final"}));
+    QCOMPARE(screen->Label13->text(), QStringLiteral("3"));
+    QVERIFY(screen->Text4->text().isEmpty());
+    script.clear();
+    screen->Text4->setText(QStringLiteral("6"));
+    screen->Command1->click();  // Cancel: nothing added, the text stays
+    QCOMPARE(ReadTournamentTables(c, m_second).size(), 3);
+    QCOMPARE(screen->Text4->text(), QStringLiteral("6"));
+}
+
+void TestTablesScreen::statusPanel()
+{
+    db::Connection c = m_database->connect();
+    c.update(QStringLiteral("tournament"),
+             db::Row()
+                 .set(QStringLiteral("no_of_entries"), 2)
+                 .set(QStringLiteral("total_collected"), Currency::fromWhole(1450))
+                 .set(QStringLiteral("re_buy"), Currency::fromWhole(100)),
+             QStringLiteral("id = ?"), {m_second});
+    for (int receipt = 1; receipt <= 3; ++receipt)
+        AddJournalRow(c, m_second, QStringLiteral("Player Rebuy"), receipt, Currency::fromWhole(100));
+    SetSeat(c, TableId(c, m_second, QStringLiteral("1")), 2, 0, false);
+    fAddTablesMulti *screen = open(QStringLiteral("T") + QString::number(m_second));
+    QCOMPARE(screen->Label9->text(), QStringLiteral("3"));  // 2 x 3 seats - 2 entries - 1 reserved
+    QCOMPARE(screen->Label25->text(), QStringLiteral("1 reserved"));
+    QCOMPARE(screen->Label2->text(), QStringLiteral("Rebuy: 3"));
+    QCOMPARE(screen->Label1->text(), QStringLiteral("$300"));
+    QCOMPARE(screen->Label16->text(), QStringLiteral("Addon:"));
+    QCOMPARE(screen->Label3->text(), QStringLiteral("0"));
+    QCOMPARE(screen->Label10->text(), QStringLiteral("$1,450"));
+    QVERIFY(screen->Command2->isEnabled());
+    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("seats_per_table"), 12), QStringLiteral("id = ?"),
+             {m_second});
+    screen->Command4->click();
+    QVERIFY(!screen->Command2->isEnabled());
+    QVERIFY(!screen->Command7->isEnabled());
+    QVERIFY(screen->Command1->isEnabled() && screen->Command3->isEnabled() && screen->Command5->isEnabled());
+    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"),
+             {m_second});
+    screen->Command4->click();
+    QCOMPARE(screen->Label17->text(), QStringLiteral("Bravo (Closed)"));
+    QVERIFY(!screen->Label26->isHidden());
+    for (QPushButton *button : {screen->Command1, screen->Command2, screen->Command3, screen->Command5, screen->Command7})
+        QVERIFY(!button->isEnabled());
+    QVERIFY(screen->Command4->isEnabled() && screen->Command6->isEnabled());
+}
+
+void TestTablesScreen::deleteFromTheButton()
+{
+    db::Connection c = m_database->connect();
+    SetSeat(c, TableId(c, m_second, QStringLiteral("Final")), 1, 44);
+    fAddTablesMulti *screen = open(QStringLiteral("T") + QString::number(m_second));
+    DialogScript script;
+    QString offered;
+    answerDeletePrompt(script, &offered, QStringLiteral(" 1"));
+    screen->Command5->click();
+    QCOMPARE(script.texts(), QStringList{"Table  1 is not being used in this tournament"});
+    script.clear();
+    answerDeletePrompt(script, &offered, QStringLiteral("Final"));
+    script.answer(MsgResult::Yes);
+    screen->Command5->click();
+    QCOMPARE(offered, QString());
+    QCOMPARE(script.texts(), (QStringList{"Bravo\n\nAre you sure that you want to permanently delete the table?",
+                                          "A table cannot be deleted if players are seated,\nmove them to other tables "
+                                          "and try again"}));
+    QCOMPARE(ReadTournamentTables(c, m_second).size(), 2);
+}
+
+void TestTablesScreen::matrixClicks()
+{
+    db::Connection c = m_database->connect();
+    SetSeat(c, TableId(c, m_second, QStringLiteral("Final")), 3, 44);
+    fAddTablesMulti *screen = open(QStringLiteral("T") + QString::number(m_second));
+    screen->Command6->click();
+    QVERIFY(screen->fraSeatingMatrix->isVisible());
+    QCOMPARE(screen->Label20->text(), QStringLiteral("5"));
+    QCOMPARE(screen->Label24->text(), QStringLiteral("1"));
+    screen->ToggleSeatReservation(1, 1);  // one seat
+    QCOMPARE(colourAt(*screen, 1, 1), Reserved);
+    screen->ToggleSeatReservation(0, 2);  // seat number 2 at every table
+    QCOMPARE(colourAt(*screen, 1, 2), Reserved);
+    QCOMPARE(colourAt(*screen, 2, 2), Reserved);
+    screen->ToggleSeatReservation(2, 0);  // the table Final: its vacant seat 1 is reserved
+    QCOMPARE(colourAt(*screen, 2, 1), Reserved);
+    QCOMPARE(colourAt(*screen, 2, 3), Occupied);
+    QCOMPARE(screen->Label22->text(), QStringLiteral("4"));
+    QCOMPARE(screen->Label20->text(), QStringLiteral("1"));
+    screen->ToggleSeatReservation(2, 0);  // no vacant seat left: freed whole
+    QCOMPARE(colourAt(*screen, 2, 1), Vacant);
+    QCOMPARE(colourAt(*screen, 2, 2), Vacant);
+    QCOMPARE(ReadTable(c, TableId(c, m_second, QStringLiteral("1")))->seatsUsed(), 2);
+    DialogScript script;
+    screen->ToggleSeatReservation(3, 1);  // the closing row
+    screen->ToggleSeatReservation(1, 4);  // the closing column
+    QVERIFY(script.messages().isEmpty());
+    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"),
+             {m_second});
+    screen->cmdCancelSeatingMatrix->click();  // back to the tables, the status read anew
+    QVERIFY(screen->FramePlus3->isVisible());
+    screen->Command6->click();
+    screen->ToggleSeatReservation(1, 3);
+    QCOMPARE(script.texts(), QStringList{"Seating matrix cannot be changed because\nthe tournament is closed!"});
+    QCOMPARE(colourAt(*screen, 1, 3), Vacant);
+}
+
+QTEST_MAIN(TestTablesScreen)
+#include "tst_tablesscreen.moc"
