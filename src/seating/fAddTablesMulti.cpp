@@ -83,7 +83,7 @@ QTableWidgetItem *cell(QTableWidget *grid, int row, int column)
 fAddTablesMulti::fAddTablesMulti(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("fAddTablesMulti"));
-    setWindowTitle(QStringLiteral("Multi / Seats & Tables"));
+    setWindowTitle(QStringLiteral("Multi / Seats && Tables"));  // a title bar reads "&" as a mnemonic
     setFont(ScreenFont(9));
     PaintBackground(this, QColor(192, 192, 192));
     buildTablesView();
@@ -112,9 +112,9 @@ void fAddTablesMulti::buildTablesView()
     fMulti = NewPanel(FramePlus3, "fMulti", QStringLiteral("Add New Tables"), {120, 5880, 12975, 855});
     fMulti->setFont(ScreenFont(9));
     NewLabel(fMulti, {}, QStringLiteral("Name / Number:"), {240, 390, 1440, 285});
-    Text4 = NewBox(fMulti, "Text4", {1740, 360, 6000, 315});
-    Command1 = NewButton(fMulti, "Command1", QStringLiteral("Add &Table(s)"), {7860, 330, 1800, 375});
-    NewLabel(fMulti, {}, QStringLiteral("(separate table names with a comma)"), {9780, 390, 3100, 285});
+    Text4 = NewBox(fMulti, "Text4", {1740, 360, 5400, 315});
+    Command1 = NewButton(fMulti, "Command1", QStringLiteral("Add &Table(s)"), {7260, 330, 1800, 375});
+    NewLabel(fMulti, {}, QStringLiteral("(separate table names with a comma)"), {9180, 390, 3700, 285});
     connect(Command1, &QPushButton::clicked, this, &fAddTablesMulti::AddTablesFromList);
 }
 
@@ -157,7 +157,7 @@ void fAddTablesMulti::buildStatusPanel()
     Label10 = value("Label10", 3240);
 
     const auto button = [this](QAnyStringView name, const QString &caption, int top) {
-        return NewButton(FramePlus1, name, caption, {5040, top, 2160, 375});
+        return NewButton(FramePlus1, name, caption, {4920, top, 2400, 375});
     };
     Command2 = button("Command2", QStringLiteral("Add &Seat - To each table"), 720);
     Command4 = button("Command4", QStringLiteral("&Refresh Status"), 1200);

@@ -5,9 +5,11 @@
 
 #include "core/dialogs.h"
 #include "core/mMain.h"
+#include "core/writelock.h"
 #include "seating/fAddTablesMulti.h"
 #include "seating/seatingscreens.h"
 #include "shell/fMain.h"
+#include "support/workers.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void handOverReachesYesterdaysTournament();
     void menuOpensOnTheCurrentTournament();
     void addAListOfTables();
+    void refusedLockIsNoNameInUse();
     void statusPanel();
     void deleteFromTheButton();
     void matrixClicks();
@@ -253,6 +256,23 @@ void TestTablesScreen::addAListOfTables()
     screen->Command1->click();  // Cancel: nothing added, the text stays
     QCOMPARE(ReadTournamentTables(c, m_second).size(), 3);
     QCOMPARE(screen->Text4->text(), QStringLiteral("6"));
+}
+
+void TestTablesScreen::refusedLockIsNoNameInUse()
+{
+    db::Connection c = m_database->connect();
+    fAddTablesMulti *screen = open(QStringLiteral("T") + QString::number(m_second));
+    WriteLockTiming() = {50, 1, [] {}};
+    testsupport::OtherWorkstation other;
+    QVERIFY(other.tookLock());
+    DialogScript script;
+    script.answer(MsgResult::Ok);  // the confirmation; the lock's "Retry ?" then gets No
+    screen->Text4->setText(QStringLiteral("5,6"));
+    screen->Command1->click();
+    other.finish();
+    QCOMPARE(script.texts().size(), 2);  // the confirmation and the lock's own question, once
+    QVERIFY(script.texts().last().contains(QStringLiteral("Retry ?")));
+    QCOMPARE(ReadTournamentTables(c, m_second).size(), 2);
 }
 
 void TestTablesScreen::statusPanel()
