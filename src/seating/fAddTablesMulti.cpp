@@ -608,14 +608,15 @@ void fAddTablesMulti::ToggleSeatReservation(int row, int column)
 {
     const int seats = shownSeatsPerTable();
     const bool closingLine = column == seats + 1 || row == flxSeatGrid->rowCount() - 1;
-    if (closingLine || MatrixTableIds.size() <= 1)
+    const bool corner = row == 0 && column == 0;  // names no seat and no table
+    if (closingLine || corner || MatrixTableIds.size() <= 1)
         return;
     if (!Command3->isEnabled()) {
         UnicodeMsgBox(QStringLiteral("Seating matrix cannot be changed because\nthe tournament is closed!"),
                       MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
     }
-    if (column > seats || row >= MatrixTableIds.size() || (row == 0 && column == 0))
+    if (column > seats || row >= MatrixTableIds.size())
         return;
     flxSeatGrid->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
