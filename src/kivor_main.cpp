@@ -1,5 +1,6 @@
 #include "core/dialogs.h"
 #include "players/playerscreens.h"
+#include "receipts/receiptscreens.h"
 #include "seating/seatingscreens.h"
 #include "shell/shellscreens.h"
 #include "shell/startup.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     RegisterPlayerScreens();
     RegisterTournamentScreens();
     RegisterSeatingScreens();
+    RegisterReceiptScreens();
     KivorProgram program;
     const StartupResult started = Main(program, app.arguments().mid(1));
     if (!started.run)

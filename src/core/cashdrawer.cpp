@@ -47,11 +47,9 @@ void OpenCashDrawer()
 {
     RefuseInsideWriteSession("A drawer kick");
     try {
-        SelectPrinter(mMain::ReceiptPrinter);
-    } catch (const std::exception &) {
-    }
-    try {
+        SelectReceiptPrinter();
         CashDrawer::current().kick(CurrentPrinter());
     } catch (const std::exception &) {
+        // Without its printer the drawer stays shut; the pulse never goes to another queue.
     }
 }

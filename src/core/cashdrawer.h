@@ -39,6 +39,6 @@ private:
     CashDrawer *m_previous;
 };
 
-// Opens the drawer on its own: selects ReceiptPrinter and kicks the current printer. Reports
-// nothing: a missing printer or a failing kick leaves the drawer shut.
+// Opens the drawer on its own: selects ReceiptPrinter and kicks it. Reports nothing: a receipt
+// printer that is not installed or a failing kick leaves the drawer shut.
 void OpenCashDrawer();

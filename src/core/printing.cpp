@@ -2,6 +2,7 @@
 
 #include "core/cashdrawer.h"
 #include "core/currency.h"
+#include "core/mMain.h"
 #include "core/writelock.h"
 
 #include <QFont>
@@ -101,6 +102,14 @@ void SelectPrinter(const QString &deviceName)
             return;
         }
     }
+}
+
+void SelectReceiptPrinter()
+{
+    const QString name = mMain::ReceiptPrinter;
+    if (!InstalledPrinters().contains(name))
+        throw PrintError("The receipt printer " + name.toStdString() + " is not installed");
+    SelectPrinter(name);
 }
 
 QString CurrentPrinter()

@@ -28,6 +28,11 @@ QStringList InstalledPrinters();
 // counts) the current printer; with no match the current printer stays.
 void SelectPrinter(const QString &deviceName);
 
+// Makes the receipt printer of the settings (mMain::ReceiptPrinter) the current printer for a slip
+// or the cash drawer. A name that matches no installed printer is a PrintError: a receipt or a
+// drawer pulse never goes to another printer.
+void SelectReceiptPrinter();
+
 // The device name of the current printer: the platform's default printer until a SelectPrinter
 // matches; empty when there is none.
 QString CurrentPrinter();

@@ -27,6 +27,9 @@ namespace {
 
 constexpr int SortWidth = 50;
 
+// A seat counted in no_seats_used, as a term of sumOverSeats: occupied or reserved.
+constexpr char usedSeat[] = "(CASE WHEN {pid} > 0 OR NOT {use} THEN 1 ELSE 0 END)";
+
 TableRow tableFrom(const db::Query &q)
 {
     TableRow t;
@@ -202,11 +205,21 @@ SeatCounts CountTournamentSeats(db::Connection &connection, qint64 tournamentId,
 
 int ResyncSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount)
 {
-    const db::Condition used = sumOverSeats(QStringLiteral("(CASE WHEN {pid} > 0 OR NOT {use} THEN 1 ELSE 0 END)"), seatCount);
+    const db::Condition used = sumOverSeats(QString::fromLatin1(usedSeat), seatCount);
     return connection.exec(QStringLiteral("UPDATE tables SET no_seats_used = %1 "
                                           "WHERE tournament_id = ? AND COALESCE(no_seats_used, 0) <> %1")
                                .arg(used.sql),
                            {tournamentId});
+}
+
+std::optional<int> FewestSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount)
+{
+    const db::Condition used = sumOverSeats(QString::fromLatin1(usedSeat), seatCount);
+    const QVariant fewest = connection.scalar(
+        QStringLiteral("SELECT CAST(min(%1) AS BIGINT) FROM tables WHERE tournament_id = ?").arg(used.sql), {tournamentId});
+    if (!fewest.isValid() || fewest.isNull())
+        return std::nullopt;
+    return static_cast<int>(fewest.toLongLong());
 }
 
 QDate GamingDayOf(const QDateTime &moment)

@@ -401,9 +401,10 @@ void TestPrinting::openCashDrawer_data()
 {
     QTest::addColumn<QString>("receiptPrinter");
     QTest::addColumn<QString>("kicked");
+    // A receipt printer that is not installed opens nothing: the pulse never goes to another queue.
     QTest::newRow("receipt printer") << "Receipt" << "Receipt";
-    QTest::newRow("None: the current printer") << "None" << "Cards";
-    QTest::newRow("letter case differs: the current printer") << "receipt" << "Cards";
+    QTest::newRow("None: no kick") << "None" << "";
+    QTest::newRow("letter case differs: no kick") << "receipt" << "";
 }
 
 void TestPrinting::openCashDrawer()
@@ -419,8 +420,8 @@ void TestPrinting::openCashDrawer()
     CashDrawerRecorder drawer;
 
     OpenCashDrawer();
-    QCOMPARE(drawer.kicks(), QStringList{kicked});
-    QCOMPARE(CurrentPrinter(), kicked);
+    QCOMPARE(drawer.kicks(), kicked.isEmpty() ? QStringList() : QStringList{kicked});
+    QCOMPARE(CurrentPrinter(), kicked.isEmpty() ? QStringLiteral("Cards") : kicked);
     // The kick is a pulse of its own: no page is printed for it.
     QVERIFY(receipt.jobs.isEmpty() && cards.jobs.isEmpty());
 }

@@ -1,0 +1,436 @@
+#include "receipts/buyin.h"
+
+#include "core/banking.h"
+#include "core/mMain.h"
+#include "core/wallclock.h"
+#include "seating/tablerow.h"
+#include "tournaments/tournamentrecord.h"
+
+#include <optional>
+
+namespace {
+
+const QString receiptType = QStringLiteral("Receipt");
+const QString alreadySeated = QStringLiteral("Player is already seated.");
+
+using Step = WriteStep<SoldBuyIn, BuyInRefusal>;
+
+Refusal<BuyInRefusal> refusal(BuyInRefusal reason, const QString &line)
+{
+    return {reason, {line}};
+}
+
+// "TABLE: " name "    SEAT: " seat of the player's first buy-in matching the condition.
+std::optional<QString> firstEntry(db::Connection &connection, const QString &eventColumn, qint64 eventId,
+                                  qint64 playerId)
+{
+    db::Query q = connection.select(QStringLiteral("SELECT table_name, seat FROM transactions "
+                                                   "WHERE player_id = ? AND type = ? AND %1 = ? ORDER BY id LIMIT 1")
+                                        .arg(db::Identifier(eventColumn)),
+                                    {playerId, receiptType, eventId});
+    if (!q.next())
+        return std::nullopt;
+    return QStringLiteral("TABLE: ") + q.text(QStringLiteral("table_name")) + QStringLiteral("    SEAT: ") +
+           QString::number(q.integer(QStringLiteral("seat")));
+}
+
+bool enteredSingleTableToday(db::Connection &connection, qint64 playerId)
+{
+    return connection
+        .scalar(QStringLiteral("SELECT 1 FROM transactions WHERE player_id = ? AND tournament_id = ? AND type = ? "
+                               "AND date = ? LIMIT 1"),
+                {playerId, 0, receiptType, Now().date()})
+        .isValid();
+}
+
+QStringList flightFindings(db::Connection &connection, qint64 tournamentId, qint64 playerId)
+{
+    QStringList findings;
+    const qint64 flight =
+        connection.scalar(QStringLiteral("SELECT flight_id FROM tournament WHERE id = ?"), {tournamentId}).toLongLong();
+    if (flight == 0)
+        return findings;
+    QList<QPair<qint64, QString>> linked;
+    db::Query q = connection.select(QStringLiteral("SELECT id, event_name FROM tournament WHERE flight_id = ? ORDER BY id"),
+                                    {flight});
+    while (q.next())
+        linked.append({q.integer(QStringLiteral("id")), q.text(QStringLiteral("event_name"))});
+    for (const auto &[id, name] : linked) {
+        if (const auto entry = firstEntry(connection, QStringLiteral("tournament_id"), id, playerId))
+            findings << alreadySeated + u'\n' + name + u'\n' + *entry;
+    }
+    return findings;
+}
+
+// The seat of an automatic choice: up to as many random draws as the table has seats, then the
+// first vacant seat in order; 0 when no seat is vacant.
+int pickSeat(const TableRow &table)
+{
+    const int seats = qBound(0, table.noOfPlayers, MaxSeats);
+    for (int draw = 0; draw < seats; ++draw) {
+        const int seat = 1 + static_cast<int>(mMain::Random().generateDouble() * seats);
+        if (table.seat(seat).isVacant())
+            return seat;
+    }
+    for (int seat = 1; seat <= seats; ++seat) {
+        if (table.seat(seat).isVacant())
+            return seat;
+    }
+    return 0;
+}
+
+// The table of an automatic tournament choice: one of the tables with room that have the fewest
+// used seats, each equally likely; none when no table has room.
+std::optional<qint64> pickTable(db::Connection &connection, qint64 tournamentId)
+{
+    db::Query q = connection.select(QStringLiteral("SELECT id, no_of_players, COALESCE(no_seats_used, 0) AS used "
+                                                   "FROM tables WHERE tournament_id = ? ORDER BY COALESCE(no_seats_used, 0), id"),
+                                    {tournamentId});
+    QList<qint64> candidates;
+    qint64 fewest = -1;
+    while (q.next()) {
+        const qint64 used = q.integer(QStringLiteral("used"));
+        if (used >= q.integer(QStringLiteral("no_of_players")))
+            continue;
+        if (fewest >= 0 && used > fewest)
+            break;
+        fewest = used;
+        candidates << q.integer(QStringLiteral("id"));
+    }
+    if (candidates.isEmpty())
+        return std::nullopt;
+    const auto pick = static_cast<qsizetype>(mMain::Random().generateDouble() * candidates.size());
+    return candidates.at(qMin(pick, candidates.size() - 1));
+}
+
+// One sale inside its write session.
+class BuyInWriter {
+public:
+    BuyInWriter(WriteSession &session, const BuyInSale &sale)
+        : m_session(session), m_c(session.connection()), m_sale(sale)
+    {
+    }
+
+    Step run()
+    {
+        for (auto check : {&BuyInWriter::checkEvent, &BuyInWriter::checkPlayer, &BuyInWriter::checkEntries,
+                           &BuyInWriter::checkQualifier, &BuyInWriter::chooseSeat}) {
+            if (std::optional<Refusal<BuyInRefusal>> refused = (this->*check)())
+                return *refused;
+        }
+        return write();
+    }
+
+private:
+    using Check = std::optional<Refusal<BuyInRefusal>>;
+
+    Check checkEvent()
+    {
+        if (m_sale.isSingleTableSale()) {
+            m_table = ReadTable(m_c, m_sale.singleTableId);
+            if (!m_table || !m_table->single || m_table->singleStart)
+                return refusal(BuyInRefusal::EventClosed, QStringLiteral("This game has been closed."));
+            m_duplicatesAllowed = m_table->singleDuplicate;
+            return {};
+        }
+        m_tournament = ReadTournament(m_c, m_sale.tournamentId);
+        if (!m_tournament || m_tournament->closed)
+            return refusal(BuyInRefusal::EventClosed, QStringLiteral("This tournament has been closed."));
+        m_duplicatesAllowed = m_tournament->duplicate;
+        return {};
+    }
+
+    Check checkPlayer()
+    {
+        db::Query q = m_c.select(QStringLiteral("SELECT fpp_points FROM players WHERE id = ?"), {m_sale.playerId});
+        if (!q.next())
+            return refusal(BuyInRefusal::PlayerGone, QStringLiteral("This player is no longer in the register."));
+        m_fpp = ComputeFpp(m_sale);
+        if (m_sale.payWithPoints && (m_sale.fppValue <= Currency() || q.integer(QStringLiteral("fpp_points")) < -m_fpp.points))
+            return refusal(BuyInRefusal::PointsShort,
+                           QStringLiteral("The player does not have enough Frequent Player Points for this entry."));
+        return {};
+    }
+
+    // The questions the cashier answered before the lock are not asked again; without duplicates
+    // an entry written meanwhile on another workstation refuses the sale.
+    Check checkEntries()
+    {
+        if (m_duplicatesAllowed)
+            return {};
+        const QStringList findings = EntryFindings(m_c, m_sale);
+        if (!findings.isEmpty())
+            return refusal(BuyInRefusal::AlreadyEntered, findings.first());
+        return {};
+    }
+
+    Check checkQualifier()
+    {
+        if (m_sale.qualifierId <= 0)
+            return {};
+        db::Query q = m_c.select(QStringLiteral("SELECT used FROM qualifiers WHERE id = ?"), {m_sale.qualifierId});
+        if (!q.next() || q.boolean(QStringLiteral("used")))
+            return refusal(BuyInRefusal::QualifierUsed, QStringLiteral("This qualifier has already been used."));
+        return {};
+    }
+
+    Check chooseSeat()
+    {
+        if (!m_sale.isSingleTableSale())
+            ResyncSeatsUsed(m_c, m_sale.tournamentId, m_tournament->seatsPerTable);
+        if (m_sale.chosenTableId > 0)
+            return checkChosenSeat();
+        if (!m_sale.isSingleTableSale()) {
+            const std::optional<qint64> table = pickTable(m_c, m_sale.tournamentId);
+            if (!table)
+                return refusal(BuyInRefusal::LastSeatSold, QStringLiteral("Last seat has just been sold!"));
+            m_table = ReadTable(m_c, *table);
+        } else if (m_table->isFull() || !m_table->hasRoom()) {
+            return refusal(BuyInRefusal::LastSeatSold, QStringLiteral("Last seat has just been sold!"));
+        }
+        m_seat = pickSeat(*m_table);
+        if (m_seat == 0)
+            return refusal(BuyInRefusal::NoSeat, QStringLiteral("Could not allocate a seat! Please try again."));
+        return {};
+    }
+
+    // A picked seat must still be vacant by the full rule and one of its table's seats.
+    Check checkChosenSeat()
+    {
+        m_table = ReadTable(m_c, m_sale.chosenTableId);
+        m_seat = m_sale.chosenSeat;
+        const qint64 event = m_sale.isSingleTableSale() ? 0 : m_sale.tournamentId;
+        const bool vacant = m_table && m_table->tournamentId == event && m_seat >= 1 &&
+                            m_seat <= qMin(m_table->noOfPlayers, MaxSeats) && m_table->seat(m_seat).isVacant();
+        if (!vacant)
+            return refusal(BuyInRefusal::SeatTaken, QStringLiteral("Seat has just been sold! Please try again."));
+        return {};
+    }
+
+    Step write()
+    {
+        SoldBuyIn sold = soldFromRows();
+        sold.receiptNo = m_session.nextReceiptNumber();
+        if (!TakeSeat(m_c, sold.tableId, sold.seatNo,
+                      {m_sale.playerId, m_sale.playerName, sold.receiptNo, m_sale.playerNumber}))
+            return refusal(BuyInRefusal::SeatTaken, QStringLiteral("Seat has just been sold! Please try again."));
+        if (!updatePlayer())
+            return refusal(BuyInRefusal::PlayerGone, QStringLiteral("This player is no longer in the register."));
+        sold.fppBalance = m_c.scalar(QStringLiteral("SELECT fpp_points FROM players WHERE id = ?"), {m_sale.playerId})
+                              .toLongLong();
+        if (!m_sale.isSingleTableSale())
+            m_c.exec(QStringLiteral("UPDATE tournament SET total_collected = total_collected + ?, "
+                                    "no_of_entries = no_of_entries + 1 WHERE id = ?"),
+                     {QVariant::fromValue(m_sale.saleAmount()), m_sale.tournamentId});
+        m_c.insert(QStringLiteral("transactions"), journalRow(sold));
+        if (m_sale.qualifierId > 0)
+            m_c.exec(QStringLiteral("UPDATE qualifiers SET used = ? WHERE id = ?"), {true, m_sale.qualifierId});
+        AddToBanking(m_session, m_sale.saleAmount());
+        return sold;
+    }
+
+    SoldBuyIn soldFromRows() const
+    {
+        SoldBuyIn sold;
+        sold.seatNo = m_seat;
+        sold.tableId = m_table->id;
+        sold.tableName = m_table->name;
+        sold.singleSale = m_sale.isSingleTableSale();
+        sold.manualSeating = m_sale.chosenTableId > 0;
+        sold.entryCost = m_sale.entryCost;
+        const bool free = m_sale.saleAmount().isZero();
+        if (sold.singleSale) {
+            sold.eventName = QStringLiteral("SIT-&-GO");
+            sold.eventDate = m_table->date;
+            sold.eventTime = m_table->time;
+            sold.rowAdminFee = free ? Currency() : m_table->singleAdminFee;
+            sold.rowOtherFee = free ? Currency() : m_table->singleOtherFee;
+        } else {
+            sold.slipWanted = m_tournament->printReceipt;
+            sold.eventName = m_tournament->eventName;
+            sold.venue = m_tournament->venue;
+            sold.eventDate = m_tournament->date;
+            sold.eventTime = m_tournament->time;
+            sold.rowAdminFee = free ? Currency() : m_tournament->adminFee;
+            sold.rowOtherFee = free ? Currency() : m_tournament->otherFee;
+        }
+        sold.fppPointsPaid = m_sale.payWithPoints ? -m_fpp.points : 0;
+        return sold;
+    }
+
+    // Sums add to what is stored, so an empty sum stays empty; the points balance starts from 0.
+    bool updatePlayer()
+    {
+        const QVariant amount = QVariant::fromValue(m_sale.saleAmount());
+        const QVariant cost = QVariant::fromValue(m_sale.entryCost);
+        const QDate today = Now().date();
+        if (m_sale.isSingleTableSale())
+            return m_c.exec(QStringLiteral("UPDATE players SET last_single_play_date = ?, last_single_id = ?, "
+                                           "last_single_buyin = ?, total_buyin_to_date = total_buyin_to_date + ?, "
+                                           "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
+                            {today, m_table->id, cost, amount, m_fpp.points, m_sale.playerId}) == 1;
+        return m_c.exec(QStringLiteral("UPDATE players SET last_tournament_play_date = ?, last_tournament_id = ?, "
+                                       "last_tournament_buyin = ?, points = points + ?, "
+                                       "total_buyin_to_date = total_buyin_to_date + ?, "
+                                       "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
+                        {today, m_sale.tournamentId, cost, static_cast<double>(m_tournament->points), amount,
+                         m_fpp.points, m_sale.playerId}) == 1;
+    }
+
+    db::Row journalRow(const SoldBuyIn &sold) const
+    {
+        db::Row row;
+        row.set(QStringLiteral("transaction_no"), sold.receiptNo)
+            .set(QStringLiteral("event_name"), sold.eventName)
+            .set(QStringLiteral("tournament_id"), sold.singleSale ? 0 : m_sale.tournamentId)
+            .set(QStringLiteral("event_date"), sold.eventDate)
+            .set(QStringLiteral("event_time"), sold.eventTime)
+            .set(QStringLiteral("admin_fee"), sold.rowAdminFee)
+            .set(QStringLiteral("other_fee"), sold.rowOtherFee);
+        if (!sold.singleSale)
+            row.set(QStringLiteral("pointstype"), m_tournament->pointstype);
+        row.set(QStringLiteral("venue_id"), 0)
+            .set(QStringLiteral("venue_name"), m_sale.venueName)
+            .set(QStringLiteral("table_id"), sold.tableId)
+            .set(QStringLiteral("table_name"), sold.tableName)
+            .set(QStringLiteral("seat"), sold.seatNo)
+            .set(QStringLiteral("player_id"), m_sale.playerId)
+            .set(QStringLiteral("player_name"), m_sale.playerName)
+            .set(QStringLiteral("player_number"), LeadingNumber(m_sale.playerNumber))
+            .set(QStringLiteral("staff_id"), m_sale.staffId)
+            .set(QStringLiteral("staff_name"), m_sale.staffName)
+            .set(QStringLiteral("amount"), m_sale.saleAmount())
+            .set(QStringLiteral("type"), receiptType)
+            .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"));
+        row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
+        // The points the sale adds to the player, so that a cancellation takes back what was given.
+        row.set(QStringLiteral("points"), sold.singleSale ? m_table->points : static_cast<double>(m_tournament->points))
+            .set(QStringLiteral("place"), 0)
+            .set(QStringLiteral("chip_count"), 0)
+            .set(QStringLiteral("fpp_points"), m_fpp.points)
+            .set(QStringLiteral("fpp_fee"), m_fpp.fee)
+            .set(QStringLiteral("freeroll_used"), Currency::fromWhole(sold.fppBalance))
+            .set(QStringLiteral("qualifier_id"), m_sale.qualifierId)
+            .set(QStringLiteral("payment_type"), m_sale.paymentType);
+        return row;
+    }
+
+    WriteSession &m_session;
+    db::Connection &m_c;
+    const BuyInSale &m_sale;
+    std::optional<TournamentRecord> m_tournament;
+    std::optional<TableRow> m_table;
+    bool m_duplicatesAllowed = false;
+    FppOutcome m_fpp;
+    int m_seat = 0;
+};
+
+}  // namespace
+
+void FillBuyInSettings(BuyInSale &sale)
+{
+    sale.accessLevel = mMain::AccessLevel;
+    sale.staffId = mMain::StaffId;
+    sale.staffName = mMain::StaffName;
+    sale.venueName = mMain::VenueName;
+    sale.useFpp = mMain::UseFpp;
+    sale.fppPercent = mMain::FppPercent;
+    sale.fppValue = mMain::FppValue;
+    sale.stopSingleTableDuplicate = mMain::StopSingleTableDuplicate;
+}
+
+QString BuyInGuardMessage(bool eventChosen, qint64 playerId, bool eventListsEnabled)
+{
+    if (!eventChosen)
+        return QStringLiteral("You need to select a game.");
+    if (playerId == 0)
+        return QStringLiteral("You need to select a player.");
+    if (eventListsEnabled)
+        return QStringLiteral("You haven't selected what the player is paying.\n"
+                              "ie. tournament buy-in, re-buy or single table buy-in.");
+    return {};
+}
+
+QString CheckBuyInSeats(db::Connection &connection, const BuyInSale &sale)
+{
+    const QString noSeats = QStringLiteral("No seats are available");
+    if (sale.isSingleTableSale()) {
+        const std::optional<TableRow> table = ReadTable(connection, sale.singleTableId);
+        return !table || table->isFull() ? noSeats : QString();
+    }
+    const int seatsPerTable = static_cast<int>(
+        connection.scalar(QStringLiteral("SELECT seats_per_table FROM tournament WHERE id = ?"), {sale.tournamentId})
+            .toLongLong());
+    const std::optional<int> fewest = FewestSeatsUsed(connection, sale.tournamentId, seatsPerTable);
+    if (!fewest)
+        return QStringLiteral("No tables have been setup for this tournament");
+    if (seatsPerTable - *fewest >= 1)
+        return {};
+    const int reserved = CountTournamentSeats(connection, sale.tournamentId, seatsPerTable).reserved;
+    if (reserved > 0)
+        return noSeats + QStringLiteral("\n\nThere are ") + Currency::fromWhole(reserved).format(QStringLiteral("##,##0")) +
+               QStringLiteral(" seats reserved!");
+    return noSeats;
+}
+
+QStringList EntryFindings(db::Connection &connection, const BuyInSale &sale)
+{
+    QStringList findings;
+    if (sale.skipsEntryChecks())
+        return findings;
+    const bool single = sale.isSingleTableSale();
+    if (const auto entry = firstEntry(connection, single ? QStringLiteral("table_id") : QStringLiteral("tournament_id"),
+                                      single ? sale.singleTableId : sale.tournamentId, sale.playerId))
+        findings << alreadySeated + u'\n' + *entry;
+    if (single && sale.stopSingleTableDuplicate && enteredSingleTableToday(connection, sale.playerId))
+        findings << QStringLiteral("The player has already participated in a game today.");
+    if (!single)
+        findings << flightFindings(connection, sale.tournamentId, sale.playerId);
+    return findings;
+}
+
+QString EntryQuestion(const QString &finding)
+{
+    return finding + QStringLiteral("\n\nAccept and process this receipt anyway?");
+}
+
+bool PointsCover(qint64 balance, Currency price, Currency fppValue)
+{
+    if (fppValue <= Currency())
+        return false;
+    return static_cast<__int128>(balance) * fppValue.ticks() >= static_cast<__int128>(price.ticks());
+}
+
+FppOutcome ComputeFpp(const BuyInSale &sale)
+{
+    FppOutcome outcome;
+    if (sale.payWithPoints) {
+        if (sale.fppValue > Currency())
+            outcome.points = -DivideRounded(sale.entryCost.ticks(), sale.fppValue.ticks(), Rounding::HalfEven);
+        return outcome;
+    }
+    const Currency amount = sale.saleAmount();
+    if (amount > Currency() && sale.useFpp) {
+        // amount × percent / 100, both four-decimal values, to whole points.
+        outcome.points = DivideRounded(static_cast<__int128>(amount.ticks()) * sale.fppPercent.ticks(),
+                                       static_cast<__int128>(100) * Currency::Scale * Currency::Scale, Rounding::HalfEven);
+        outcome.fee = sale.fppValue * outcome.points;
+    }
+    return outcome;
+}
+
+BuyInResult SellBuyIn(const BuyInSale &sale)
+{
+    if (sale.accessLevel < 1)
+        return BuyInResult::refused(BuyInRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("sell buy-ins"))});
+    if (const QString guard = BuyInGuardMessage(sale.isSingleTableSale() || sale.tournamentId != 0, sale.playerId, false);
+        !guard.isEmpty())
+        return BuyInResult::refused(BuyInRefusal::Guard, {guard});
+    return RunWrite<SoldBuyIn, BuyInRefusal>([&sale](WriteSession &session) { return BuyInWriter(session, sale).run(); });
+}
+
+QString SeatAllocationMessage(const QString &playerName, const QString &tableName, int seatNo)
+{
+    return QStringLiteral("RECEIPT\nSeating Allocation\n\n") + playerName + QStringLiteral("\nTABLE: ") + tableName +
+           QStringLiteral("    SEAT: ") + QString::number(seatNo);
+}

@@ -1,0 +1,763 @@
+#include "receipts/fReceipt.h"
+
+#include "core/dialogs.h"
+#include "core/formkit.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/outcomemessages.h"
+#include "core/texthelpers.h"
+#include "core/twips.h"
+#include "core/wallclock.h"
+#include "players/fPlayerProperties.h"
+#include "players/fSelectPlayer.h"
+#include "players/playerrecord.h"
+#include "receipts/fSelectSeat.h"
+#include "receipts/receiptslip.h"
+#include "seating/tablerow.h"
+#include "tournaments/opentournaments.h"
+#include "tournaments/tournamentrecord.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace mMain;
+
+namespace {
+
+constexpr int DeskWidth = 13215;
+constexpr int DeskHeight = 7970;
+constexpr int QualifierWidth = 3900;
+constexpr int PaymentLeft = 6840;
+constexpr int EntryCostRole = Qt::UserRole + 1;
+
+const QStringList paymentMarkers{QStringLiteral("<D>"), QStringLiteral("<Q>"), QStringLiteral("<R>")};
+
+// The list price: the stored price in whole units, halves away from zero.
+Currency listPrice(Currency stored)
+{
+    return stored.rounded(0, Rounding::HalfAwayFromZero);
+}
+
+QString wholeMoney(Currency price)
+{
+    return CurrencySymbol + price.format(QStringLiteral("####0"));
+}
+
+// A list item's text shown one part a line.
+QString partsByLine(const QString &itemText)
+{
+    return QString(itemText).replace(QStringLiteral(" - "), QStringLiteral("\n"));
+}
+
+bool isSeatRefusal(BuyInRefusal reason)
+{
+    return reason == BuyInRefusal::SeatTaken || reason == BuyInRefusal::LastSeatSold || reason == BuyInRefusal::NoSeat;
+}
+
+}  // namespace
+
+PaymentTypes ReadPaymentTypes(const QStringList &columns)
+{
+    PaymentTypes types;
+    bool defaultFound = false;
+    for (const QString &column : columns) {
+        if (column.isEmpty())
+            break;
+        const int index = static_cast<int>(types.captions.size());
+        if (!defaultFound && column.contains(QLatin1String("<D>"))) {
+            types.defaultIndex = index;
+            defaultFound = true;
+        }
+        if (column.contains(QLatin1String("<Q>")))
+            types.qualifierIndex = index;
+        QString caption = column;
+        for (const QString &marker : paymentMarkers)
+            caption.remove(marker);
+        types.captions << caption;
+    }
+    return types;
+}
+
+fReceipt::fReceipt(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fReceipt"));
+    setWindowTitle(QStringLiteral("Receipt"));
+    setFont(ScreenFont());
+    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
+    buildControls();
+    ApplyCurrencySymbol(this);
+    Label1->setText(ProperCaseKeepCapitals(PlayerNumberCaption) + u':');
+    TournamentId = CurrentTournamentId;
+    LoadPaymentTypes();
+}
+
+// One of the two event panels: the list of events, the entry cost of the one chosen and its Buy.
+QGroupBox *fReceipt::newEventPanel(const EventPanelNames &names, QLabel *&caption, QComboBox *&list,
+                                   QLabel *&costCaption, QLabel *&cost, QPushButton *&buy)
+{
+    QGroupBox *panel = NewPanel(FramePlus1, names.panel, QString::fromLatin1(names.title), {120, names.top, 6400, 2450});
+    caption = NewLabel(panel, names.caption, QString::fromLatin1(names.captionText), {120, 330, 1500, 255});
+    list = NewCombo(panel, names.list, {120, 600, 6160, 315});
+    costCaption = NewLabel(panel, names.costCaption, QStringLiteral("Entry Cost: $"), {120, 1260, 1500, 300});
+    cost = NewLabel(panel, names.cost, QString(), {1650, 1140, 2000, 450});
+    cost->setFont(ScreenFont(14.25));
+    buy = NewButton(panel, names.buy, QString::fromLatin1(names.buyCaption), {5040, 1890, 1240, 405});
+    return panel;
+}
+
+void fReceipt::buildControls()
+{
+    FramePlus1 = NewPanel(this, "FramePlus1", QStringLiteral("Receipt"), {0, 0, DeskWidth, DeskHeight});
+
+    FramePlus5 = newEventPanel({"FramePlus5", "Multi Table", 300, "Label3", "Tournament:", "cMultitable", "Label2",
+                                "lBuyin", "cTournamentBuyin", "&Buy"},
+                               Label3, cMultitable, Label2, lBuyin, cTournamentBuyin);
+    FramePlus6 = newEventPanel({"FramePlus6", "Single Table", 2850, "Label9", "Game:", "cSingletable", "Label10",
+                                "lSingleTableBuyin", "cSingleTableBuyin", "Bu&y"},
+                               Label9, cSingletable, Label10, lSingleTableBuyin, cSingleTableBuyin);
+
+    QGroupBox *selection = NewPanel(FramePlus1, "FramePlus2", QStringLiteral("Player Selection"), {6640, 300, 6455, 2450});
+    Label1 = NewLabel(selection, "Label1", QStringLiteral("Number:"), {120, 330, 3000, 255});
+    tNumber = NewBox(selection, "tNumber", {120, 600, 4200, 480}, 50);
+    tNumber->setFont(ScreenFont(14.25));
+    cOK = NewButton(selection, "cOK", QStringLiteral("&OK"), {4440, 630, 1800, 405});
+    Label7 = NewLabel(selection, "Label7", QStringLiteral("Don't know the number?"), {120, 1500, 3000, 255});
+    cSearch = NewButton(selection, "cSearch", QStringLiteral("&Search"), {4440, 1440, 1800, 405});
+
+    QGroupBox *detail = NewPanel(FramePlus1, "FramePlus3", QStringLiteral("Player Detail"), {6640, 2850, 6455, 2450});
+    lName = NewLabel(detail, "lName", QString(), {120, 300, 6200, 300});
+    lName->setFont(ScreenFont(9, true));
+    lPlayerDetail = NewLabel(detail, "lPlayerDetail", QString(), {120, 660, 6200, 780});
+    lPlayerDetail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label5 = NewLabel(detail, "Label5", QString(), {3000, 1500, 3320, 300});
+    Label5->setFont(ScreenFont(9, true));
+    Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PaintText(Label5, QColor(0x80, 0, 0));
+    cNewPlayer = NewButton(detail, "cNewPlayer", QStringLiteral("&New / Edit Player"), {120, 1900, 2400, 405});
+    cmdPlayerActivity = NewButton(detail, "cmdPlayerActivity", QStringLiteral("Player &Activity"), {2640, 1900, 2400, 405});
+
+    FramePayment = NewPanel(FramePlus1, "FramePlus7", QStringLiteral("Payment"), {120, 5400, 12975, 2450});
+    Label4 = NewLabel(FramePayment, "Label4", QString(), {120, 300, 3400, 1950});
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Shape4 = NewColourPanel(FramePayment, "Shape4", QColor(0xFF, 0xFF, 0xC0), {3660, 300, 1800, 450});
+    chkFPP = NewTickBox(Shape4, "chkFPP", QStringLiteral("Use FPP"), {120, 60, 1560, 330});
+    chkPrintCopy = NewTickBox(FramePayment, "chkPrintCopy", QStringLiteral("Print copy"), {3660, 960, 1800, 300});
+    Label6 = NewLabel(FramePayment, "Label6", QStringLiteral("Payment Type:"), {PaymentLeft, 300, 1300, 255});
+    optPayment << new QRadioButton(FramePayment);
+    PlaceControl(optPayment.first(), "optPayment(0)", {PaymentLeft, 420, 2700, 255});
+    cClear = NewButton(FramePayment, "cClear", QStringLiteral("&Clear and Start Again"), {9840, 660, 3015, 405});
+    cReceipt = NewButton(FramePayment, "cReceipt", QStringLiteral("&Pay and Print Receipt "), {9840, 1260, 3015, 660});
+    cReceipt->setFont(ScreenFont(9, true));
+
+    FramePlus4 = NewPanel(FramePlus1, "FramePlus4", QStringLiteral("Qualifiers"), {6640 + 6455 + 105, 2850, QualifierWidth, 5000});
+    Label8 = NewLabel(FramePlus4, "Label8", QStringLiteral("Search for names containing:"), {120, 300, 3660, 255});
+    txtQualifier = NewBox(FramePlus4, "txtQualifier", {120, 600, 3660, 315});
+    lstQualifier = new QListWidget(FramePlus4);
+    PlaceControl(lstQualifier, "lstQualifier", {120, 1020, 3660, 3840});
+    FramePlus4->hide();
+
+    tNumber->installEventFilter(this);
+    connect(cOK, &QPushButton::clicked, this, [this] {
+        QualifierId = 0;
+        UpdateDisplay();
+    });
+    connect(cSearch, &QPushButton::clicked, this, &fReceipt::searchPlayer);
+    connect(cNewPlayer, &QPushButton::clicked, this, &fReceipt::newOrEditPlayer);
+    connect(cmdPlayerActivity, &QPushButton::clicked, this, &fReceipt::playerActivity);
+    connect(cMultitable, &QComboBox::currentIndexChanged, this, &fReceipt::tournamentChosen);
+    connect(cSingletable, &QComboBox::currentIndexChanged, this, &fReceipt::singleTableChosen);
+    connect(cTournamentBuyin, &QPushButton::clicked, this, &fReceipt::TournamentBuyin);
+    connect(cSingleTableBuyin, &QPushButton::clicked, this, [this] {
+        SingleTableBuyin();
+        cReceipt->setFocus();
+    });
+    connect(cClear, &QPushButton::clicked, this, [this] {
+        ClearDisplay();
+        tNumber->setFocus();
+    });
+    connect(cReceipt, &QPushButton::clicked, this, &fReceipt::ProcessBuyIn);
+    connect(txtQualifier, &QLineEdit::textChanged, this, &fReceipt::FillQualifierList);
+    connect(lstQualifier, &QListWidget::itemClicked, this, &fReceipt::qualifierPicked);
+}
+
+void fReceipt::LoadPaymentTypes()
+{
+    QStringList columns;
+    try {
+        db::Connection connection;
+        db::Query q = connection.select(QStringLiteral("SELECT payment_1, payment_2, payment_3, payment_4, payment_5, "
+                                                       "payment_6, payment_7 FROM config ORDER BY id LIMIT 1"));
+        if (q.next()) {
+            for (int n = 0; n < 7; ++n)
+                columns << q.value(n).toString();
+        }
+    } catch (const db::DbError &) {
+        // Read as none configured: the desk still sells, with an empty payment type.
+    }
+    const PaymentTypes types = ReadPaymentTypes(columns);
+    const int n = static_cast<int>(types.captions.size());
+    if (n == 0) {
+        optPayment.first()->hide();
+        Label6->hide();
+        UnicodeMsgBox(QStringLiteral("There are no Receipt Payment Types setup!\nPlease edit the System Options."),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        optPayment.clear();
+        return;
+    }
+    // The column of buttons is centred on the panel.
+    const int firstTop = 680 - 71 * n;
+    PlaceControl(optPayment.first(), "optPayment(0)", {PaymentLeft, firstTop, 2700, 255});
+    for (int index = 1; index < n; ++index) {
+        auto *option = new QRadioButton(FramePayment);
+        PlaceControl(option, QStringLiteral("optPayment(%1)").arg(index), {PaymentLeft, firstTop + 280 * index, 2700, 255});
+        optPayment << option;
+    }
+    for (int index = 0; index < n; ++index)
+        optPayment[index]->setText(types.captions[index]);
+    const int labelWidth = static_cast<int>(PixelsToTwips(Label6->sizeHint().width()));
+    const int labelHeight = 255;
+    if (n >= 4)
+        PlaceControl(Label6, "Label6", {PaymentLeft - (labelWidth + 50), firstTop + 60, labelWidth, labelHeight});
+    else
+        PlaceControl(Label6, "Label6", {PaymentLeft, firstTop - (labelHeight + 50), labelWidth, labelHeight});
+    DefaultPaymentIndex = types.defaultIndex;
+    QualifierPaymentIndex = types.qualifierIndex;
+    optPayment[DefaultPaymentIndex]->setChecked(true);
+}
+
+QString fReceipt::SelectedPaymentType() const
+{
+    for (const QRadioButton *option : optPayment) {
+        if (option->isChecked())
+            return option->text();
+    }
+    return QString();
+}
+
+void fReceipt::ScreenActivated()
+{
+    MaximiseChildScreen(this);
+    layOut();
+    show();
+    ClearDisplay();
+}
+
+void fReceipt::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void fReceipt::layOut()
+{
+    // The qualifier panel widens the desk while it is shown.
+    const int width = DeskWidth + (FramePlus4->isVisible() ? QualifierWidth : 0);
+    FramePlus1->resize(TwipsToPixels(width), TwipsToPixels(DeskHeight));
+    CentrePanel(FramePlus1, this, width, DeskHeight);
+}
+
+void fReceipt::ClearDisplay()
+{
+    FramePlus4->hide();
+    {
+        const QSignalBlocker quiet(txtQualifier);
+        txtQualifier->clear();
+    }
+    lstQualifier->clear();
+    QualifierId = 0;
+    FppBalance = 0;
+    SelectedPlayerId = 0;
+    SelectedPlayerNumber.clear();
+    SingleTableId = 0;
+    EntryCost = Currency();
+    EventChosen = false;
+
+    FramePlus6->setEnabled(true);
+    tNumber->setEnabled(true);
+    tNumber->clear();
+    for (QLabel *label : {lName, lPlayerDetail, Label5, lBuyin, lSingleTableBuyin, Label4})
+        label->clear();
+    showFppOffer(false);
+    chkPrintCopy->setChecked(false);
+    chkPrintCopy->hide();
+    {
+        const QSignalBlocker quietMulti(cMultitable);
+        const QSignalBlocker quietSingle(cSingletable);
+        cMultitable->clear();
+        cSingletable->clear();
+    }
+    cSingleTableBuyin->setEnabled(true);
+    cTournamentBuyin->setEnabled(false);
+    cMultitable->setEnabled(false);
+    cSingletable->setEnabled(true);
+    enableSale(true);
+
+    try {
+        db::Connection connection;
+        fillTournamentList(connection);
+        fillSingleTableList(connection);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    }
+    takeHandOver();
+    if (DefaultPaymentIndex < optPayment.size())
+        optPayment[DefaultPaymentIndex]->setChecked(true);
+    layOut();
+}
+
+// Fills an event list from the rows: each item's text as describe gives it followed by the list
+// price, its item data the row's id, and the price kept beside it. Nothing is chosen afterwards.
+void fReceipt::fillEventList(QComboBox *list, db::Query &rows, const QString &priceColumn,
+                             const std::function<QString(const db::Query &)> &describe)
+{
+    const QSignalBlocker quiet(list);
+    SuspendRedraw(list);
+    while (rows.next()) {
+        const Currency price = listPrice(rows.money(priceColumn));
+        list->addItem((describe(rows) + QStringLiteral(" - ") + wholeMoney(price)).trimmed(),
+                      rows.integer(QStringLiteral("id")));
+        list->setItemData(list->count() - 1, QVariant::fromValue(price), EntryCostRole);
+    }
+    list->setCurrentIndex(-1);
+    ResumeRedraw(list);
+}
+
+void fReceipt::fillTournamentList(db::Connection &connection)
+{
+    db::Condition open = OpenTournaments(HideTourny, Now().date());
+    db::Query q = connection.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 "
+                                                   "AND type <> ? ORDER BY date ASC, id")
+                                        .arg(open.sql),
+                                    open.params + QVariantList{tournamenttype::ChipCount});
+    fillEventList(cMultitable, q, QStringLiteral("buy_in"), [](const db::Query &row) {
+        return row.text(QStringLiteral("event_name")) + QStringLiteral(" - ") +
+               FormatShortDate(row.date(QStringLiteral("date")), false) + u' ' + FormatTime(row.time(QStringLiteral("time")));
+    });
+    if (cMultitable->count() > 0) {
+        cMultitable->setEnabled(true);
+        SelectByItemData(cMultitable, TournamentId);
+    }
+}
+
+void fReceipt::fillSingleTableList(db::Connection &connection)
+{
+    const QDateTime now = Now();
+    db::Condition day = SystemStyle == QLatin1String("INTSLOTS") ? SlotsStyleSingleTables(now.date())
+                                                                  : SingleTablesOfGamingDay(GamingDayOf(now));
+    db::Query q = connection.select(QStringLiteral("SELECT id, name, time, single_buy_in FROM tables WHERE %1 "
+                                                   "AND single_start = ? ORDER BY date, time DESC, id")
+                                        .arg(day.sql),
+                                    day.params + QVariantList{false});
+    fillEventList(cSingletable, q, QStringLiteral("single_buy_in"), [](const db::Query &row) {
+        return row.text(QStringLiteral("name")) + QStringLiteral(" - ") + FormatTime(row.time(QStringLiteral("time")));
+    });
+    if (cSingletable->count() == 0) {
+        FramePlus6->setEnabled(false);
+        return;
+    }
+    cSingletable->setEnabled(true);
+    SelectByItemData(cSingletable, LastSingleTableId);
+}
+
+void fReceipt::takeHandOver()
+{
+    if (HandOverSelection.isEmpty())
+        return;
+    const QString value = HandOverSelection;
+    HandOverSelection.clear();
+    const auto id = static_cast<qint64>(LeadingNumber(value.mid(1)));
+    if (value.startsWith(u'M') && SelectByItemData(cMultitable, id))
+        TournamentBuyin();
+    else if (value.startsWith(u'S') && SelectByItemData(cSingletable, id))
+        SingleTableBuyin();
+}
+
+void fReceipt::tournamentChosen()
+{
+    if (cMultitable->currentIndex() < 0)
+        return;
+    lBuyin->setText(cMultitable->currentData(EntryCostRole).value<Currency>().format(QStringLiteral("####0")));
+    TournamentId = cMultitable->currentData().toLongLong();
+    cTournamentBuyin->setEnabled(true);
+}
+
+void fReceipt::singleTableChosen()
+{
+    if (cSingletable->currentIndex() < 0)
+        return;
+    lSingleTableBuyin->setText(cSingletable->currentData(EntryCostRole).value<Currency>().format(QStringLiteral("####0")));
+    cSingleTableBuyin->setEnabled(true);
+}
+
+void fReceipt::showFppOffer(bool shown)
+{
+    Shape4->setVisible(shown);
+    chkFPP->setVisible(shown);
+    if (!shown)
+        chkFPP->setChecked(false);
+}
+
+void fReceipt::TournamentBuyin()
+{
+    if (cMultitable->currentIndex() < 0)
+        return;
+    for (QWidget *control : std::initializer_list<QWidget *>{cMultitable, cSingletable, cTournamentBuyin, cSingleTableBuyin})
+        control->setEnabled(false);
+    EntryCost = cMultitable->currentData(EntryCostRole).value<Currency>();
+    EventChosen = true;
+    showFppOffer(false);
+    Label4->setText(partsByLine(cMultitable->currentText()));
+    try {
+        db::Connection connection;
+        if (const auto tournament = ReadTournament(connection, cMultitable->currentData().toLongLong())) {
+            DuplicatesAllowed = tournament->duplicate;
+            showFppOffer(PointsCover(FppBalance, tournament->buyIn, FppValue));
+            chkPrintCopy->setVisible(PrintReceipts && tournament->printReceipt);
+        }
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    }
+    ShowQualifierFrame();
+    FillQualifierList(QString());
+}
+
+void fReceipt::SingleTableBuyin()
+{
+    if (cSingletable->currentIndex() < 0)
+        return;
+    SingleTableId = cSingletable->currentData().toLongLong();
+    Label4->setText(partsByLine(cSingletable->currentText()));
+    for (QWidget *control : std::initializer_list<QWidget *>{cMultitable, cSingletable, cTournamentBuyin, cSingleTableBuyin})
+        control->setEnabled(false);
+    EntryCost = cSingletable->currentData(EntryCostRole).value<Currency>();
+    EventChosen = true;
+    try {
+        db::Connection connection;
+        if (const auto table = ReadTable(connection, SingleTableId)) {
+            DuplicatesAllowed = table->singleDuplicate;
+            showFppOffer(PointsCover(FppBalance, table->singleBuyIn, FppValue));
+        }
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    }
+}
+
+bool fReceipt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != tNumber || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        cOK->click();
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace || key->text().isEmpty())
+        return false;  // Backspace, and keys that type nothing (arrows, Tab)
+    const QChar typed = key->text().at(0);
+    if (typed < u'0' || typed > u'9')
+        return true;
+    if (tNumber->text().size() == PlayerNoDigits) {
+        // A complete number is looked up by the next key.
+        cOK->click();
+        return true;
+    }
+    return false;
+}
+
+void fReceipt::UpdateDisplay()
+{
+    const QString number = PlayerNumberValue(tNumber->text());
+    bool found = false;
+    try {
+        db::Connection connection;
+        db::Query q = connection.select(
+            QStringLiteral("SELECT id, first_name, last_name, nickname, street, suburb, fpp_points, player_number "
+                           "FROM players WHERE %1 = ? ORDER BY id LIMIT 1")
+                .arg(connection.dialect().digitsValue(QStringLiteral("player_number"))),
+            {number.isEmpty() ? QStringLiteral("0") : number});
+        if (q.next()) {
+            SelectedPlayerId = static_cast<qint32>(q.integer(QStringLiteral("id")));
+            lName->setText(q.text(QStringLiteral("first_name")) + u' ' + q.text(QStringLiteral("last_name")));
+            QString detail;
+            if (!q.text(QStringLiteral("nickname")).trimmed().isEmpty())
+                detail = NicknameCaption + QStringLiteral(": ") + q.text(QStringLiteral("nickname")) + u'\n';
+            detail += q.text(QStringLiteral("street"));
+            if (!q.text(QStringLiteral("suburb")).trimmed().isEmpty())
+                detail += QStringLiteral(" (") + q.text(QStringLiteral("suburb")) + u')';
+            lPlayerDetail->setText(detail);
+            FppBalance = qMax<qint64>(0, q.integer(QStringLiteral("fpp_points")));
+            Label5->setText(FppBalance > 0 ? QStringLiteral("FPP: ") + Currency::fromWhole(FppBalance).format(QStringLiteral("###,###"))
+                                           : QString());
+            tNumber->setText(q.text(QStringLiteral("player_number")));
+            found = true;
+        }
+    } catch (const db::DbError &) {
+        // Told as a number not found.
+    }
+    if (!found) {
+        for (QLabel *label : {lName, lPlayerDetail, Label5})
+            label->clear();
+        FppBalance = 0;
+        SelectedPlayerId = 0;
+        UnicodeMsgBox(ProperCaseKeepCapitals(PlayerNumberCaption) + QStringLiteral(" not found"), MsgButtons::Ok,
+                      MsgIcon::Information, QString(), this);
+        return;
+    }
+    if (EntryCost > Currency())
+        showFppOffer(PointsCover(FppBalance, EntryCost, FppValue));
+    if (FramePlus4->isVisible() && QualifierId == 0)
+        FillQualifierList(QString());
+}
+
+void fReceipt::lookUpNumber(const QString &number)
+{
+    tNumber->setText(number);
+    UpdateDisplay();
+}
+
+void fReceipt::searchPlayer()
+{
+    fSelectPlayer picker(this);
+    const int result = ExecModal(picker);
+    if (SelectedPlayerNumber == QLatin1String("ADD_NEW"))
+        newOrEditPlayer();
+    else if (result == QDialog::Accepted) {
+        QualifierId = 0;
+        lookUpNumber(SelectedPlayerNumber);
+    }
+}
+
+void fReceipt::newOrEditPlayer()
+{
+    EditMode = SelectedPlayerId != 0 ? QStringLiteral("edit") : QStringLiteral("add");
+    {
+        fPlayerProperties dialog(this);
+        ExecModal(dialog);
+    }
+    if (SelectedPlayerId <= 0) {
+        ClearDisplay();
+        return;
+    }
+    try {
+        db::Connection connection;
+        if (const auto player = ReadPlayer(connection, SelectedPlayerId))
+            lookUpNumber(player->playerNumber);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    }
+}
+
+void fReceipt::playerActivity()
+{
+    if (SelectedPlayerId == 0) {
+        UnicodeMsgBox(QStringLiteral("Select a player first"), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    screens::ShowModal(QStringLiteral("fPlayerActivity"), this);
+}
+
+void fReceipt::ShowQualifierFrame()
+{
+    bool any = false;
+    try {
+        db::Connection connection;
+        any = connection
+                  .scalar(QStringLiteral("SELECT 1 FROM qualifiers WHERE tourny_id = ? LIMIT 1"),
+                          {cMultitable->currentData().toLongLong()})
+                  .isValid();
+    } catch (const db::DbError &) {
+        // No panel: the sale goes on without a qualifier.
+    }
+    FramePlus4->setVisible(any);
+    layOut();
+}
+
+void fReceipt::FillQualifierList(const QString &filter)
+{
+    if (!AnyItemSelected(cMultitable))
+        return;
+    QualifierId = 0;
+    try {
+        db::Connection connection;
+        // The typed text is bound, never part of the statement.
+        db::Condition names{QStringLiteral("1 = 1"), {}};
+        if (!filter.isEmpty()) {
+            const db::Dialect &dialect = connection.dialect();
+            names = {dialect.prefixMatch(dialect.concat(
+                         {QStringLiteral("COALESCE(first_name, '')"), QStringLiteral("COALESCE(last_name, '')")})),
+                     {u'%' + txtQualifier->text() + u'%'}};
+        }
+        db::Query q = connection.select(QStringLiteral("SELECT id, first_name, last_name, player_id FROM qualifiers "
+                                                       "WHERE tourny_id = ? AND used = ? AND %1 ORDER BY last_name ASC, id")
+                                            .arg(names.sql),
+                                        QVariantList{cMultitable->currentData().toLongLong(), false} + names.params);
+        bool cleared = false;
+        while (q.next()) {
+            if (!cleared) {
+                lstQualifier->clear();
+                cleared = true;
+            }
+            auto *item = new QListWidgetItem(q.text(QStringLiteral("first_name")) + u' ' + q.text(QStringLiteral("last_name")));
+            item->setData(Qt::UserRole, q.integer(QStringLiteral("id")));
+            lstQualifier->addItem(item);
+            // A qualifier without a player is never taken as the player's own.
+            if (SelectedPlayerId != 0 && q.integer(QStringLiteral("player_id")) == SelectedPlayerId)
+                QualifierId = q.integer(QStringLiteral("id"));
+        }
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    }
+    if (QualifierId > 0)
+        SelectByItemData(lstQualifier, QualifierId);
+    if (lstQualifier->count() > 0 && QualifierPaymentIndex < optPayment.size())
+        optPayment[QualifierPaymentIndex]->setChecked(true);
+}
+
+void fReceipt::qualifierPicked()
+{
+    QListWidgetItem *item = lstQualifier->currentItem();
+    if (!item)
+        return;
+    QualifierId = item->data(Qt::UserRole).toLongLong();
+    QString number;
+    try {
+        db::Connection connection;
+        SelectedPlayerId = static_cast<qint32>(
+            connection.scalar(QStringLiteral("SELECT player_id FROM qualifiers WHERE id = ?"), {QualifierId}).toLongLong());
+        number = connection.scalar(QStringLiteral("SELECT player_number FROM players WHERE id = ?"), {SelectedPlayerId})
+                     .toString();
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    lookUpNumber(number);
+}
+
+void fReceipt::enableSale(bool enabled)
+{
+    cReceipt->setEnabled(enabled);
+    cClear->setEnabled(enabled);
+}
+
+// The checks before the lock, with their questions, and the seat picker of manual seating.
+bool fReceipt::passesPrechecks(BuyInSale &sale)
+{
+    bool manual = false;
+    try {
+        db::Connection connection;
+        if (const QString seats = CheckBuyInSeats(connection, sale); !seats.isEmpty()) {
+            UnicodeMsgBox(seats, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+            return false;
+        }
+        for (const QString &finding : EntryFindings(connection, sale)) {
+            if (!DuplicatesAllowed) {
+                UnicodeMsgBox(finding, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+                return false;
+            }
+            if (UnicodeMsgBox(EntryQuestion(finding), MsgButtons::OkCancel, MsgIcon::Question, QString(), this) !=
+                MsgResult::Ok)
+                return false;
+        }
+        if (!sale.isSingleTableSale()) {
+            const auto tournament = ReadTournament(connection, TournamentId);
+            manual = tournament && tournament->manualSeating;
+        }
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return false;
+    }
+    if (!manual)
+        return true;
+    HandOverSelection = QString::number(TournamentId);
+    {
+        fSelectSeat picker(this);
+        ExecModal(picker);
+    }
+    const QString answer = HandOverSelection;
+    HandOverSelection.clear();
+    if (answer == QLatin1String("CANCEL") || !answer.contains(u','))
+        return false;
+    sale.chosenTableId = static_cast<qint64>(LeadingNumber(answer.section(u',', 0, 0)));
+    sale.chosenSeat = static_cast<int>(LeadingNumber(answer.section(u',', 1)));
+    return true;
+}
+
+void fReceipt::ProcessBuyIn()
+{
+    if (const QString guard = BuyInGuardMessage(EventChosen, SelectedPlayerId,
+                                                cMultitable->isEnabled() && cSingletable->isEnabled());
+        !guard.isEmpty()) {
+        UnicodeMsgBox(guard, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    BuyInSale sale;
+    FillBuyInSettings(sale);
+    sale.tournamentId = TournamentId;
+    sale.singleTableId = SingleTableId;
+    sale.entryCost = EntryCost;
+    sale.duplicatesAllowed = DuplicatesAllowed;
+    sale.payWithPoints = chkFPP->isVisible() && chkFPP->isChecked();
+    sale.playerId = SelectedPlayerId;
+    sale.playerName = lName->text();
+    sale.playerNumber = tNumber->text();
+    sale.qualifierId = QualifierId;
+    sale.paymentType = SelectedPaymentType();
+    if (!passesPrechecks(sale))
+        return;
+    if (sale.isSingleTableSale())
+        LastSingleTableId = SingleTableId;
+    enableSale(false);
+    const BuyInResult outcome = SellBuyIn(sale);
+    if (!outcome.done()) {
+        enableSale(true);
+        if (outcome.status == WriteStatus::Refused && isSeatRefusal(outcome.refusal.reason))
+            UnicodeMsgBox(outcome.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information,
+                          QStringLiteral("Receipt"), this);
+        else
+            ReportWriteOutcome(outcome, this);
+        return;
+    }
+    afterSale(sale, outcome.value);
+    ClearDisplay();
+    tNumber->setFocus();
+}
+
+// After the commit: the slip with the drawer kick and the copy, or the seat message.
+void fReceipt::afterSale(const BuyInSale &sale, const SoldBuyIn &sold)
+{
+    if (!sold.slipWanted)
+        return;
+    if (!PrintReceipts) {
+        if (!sold.manualSeating)
+            UnicodeMsgBox(SeatAllocationMessage(sale.playerName, sold.tableName, sold.seatNo), MsgButtons::Ok,
+                          MsgIcon::Information, QString(), this);
+        return;
+    }
+    BuyInSlip slip;
+    slip.singleSale = sold.singleSale;
+    slip.eventName = sold.eventName;
+    slip.venue = sold.venue;
+    slip.eventDate = sold.eventDate;
+    slip.eventTime = sold.eventTime;
+    slip.tableName = sold.tableName;
+    slip.seatNo = sold.seatNo;
+    slip.receiptNo = sold.receiptNo;
+    slip.entryCost = sold.entryCost;
+    slip.rowAdminFee = sold.rowAdminFee;
+    slip.rowOtherFee = sold.rowOtherFee;
+    slip.paidWithPoints = sale.payWithPoints;
+    slip.fppPointsPaid = sold.fppPointsPaid;
+    slip.fppBalance = sold.fppBalance;
+    slip.playerName = sale.playerName;
+    slip.playerNumber = sale.playerNumber;
+    PrintBuyInReceipt(slip, true, this);
+    if (chkPrintCopy->isChecked())
+        PrintBuyInReceipt(slip, false, this);
+}

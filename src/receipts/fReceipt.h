@@ -1,0 +1,114 @@
+#pragma once
+// "Receipt": the buy-in desk. The cashier finds the player by number (or picks or adds one), takes
+// a tournament or a single table as the event, chooses how the player pays and presses Pay, which
+// sells the entry (receipts/buyin.h), prints the slip with the drawer kick and clears the desk.
+// Senders hand an event over in HandOverSelection: "M" and a tournament id or "S" and a table id.
+
+#include "core/currency.h"
+#include "receipts/buyin.h"
+#include "shell/screens.h"
+
+#include <QList>
+
+#include <functional>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+// The payment captions of the configuration: the columns payment_1 on up to the first empty one.
+struct PaymentTypes {
+    QStringList captions;      // markers removed
+    int defaultIndex = 0;      // the first marked "<D>"; 0 when none is
+    int qualifierIndex = 0;    // the last marked "<Q>"; 0 when none is
+};
+PaymentTypes ReadPaymentTypes(const QStringList &columns);
+
+class fReceipt : public QWidget, public ActivatedScreen {
+    Q_OBJECT
+public:
+    explicit fReceipt(QWidget *parent = nullptr);
+
+    // Every activation: maximised, laid out and cleared, then the handed-over event taken.
+    void ScreenActivated() override;
+
+    void ClearDisplay();
+    void UpdateDisplay();
+    void TournamentBuyin();
+    void SingleTableBuyin();
+    void ProcessBuyIn();
+    QString SelectedPaymentType() const;
+    void FillQualifierList(const QString &filter);
+
+    // Desk state.
+    bool EventChosen = false;
+    qint64 TournamentId = 0;
+    qint64 LastSingleTableId = 0;
+    qint64 SingleTableId = 0;
+    Currency EntryCost;
+    bool DuplicatesAllowed = false;
+    qint64 FppBalance = 0;
+    qint64 QualifierId = 0;
+    int DefaultPaymentIndex = 0;
+    int QualifierPaymentIndex = 0;
+
+    QGroupBox *FramePlus1;  // "Receipt"
+    QGroupBox *FramePlus5, *FramePlus6;  // "Multi Table", "Single Table"
+    QLineEdit *tNumber;
+    QLabel *Label1, *Label7;
+    QPushButton *cOK, *cSearch;
+    QLabel *lName, *lPlayerDetail, *Label5;
+    QPushButton *cNewPlayer, *cmdPlayerActivity;
+    QComboBox *cMultitable, *cSingletable;
+    QLabel *Label3, *Label2, *lBuyin, *Label9, *Label10, *lSingleTableBuyin;
+    QPushButton *cTournamentBuyin, *cSingleTableBuyin;
+    QGroupBox *FramePayment;
+    QLabel *Label4, *Label6;
+    QList<QRadioButton *> optPayment;
+    QWidget *Shape4;
+    QCheckBox *chkFPP, *chkPrintCopy;
+    QPushButton *cClear, *cReceipt;
+    QGroupBox *FramePlus4;  // "Qualifiers"
+    QLabel *Label8;
+    QLineEdit *txtQualifier;
+    QListWidget *lstQualifier;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct EventPanelNames {
+        const char *panel, *title;
+        int top;
+        const char *caption, *captionText, *list, *costCaption, *cost, *buy, *buyCaption;
+    };
+    QGroupBox *newEventPanel(const EventPanelNames &names, QLabel *&caption, QComboBox *&list, QLabel *&costCaption,
+                             QLabel *&cost, QPushButton *&buy);
+    void fillEventList(QComboBox *list, db::Query &rows, const QString &priceColumn,
+                       const std::function<QString(const db::Query &)> &describe);
+    void buildControls();
+    void LoadPaymentTypes();
+    void layOut();
+    void fillTournamentList(db::Connection &connection);
+    void fillSingleTableList(db::Connection &connection);
+    void takeHandOver();
+    void tournamentChosen();
+    void singleTableChosen();
+    void showFppOffer(bool shown);
+    void ShowQualifierFrame();
+    void qualifierPicked();
+    void searchPlayer();
+    void newOrEditPlayer();
+    void playerActivity();
+    void lookUpNumber(const QString &number);
+    bool passesPrechecks(BuyInSale &sale);
+    void afterSale(const BuyInSale &sale, const SoldBuyIn &sold);
+    void enableSale(bool enabled);
+};

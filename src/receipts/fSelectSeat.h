@@ -1,0 +1,36 @@
+#pragma once
+// "Select a seat": the modal picker in which the cashier chooses the table and seat of a buy-in into
+// a tournament with manual seating. It takes the tournament id from HandOverSelection and answers
+// there: the table id, "," and the seat number, or "CANCEL". It offers only tables with room and,
+// of the chosen table, only seats that are vacant; the sale checks the seat again under the lock.
+
+#include "core/database.h"
+#include "core/formkit.h"
+
+#include <QList>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The tables of the tournament that have room by both counts, in the order of their names.
+QList<QPair<qint64, QString>> TablesWithRoom(db::Connection &connection, qint64 tournamentId);
+// The seats of the table that are vacant (free and not reserved), in order.
+QList<int> VacantSeats(db::Connection &connection, qint64 tableId);
+
+class fSelectSeat : public FormDialog {
+    Q_OBJECT
+public:
+    explicit fSelectSeat(QWidget *parent = nullptr);
+
+    void FillSeats();
+
+    QLabel *Label3;
+    QLabel *Label1, *Label2;
+    QComboBox *cmbTable, *cmbSeat;
+    QPushButton *Command1, *Command2;
+
+private:
+    void answer();
+    void cancel();
+};

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the buy-in receipts screens in the screen catalogue.
+
+void RegisterReceiptScreens();

@@ -1,0 +1,246 @@
+#include "receipts/receiptslip.h"
+
+#include "core/dialogs.h"
+#include "core/imagesize.h"
+#include "core/mMain.h"
+#include "core/texthelpers.h"
+#include "core/wallclock.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr double PageWidth = 4422.6;  // 7.8 cm; the header is centred on it
+constexpr double RuleEnd = 4252.5;    // 7.5 cm
+constexpr double LogoCentre = 2300;
+constexpr double FooterCentre = 2211;
+constexpr double CentimetreTwips = 567;
+
+QString whole(qint64 value, const char *pattern)
+{
+    return Currency::fromWhole(value).format(QString::fromLatin1(pattern));
+}
+
+}  // namespace
+
+bool ReceiptSlipWriter::slotsStyle()
+{
+    return mMain::SystemStyle == QLatin1String("INTSLOTS");
+}
+
+QString ReceiptSlipWriter::money(Currency value)
+{
+    return mMain::CurrencySymbol + value.format(QStringLiteral("###,##0"));
+}
+
+QString ReceiptSlipWriter::entryCostText(Currency entryCost, Currency adminFee, Currency otherFee)
+{
+    QString text = QStringLiteral("Entry Cost: ") + money(entryCost);
+    if ((adminFee + otherFee).isZero() || !mMain::PrintFees)
+        return text;
+    text += QStringLiteral(" (") + money(entryCost - adminFee - otherFee);
+    if (adminFee > Currency())
+        text += u'+' + money(adminFee);
+    if (otherFee > Currency())
+        text += u'+' + money(otherFee);
+    return text + u')';
+}
+
+void ReceiptSlipWriter::rule(double y)
+{
+    m_doc.drawRule(0, y, RuleEnd, y);
+}
+
+// A picture of FilePath scaled to the target height; a missing file is no failure. endsAtX: the
+// picture ends at x instead of beginning there. Leaves x after the picture when it begins there.
+void ReceiptSlipWriter::picture(const QString &file, double x, double y, double targetHeight, bool endsAtX)
+{
+    const QString path = mMain::FilePath + file;
+    if (!QFileInfo::exists(path))
+        return;
+    modImage::GetLogoSize(path, static_cast<qint32>(targetHeight));
+    const double width = modImage::LogoWidth;
+    const double left = endsAtX ? x - width : x;
+    if (width > 0)
+        m_doc.paintPicture(path, left, y, width, modImage::LogoHeight);
+    if (!endsAtX)
+        m_doc.setCurrentX(x + width);
+}
+
+void ReceiptSlipWriter::head()
+{
+    m_doc.setPageSizeTwips(4423, 5670);
+    m_doc.linePrint();  // the job's first output, in the printer's own font
+    const QString logo = mMain::FilePath + QStringLiteral("logo.jpg");
+    if (QFileInfo::exists(logo)) {
+        modImage::GetLogoSize(logo, 1215);
+        if (modImage::LogoWidth > 0)
+            m_doc.paintPicture(logo, LogoCentre - modImage::LogoWidth / 2.0, 0, modImage::LogoWidth, modImage::LogoHeight);
+    }
+    m_doc.setFontName(QStringLiteral("Arial"));
+    m_doc.setFontBold(true);
+    m_doc.setFontSize(12);
+    m_doc.moveTo((PageWidth - m_doc.textWidth(mMain::ReceiptHeader)) / 2, 1304.1);
+    m_doc.PrintUnicodeText(mMain::ReceiptHeader, true);
+    rule(1701);
+}
+
+namespace {
+
+void startEventBlock(PrintDocument &doc)
+{
+    doc.moveTo(0, 1814.4);
+    doc.setFontBold(true);
+    doc.setFontSize(14);
+}
+
+void endEventBlock(PrintDocument &doc, const QDate &date, const QTime &time)
+{
+    doc.linePrint(FormatLongDate(date) + QStringLiteral(" - ") + FormatTime(time));
+    doc.drawRule(0, 2608.2, RuleEnd, 2608.2);
+}
+
+}  // namespace
+
+void ReceiptSlipWriter::tournamentEvent(const QString &eventName, const QString &venue, const QDate &date,
+                                        const QTime &time)
+{
+    startEventBlock(m_doc);
+    m_doc.PrintUnicodeText(eventName, true);
+    m_doc.setFontBold(false);
+    m_doc.setFontSize(10);
+    m_doc.PrintUnicodeText(venue, true);
+    endEventBlock(m_doc, date, time);
+}
+
+void ReceiptSlipWriter::singleTableEvent(const QString &tableName, int seatNo, const QDate &date, const QTime &time)
+{
+    startEventBlock(m_doc);
+    if (slotsStyle()) {
+        m_doc.PrintUnicodeText(QStringLiteral("Heat: ") + tableName, false);
+        m_doc.setCurrentX(2835);
+        m_doc.linePrint(QStringLiteral("Seat: ") + QString::number(seatNo));
+    } else {
+        m_doc.linePrint(QStringLiteral("Single Table"));
+    }
+    m_doc.setFontBold(false);
+    m_doc.setFontSize(10);
+    if (!slotsStyle())
+        m_doc.PrintUnicodeText(mMain::VenueName, true);
+    endEventBlock(m_doc, date, time);
+}
+
+void ReceiptSlipWriter::moneyLine(const QString &text, bool unicode)
+{
+    m_doc.moveTo(0, 2721.6);
+    m_doc.setFontBold(true);
+    m_doc.setFontSize(10);
+    if (unicode)
+        m_doc.PrintUnicodeText(text, false);
+    else
+        m_doc.linePrint(text);
+}
+
+void ReceiptSlipWriter::tableRow(const QString &tableName, int seatNo)
+{
+    constexpr double top = 2948.4;
+    constexpr double seatX = 3118.5;
+    m_doc.moveTo(0, top);
+    m_doc.setFontSize(14);
+    m_doc.setFontBold(true);
+    picture(QStringLiteral("table.jpg"), 0, top, 350, false);
+    m_doc.PrintUnicodeText(QStringLiteral("Table: ") + tableName, true);
+    m_doc.moveTo(seatX, top);
+    picture(QStringLiteral("seat.jpg"), seatX, top, 350, true);
+    m_doc.linePrint(QStringLiteral("Seat: ") + QString::number(seatNo));
+    rule(3345.3);
+}
+
+void ReceiptSlipWriter::playerAndFooter(const QString &playerName, const QString &playerNumber, qint64 fppBalance,
+                                        qint64 receiptNo)
+{
+    // The block base in centimetres, kept in single precision as the positions were measured.
+    float base = slotsStyle() ? 4.8f : 6.1f;
+    const auto at = [&base] { return static_cast<double>(base * static_cast<float>(CentimetreTwips)); };
+    m_doc.moveTo(0, at());
+    m_doc.setFontSize(9);
+    m_doc.setFontBold(false);
+    m_doc.PrintUnicodeText(QStringLiteral("Player: ") + playerName, true);
+    QString number = ProperCaseKeepCapitals(mMain::PlayerNumberCaption) + QStringLiteral(": ") + playerNumber;
+    if (mMain::SystemStyle == QLatin1String("OTHER") && fppBalance > 0)
+        number += QStringLiteral("     Frequent Player Points: ") + whole(fppBalance, "###,###");
+    m_doc.linePrint(number);
+    base += 0.8f;
+    rule(at());
+    base += 0.1f;
+    m_doc.moveTo(0, at());
+    m_doc.setFontSize(9);
+    if (mMain::PrintReceivedBy) {
+        m_doc.PrintUnicodeText(QStringLiteral("Received By: ") + mMain::StaffName, true);
+        base += 0.5f;
+    }
+    if (mMain::PrintReferenceNo) {
+        m_doc.continuingPrint(QStringLiteral("Reference No: ") + QString::number(receiptNo));
+        m_doc.setCurrentX(2551.5);
+        const QDateTime now = Now();
+        m_doc.continuingPrint(FormatShortDate(now.date(), false) + QStringLiteral(" - ") + FormatTime(now.time()));
+        base += 0.5f;
+    }
+    if (mMain::PrintReferenceNo || mMain::PrintReceivedBy)
+        rule(static_cast<double>((base - 0.1f) * static_cast<float>(CentimetreTwips)));
+    m_doc.moveTo(0, at());
+    m_doc.setFontSize(6);
+    m_doc.setFontBold(false);
+    for (const QString &footer : {mMain::ReceiptFooter2, mMain::ReceiptFooter}) {
+        m_doc.setCurrentX(FooterCentre - m_doc.textWidth(footer) / 2);
+        m_doc.PrintUnicodeText(footer, true);
+    }
+}
+
+void ReceiptSlipWriter::end(bool kick)
+{
+    if (kick)
+        m_doc.CashDrawerKick();
+    m_doc.endDoc();
+}
+
+QString PrinterFailureMessage(qint64 receiptNo)
+{
+    return QStringLiteral("There is a problem with your printer and the\n"
+                          "receipt could not be printed!\n\n"
+                          "However, the database has been updated and the\n"
+                          "receipt has been been added.\n\n"
+                          "You will need to correct the printer problem and\n"
+                          "re-print this receipt (no. ") +
+           QString::number(receiptNo) + QStringLiteral(").");
+}
+
+bool PrintBuyInReceipt(const BuyInSlip &slip, bool firstPrint, QWidget *owner)
+{
+    try {
+        SelectReceiptPrinter();
+        PrintDocument document(QStringLiteral("Receipt"));
+        ReceiptSlipWriter writer(document);
+        writer.head();
+        if (slip.singleSale)
+            writer.singleTableEvent(slip.tableName, slip.seatNo, slip.eventDate, slip.eventTime);
+        else
+            writer.tournamentEvent(slip.eventName, slip.venue, slip.eventDate, slip.eventTime);
+        if (!ReceiptSlipWriter::slotsStyle()) {
+            if (slip.paidWithPoints)
+                writer.moneyLine(QStringLiteral("Entry Cost: ") + whole(slip.fppPointsPaid, "###,##0") +
+                                     QStringLiteral(" Points"),
+                                 false);
+            else
+                writer.moneyLine(ReceiptSlipWriter::entryCostText(slip.entryCost, slip.rowAdminFee, slip.rowOtherFee),
+                                 true);
+            writer.tableRow(slip.tableName, slip.seatNo);
+        }
+        writer.playerAndFooter(slip.playerName, slip.playerNumber, slip.fppBalance, slip.receiptNo);
+        writer.end(firstPrint);
+        return true;
+    } catch (const PrintError &) {
+        UnicodeMsgBox(PrinterFailureMessage(slip.receiptNo), MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+        return false;
+    }
+}

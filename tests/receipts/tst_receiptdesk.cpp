@@ -1,0 +1,496 @@
+#include "receipts/buyinfixtures.h"
+
+#include "core/cashdrawer.h"
+#include "core/dialogs.h"
+#include "core/printing.h"
+#include "core/twips.h"
+#include "receipts/fReceipt.h"
+#include "receipts/fSelectSeat.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace buyin_test;
+
+namespace {
+
+// Types a player number into the desk's box and presses Enter.
+void TypeNumber(fReceipt &desk, const QString &number)
+{
+    desk.tNumber->clear();
+    QTest::keyClicks(desk.tNumber, number);
+    QTest::keyClick(desk.tNumber, Qt::Key_Return);
+}
+
+void SelectTournament(fReceipt &desk, qint64 id)
+{
+    desk.cMultitable->setCurrentIndex(desk.cMultitable->findData(id));
+}
+
+QStringList OptionCaptions(const fReceipt &desk)
+{
+    QStringList captions;
+    for (const QRadioButton *option : desk.optPayment)
+        captions << option->text();
+    return captions;
+}
+
+}  // namespace
+
+class TestReceiptDesk : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
+    void init();
+    void cleanup();
+
+    void tournamentSaleThroughTheDesk();
+    void singleTableHandedOver();
+    void manualSeating();
+    void checkMessages_data();
+    void checkMessages();
+    void duplicateQuestions();
+    void pointsPayment();
+    void paymentTypes_data();
+    void paymentTypes();
+    void qualifiers();
+    void seatMessageWithoutReceipts();
+    void numberLookUp();
+    void printerProblemsKeepTheSale_data();
+    void printerProblemsKeepTheSale();
+
+private:
+    std::unique_ptr<fReceipt> openDesk();
+    std::unique_ptr<testsupport::TestDatabase> m_database;
+    std::unique_ptr<TestPrinters> m_printers;
+    std::unique_ptr<CashDrawerRecorder> m_drawer;
+    std::unique_ptr<DialogScript> m_dialogs;
+    PrintRecording m_receipt;
+};
+
+void TestReceiptDesk::init()
+{
+    m_database = StartWithBuyIns();
+    mMain::PrintReceipts = true;
+    mMain::ReceiptPrinter = QStringLiteral("Receipt");
+    mMain::ReceiptHeader = QStringLiteral("THE CARD ROOM");
+    mMain::PrintFees = true;
+    m_receipt = PrintRecording();
+    m_printers = std::make_unique<TestPrinters>();
+    m_printers->addRecordingPrinter(QStringLiteral("Receipt"), &m_receipt);
+    m_drawer = std::make_unique<CashDrawerRecorder>();
+    m_dialogs = std::make_unique<DialogScript>();
+}
+
+void TestReceiptDesk::cleanup()
+{
+    m_dialogs.reset();
+    m_drawer.reset();
+    m_printers.reset();
+    m_database.reset();
+    mMain::ResetState();
+}
+
+std::unique_ptr<fReceipt> TestReceiptDesk::openDesk()
+{
+    auto desk = std::make_unique<fReceipt>();
+    desk->resize(1400, 900);
+    desk->ScreenActivated();
+    return desk;
+}
+
+void TestReceiptDesk::tournamentSaleThroughTheDesk()
+{
+    db::Connection c = m_database->connect();
+    NewTournament closed;
+    closed.name = QStringLiteral("Closed");
+    closed.closed = true;
+    AddTournament(c, closed);
+    NewTournament t;
+    t.buyIn = Money("55.50");  // listed and charged as 56
+    const qint64 tournament = AddTournament(c, t);
+    const qint64 player = AddPlayer(c, QStringLiteral("4711"));
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    QCOMPARE(desk->cMultitable->count(), 1);  // the closed tournament is not offered
+    QCOMPARE(desk->cMultitable->currentData().toLongLong(), tournament);
+    QCOMPARE(desk->lBuyin->text(), QStringLiteral("56"));
+    QCOMPARE(desk->Label2->text(), QStringLiteral("Entry Cost: $"));
+
+    TypeNumber(*desk, QStringLiteral("4711"));
+    QCOMPARE(desk->lName->text(), QStringLiteral("Ann Lee"));
+    desk->cTournamentBuyin->click();
+    QVERIFY(desk->EventChosen);
+    QVERIFY(!desk->cMultitable->isEnabled());
+    QVERIFY(desk->chkPrintCopy->isVisible());
+    desk->chkPrintCopy->setChecked(true);
+    desk->cReceipt->click();
+
+    QVERIFY2(m_dialogs->messages().isEmpty(), qPrintable(m_dialogs->texts().join(u'|')));
+    db::Query j = c.select(QStringLiteral("SELECT amount, player_id, payment_type, seat, table_name FROM transactions"));
+    QVERIFY(j.next());
+    QCOMPARE(j.money(QStringLiteral("amount")), Currency::fromWhole(56));
+    QCOMPARE(j.integer(QStringLiteral("player_id")), player);
+    QCOMPARE(j.text(QStringLiteral("payment_type")), QStringLiteral("Cash"));
+    // The slip and its copy; the drawer opened once.
+    QCOMPARE(m_receipt.jobs.size(), 2);
+    QVERIFY(m_receipt.texts(0).contains(QStringLiteral("Entry Cost: $56 ($46+$10)")));
+    QVERIFY(m_receipt.texts(0).contains(QStringLiteral("Table: ") + j.text(QStringLiteral("table_name"))));
+    QCOMPARE(m_drawer->kicks(), QStringList{QStringLiteral("Receipt")});
+    // Cleared for the next sale, the tournament still chosen in the list.
+    QVERIFY(!desk->EventChosen);
+    QCOMPARE(desk->tNumber->text(), QString());
+    QCOMPARE(mMain::SelectedPlayerId, 0);
+    QCOMPARE(desk->cMultitable->currentData().toLongLong(), tournament);
+    QVERIFY(desk->cReceipt->isEnabled());
+}
+
+void TestReceiptDesk::singleTableHandedOver()
+{
+    db::Connection c = m_database->connect();
+    const WallClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(5, 59)));
+    NewSingleTable yesterday;  // the gaming day that began yesterday at 06:00
+    yesterday.name = QStringLiteral("Late");
+    yesterday.date = QDate(2026, 3, 4);
+    yesterday.time = QTime(23, 0);
+    const qint64 table = AddSingleTable(c, yesterday);
+    NewSingleTable today;
+    today.name = QStringLiteral("Morning");
+    today.date = QDate(2026, 3, 5);
+    today.time = QTime(8, 0);
+    AddSingleTable(c, today);
+    AddPlayer(c, QStringLiteral("12"));
+    mMain::HandOverSelection = QStringLiteral("S") + QString::number(table);
+    auto desk = openDesk();
+    QCOMPARE(desk->cSingletable->count(), 1);
+    QVERIFY(desk->EventChosen);
+    QCOMPARE(desk->SingleTableId, table);
+    QCOMPARE(desk->Label4->text(), QStringLiteral("Late\n11:00 PM\n$50"));
+    QVERIFY(mMain::HandOverSelection.isEmpty());
+
+    TypeNumber(*desk, QStringLiteral("12"));
+    desk->cReceipt->click();
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions WHERE table_id = ?"), {table}), 1);
+    QVERIFY(m_receipt.texts(0).contains(QStringLiteral("Single Table")));
+    QCOMPARE(m_drawer->kicks().size(), 1);
+    QCOMPARE(desk->LastSingleTableId, table);
+    QCOMPARE(desk->cSingletable->currentData().toLongLong(), table);  // chosen again after the clear
+}
+
+void TestReceiptDesk::manualSeating()
+{
+    db::Connection c = m_database->connect();
+    NewTournament t;
+    t.manualSeating = true;
+    t.seatsPerTable = 8;
+    t.tables = {QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("1")};
+    const qint64 tournament = AddTournament(c, t);
+    const qint64 table10 = TableId(c, tournament, QStringLiteral("10"));
+    const qint64 table1 = TableId(c, tournament, QStringLiteral("1"));
+    // Table 1 has no room (one seat reserved); on table 10 seat 5 is reserved.
+    const qint64 other = AddPlayer(c, QStringLiteral("3"));
+    for (int seat = 1; seat <= 7; ++seat)
+        QVERIFY(TakeSeat(c, table1, seat, {other, QStringLiteral("X"), 0, QStringLiteral("3")}));
+    c.update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(8), false).set(QStringLiteral("no_seats_used"), 8),
+             QStringLiteral("id = ?"), {table1});
+    c.update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(5), false), QStringLiteral("id = ?"), {table10});
+    AddPlayer(c, QStringLiteral("12"));
+    mMain::HandOverSelection = QStringLiteral("M") + QString::number(tournament);
+    auto desk = openDesk();
+    TypeNumber(*desk, QStringLiteral("12"));
+
+    QStringList tables, seats;
+    m_dialogs->onModal(QStringLiteral("fSelectSeat"), [&](QDialog &dialog) {
+        auto &picker = static_cast<fSelectSeat &>(dialog);
+        QCOMPARE(mMain::HandOverSelection, QString::number(tournament));
+        QCOMPARE(picker.Label3->text(), QStringLiteral("Sunday Special"));
+        for (int i = 0; i < picker.cmbTable->count(); ++i)
+            tables << picker.cmbTable->itemText(i);
+        picker.Command2->click();
+    });
+    desk->cReceipt->click();
+    QCOMPARE(tables, (QStringList{QStringLiteral("2"), QStringLiteral("10")}));
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 0);  // cancelled: nothing sold
+    QVERIFY(desk->EventChosen);
+    QVERIFY(mMain::HandOverSelection.isEmpty());
+
+    m_dialogs->onModal(QStringLiteral("fSelectSeat"), [&](QDialog &dialog) {
+        auto &picker = static_cast<fSelectSeat &>(dialog);
+        picker.cmbTable->setCurrentIndex(picker.cmbTable->findData(table10));
+        for (int i = 0; i < picker.cmbSeat->count(); ++i)
+            seats << picker.cmbSeat->itemText(i);
+        picker.cmbSeat->setCurrentIndex(picker.cmbSeat->findText(QStringLiteral("6")));
+        picker.Command1->click();
+    });
+    desk->cReceipt->click();
+    QCOMPARE(seats, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                 QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}));
+    QCOMPARE(ReadTable(c, table10)->seat(6).playerNumber, QStringLiteral("12"));
+    QCOMPARE(Count(c, QStringLiteral("SELECT seat FROM transactions")), 6);
+}
+
+void TestReceiptDesk::checkMessages_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no game") << "no game" << "You need to select a game.";
+    QTest::newRow("no player") << "no player" << "You need to select a player.";
+    QTest::newRow("no tables") << "no tables" << "No tables have been setup for this tournament";
+    QTest::newRow("already seated") << "seated" << "Player is already seated.\nTABLE: 1    SEAT: 3";
+    QTest::newRow("number not found") << "unknown" << "Player Number not found";
+    QTest::newRow("activity without a player") << "activity" << "Select a player first";
+}
+
+void TestReceiptDesk::checkMessages()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, message);
+    db::Connection c = m_database->connect();
+    NewTournament t;
+    if (fixture == QLatin1String("no tables"))
+        t.tables.clear();
+    const qint64 tournament = AddTournament(c, t);
+    const qint64 player = AddPlayer(c, QStringLiteral("12"));
+    if (fixture == QLatin1String("seated"))
+        AddEntry(c, player, {tournament, 0, QStringLiteral("1"), 3, QDate(2026, 3, 1)});
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    if (fixture != QLatin1String("no player") && fixture != QLatin1String("activity"))
+        TypeNumber(*desk, fixture == QLatin1String("unknown") ? QStringLiteral("99") : QStringLiteral("12"));
+    if (fixture == QLatin1String("activity"))
+        desk->cmdPlayerActivity->click();
+    else if (fixture != QLatin1String("unknown")) {
+        if (fixture != QLatin1String("no game"))
+            desk->cTournamentBuyin->click();
+        desk->cReceipt->click();
+    }
+    QCOMPARE(m_dialogs->texts(), QStringList{message});
+    QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Information);
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions WHERE transaction_no > 0")), 0);
+    QVERIFY(m_receipt.jobs.isEmpty());
+}
+
+void TestReceiptDesk::duplicateQuestions()
+{
+    db::Connection c = m_database->connect();
+    NewTournament t;
+    t.duplicate = true;
+    const qint64 tournament = AddTournament(c, t);
+    const qint64 player = AddPlayer(c, QStringLiteral("12"));
+    mMain::AccessLevel = 1;
+    QVERIFY(SellBuyIn(TournamentSale(tournament, player, QStringLiteral("12"))).done());
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    TypeNumber(*desk, QStringLiteral("12"));
+    desk->cTournamentBuyin->click();
+    m_dialogs->answer(MsgResult::Cancel);
+    desk->cReceipt->click();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages().first().buttons, MsgButtons::OkCancel);
+    QVERIFY(m_dialogs->texts().first().endsWith(QStringLiteral("\n\nAccept and process this receipt anyway?")));
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
+    m_dialogs->answer(MsgResult::Ok);
+    desk->cReceipt->click();
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 2);
+}
+
+void TestReceiptDesk::pointsPayment()
+{
+    db::Connection c = m_database->connect();
+    mMain::FppValue = Money("0.5");
+    mMain::UseFpp = true;
+    mMain::FppPercent = Currency::fromWhole(10);
+    const qint64 tournament = AddTournament(c);
+    AddPlayer(c, QStringLiteral("12"), QStringLiteral("Ann"), QStringLiteral("Lee"), 219);
+    AddPlayer(c, QStringLiteral("13"), QStringLiteral("Bob"), QStringLiteral("Ray"), 220);
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    desk->cTournamentBuyin->click();
+    TypeNumber(*desk, QStringLiteral("12"));
+    QVERIFY(!desk->chkFPP->isVisible());  // 219 points do not cover 110 at 0.5
+    QCOMPARE(desk->Label5->text(), QStringLiteral("FPP: 219"));
+    TypeNumber(*desk, QStringLiteral("13"));
+    QVERIFY(desk->chkFPP->isVisible());
+    desk->chkFPP->setChecked(true);
+    desk->cReceipt->click();
+    QCOMPARE(Count(c, QStringLiteral("SELECT fpp_points FROM players WHERE player_number = ?"), {QStringLiteral("13")}), 0);
+    QCOMPARE(Count(c, QStringLiteral("SELECT amount FROM transactions")), 0);
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM banking")), 0);
+    QVERIFY(m_receipt.texts(0).contains(QStringLiteral("Entry Cost: 220 Points")));
+    QCOMPARE(m_drawer->kicks().size(), 1);
+    QVERIFY(!desk->chkFPP->isVisible());
+}
+
+void TestReceiptDesk::paymentTypes_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("firstTop");
+    QTest::newRow("the site's six")
+        << QStringList{"<R>Non-cash", "<D><R>Cash", "Satellite", "Credit Card<R>", "<Q>Online Entry", "External Satellite", ""}
+        << QStringList{"Non-cash", "Cash", "Satellite", "Credit Card", "Online Entry", "External Satellite"} << "Cash"
+        << 680 - 71 * 6;
+    QTest::newRow("a gap ends the list") << QStringList{"Cash", "Card", "", "Cheque", "", "", ""}
+                                         << QStringList{"Cash", "Card"} << "Cash" << 680 - 71 * 2;
+    QTest::newRow("markers are case-sensitive")
+        << QStringList{"Cash", "<d>Card", "<D>Voucher", "", "", "", ""} << QStringList{"Cash", "<d>Card", "Voucher"}
+        << "Voucher" << 680 - 71 * 3;
+    QTest::newRow("seven") << QStringList{"A", "B", "C", "D", "E", "F", "G"}
+                           << QStringList{"A", "B", "C", "D", "E", "F", "G"} << "A" << 183;
+}
+
+void TestReceiptDesk::paymentTypes()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, chosen);
+    QFETCH(int, firstTop);
+    db::Connection c = m_database->connect();
+    db::Row row;
+    for (int n = 1; n <= 7; ++n)
+        row.set(QStringLiteral("payment_%1").arg(n), columns.value(n - 1));
+    c.updateEveryRow(QStringLiteral("config"), row);
+    const qint64 tournament = AddTournament(c);
+    AddPlayer(c, QStringLiteral("12"));
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    QCOMPARE(OptionCaptions(*desk), captions);
+    QCOMPARE(desk->SelectedPaymentType(), chosen);
+    QCOMPARE(desk->optPayment.first()->geometry().top(), TwipsRect(0, firstTop, 10, 10).top());
+    const QRect label = desk->Label6->geometry();
+    const QRect first = desk->optPayment.first()->geometry();
+    if (captions.size() >= 4)
+        QVERIFY(label.right() < first.left());  // to the left of the buttons
+    else
+        QVERIFY(label.bottom() < first.top());  // above them
+    // Another choice is what the sale stores.
+    desk->optPayment.last()->setChecked(true);
+    TypeNumber(*desk, QStringLiteral("12"));
+    desk->cTournamentBuyin->click();
+    desk->cReceipt->click();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions")).toString(), captions.last());
+    QCOMPARE(desk->SelectedPaymentType(), chosen);  // the default again after the clear
+}
+
+void TestReceiptDesk::qualifiers()
+{
+    db::Connection c = m_database->connect();
+    c.updateEveryRow(QStringLiteral("config"), db::Row().set(QStringLiteral("payment_5"), QStringLiteral("<Q>Online Entry")));
+    const qint64 tournament = AddTournament(c);
+    const qint64 ann = AddPlayer(c, QStringLiteral("12"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    const qint64 bob = AddPlayer(c, QStringLiteral("13"), QStringLiteral("Bob"), QStringLiteral("Hannay"));
+    AddQualifier(c, tournament, bob, QStringLiteral("Bob"), QStringLiteral("Hannay"));
+    const qint64 annRow = AddQualifier(c, tournament, ann, QStringLiteral("Ann"), QStringLiteral("Lee"));
+    AddQualifier(c, tournament, 0, QStringLiteral("Cy"), QStringLiteral("O'Neil"), true);
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    desk->cTournamentBuyin->click();
+    QVERIFY(desk->FramePlus4->isVisible());
+    QCOMPARE(desk->lstQualifier->count(), 2);  // the used one is not offered
+    QCOMPARE(desk->QualifierId, 0);
+    QCOMPARE(desk->SelectedPaymentType(), QStringLiteral("Online Entry"));  // the "<Q>" payment
+
+    QTest::keyClicks(desk->txtQualifier, QStringLiteral("nL"));  // first and last name joined, any case
+    QCOMPARE(desk->lstQualifier->count(), 1);
+    QCOMPARE(desk->lstQualifier->item(0)->text(), QStringLiteral("Ann Lee"));
+    desk->txtQualifier->clear();
+    QTest::keyClicks(desk->txtQualifier, QStringLiteral("bob"));
+    QCOMPARE(desk->lstQualifier->count(), 1);
+    QTest::keyClicks(desk->txtQualifier, QStringLiteral("'x"));  // a quote is only text
+    QCOMPARE(desk->lstQualifier->count(), 1);  // nothing matches: the list stays
+    desk->txtQualifier->clear();
+    QCOMPARE(desk->lstQualifier->count(), 2);
+
+    TypeNumber(*desk, QStringLiteral("12"));
+    QCOMPARE(desk->QualifierId, annRow);  // the player's own row is chosen
+    QCOMPARE(desk->lstQualifier->currentItem()->text(), QStringLiteral("Ann Lee"));
+    desk->cReceipt->click();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT used FROM qualifiers WHERE id = ?"), {annRow}).toBool(), true);
+    QCOMPARE(Count(c, QStringLiteral("SELECT qualifier_id FROM transactions")), annRow);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions")).toString(), QStringLiteral("Online Entry"));
+    QVERIFY(!desk->FramePlus4->isVisible());
+}
+
+void TestReceiptDesk::seatMessageWithoutReceipts()
+{
+    db::Connection c = m_database->connect();
+    mMain::PrintReceipts = false;
+    NewTournament t;
+    t.tables = {QStringLiteral("9")};
+    const qint64 tournament = AddTournament(c, t);
+    AddPlayer(c, QStringLiteral("12"));
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    QVERIFY(!desk->chkPrintCopy->isVisible());
+    TypeNumber(*desk, QStringLiteral("12"));
+    desk->cTournamentBuyin->click();
+    desk->cReceipt->click();
+    const int seat = static_cast<int>(Count(c, QStringLiteral("SELECT seat FROM transactions")));
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("RECEIPT\nSeating Allocation\n\nAnn Lee\nTABLE: 9    SEAT: %1").arg(seat)});
+    QVERIFY(m_receipt.jobs.isEmpty());
+    QVERIFY(m_drawer->kicks().isEmpty());
+}
+
+void TestReceiptDesk::numberLookUp()
+{
+    db::Connection c = m_database->connect();
+    mMain::PlayerNoDigits = 3;
+    c.insert(QStringLiteral("players"), db::Row()
+                                            .set(QStringLiteral("player_number"), QStringLiteral("7"))
+                                            .set(QStringLiteral("first_name"), QStringLiteral("Sev"))
+                                            .set(QStringLiteral("last_name"), QStringLiteral("En"))
+                                            .set(QStringLiteral("nickname"), QStringLiteral("Lucky"))
+                                            .set(QStringLiteral("street"), QStringLiteral("1 High St"))
+                                            .set(QStringLiteral("suburb"), QStringLiteral("Town")));
+    auto desk = openDesk();
+    QTest::keyClicks(desk->tNumber, QStringLiteral("0a07"));  // the letter is swallowed
+    QCOMPARE(desk->tNumber->text(), QStringLiteral("007"));
+    QTest::keyClick(desk->tNumber, Qt::Key_5);  // a fourth key looks the number up
+    QCOMPARE(desk->tNumber->text(), QStringLiteral("7"));
+    QCOMPARE(desk->lName->text(), QStringLiteral("Sev En"));
+    QCOMPARE(desk->lPlayerDetail->text(), QStringLiteral("Nickname: Lucky\n1 High St (Town)"));
+    QCOMPARE(mMain::SelectedPlayerId, c.scalar(QStringLiteral("SELECT id FROM players")).toInt());
+    QVERIFY(m_dialogs->messages().isEmpty());
+}
+
+void TestReceiptDesk::printerProblemsKeepTheSale_data()
+{
+    QTest::addColumn<QString>("receiptPrinter");
+    QTest::addColumn<int>("failAtStep");
+    QTest::newRow("the printer fails") << "Receipt" << 4;
+    QTest::newRow("the receipt printer is not installed") << "Upstairs" << -1;
+}
+
+void TestReceiptDesk::printerProblemsKeepTheSale()
+{
+    QFETCH(QString, receiptPrinter);
+    QFETCH(int, failAtStep);
+    db::Connection c = m_database->connect();
+    mMain::ReceiptPrinter = receiptPrinter;
+    m_receipt.failAtStep = failAtStep;
+    const qint64 tournament = AddTournament(c);
+    AddPlayer(c, QStringLiteral("12"));
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    TypeNumber(*desk, QStringLiteral("12"));
+    desk->cTournamentBuyin->click();
+    desk->chkPrintCopy->setChecked(true);
+    desk->cReceipt->click();
+    // The slip and its copy each report the failure; the sale is stored.
+    QCOMPARE(m_dialogs->texts().size(), 2);
+    QVERIFY(m_dialogs->texts().first().endsWith(QStringLiteral("re-print this receipt (no. 1).")));
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
+    QVERIFY(m_drawer->kicks().isEmpty());
+    QVERIFY(!desk->EventChosen);
+}
+
+QTEST_MAIN(TestReceiptDesk)
+#include "tst_receiptdesk.moc"

@@ -1,0 +1,293 @@
+#include "core/cashdrawer.h"
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "core/printing.h"
+#include "core/wallclock.h"
+#include "receipts/receiptslip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString number(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+// The drawing steps of a recorded job, one line each, as the golden files hold them.
+QString Rendered(const RecordedJob &job)
+{
+    static const QHash<PrintedItem::TextPath, QString> paths{{PrintedItem::TextPath::Line, QStringLiteral("L")},
+                                                            {PrintedItem::TextPath::Continuing, QStringLiteral("C")},
+                                                            {PrintedItem::TextPath::Unicode, QStringLiteral("U")}};
+    QStringList lines{QStringLiteral("page %1 x %2").arg(number(job.pageSize.width()), number(job.pageSize.height()))};
+    for (const PrintedItem &item : job.items) {
+        const QString at = number(item.at.x()) + u',' + number(item.at.y());
+        switch (item.kind) {
+        case PrintedItem::Kind::Text:
+            lines << QStringLiteral("%1 %2 %3 %4%5 \"%6\"")
+                         .arg(paths.value(item.path), at, item.fontName, QString::number(item.fontSize),
+                              item.bold ? QStringLiteral(" bold") : QString(), item.text);
+            break;
+        case PrintedItem::Kind::Rule:
+            lines << QStringLiteral("rule %1 to %2,%3").arg(at, number(item.end.x()), number(item.end.y()));
+            break;
+        case PrintedItem::Kind::Picture:
+            lines << QStringLiteral("picture %1 %2 %3 x %4")
+                         .arg(QFileInfo(item.text).fileName(), at, number(item.size.width()), number(item.size.height()));
+            break;
+        case PrintedItem::Kind::NewPage:
+            lines << QStringLiteral("new page");
+            break;
+        }
+    }
+    if (job.ended)
+        lines << QStringLiteral("end");
+    return lines.join(u'\n') + u'\n';
+}
+
+BuyInSlip TournamentSlip()
+{
+    BuyInSlip slip;
+    slip.eventName = QStringLiteral("Sunday Special");
+    slip.venue = QStringLiteral("Main Room");
+    slip.eventDate = QDate(2026, 3, 5);
+    slip.eventTime = QTime(19, 30);
+    slip.tableName = QStringLiteral("7");
+    slip.seatNo = 4;
+    slip.receiptNo = 1234;
+    slip.entryCost = Currency::fromWhole(110);
+    slip.rowAdminFee = Currency::fromWhole(10);
+    slip.playerName = QStringLiteral("Ann Lee");
+    slip.playerNumber = QStringLiteral("4711");
+    return slip;
+}
+
+}  // namespace
+
+class TestReceiptSlip : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup() { mMain::ResetState(); }
+
+    void entryCostText_data();
+    void entryCostText();
+    void goldenSlips_data();
+    void goldenSlips();
+    void picturesOfFilePath();
+    void kickOnlyOnTheFirstSlip();
+    void printerFailures_data();
+    void printerFailures();
+    void pdfSlipReadsBack();
+
+private:
+    QTemporaryDir m_dir;
+    PrintRecording m_receipt, m_office;
+};
+
+void TestReceiptSlip::init()
+{
+    mMain::ResetState();
+    m_receipt = PrintRecording();
+    m_office = PrintRecording();
+    mMain::ReceiptPrinter = QStringLiteral("Receipt");
+    mMain::SystemStyle = QStringLiteral("VELD");
+    mMain::CurrencySymbol = QStringLiteral("$");
+    mMain::DayMonthShort = QStringLiteral("d/m");
+    mMain::PlayerNumberCaption = QStringLiteral("player NUMBER");
+    mMain::ReceiptHeader = QStringLiteral("THE CARD ROOM");
+    mMain::ReceiptFooter2 = QStringLiteral("Good luck!");
+    mMain::ReceiptFooter = QStringLiteral("Keep this receipt");
+    mMain::PrintFees = true;
+    mMain::PrintReceivedBy = true;
+    mMain::PrintReferenceNo = true;
+    mMain::StaffName = QStringLiteral("Cash Ier");
+    mMain::VenueName = QStringLiteral("The Card Room");
+    mMain::FilePath = m_dir.path() + u'/';
+}
+
+void TestReceiptSlip::entryCostText_data()
+{
+    QTest::addColumn<int>("price");
+    QTest::addColumn<int>("admin");
+    QTest::addColumn<int>("other");
+    QTest::addColumn<bool>("printFees");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("admin fee") << 110 << 10 << 0 << true << "Entry Cost: $110 ($100+$10)";
+    QTest::newRow("both fees") << 120 << 10 << 10 << true << "Entry Cost: $120 ($100+$10+$10)";
+    QTest::newRow("other fee only") << 110 << 0 << 10 << true << "Entry Cost: $110 ($100+$10)";
+    QTest::newRow("no fees") << 110 << 0 << 0 << true << "Entry Cost: $110";
+    QTest::newRow("fees not printed") << 110 << 10 << 0 << false << "Entry Cost: $110";
+    QTest::newRow("thousands") << 1250 << 0 << 0 << true << "Entry Cost: $1,250";
+}
+
+void TestReceiptSlip::entryCostText()
+{
+    QFETCH(int, price);
+    QFETCH(int, admin);
+    QFETCH(int, other);
+    QFETCH(bool, printFees);
+    QFETCH(QString, text);
+    mMain::PrintFees = printFees;
+    QCOMPARE(ReceiptSlipWriter::entryCostText(Currency::fromWhole(price), Currency::fromWhole(admin),
+                                              Currency::fromWhole(other)),
+             text);
+}
+
+void TestReceiptSlip::goldenSlips_data()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("tournament, fees, staff and reference") << "veld-tournament";
+    QTest::newRow("points payment and balance in the domestic style") << "other-points";
+    QTest::newRow("single table, staff and reference off, empty footer") << "veld-single";
+    QTest::newRow("single table in the slots style, reference only") << "intslots-single";
+    QTest::newRow("tournament in the slots style, staff only") << "intslots-tournament";
+}
+
+void TestReceiptSlip::goldenSlips()
+{
+    QFETCH(QString, golden);
+    BuyInSlip slip = TournamentSlip();
+    if (golden == QLatin1String("other-points")) {
+        mMain::SystemStyle = QStringLiteral("OTHER");
+        slip.paidWithPoints = true;
+        slip.fppPointsPaid = 1100;
+        slip.fppBalance = 2500;
+    } else if (golden.endsWith(QLatin1String("single"))) {
+        slip.singleSale = true;
+        slip.tableName = QStringLiteral("S1");
+        slip.eventTime = QTime(20, 0);
+        mMain::PrintReceivedBy = false;
+        mMain::PrintReferenceNo = golden.startsWith(QLatin1String("intslots"));
+        mMain::ReceiptFooter2.clear();
+    } else if (golden == QLatin1String("intslots-tournament")) {
+        mMain::PrintReferenceNo = false;
+    }
+    if (golden.startsWith(QLatin1String("intslots")))
+        mMain::SystemStyle = QStringLiteral("INTSLOTS");
+    const WallClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(19, 12)));
+    TestPrinters printers;
+    printers.addRecordingPrinter(QStringLiteral("Receipt"), &m_receipt);
+    CashDrawerRecorder drawer;
+
+    QVERIFY(PrintBuyInReceipt(slip, true));
+    QCOMPARE(m_receipt.jobs.size(), 1);
+    const QString rendered = Rendered(m_receipt.jobs.first());
+    QFile file(QStringLiteral(KIVOR_SOURCE_DIR "/tests/receipts/golden/") + golden + QStringLiteral(".txt"));
+    if (qEnvironmentVariableIsSet("KIVOR_WRITE_GOLDEN")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(rendered.toUtf8());
+    } else {
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QCOMPARE(rendered, QString::fromUtf8(file.readAll()));
+    }
+    QCOMPARE(drawer.kicks(), QStringList{QStringLiteral("Receipt")});
+}
+
+void TestReceiptSlip::picturesOfFilePath()
+{
+    // A 2:1 logo and square table and seat pictures.
+    QImage wide(200, 100, QImage::Format_RGB32);
+    wide.fill(Qt::black);
+    QVERIFY(wide.save(mMain::FilePath + QStringLiteral("logo.jpg"), "JPG"));
+    QImage square(50, 50, QImage::Format_RGB32);
+    square.fill(Qt::black);
+    QVERIFY(square.save(mMain::FilePath + QStringLiteral("table.jpg"), "JPG"));
+    QVERIFY(square.save(mMain::FilePath + QStringLiteral("seat.jpg"), "JPG"));
+    TestPrinters printers;
+    printers.addRecordingPrinter(QStringLiteral("Receipt"), &m_receipt);
+    CashDrawerRecorder drawer;
+
+    QVERIFY(PrintBuyInReceipt(TournamentSlip(), true));
+    QList<PrintedItem> pictures;
+    QString tableText, seatText;
+    for (const PrintedItem &item : m_receipt.jobs.first().items) {
+        if (item.kind == PrintedItem::Kind::Picture)
+            pictures << item;
+        if (item.text.startsWith(QLatin1String("Table: ")))
+            tableText = number(item.at.x());
+        if (item.text.startsWith(QLatin1String("Seat: ")))
+            seatText = number(item.at.x());
+    }
+    QCOMPARE(pictures.size(), 3);
+    QCOMPARE(pictures[0].at, QPointF(2300 - 1215, 0));  // the logo, 2430 wide, centred on 2300
+    QCOMPARE(pictures[0].size, QSizeF(2430, 1215));
+    QCOMPARE(pictures[1].at, QPointF(0, 2948.4));
+    QCOMPARE(pictures[1].size, QSizeF(350, 350));
+    QCOMPARE(tableText, QStringLiteral("350.0"));  // the table text follows its picture
+    QCOMPARE(pictures[2].at, QPointF(3118.5 - 350, 2948.4));  // the seat picture ends where its text begins
+    QCOMPARE(seatText, QStringLiteral("3118.5"));
+}
+
+void TestReceiptSlip::kickOnlyOnTheFirstSlip()
+{
+    TestPrinters printers;
+    printers.addRecordingPrinter(QStringLiteral("Receipt"), &m_receipt);
+    CashDrawerRecorder drawer;
+    QVERIFY(PrintBuyInReceipt(TournamentSlip(), true));
+    QVERIFY(PrintBuyInReceipt(TournamentSlip(), false));
+    QCOMPARE(drawer.kicks(), QStringList{QStringLiteral("Receipt")});
+    QCOMPARE(m_receipt.jobs.size(), 2);
+    // The copy is the same slip.
+    QCOMPARE(m_receipt.texts(1), m_receipt.texts(0));
+}
+
+void TestReceiptSlip::printerFailures_data()
+{
+    QTest::addColumn<QString>("receiptPrinter");
+    QTest::addColumn<int>("failAtStep");
+    QTest::newRow("fails at the first output") << "Receipt" << 0;
+    QTest::newRow("fails half-way") << "Receipt" << 9;
+    QTest::newRow("receipt printer not installed") << "Gone" << -1;
+    QTest::newRow("name differs in letter case") << "receipt" << -1;
+}
+
+void TestReceiptSlip::printerFailures()
+{
+    QFETCH(QString, receiptPrinter);
+    QFETCH(int, failAtStep);
+    mMain::ReceiptPrinter = receiptPrinter;
+    m_receipt.failAtStep = failAtStep;
+    TestPrinters printers;
+    printers.addRecordingPrinter(QStringLiteral("Office"), &m_office);
+    printers.addRecordingPrinter(QStringLiteral("Receipt"), &m_receipt);
+    SelectPrinter(QStringLiteral("Office"));
+    CashDrawerRecorder drawer;
+    DialogScript dialogs;
+
+    QVERIFY(!PrintBuyInReceipt(TournamentSlip(), true));
+    QCOMPARE(dialogs.messages().size(), 1);
+    const ShownMessage shown = dialogs.messages().first();
+    QCOMPARE(shown.icon, MsgIcon::Exclamation);
+    QVERIFY(shown.text.startsWith(QStringLiteral("There is a problem with your printer and the\nreceipt could not be printed!\n\n")));
+    QVERIFY(shown.text.endsWith(QStringLiteral("re-print this receipt (no. 1234).")));
+    QVERIFY(drawer.kicks().isEmpty());
+    QVERIFY(m_office.jobs.isEmpty());  // never printed elsewhere
+    QVERIFY(m_receipt.jobs.isEmpty() || !m_receipt.jobs.first().ended);
+}
+
+void TestReceiptSlip::pdfSlipReadsBack()
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("slip.pdf"));
+    TestPrinters printers;
+    printers.addPdfPrinter(QStringLiteral("Receipt"), pdf);
+    CashDrawerRecorder drawer;
+    QVERIFY(PrintBuyInReceipt(TournamentSlip(), true));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const char *expected : {"THE CARD ROOM", "Sunday Special", "Main Room", "Entry Cost: $110 ($100+$10)",
+                                 "Table: 7", "Seat: 4", "Player: Ann Lee", "Player NUMBER: 4711",
+                                 "Received By: Cash Ier", "Reference No: 1234", "Good luck!", "Keep this receipt"})
+        QVERIFY2(text.contains(QString::fromLatin1(expected)), qPrintable(QString::fromLatin1(expected) + u'\n' + text));
+}
+
+QTEST_MAIN(TestReceiptSlip)
+#include "tst_receiptslip.moc"
