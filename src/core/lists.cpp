@@ -118,6 +118,12 @@ bool SelectByItemData(QListWidget *list, qint64 value)
     return false;
 }
 
+qint64 SelectedItemData(const QListWidget *list)
+{
+    const QListWidgetItem *current = list->currentItem();
+    return current && current->isSelected() ? current->data(Qt::UserRole).toLongLong() : 0;
+}
+
 bool SelectFirstItem(QListWidget *list)
 {
     if (!list || list->count() == 0)

@@ -33,6 +33,8 @@ bool AnyItemSelected(const QComboBox *combo);
 // Selects the item carrying the item data; answers whether such an item is now selected.
 bool SelectByItemData(QComboBox *combo, qint64 value);
 bool SelectByItemData(QListWidget *list, qint64 value);
+// The item data of the list's current item while it is selected; 0 otherwise.
+qint64 SelectedItemData(const QListWidget *list);
 // Selects the first item unless the list is empty or its current item is already selected;
 // answers whether it selected.
 bool SelectFirstItem(QListWidget *list);

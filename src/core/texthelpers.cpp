@@ -156,6 +156,16 @@ QString FormatTime(const QTime &time)
         .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
+QString DatePickerFormat()
+{
+    return mMain::DayMonthOrder == QLatin1String("mm/dd") ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy");
+}
+
+QString TimePickerFormat()
+{
+    return mMain::Clock24Hour ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP");
+}
+
 Currency RoundUpToFive(Currency amount)
 {
     // Rounds towards positive infinity for every amount, fractional and negative ones included

@@ -31,6 +31,11 @@ QString FormatShortDate(const QDate &date, bool fullYear = true);
 // A time of day as the screens and slips show it: "21:30" or "9:30 PM" by mMain::Clock24Hour.
 QString FormatTime(const QTime &time);
 
+// The display formats of the date and time pickers: day and month in the workstation's order
+// (mMain::DayMonthOrder) with the year in full; the time by mMain::Clock24Hour.
+QString DatePickerFormat();
+QString TimePickerFormat();
+
 // The smallest multiple of 5 that is not below the amount.
 Currency RoundUpToFive(Currency amount);
 

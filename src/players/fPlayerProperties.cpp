@@ -59,11 +59,6 @@ bool internationalStyle()
     return SystemStyle == QLatin1String("VELD") || SystemStyle == QLatin1String("INTSLOTS");
 }
 
-QString dateFormat()
-{
-    return DayMonthOrder == QLatin1String("mm/dd") ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy");
-}
-
 // A stored text longer than the box's limit is shown whole, not cut: the limit is for typing.
 void setStoredText(QLineEdit *box, const QString &text)
 {
@@ -238,7 +233,7 @@ void fPlayerProperties::buildControls()
     DTPicker1 = new QDateEdit(FramePlus1);
     PlaceControl(DTPicker1, "DTPicker1", boxAt(6, 1));
     DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(dateFormat());
+    DTPicker1->setDisplayFormat(DatePickerFormat());
     lblPickup = label("lblPickup", QStringLiteral("Player Card Pickup:"), captionAt(7, 0));
     Combo1 = list("Combo1", false, boxAt(7, 0));
     label("lblLastPlay", QStringLiteral("Last Play Date:"), captionAt(7, 1));
@@ -379,7 +374,7 @@ void fPlayerProperties::loadPlayer()
     DTPicker1->setDate(m_dobStored ? player->dob : QDate(QDate::currentDate().year() - 18, 1, 1));
     setStoredText(Text1[8], player->postcode);
     setStoredText(Text1[9], player->playerNumber);
-    Label2->setText(player->lastTournamentPlayDate.isValid() ? player->lastTournamentPlayDate.toString(dateFormat())
+    Label2->setText(player->lastTournamentPlayDate.isValid() ? player->lastTournamentPlayDate.toString(DatePickerFormat())
                                                             : QString());
     if (InDevelopmentEnvironment()) {
         Label4->setText(QString::number(player->id));

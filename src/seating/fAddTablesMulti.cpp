@@ -9,6 +9,7 @@
 #include "core/wallclock.h"
 #include "seating/seatingmatrix.h"
 #include "seating/tournamentstatus.h"
+#include "shell/activescreen.h"
 #include "tournaments/opentournaments.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
@@ -224,7 +224,7 @@ void fAddTablesMulti::ScreenActivated()
 {
     if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
         window->showMaximized();
-    watchDeactivation();
+    WhenChildScreenLeft(this, [this] { Timer2->stop(); });
     if (!HandOverSelection.isEmpty())
         SelectedTournamentId = handedOverId(HandOverSelection);
     else if (SelectedTournamentId == 0)
@@ -644,29 +644,10 @@ void fAddTablesMulti::CancelSeatingMatrix()
     showTablesView();
 }
 
-bool fAddTablesMulti::isActiveScreen() const
-{
-    auto *window = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QMdiArea *area = window ? window->mdiArea() : nullptr;
-    return area && area->activeSubWindow() == window && QApplication::activeWindow() == area->window();
-}
-
 void fAddTablesMulti::timerTick()
 {
-    if (isActiveScreen() && fraSeatingMatrix->isVisible())
+    if (IsActiveChildScreen(this) && fraSeatingMatrix->isVisible())
         RefreshSeatingMatrix(false);
-}
-
-void fAddTablesMulti::watchDeactivation()
-{
-    auto *window = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (m_watchingDeactivation || !window || !window->mdiArea())
-        return;
-    m_watchingDeactivation = true;
-    connect(window->mdiArea(), &QMdiArea::subWindowActivated, this, [this, window](QMdiSubWindow *active) {
-        if (active != window)
-            Timer2->stop();
-    });
 }
 
 void fAddTablesMulti::resizeEvent(QResizeEvent *event)

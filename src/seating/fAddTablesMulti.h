@@ -79,14 +79,10 @@ private:
     bool confirmAddSeat();
     void addSeatToEachTable();
     int shownSeatsPerTable() const;
-    bool isActiveScreen() const;
     void timerTick();
     void startTimer2();
-    void watchDeactivation();
     void layOut();
     // Says what a refused or failed command needs said; true when it was done.
     template <typename Value>
     bool reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome);
-
-    bool m_watchingDeactivation = false;
 };

@@ -1,9 +1,13 @@
 #include "seating/seatingscreens.h"
 
+#include "seating/fAddTables.h"
 #include "seating/fAddTablesMulti.h"
+#include "seating/fSeatingChartSingle.h"
 #include "shell/screens.h"
 
 void RegisterSeatingScreens()
 {
     screens::RegisterChild(QStringLiteral("fAddTablesMulti"), [] { return new fAddTablesMulti; });
+    screens::RegisterChild(QStringLiteral("fAddTables"), [] { return new fAddTables; });
+    screens::RegisterChild(QStringLiteral("fSeatingChartSingle"), [] { return new fSeatingChartSingle; });
 }

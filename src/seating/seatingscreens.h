@@ -1,5 +1,7 @@
 #pragma once
 // Puts the seating screens into the main window's catalogue.
 
-// Seating, "S&eats / Tables", "&Multi-table" opens the tournament tables screen "fAddTablesMulti".
+// Seating, "S&eats / Tables", "&Multi-table" opens the tournament tables screen "fAddTablesMulti",
+// "&Single-table" the single-table setup "fAddTables"; Seating, "&Single-table" opens the
+// single-table chart "fSeatingChartSingle".
 void RegisterSeatingScreens();

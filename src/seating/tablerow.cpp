@@ -110,10 +110,12 @@ std::optional<TableRow> ReadTable(db::Connection &connection, qint64 id)
     return tableFrom(q);
 }
 
-QList<TableRow> ReadTables(db::Connection &connection, const db::Condition &where)
+QList<TableRow> ReadTables(db::Connection &connection, const db::Condition &where, TableOrder order)
 {
-    db::Query q = connection.select(
-        QStringLiteral("SELECT * FROM tables WHERE %1 ORDER BY sort, id").arg(where.sql), where.params);
+    const QString statement = order == TableOrder::BySort
+                                  ? QStringLiteral("SELECT * FROM tables WHERE %1 ORDER BY sort, id")
+                                  : QStringLiteral("SELECT * FROM tables WHERE %1 ORDER BY date, time, id");
+    db::Query q = connection.select(statement.arg(where.sql), where.params);
     QList<TableRow> tables;
     while (q.next())
         tables << tableFrom(q);
@@ -153,6 +155,14 @@ qint64 InsertTable(db::Connection &connection, const TableRow &table)
         row.set(QStringLiteral("no_seats_used"), 0).set(QStringLiteral("points"), table.points);
     }
     return connection.insert(QStringLiteral("tables"), row);
+}
+
+db::Condition NoPlayerSeated()
+{
+    QStringList seats;
+    for (int n = 1; n <= MaxSeats; ++n)
+        seats << QStringLiteral("COALESCE(%1, 0) <= 0").arg(db::Identifier(seatcolumn::pid(n)));
+    return {seats.join(QLatin1String(" AND ")), {}};
 }
 
 bool TakeSeat(db::Connection &connection, qint64 tableId, int seat, const SeatHolder &holder)

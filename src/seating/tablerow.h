@@ -82,8 +82,12 @@ QString TableSortKey(const QString &name);
 
 // The table with this id, or none.
 std::optional<TableRow> ReadTable(db::Connection &connection, qint64 id);
-// The tables matching the condition, in the order of their sort values.
-QList<TableRow> ReadTables(db::Connection &connection, const db::Condition &where);
+// How a list of tables is ordered: by their sort values (a tournament's tables), or by their start,
+// date then time (the single tables of a day).
+enum class TableOrder { BySort, ByStart };
+// The tables matching the condition, in the order asked for.
+QList<TableRow> ReadTables(db::Connection &connection, const db::Condition &where,
+                           TableOrder order = TableOrder::BySort);
 // The tables of a tournament, in the order of their sort values.
 QList<TableRow> ReadTournamentTables(db::Connection &connection, qint64 tournamentId);
 
@@ -92,6 +96,10 @@ QList<TableRow> ReadTournamentTables(db::Connection &connection, qint64 tourname
 // and duplicate switch and leaves no_seats_used Null, a tournament table stores no_seats_used 0
 // and its points. The sort value is made from the name. Answers the new id.
 qint64 InsertTable(db::Connection &connection, const TableRow &table);
+
+// No seat 1 to 12 holds a player (reserved seats do not count): the condition under which a table
+// row may be deleted.
+db::Condition NoPlayerSeated();
 
 // The entry that takes a seat.
 struct SeatHolder {

@@ -51,15 +51,6 @@ bool nameUsed(db::Connection &connection, qint64 tournamentId, const QString &na
         .isValid();
 }
 
-// No seat 1 to 12 holds a player.
-db::Condition noPlayerSeated()
-{
-    QStringList seats;
-    for (int n = 1; n <= MaxSeats; ++n)
-        seats << QStringLiteral("COALESCE(%1, 0) <= 0").arg(db::Identifier(seatcolumn::pid(n)));
-    return {seats.join(QLatin1String(" AND ")), {}};
-}
-
 }  // namespace
 
 QString CleanTableList(const QString &typed)
@@ -142,7 +133,7 @@ TablesOutcome DeleteTournamentTable(int accessLevel, qint64 tournamentId, qint64
         return TablesOutcome::refused(refused->reason, refused->lines);
     return writeOnOpenTournament<Nothing>(
         tournamentId, [&](db::Connection &c, const TournamentRecord &) -> WriteStep<Nothing, TablesRefusal> {
-            const db::Condition empty = noPlayerSeated();
+            const db::Condition empty = NoPlayerSeated();
             const int deleted = c.exec(
                 QStringLiteral("DELETE FROM tables WHERE id = ? AND tournament_id = ? AND %1").arg(empty.sql),
                 {tableId, tournamentId});

@@ -22,13 +22,6 @@ namespace {
 constexpr int PanelWidth = 11040;
 constexpr int PanelHeight = 6240;
 
-// The id carried by the list's current line while it is selected; 0 otherwise.
-qint64 selectedId(const QListWidget *list)
-{
-    const QListWidgetItem *current = list->currentItem();
-    return current && current->isSelected() ? current->data(Qt::UserRole).toLongLong() : 0;
-}
-
 QListWidgetItem *newLine(QListWidget *list, const QString &text, qint64 id)
 {
     auto *item = new QListWidgetItem(text, list);
@@ -102,7 +95,7 @@ void fFlights::resizeEvent(QResizeEvent *event)
 
 qint64 fFlights::selectedFlight() const
 {
-    return selectedId(lstFlights);
+    return SelectedItemData(lstFlights);
 }
 
 void fFlights::FillFlights()
@@ -190,7 +183,7 @@ void fFlights::AddTourny()
 
 void fFlights::DeleteTourny()
 {
-    const qint64 tournamentId = selectedId(lstTournaments);
+    const qint64 tournamentId = SelectedItemData(lstTournaments);
     if (tournamentId == 0)
         return;
     const QString line = lstTournaments->currentItem()->text().replace(u'\t', QStringLiteral(" - "));

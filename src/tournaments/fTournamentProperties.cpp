@@ -135,7 +135,7 @@ fTournamentProperties::fTournamentProperties(QWidget *parent)
         // Loading then fills only what needs no database; an edit refuses to save.
     }
     DTPicker1->setDate(QDate::currentDate());
-    DTPicker2->setDisplayFormat(Clock24Hour ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP"));
+    DTPicker2->setDisplayFormat(TimePickerFormat());
     ApplyCurrencySymbol(this);
     Combo4->setCurrentIndex(0);
     fillLimits(Combo5);
@@ -194,8 +194,7 @@ void fTournamentProperties::buildControls()
     DTPicker1 = new QDateEdit(Frame1);
     PlaceControl(DTPicker1, "DTPicker1", mainField(1, 1));
     DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(DayMonthOrder == QLatin1String("mm/dd") ? QStringLiteral("MM/dd/yyyy")
-                                                                        : QStringLiteral("dd/MM/yyyy"));
+    DTPicker1->setDisplayFormat(DatePickerFormat());
     styled(DTPicker1);
     caption(Frame1, "", QStringLiteral("Time:"), mainCaption(1, 2));
     DTPicker2 = new QTimeEdit(Frame1);
