@@ -3,8 +3,10 @@
 #include "core/cashdrawer.h"
 #include "core/currency.h"
 #include "core/mMain.h"
+#include "core/richtext.h"
 #include "core/writelock.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -12,6 +14,10 @@
 #include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -217,6 +223,16 @@ QPointF PrintDocument::marginTwips() const
     return QPointF(layout.minimumMargins().left() * TwipsPerPoint, layout.minimumMargins().top() * TwipsPerPoint);
 }
 
+QSizeF PrintDocument::sheetSizeTwips() const
+{
+    if (!m_target->pageSize.isEmpty())
+        return m_target->pageSize;
+    // The printer's own paper; a recording without a paper size is on A4.
+    const QPageLayout layout = m_target->printer ? m_target->printer->pageLayout() : QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    return layout.fullRect(QPageLayout::Point).size() * TwipsPerPoint;
+}
+
 void PrintDocument::setScaleOrigin(double left, double top)
 {
     m_originLeft = left;
@@ -360,6 +376,67 @@ void PrintDocument::PrintRotatedText(const QString &text, int angle, double x, d
 {
     moveTo(x, y);
     drawText(text, PrintedItem::TextPath::Rotated, angle);
+}
+
+namespace {
+// The plain text of the lines that the layout put on each sheet of the given height (pixels).
+QStringList SheetTexts(const QTextDocument &document, double sheetHeight, int sheets)
+{
+    QList<QStringList> lines(sheets);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const double top = document.documentLayout()->blockBoundingRect(block).top();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int sheet = std::clamp(int((top + line.y()) / sheetHeight), 0, sheets - 1);
+            lines[sheet] << block.text().mid(line.textStart(), line.textLength()).trimmed();
+        }
+    }
+    QStringList out;
+    for (const QStringList &sheet : lines)
+        out << sheet.join(u'\n');
+    return out;
+}
+}  // namespace
+
+void PrintDocument::PrintRTF(const QString &rtfPath, double leftMargin, double topMargin, double rightMargin,
+                             double bottomMargin)
+{
+    RtfDocument body(rtfPath);
+    const QSizeF sheet = sheetSizeTwips();
+    const QRectF area(leftMargin, topMargin, sheet.width() - leftMargin - rightMargin,
+                      sheet.height() - topMargin - bottomMargin);
+    if (area.width() <= 0 || area.height() <= 0)
+        throw PrintError("The margins leave no room for the text");
+    start();
+    Target &target = *m_target;
+    QTextDocument &document = body.document();
+    document.documentLayout()->setPaintDevice(target.device());
+    const double perPixel = target.twipsPerPixel();
+    const QSizeF pagePixels(area.width() / perPixel, area.height() / perPixel);
+    document.setPageSize(pagePixels);
+    const int sheets = std::max(document.pageCount(), 1);
+    const QStringList texts = target.recording ? SheetTexts(document, pagePixels.height(), sheets) : QStringList();
+    for (int i = 0; i < sheets; ++i) {
+        if (i > 0)
+            newPage();
+        step();
+        if (target.recording) {
+            PrintedItem item;
+            item.kind = PrintedItem::Kind::Body;
+            item.text = texts.at(i);
+            item.at = area.topLeft();
+            item.size = area.size();
+            record(item);
+            continue;
+        }
+        // A full-page printer counts its pixels from the sheet's corner.
+        const QRectF visible(0, i * pagePixels.height(), pagePixels.width(), pagePixels.height());
+        target.painter.save();
+        target.painter.translate(RoundHalfEven(area.left() / perPixel), RoundHalfEven(area.top() / perPixel) - visible.top());
+        document.drawContents(&target.painter, visible);
+        target.painter.restore();
+    }
 }
 
 void PrintDocument::drawRule(double x1, double y1, double x2, double y2)

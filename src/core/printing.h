@@ -39,7 +39,8 @@ QString CurrentPrinter();
 
 // What a recording printer keeps of each drawing step.
 struct PrintedItem {
-    enum class Kind { Text, Rule, Picture, NewPage };
+    // Body: the part of a rich-text body laid on one sheet; text is its plain text, line by line.
+    enum class Kind { Text, Rule, Picture, Body, NewPage };
     // Line print: x returns to 0 and y moves down a line. Continuing print: x moves to the end of
     // the text. Unicode (PrintUnicodeText) and rotated text leave the position where it was.
     enum class TextPath { None, Line, Continuing, Unicode, Rotated };
@@ -47,9 +48,9 @@ struct PrintedItem {
     Kind kind = Kind::Text;
     TextPath path = TextPath::None;
     QString text;      // the text, or the picture's file (empty for a picture given as an image)
-    QPointF at;        // twips, in the document's coordinates
+    QPointF at;        // twips, in the document's coordinates (a body's: from the sheet's corner)
     QPointF end;       // a rule's end point
-    QSizeF size;       // a picture's width and height in twips
+    QSizeF size;       // a picture's or a body's width and height in twips
     QString fontName;  // the font of a text
     double fontSize = 0;
     bool bold = false;
@@ -159,6 +160,13 @@ public:
     // (x, y). At 180 degrees the text runs to the left of the point, upside down, above it.
     void PrintRotatedText(const QString &text, int angle, double x, double y);
 
+    // Prints a rich-text (RTF) file into the rectangle that the margins (twips from the sheet's
+    // edges, whatever the origin) leave, exactly as the file holds it, pictures included, and goes
+    // on on new sheets while text remains; the last sheet stays the current one. A file that is no
+    // RTF or cannot be converted, and a rectangle with no room, are PrintErrors.
+    void PrintRTF(const QString &rtfPath, double leftMargin, double topMargin, double rightMargin,
+                  double bottomMargin);
+
     // A black line of the printer's default width.
     void drawRule(double x1, double y1, double x2, double y2);
     // Draws the picture stretched to the rectangle; a file that cannot be read is a PrintError.
@@ -183,6 +191,7 @@ private:
     void drawText(const QString &text, PrintedItem::TextPath path, int angle = 0);
     void drawImage(const QImage &image, const QString &source, double x, double y, double width, double height);
     QPointF marginTwips() const;
+    QSizeF sheetSizeTwips() const;
     QPointF toDevice(double x, double y) const;
 
     std::unique_ptr<Target> m_target;

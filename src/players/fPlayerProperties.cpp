@@ -4,10 +4,13 @@
 #include "core/formkit.h"
 #include "core/lists.h"
 #include "core/mMain.h"
+#include "core/printing.h"
 #include "core/textfile.h"
 #include "core/texthelpers.h"
 #include "core/twips.h"
 #include "players/numberkeys.h"
+#include "players/passportscan.h"
+#include "players/playercards.h"
 #include "shell/startup.h"
 #include "shell/taskpane.h"
 
@@ -266,6 +269,8 @@ void fPlayerProperties::buildControls()
     SetEscapeButton(cmdAction[2]);
     connect(cmdAction[0], &QPushButton::clicked, this, [this] { cmdAction_Click(0); });
     connect(cmdAction[1], &QPushButton::clicked, this, [this] { cmdAction_Click(1); });
+    connect(cmdAction[2], &QPushButton::clicked, this, &fPlayerProperties::cmdPrintCard_Click);
+    connect(cmdPassport, &QPushButton::clicked, this, &fPlayerProperties::cmdPassport_Click);
 
     setTabOrder(txtFirst, txtLast);
     setTabOrder(txtLast, txtOther);
@@ -497,12 +502,78 @@ void fPlayerProperties::cmdAction_Click(int index)
         return;
     }
     bool stored = true;
-    if (m_mode == QLatin1String("add"))
+    if (m_mode == QLatin1String("add")) {
         stored = SaveNewPlayer();
-    else if (m_mode == QLatin1String("edit"))
+        if (stored && chkPrint->isChecked() && SelectedPlayerId > 0)
+            printCard(SelectedPlayerId);
+    } else if (m_mode == QLatin1String("edit")) {
         stored = SavePlayer();
+    }
     if (stored)
         accept();
+}
+
+void fPlayerProperties::cmdPrintCard_Click()
+{
+    if (Label5->isVisible() &&
+        UnicodeMsgBox(QStringLiteral("Print another card?"), MsgButtons::YesNo, MsgIcon::Question, QString(), this) !=
+            MsgResult::Yes)
+        return;
+    SelectedPlayerId = static_cast<qint32>(m_rowId);
+    if (SelectedPlayerId <= 0)
+        return;
+    printCard(m_rowId);
+}
+
+void fPlayerProperties::printCard(qint64 playerId)
+{
+    QString failure;
+    try {
+        if (!m_connection)
+            m_connection.emplace(ConnectionString);
+        const std::optional<StoredPlayer> player = ReadPlayer(*m_connection, playerId);
+        if (!player)
+            throw PrintError(playerGone.toStdString());
+        if (MagCards)
+            PrintMagneticCard(CardName(player->firstName, player->lastName), player->playerNumber, CardPrinter);
+        else
+            PrintPlayerCard(player->firstName, player->lastName, player->playerNumber, CardPrinter, FilePath);
+        Label5->show();
+        return;
+    } catch (const PrintError &error) {
+        failure = QString::fromStdString(error.what());
+    } catch (const db::DbError &error) {
+        failure = error.description();
+    }
+    UnicodeMsgBox(QStringLiteral("Card could not be printed\n\n") + failure, MsgButtons::Ok, MsgIcon::Exclamation,
+                  QString(), this);
+}
+
+void fPlayerProperties::cmdPassport_Click()
+{
+    const std::optional<QStringList> fields = PassportScanner::current().Scan(this);
+    if (!fields)
+        return;
+    QStringList genders;
+    for (int i = 0; i < Combo2->count(); ++i)
+        genders << Combo2->itemText(i);
+    const PassportFill fill =
+        ReadPassportFields(*fields, {SystemStyle, Label1[2]->text(), Label1[3]->text(), genders, DayMonthOrder});
+    const auto put = [](QLineEdit *box, const std::optional<QString> &value) {
+        if (value)
+            box->setText(*value);
+    };
+    put(txtLast, fill.lastName);
+    put(txtFirst, fill.firstName);
+    put(Text1[2], fill.mobile);
+    put(Text1[3], fill.nickname);
+    put(Text1[6], fill.street);
+    put(Text1[7], fill.suburb);
+    put(Text1[8], fill.postcode);
+    if (fill.gender)
+        Combo2->setCurrentIndex(*fill.gender);
+    if (fill.dob)
+        DTPicker1->setDate(*fill.dob);
 }
 
 void fPlayerProperties::chkPrint_Click()

@@ -43,6 +43,10 @@ private:
     void showPanel(const QString &key);
     void cmdAction_Click(int index);
     void chkPrint_Click();
+    void cmdPassport_Click();
+    void cmdPrintCard_Click();
+    // Prints the card of the row as stored; "Card Printed" shows once it went to the printer.
+    void printCard(qint64 playerId);
     PlayerEntries entries() const;
     void showRefusal(const Refusal<PlayerRefusal> &refusal);
     // The street and suburb values: from the pick list when it stands in for the box.

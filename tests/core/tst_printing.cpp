@@ -2,85 +2,14 @@
 #include "core/dialogs.h"
 #include "core/mMain.h"
 #include "core/printing.h"
+#include "support/pdfreading.h"
 
 #include <QImage>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QByteArray Run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    return process.readAllStandardOutput();
-}
-
-struct Word {
-    QString text;
-    QRectF box;  // points
-};
-
-struct PdfText {
-    QSizeF page;  // points
-    QList<Word> words;
-    const Word *find(const QString &text) const
-    {
-        for (const Word &word : words) {
-            if (word.text == text)
-                return &word;
-        }
-        return nullptr;
-    }
-};
-
-// The words of the first page with their boxes, as pdftotext reads them back.
-PdfText ReadPdfText(const QString &pdf)
-{
-    const QString html = QString::fromUtf8(Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-    PdfText out;
-    const QRegularExpression page(QStringLiteral(R"x(<page width="([\d.]+)" height="([\d.]+)")x"));
-    const auto pageMatch = page.match(html);
-    if (pageMatch.hasMatch())
-        out.page = QSizeF(pageMatch.captured(1).toDouble(), pageMatch.captured(2).toDouble());
-    const QRegularExpression word(
-        QStringLiteral(R"x(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)x"));
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out.words.append({m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
-                          QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-    }
-    return out;
-}
-
-// The first page drawn at 72 dots per inch: one pixel is 20 twips.
-QImage Rasterise(const QString &pdf, const QString &prefix)
-{
-    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
-                                     QStringLiteral("-singlefile"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".pgm"));
-}
-
-// The smallest rectangle holding every dark pixel, in twips.
-QRectF InkBox(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128)
-                box = box.united(QRect(x, y, 1, 1));
-        }
-    }
-    return QRectF(box.x() * 20.0, box.y() * 20.0, box.width() * 20.0, box.height() * 20.0);
-}
-
-}  // namespace
+using namespace testsupport;
 
 class TestPrinting : public QObject {
     Q_OBJECT
@@ -203,15 +132,15 @@ void TestPrinting::testPageTextAtTwipsPositions()
     QVERIFY(qAbs(text.page.height() - 5670 / 20.0) <= 1);
     const auto near = [](double points, double twips) { return qAbs(points * 20 - twips) <= 30; };
     for (const Placed &p : placed) {
-        const Word *word = text.find(p.word);
+        const PdfWord *word = text.find(p.word);
         QVERIFY2(word, qPrintable(p.word));
         QVERIFY2(near(word->box.left(), p.x) && near(word->box.top(), p.y),
                  qPrintable(QStringLiteral("%1 at %2, %3 pt").arg(p.word).arg(word->box.left()).arg(word->box.top())));
     }
-    const Word *reference = text.find(QStringLiteral("Reference"));
-    const Word *number = text.find(QStringLiteral("No:"));
-    const Word *next = text.find(QStringLiteral("Next"));
-    const Word *below = text.find(QStringLiteral("Below"));
+    const PdfWord *reference = text.find(QStringLiteral("Reference"));
+    const PdfWord *number = text.find(QStringLiteral("No:"));
+    const PdfWord *next = text.find(QStringLiteral("Next"));
+    const PdfWord *below = text.find(QStringLiteral("Below"));
     QVERIFY(reference && number && next && below);
     // A continuing print goes on where the previous text ended, on the same line; a line print
     // then starts the next line at the left edge.
@@ -243,7 +172,7 @@ void TestPrinting::a4SheetWithMovedOrigin()
     const PdfText text = ReadPdfText(pdf);
     QVERIFY(qAbs(text.page.width() - 595.3) <= 1);
     QVERIFY(qAbs(text.page.height() - 841.9) <= 1);
-    const Word *name = text.find(QStringLiteral("NAME"));
+    const PdfWord *name = text.find(QStringLiteral("NAME"));
     QVERIFY(name);
     QVERIFY(qAbs(name->box.left() * 20 - 1984.5) <= 30);
     QVERIFY(qAbs(name->box.top() * 20 - 12757.5) <= 30);
