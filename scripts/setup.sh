@@ -5,7 +5,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
   libxlsxwriter-dev libfreeimage-dev libzint-dev libcups2-dev xdg-utils
-  postgresql poppler-utils unrtf unzip sqlite3 fonts-liberation fonts-dejavu-core cups printer-driver-cups-pdf
+  postgresql poppler-utils zbar-tools unrtf unzip sqlite3 fonts-liberation fonts-dejavu-core cups printer-driver-cups-pdf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -235,6 +235,17 @@ void TestPlayerCards::plainCardOnPaper()
     QVERIFY(qAbs(number->box.top() - 14645.1 / 20) < 3);
     QVERIFY(first->box.top() < number->box.top());
 
+    // The barcode reads back as the number as stored, leading zeros and all.
+    const QString sheet = m_files->filePath(QStringLiteral("sheet"));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
+                                         QString::number(sheets), QStringLiteral("-l"), QString::number(sheets),
+                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf(), sheet});
+    QCOMPARE(RunTool(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
+                                                QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable"),
+                                                sheet + QStringLiteral(".png")})
+                 .trimmed(),
+             QByteArray("007"));
+
     // The body: inside its rectangle, from its first rule on the first sheet to its last on the last.
     const QList<int> pictures = PdfPicturePages(pdf());
     if (paragraphs < 0) {
