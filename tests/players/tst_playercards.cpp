@@ -76,6 +76,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void plainCardRecorded_data();
     void plainCardRecorded();
     void magneticCardRecorded();
     void plainCardOnPaper_data();
@@ -128,8 +129,18 @@ void TestPlayerCards::printFromDialog(qint64 playerId)
     QTest::mouseClick(printCardButton(dialog), Qt::LeftButton);
 }
 
+void TestPlayerCards::plainCardRecorded_data()
+{
+    QTest::addColumn<int>("paragraphs");  // of the body; -1: no body
+    QTest::newRow("no body") << -1;
+    QTest::newRow("body of two sheets") << 60;
+}
+
 void TestPlayerCards::plainCardRecorded()
 {
+    QFETCH(int, paragraphs);
+    if (paragraphs >= 0)
+        writeFile(m_files->filePath(QStringLiteral("cardbody.rtf")), CardBody(paragraphs));
     PrintRecording recording;
     TestPrinters printers;
     printers.addRecordingPrinter(QStringLiteral("Office"), &recording);
@@ -143,26 +154,50 @@ void TestPlayerCards::plainCardRecorded()
     QCOMPARE(job.printer, cardPrinter);
     QVERIFY(job.ended);
     QCOMPARE(job.pageSize, QSizeF(SheetWidth, SheetHeight));
-    QCOMPARE(job.items.size(), 4);  // the sheet's first empty line, name, barcode, number: no new page
+    QList<PrintedItem> items = job.items;
+    const int sheets = paragraphs < 0 ? 1 : 2;
+    if (paragraphs >= 0) {
+        // The body in its rectangle, sheet after sheet, each rule once; the rest on the last sheet.
+        QCOMPARE(items[1].kind, PrintedItem::Kind::Body);
+        QCOMPARE(items[2].kind, PrintedItem::Kind::NewPage);
+        QCOMPARE(items[3].kind, PrintedItem::Kind::Body);
+        QStringList rules;
+        for (const PrintedItem &body : {items[1], items[3]}) {
+            QCOMPARE(body.at, QPointF(1984, 3969));
+            QCOMPARE(body.size, QSizeF(SheetWidth - 2 * 1984, SheetHeight - 3969 - 1440));
+            for (const QString &line : body.text.split(u'\n')) {
+                if (line.startsWith(QLatin1String("Rule ")))
+                    rules << line;
+            }
+        }
+        QCOMPARE(items[1].page, 1);
+        QCOMPARE(items[3].page, 2);
+        QCOMPARE(rules.size(), paragraphs);
+        QCOMPARE(rules.first(), QStringLiteral("Rule 1 of the club"));
+        QCOMPARE(rules.last(), QStringLiteral("Rule 60 of the club"));
+        QCOMPARE(rules.removeDuplicates(), 0);
+        items.remove(1, 3);
+    }
+    QCOMPARE(items.size(), 4);  // the sheet's first empty line, name, barcode, number: no new page after
 
-    const PrintedItem &name = job.items[1];
+    const PrintedItem &name = items[1];
     QCOMPARE(name.text, u"ÅSA ØBERG-ŁUKASZ"_qs);
     QCOMPARE(name.path, PrintedItem::TextPath::Unicode);
     QCOMPARE(name.at, QPointF(2551.5, 13891.5));
     QCOMPARE(name.fontName, QStringLiteral("Arial"));
     QCOMPARE(name.fontSize, 10.0);
     QVERIFY(name.bold);
-    const PrintedItem &barcode = job.items[2];
+    const PrintedItem &barcode = items[2];
     QCOMPARE(barcode.kind, PrintedItem::Kind::Picture);
     QCOMPARE(barcode.at, QPointF(2551.5, 14345.1));
     QCOMPARE(barcode.size, QSizeF(1950, 300));
-    const PrintedItem &number = job.items[3];
+    const PrintedItem &number = items[3];
     QCOMPARE(number.text, QStringLiteral("007"));
     QCOMPARE(number.at, QPointF(2551.5, 14645.1));
     QCOMPARE(number.fontSize, 8.0);
     QVERIFY(number.bold);
-    for (const PrintedItem &item : job.items)
-        QCOMPARE(item.page, 1);
+    for (const PrintedItem *onLastSheet : {&name, &barcode, &number})
+        QCOMPARE(onLastSheet->page, sheets);
     // The printer chosen for the card stays the current one.
     QCOMPARE(CurrentPrinter(), cardPrinter);
 }
