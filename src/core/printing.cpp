@@ -110,12 +110,23 @@ void SelectPrinter(const QString &deviceName)
     }
 }
 
+namespace {
+void SelectInstalledPrinter(const QString &name, const std::string &role)
+{
+    if (!InstalledPrinters().contains(name))
+        throw PrintError("The " + role + " printer " + name.toStdString() + " is not installed");
+    SelectPrinter(name);
+}
+}  // namespace
+
 void SelectReceiptPrinter()
 {
-    const QString name = mMain::ReceiptPrinter;
-    if (!InstalledPrinters().contains(name))
-        throw PrintError("The receipt printer " + name.toStdString() + " is not installed");
-    SelectPrinter(name);
+    SelectInstalledPrinter(mMain::ReceiptPrinter, "receipt");
+}
+
+void SelectCardPrinter()
+{
+    SelectInstalledPrinter(mMain::CardPrinter, "card");
 }
 
 QString CurrentPrinter()

@@ -28,10 +28,12 @@ QStringList InstalledPrinters();
 // counts) the current printer; with no match the current printer stays.
 void SelectPrinter(const QString &deviceName);
 
-// Makes the receipt printer of the settings (mMain::ReceiptPrinter) the current printer for a slip
-// or the cash drawer. A name that matches no installed printer is a PrintError: a receipt or a
-// drawer pulse never goes to another printer.
+// Make the receipt printer (mMain::ReceiptPrinter) or the card printer (mMain::CardPrinter) of the
+// settings the current printer for a slip, the cash drawer or a player card. A name that matches no
+// installed printer ("None" among them) is a PrintError: a receipt, a drawer pulse or a card never
+// goes to another printer.
 void SelectReceiptPrinter();
+void SelectCardPrinter();
 
 // The device name of the current printer: the platform's default printer until a SelectPrinter
 // matches; empty when there is none.

@@ -535,9 +535,9 @@ void fPlayerProperties::printCard(qint64 playerId)
         if (!player)
             throw PrintError(playerGone.toStdString());
         if (MagCards)
-            PrintMagneticCard(CardName(player->firstName, player->lastName), player->playerNumber, CardPrinter);
+            PrintMagneticCard(CardName(player->firstName, player->lastName), player->playerNumber);
         else
-            PrintPlayerCard(player->firstName, player->lastName, player->playerNumber, CardPrinter, FilePath);
+            PrintPlayerCard(player->firstName, player->lastName, player->playerNumber, FilePath);
         Label5->show();
         return;
     } catch (const PrintError &error) {

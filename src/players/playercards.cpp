@@ -25,13 +25,6 @@ constexpr double MagneticLeft = 4139.1;
 constexpr double MagneticNumberTop = 567;
 constexpr double MagneticNameTop = 850.5;
 
-void SelectCardPrinter(const QString &cardPrinter)
-{
-    if (cardPrinter == QLatin1String("None") || !InstalledPrinters().contains(cardPrinter))
-        throw PrintError(QStringLiteral("The card printer \"%1\" is not installed").arg(cardPrinter).toStdString());
-    SelectPrinter(cardPrinter);
-}
-
 // Coordinates from here on count from the sheet's corner, not from its printable area.
 void CountFromSheetCorner(PrintDocument &card)
 {
@@ -73,9 +66,9 @@ QImage Code128Picture(const QString &text)
 }
 
 void PrintPlayerCard(const QString &firstName, const QString &lastName, const QString &playerNumber,
-                     const QString &cardPrinter, const QString &filesFolder)
+                     const QString &filesFolder)
 {
-    SelectCardPrinter(cardPrinter);
+    SelectCardPrinter();
     // Made before anything is printed, so a number without a barcode starts no sheet.
     const QImage barcode = Code128Picture(playerNumber);
     PrintDocument card(QStringLiteral("Player card"));
@@ -99,9 +92,9 @@ void PrintPlayerCard(const QString &firstName, const QString &lastName, const QS
     card.endDoc();
 }
 
-void PrintMagneticCard(const QString &name, const QString &playerNumber, const QString &cardPrinter)
+void PrintMagneticCard(const QString &name, const QString &playerNumber)
 {
-    SelectCardPrinter(cardPrinter);
+    SelectCardPrinter();
     PrintDocument card(QStringLiteral("Magnetic player card"));
     // The driver takes the stripe's data from the second line of the job.
     card.linePrint();

@@ -2,8 +2,8 @@
 // The printed player cards on the card printer: the plain A4 card (an optional body laid out by the
 // venue in cardbody.rtf, then the name, a Code 128 barcode of the player number and the number
 // near its foot) and the magnetic card (the stripe line, then the number and name upside down).
-// A card goes to the card printer or nowhere: a printer that is "None" or not installed, like any
-// other failure, is a PrintError.
+// A card goes to the card printer of the settings or nowhere: a printer that is "None" or not
+// installed, like any other failure, is a PrintError.
 
 #include <QImage>
 #include <QString>
@@ -19,8 +19,8 @@ QImage Code128Picture(const QString &text);
 
 // The plain card of the player; the body is the file "cardbody.rtf" in the folder when it exists.
 void PrintPlayerCard(const QString &firstName, const QString &lastName, const QString &playerNumber,
-                     const QString &cardPrinter, const QString &filesFolder);
+                     const QString &filesFolder);
 
 // The magnetic card: the name is upper-cased again here; the number goes on the stripe and on the
 // card exactly as given.
-void PrintMagneticCard(const QString &name, const QString &playerNumber, const QString &cardPrinter);
+void PrintMagneticCard(const QString &name, const QString &playerNumber);

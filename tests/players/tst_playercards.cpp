@@ -422,9 +422,9 @@ void TestPlayerCards::failures_data()
     for (const bool magnetic : {false, true}) {
         const char *card = magnetic ? "magnetic" : "plain";
         QTest::addRow("%s: printer None", card) << magnetic << "None" << -1 << QByteArray()
-                                                << "The card printer \"None\" is not installed";
+                                                << "The card printer None is not installed";
         QTest::addRow("%s: printer not installed", card) << magnetic << "Gone" << -1 << QByteArray()
-                                                         << "The card printer \"Gone\" is not installed";
+                                                         << "The card printer Gone is not installed";
         QTest::addRow("%s: printer fails at the start", card) << magnetic << cardPrinter << 0 << QByteArray()
                                                               << "The printer Card Printer failed";
         QTest::addRow("%s: printer fails as the card is sent", card)
