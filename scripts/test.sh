@@ -32,5 +32,19 @@ for attempt in 1 2 3 4 5 6 7 8; do
 done
 export KIVOR_TEST_PG="host=127.0.0.1 port=$pgport user=postgres dbname=postgres"
 
+# A print server of its own for the end-to-end printing test; where it cannot start, that test
+# fails with the reason.
+cupsdir=$(mktemp -d /tmp/kivor-cups.XXXXXX)
+stop_cups() {
+  [ -f "$cupsdir/server/cupsd.pid" ] && kill "$(cat "$cupsdir/server/cupsd.pid")" 2>/dev/null || true
+  rm -rf "$cupsdir"
+}
+trap 'stop_pg; stop_cups' EXIT
+if cupsserver=$(bash "$root/scripts/private-cupsd.sh" "$cupsdir/server" KivorReceipt 2>"$cupsdir/failure"); then
+  export KIVOR_TEST_CUPS="$cupsserver" KIVOR_TEST_CUPS_QUEUE=KivorReceipt KIVOR_TEST_CUPS_JOBS="$cupsdir/server/jobs"
+else
+  export KIVOR_TEST_CUPS_ERROR="$(cat "$cupsdir/failure")"
+fi
+
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -205,9 +205,17 @@ Row &Row::set(const QString &column, const QVariant &value)
 
 // --- Query ---
 
+const QSqlRecord &Query::record() const
+{
+    // A record read before the engine knows the columns is empty: it is not kept.
+    if (!m_record || m_record->isEmpty())
+        m_record = m_query.record();
+    return *m_record;
+}
+
 int Query::indexOf(const QString &column) const
 {
-    return m_query.record().indexOf(column);  // QSqlRecord matches names without regard to case
+    return record().indexOf(column);  // QSqlRecord matches names without regard to case
 }
 
 bool Query::hasColumn(const QString &column) const
@@ -285,9 +293,8 @@ QTime Query::time(const QString &column) const
 QStringList Query::columns() const
 {
     QStringList names;
-    const QSqlRecord record = m_query.record();
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i).toLower();
+    for (int i = 0; i < record().count(); ++i)
+        names << record().fieldName(i).toLower();
     return names;
 }
 

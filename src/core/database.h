@@ -11,9 +11,11 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTime>
 #include <QVariant>
 
+#include <optional>
 #include <stdexcept>
 
 namespace db {
@@ -113,7 +115,11 @@ public:
 
 private:
     int indexOf(const QString &column) const;
+    const QSqlRecord &record() const;
     QSqlQuery m_query;
+    // The names of the result's columns, read once: building them anew for every value read by
+    // name costs more than the reads themselves on wide rows.
+    mutable std::optional<QSqlRecord> m_record;
 };
 
 class Connection {

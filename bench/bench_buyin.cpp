@@ -1,0 +1,174 @@
+// The buy-in sale from Pay to commit (printing excluded: the desk's checks, then the sale's write
+// session) in a tournament of 600 tables of 10 seats, beside a bare write session (the lock, a
+// receipt number and the commit) timed in the same run: one workstation alone, and six selling at
+// once as processes of their own. On SQLite and, when KIVOR_TEST_PG describes a server, on
+// PostgreSQL.
+//
+//     build/bench/bench_buyin [sales]
+
+#include "receipts/buyinfixtures.h"
+#include "support/workers.h"
+
+#include "core/dialogs.h"
+#include "core/writeoperation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+using namespace testsupport;
+using namespace buyin_test;
+
+namespace {
+
+constexpr int Tables = 600;
+constexpr int Seats = 10;
+constexpr int Workstations = 6;
+
+qint64 openingNanoseconds = 0;
+
+// What the desk runs from Pay to the commit.
+bool PayAndCommit(const BuyInSale &sale)
+{
+    QElapsedTimer opening;
+    opening.start();
+    db::Connection connection;
+    openingNanoseconds += opening.nsecsElapsed();
+    if (!CheckBuyInSeats(connection, sale).isEmpty() || !EntryFindings(connection, sale).isEmpty())
+        return false;
+    return SellBuyIn(sale).done();
+}
+
+BuyInSale SaleTo(qint64 tournamentId, qint64 player)
+{
+    mMain::AccessLevel = 1;
+    BuyInSale sale = TournamentSale(tournamentId, player, QString::number(player));
+    sale.playerName = QStringLiteral("Bench ") + QString::number(player);
+    return sale;
+}
+
+void BareSession()
+{
+    RunWrite<qint64, Nothing>([](WriteSession &session) -> WriteStep<qint64, Nothing> {
+        return session.nextReceiptNumber();
+    });
+}
+
+// A workstation of the run: sells count entries to the players from the first one given.
+int SellAsWorkstation(const QStringList &arguments)
+{
+    const qint64 tournament = arguments.value(0).toLongLong();
+    const qint64 firstPlayer = arguments.value(1).toLongLong();
+    const int count = arguments.value(2).toInt();
+    DialogScript script;  // a "Retry ?" question would be counted
+    int sold = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i)
+        sold += PayAndCommit(SaleTo(tournament, firstPlayer + i)) ? 1 : 0;
+    std::printf("sold=%d ms=%lld questions=%d\n", sold, static_cast<long long>(clock.elapsed()),
+                static_cast<int>(script.messages().size()));
+    return 0;
+}
+
+const bool workstationTask = AddWorkerTask(QStringLiteral("bench-buyins"), SellAsWorkstation);
+
+qint64 Setup(db::Connection &c, int players)
+{
+    db::Transaction transaction(c);
+    NewTournament t;
+    t.name = QStringLiteral("Bench Main Event");
+    t.seatsPerTable = Seats;
+    t.tables.clear();
+    for (int n = 1; n <= Tables; ++n)
+        t.tables << QString::number(n);
+    const qint64 id = AddTournament(c, t);
+    for (int n = 0; n < players; ++n)
+        AddPlayer(c, QString::number(n + 1), QStringLiteral("Bench"), QString::number(n + 1));
+    transaction.commit();
+    return id;
+}
+
+void Benchmark(db::Engine engine, int sales)
+{
+    const int players = sales * (2 + Workstations) + 10;
+    if (players > Tables * Seats)
+        throw std::runtime_error("too many sales for the tournament's seats");
+    TestDatabase database(engine, true);
+    UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    const qint64 tournament = Setup(c, players);
+    const qint64 firstPlayer = c.scalar(QStringLiteral("SELECT min(id) FROM players")).toLongLong();
+    PayAndCommit(SaleTo(tournament, firstPlayer));  // warm up, and open the ledger's period
+    BareSession();
+
+    // Sales and bare sessions take turns in small batches, so that a busy machine slows both alike.
+    constexpr int batches = 10;
+    const int batch = qMax(1, sales / batches);
+    qint64 next = firstPlayer + 1;
+    qint64 saleTime = 0, bareTime = 0;
+    int timed = 0, refused = 0;
+    QElapsedTimer clock;
+    openingNanoseconds = 0;
+    for (int done = 0; done < sales; done += batch) {
+        clock.start();
+        for (int i = 0; i < batch; ++i)
+            refused += PayAndCommit(SaleTo(tournament, next++)) ? 0 : 1;
+        saleTime += clock.elapsed();
+        clock.start();
+        for (int i = 0; i < batch; ++i)
+            BareSession();
+        bareTime += clock.elapsed();
+        timed += batch;
+    }
+
+    QList<QStringList> arguments;
+    for (int w = 0; w < Workstations; ++w)
+        arguments << WorkerArguments(database.settings(), {QStringLiteral("bench-buyins"), QString::number(tournament),
+                                                           QString::number(next + w * sales), QString::number(sales)});
+    qint64 slowest = 0;
+    int sold = 0, questions = 0;
+    for (const WorkerRun &run : RunWorkers(arguments, 900)) {
+        slowest = qMax<qint64>(slowest, run.output.section(QLatin1String("ms="), 1).section(u' ', 0, 0).toLongLong());
+        sold += run.output.section(QLatin1String("sold="), 1).section(u' ', 0, 0).toInt();
+        questions += run.output.section(QLatin1String("questions="), 1).section(u' ', 0, 0).trimmed().toInt();
+    }
+
+    // The receipt numbers of the sales (the bare sessions took numbers too, with no row).
+    const qint64 rows = Count(c, QStringLiteral("SELECT count(*) FROM transactions"));
+    const bool unique = Count(c, QStringLiteral("SELECT count(DISTINCT transaction_no) FROM transactions")) == rows;
+    const bool counted = Count(c, QStringLiteral("SELECT number FROM transactionnumber")) ==
+                         rows + timed + 1;  // every number taken: the sales' and the bare sessions'
+    const double sale = static_cast<double>(saleTime) / timed;
+    const double bare = static_cast<double>(bareTime) / timed;
+    std::printf("%s, %d tables of %d seats, %d sales per run\n", engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL",
+                Tables, Seats, sales);
+    const double opening = openingNanoseconds / 1e6 / timed;
+    std::printf("  one workstation alone:    %.2f ms a sale, %.2f ms a bare write session: %.2fx (%d refused)\n", sale,
+                bare, sale / qMax(0.001, bare), refused);
+    std::printf("    of a sale, opening the desk's connection for its checks: %.2f ms; the rest %.2fx the bare session\n",
+                opening, (sale - opening) / qMax(0.001, bare));
+    std::printf("  %d workstations at once:  %.2f ms a sale in all (%d of %d sold, %d questions, receipts %s)\n",
+                Workstations, static_cast<double>(slowest) / qMax(1, sold), sold, Workstations * sales, questions,
+                unique && counted ? "unique and gapless" : "NOT GAPLESS");
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (IsWorkerCall(argc, argv))
+        return RunWorker(argc, argv);
+    QCoreApplication app(argc, argv);
+    const int sales = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+    try {
+        Benchmark(db::Engine::SQLite, sales);
+        if (PostgresServer())
+            Benchmark(db::Engine::PostgreSQL, sales);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_buyin: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
