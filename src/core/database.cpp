@@ -1,11 +1,14 @@
 #include "core/database.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -26,6 +29,29 @@ bool isBusyError(const QSqlError &error, Engine engine)
     if (engine == Engine::SQLite)
         return code == QLatin1String("5") || code == QLatin1String("6");  // SQLITE_BUSY, SQLITE_LOCKED
     return code == QLatin1String("55P03");  // lock_not_available
+}
+
+// SQLite's unicode_lower(text): Qt's Unicode lower-casing, the folding of every case-blind search.
+void unicodeLower(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(values[0]));
+    const QString lowered = QString::fromUtf16(text, sqlite3_value_bytes16(values[0]) / 2).toLower();
+    sqlite3_result_text16(context, lowered.utf16(), static_cast<int>(lowered.size() * 2), SQLITE_TRANSIENT);
+}
+
+// Every SQLite connection knows the folding, so the indexes made on it can be kept up to date.
+bool addCaseFolding(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *lite = *static_cast<sqlite3 *const *>(handle.constData());
+    return lite && sqlite3_create_function_v2(lite, "unicode_lower", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                              unicodeLower, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 QString describe(const QSqlError &error)
@@ -63,10 +89,86 @@ DbError everyRowRefused(const QString &sql)
 
 }  // namespace
 
-DbError::DbError(const QString &description, const QString &nativeCode, bool busy)
-    : std::runtime_error(description.toStdString()), m_description(description), m_nativeCode(nativeCode),
-      m_busy(busy)
+DbError::DbError(const QString &driverText, const QString &nativeCode, bool busy)
+    : std::runtime_error(driverText.toStdString()), m_driverText(driverText), m_description(driverText),
+      m_nativeCode(nativeCode), m_busy(busy)
 {
+}
+
+namespace {
+
+bool mentions(const QString &text, std::initializer_list<const char *> phrases)
+{
+    return std::any_of(phrases.begin(), phrases.end(),
+                       [&](const char *phrase) { return text.contains(QLatin1String(phrase), Qt::CaseInsensitive); });
+}
+
+// What went wrong with an SQLite file, in words a cashier can act on; empty when it is no fault of
+// the file (a mistake in a statement, say).
+QString sqliteProblem(const QString &text, const QString &code, const QString &path)
+{
+    const QFileInfo file(path);
+    const QString name = QDir::toNativeSeparators(file.absoluteFilePath());
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    const bool folderWritable = QFileInfo(file.absolutePath()).isWritable();
+    if (code == QLatin1String("26") || mentions(text, {"not a database"}))
+        return QStringLiteral("The file \"%1\" is not a database. Check the DataBase setting in kivor.ini, or "
+                              "restore the database from a backup.").arg(name);
+    if (code == QLatin1String("11") || mentions(text, {"malformed", "corrupt"}))
+        return QStringLiteral("The database file \"%1\" is damaged. Restore it from a backup.").arg(name);
+    const bool cannotWrite = code == QLatin1String("8") || mentions(text, {"readonly database", "is read-only"});
+    const bool cannotOpen = code == QLatin1String("14") || code == QLatin1String("10") ||
+                            mentions(text, {"unable to open", "disk I/O error", "Could not find file"});
+    if ((cannotWrite || cannotOpen) && file.isFile() && !folderWritable)
+        return QStringLiteral("The folder \"%1\" cannot be written, so the database's journal cannot be made "
+                              "there. Give this user the right to write the folder.").arg(folder);
+    if (cannotWrite)
+        return QStringLiteral("The database file \"%1\" cannot be written: it is read-only. Give this user the "
+                              "right to write it.").arg(name);
+    if (cannotOpen)
+        return QStringLiteral("The database file \"%1\" could not be found or opened. Check the DataBase setting "
+                              "in kivor.ini.").arg(name);
+    return {};
+}
+
+bool serverUnreachable(const QString &text, const QString &code)
+{
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+           mentions(text, {"could not connect", "connection refused", "could not translate host name",
+                           "server closed the connection", "no connection to the server", "timeout expired",
+                           "terminating connection", "connection to server", "connection is bad"});
+}
+
+// What went wrong with a PostgreSQL server, in words a cashier can act on; empty when it is no fault
+// of the server or the login.
+QString serverProblem(const QString &text, const QString &code, const mMain::ConnectionSettings &settings)
+{
+    QString server = settings.host.trimmed().isEmpty() ? QStringLiteral("on this computer") : settings.host.trimmed();
+    if (settings.port > 0)
+        server += QStringLiteral(":%1").arg(settings.port);
+    if (serverUnreachable(text, code))
+        return QStringLiteral("The database server %1 could not be reached. Check that the server is running and "
+                              "that this workstation can reach it, then try again.").arg(server);
+    if (code.startsWith(QLatin1String("28")) || mentions(text, {"password authentication failed", "no password"}))
+        return QStringLiteral("The database server %1 refused the login. Check DBUserName and DBPassword in "
+                              "kivor.ini.").arg(server);
+    if (code == QLatin1String("3D000"))
+        return QStringLiteral("The database \"%1\" does not exist on the server %2. Check the DataBase setting in "
+                              "kivor.ini.").arg(settings.database, server);
+    return {};
+}
+
+}  // namespace
+
+DbError &DbError::about(const mMain::ConnectionSettings &settings)
+{
+    const bool sqlite = settings.engine == Engine::SQLite;
+    m_unreachable = !sqlite && serverUnreachable(m_driverText, m_nativeCode);
+    const QString problem = sqlite ? sqliteProblem(m_driverText, m_nativeCode, settings.database)
+                                   : serverProblem(m_driverText, m_nativeCode, settings);
+    m_description = problem.isEmpty() ? m_driverText
+                                      : problem + QStringLiteral("\n\nThe database said: ") + m_driverText;
+    return *this;
 }
 
 QString Identifier(const QString &name)
@@ -132,30 +234,48 @@ QString Dialect::concat(const QStringList &expressions) const
     return QLatin1Char('(') + parts.join(QLatin1String(" || ")) + QLatin1Char(')');
 }
 
-QString Dialect::prefixMatch(const QString &expression) const
+QString Dialect::folded(const QString &expression) const
 {
-    // PostgreSQL treats "\" as an escape in LIKE by default; SQLite has none. Switch it off so a
-    // typed backslash means the same on both.
+    // PostgreSQL's lower() follows the collation it is given; ICU's root collation folds every
+    // alphabet whatever the server's own locale. SQLite's lower() knows A to Z only: the layer
+    // gives each of its connections the Unicode folding of Qt.
     if (m_engine == Engine::PostgreSQL)
-        return QStringLiteral("lower(%1) LIKE lower(?) ESCAPE ''").arg(expression);
-    // SQLite's LIKE already folds case as its lower() does (ASCII letters), and on a bare column
-    // it can use an index made by searchIndexTerm.
-    return QStringLiteral("%1 LIKE ?").arg(expression);
+        return QStringLiteral("lower((%1) COLLATE \"und-x-icu\")").arg(expression);
+    return QStringLiteral("unicode_lower(%1)").arg(expression);
+}
+
+Condition Dialect::likeIgnoringCase(const QString &expression, const QString &pattern) const
+{
+    const QString term = folded(expression);
+    // PostgreSQL treats "\" as an escape in LIKE by default; SQLite has none. Switch it off so a
+    // typed backslash means the same on both. The server folds the pattern as it folds the text.
+    if (m_engine == Engine::PostgreSQL)
+        return {term + QStringLiteral(" LIKE ") + folded(QStringLiteral("CAST(? AS TEXT)")) + QStringLiteral(" ESCAPE ''"),
+                {pattern}};
+    // SQLite's LIKE uses no index on an expression, so the plain text that the pattern begins with
+    // becomes a range on the folded text (ordered by code point, as UTF-8 bytes are).
+    const QString lowered = pattern.toLower();
+    const Condition like{term + QStringLiteral(" LIKE ?"), {lowered}};
+    static const QRegularExpression wildcard(QStringLiteral("[%_]"));
+    const qsizetype plain = lowered.indexOf(wildcard);
+    const QString prefix = plain < 0 ? lowered : lowered.left(plain);
+    if (prefix.isEmpty())
+        return like;
+    const QString beyond = prefix + QString::fromUcs4(U"\U0010FFFF");
+    return {term + QStringLiteral(" >= ? AND ") + term + QStringLiteral(" < ? AND ") + like.sql,
+            {prefix, beyond, lowered}};
 }
 
 QString Dialect::equalsIgnoringCase(const QString &expression) const
 {
-    if (m_engine == Engine::PostgreSQL)
-        return QStringLiteral("lower(%1) = lower(?)").arg(expression);
-    return QStringLiteral("%1 = ? COLLATE NOCASE").arg(expression);
+    return folded(expression) + QStringLiteral(" = ") + folded(QStringLiteral("CAST(? AS TEXT)"));
 }
 
 QString Dialect::searchIndexTerm(const QString &column) const
 {
-    const QString name = Identifier(column);
-    if (m_engine == Engine::PostgreSQL)
-        return QStringLiteral("lower(%1) text_pattern_ops").arg(name);
-    return QStringLiteral("%1 COLLATE NOCASE").arg(name);
+    const QString term = folded(Identifier(column));
+    // Pattern operators let a LIKE with a plain beginning use the index under any collation.
+    return m_engine == Engine::PostgreSQL ? term + QStringLiteral(" text_pattern_ops") : term;
 }
 
 QString Dialect::digitsValue(const QString &expression) const
@@ -303,7 +423,7 @@ QStringList Query::columns() const
 Connection::Connection(const QString &name, Engine engine) : m_name(name), m_dialect(engine) {}
 
 Connection::Connection(const mMain::ConnectionSettings &settings)
-    : m_name(nextConnectionName()), m_dialect(settings.engine)
+    : m_name(nextConnectionName()), m_dialect(settings.engine), m_settings(settings)
 {
     if (settings.engine == Engine::SQLite)
         openSqlite(settings, true);
@@ -317,12 +437,14 @@ Connection Connection::createSqliteFile(const QString &path)
     settings.engine = Engine::SQLite;
     settings.database = path;
     Connection c(nextConnectionName(), Engine::SQLite);
+    c.m_settings = settings;
     c.openSqlite(settings, false);
     return c;
 }
 
 Connection::Connection(Connection &&other) noexcept
-    : m_name(std::move(other.m_name)), m_dialect(other.m_dialect), m_inTransaction(other.m_inTransaction)
+    : m_name(std::move(other.m_name)), m_dialect(other.m_dialect), m_settings(std::move(other.m_settings)),
+      m_inTransaction(other.m_inTransaction), m_sessionLockTimeout(other.m_sessionLockTimeout)
 {
     other.m_name.clear();
     other.m_inTransaction = false;
@@ -352,15 +474,17 @@ void Connection::openSqlite(const mMain::ConnectionSettings &settings, bool must
 {
     const QFileInfo file(settings.database);
     if (mustExist && !file.isFile())
-        throw DbError(QStringLiteral("Could not find file '%1'.").arg(settings.database));
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(settings.database)).about(settings);
     if (mustExist && !settings.readOnly && !file.isWritable())
-        throw DbError(QStringLiteral("The database file '%1' is read-only.").arg(settings.database));
+        throw DbError(QStringLiteral("The database file '%1' is read-only.").arg(settings.database)).about(settings);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(settings.database);
     db.setConnectOptions(settings.readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
                                            : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode());
+        throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode()).about(settings);
+    if (!addCaseFolding(db))
+        throw DbError(QStringLiteral("The SQLite driver gave no handle to add the case folding to."));
     // Touch the file so a file that is not a database fails here, not at the first query.
     prepared(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
 }
@@ -385,7 +509,7 @@ void Connection::openPostgres(const mMain::ConnectionSettings &settings)
         db.setPassword(settings.password);
     db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max(settings.connectTimeout, 1)));
     if (!db.open())
-        throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode());
+        throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode()).about(settings);
     unprepared(QStringLiteral("SET client_min_messages TO warning"));
     if (settings.readOnly)
         unprepared(QStringLiteral("SET default_transaction_read_only = on"));
@@ -439,7 +563,7 @@ QSqlQuery Connection::finished(QSqlQuery query, bool ok)
 {
     if (!ok) {
         const QSqlError error = query.lastError();
-        throw DbError(describe(error), error.nativeErrorCode(), isBusyError(error, engine()));
+        throw DbError(describe(error), error.nativeErrorCode(), isBusyError(error, engine())).about(m_settings);
     }
     return query;
 }
@@ -478,6 +602,13 @@ void Connection::execUnprepared(const QString &sql)
     if (verb == QLatin1String("INSERT") || changesRows(verb))
         throw DbError(QStringLiteral("Rows are changed with bound values: %1").arg(sql));
     unprepared(sql);
+}
+
+int Connection::execWaiting(const QString &sql)
+{
+    if (!changesRows(verbOf(sql)) || !hasCondition(sql))
+        throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
+    return unprepared(sql).numRowsAffected();
 }
 
 qint64 Connection::insert(const QString &table, const Row &row)
@@ -575,6 +706,16 @@ void Connection::setLockTimeout(int milliseconds)
         return;
     unprepared(milliseconds > 0 ? QStringLiteral("SET LOCAL lock_timeout = %1").arg(milliseconds)
                                 : QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
+}
+
+void Connection::setSessionLockTimeout(int milliseconds)
+{
+    if (engine() != Engine::PostgreSQL || milliseconds == m_sessionLockTimeout)
+        return;
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("A session setting is changed inside a transaction."));
+    unprepared(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+    m_sessionLockTimeout = milliseconds;
 }
 
 // --- Transaction ---

@@ -22,19 +22,28 @@ namespace db {
 
 using Engine = mMain::ConnectionSettings::Engine;
 
-// A failure of the database; what() and description() carry the engine's own text.
+// A failure of the database. description() says in plain words what went wrong with which file or
+// server and what to do, with the engine's own text after it; what() and driverText() carry the
+// engine's text alone.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &description, const QString &nativeCode = QString(), bool busy = false);
+    DbError(const QString &driverText, const QString &nativeCode = QString(), bool busy = false);
     QString description() const { return m_description; }
+    QString driverText() const { return m_driverText; }
     QString nativeCode() const { return m_nativeCode; }
     // Another connection holds what this one asked for (SQLite busy, PostgreSQL lock not available).
     bool isBusy() const { return m_busy; }
+    // The server could not be reached or went away: a screen opens its connection again next time.
+    bool isUnreachable() const { return m_unreachable; }
+    // Names the database the failure is about, so the description can say which file or server.
+    DbError &about(const mMain::ConnectionSettings &settings);
 
 private:
+    QString m_driverText;
     QString m_description;
     QString m_nativeCode;
     bool m_busy;
+    bool m_unreachable = false;
 };
 
 // The kinds of column a table declares.
@@ -55,13 +64,17 @@ public:
     QString typeWord(Role role, int width = 0) const;
     // Texts joined in SQL.
     QString concat(const QStringList &expressions) const;
-    // The column's text begins with the bound pattern, without regard to case. Bind the typed
-    // text through SearchPattern; "%" and "_" keep their pattern meaning, nothing else does.
-    QString prefixMatch(const QString &expression) const;
+    // Case is ignored in every alphabet ("öz" finds "Özkaya"), on both engines alike, whatever the
+    // server's locale: both sides are folded by the same Unicode lower-casing.
+    // The expression's text matches the typed pattern ("%" and "_" keep their pattern meaning,
+    // nothing else does). Where the pattern begins with plain text, the look-up is a range on the
+    // folded text, which the index made by searchIndexTerm serves.
+    Condition likeIgnoringCase(const QString &expression, const QString &pattern) const;
+    // The pattern of a search for texts that begin with what was typed.
     static QString searchPattern(const QString &typed) { return typed + QLatin1Char('%'); }
     // The column's text equals the bound text, without regard to case.
     QString equalsIgnoringCase(const QString &expression) const;
-    // The index term on a column that serves prefixMatch and equalsIgnoringCase.
+    // The index term on a column that serves likeIgnoringCase and equalsIgnoringCase.
     QString searchIndexTerm(const QString &column) const;
     // A text of digits without its leading zeros, the form in which numbers of any length compare
     // by value ("007" gives "7"); NULL for any other text. Index the same expression to look
@@ -71,6 +84,9 @@ public:
     QString orderNullsLast(const QString &expression, bool descending = false) const;
 
 private:
+    // The expression's text folded to lower case.
+    QString folded(const QString &expression) const;
+
     Engine m_engine;
 };
 
@@ -148,6 +164,9 @@ public:
     // The layer's own statements that cannot be prepared: transaction control, pragmas and
     // settings, DDL and the write lock's waits. Never for data: those take bound values.
     void execUnprepared(const QString &sql);
+    // The write lock's wait on its row: a conditional change without values, unprepared so that a
+    // timeout leaves no prepared statement in the aborted transaction. Returns the rows changed.
+    int execWaiting(const QString &sql);
     // Adds a row and returns its id.
     qint64 insert(const QString &table, const Row &row);
     // Changes the rows matching the condition (which must not be empty); returns how many changed.
@@ -171,6 +190,8 @@ public:
     void setBusyTimeout(int milliseconds);
     // How long PostgreSQL waits for a lock in the open transaction; 0 restores the default.
     void setLockTimeout(int milliseconds);
+    // The same for every later transaction of this connection; sent only when it changes.
+    void setSessionLockTimeout(int milliseconds);
 
     QSqlDatabase database() const;
 
@@ -186,7 +207,9 @@ private:
 
     QString m_name;
     Dialect m_dialect;
+    mMain::ConnectionSettings m_settings;  // what failures name
     bool m_inTransaction = false;
+    int m_sessionLockTimeout = 0;
 };
 
 // Rolls back unless committed, so every path out of an operation ends its transaction.

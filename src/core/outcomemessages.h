@@ -1,17 +1,33 @@
 #pragma once
-// What a screen tells the user after a write operation that was not done.
+// What a screen tells the user after a write operation: the one way every screen shows an outcome.
 
 #include "core/dialogs.h"
 #include "core/writeoperation.h"
 
-// A refusal's lines as information and an engine failure as a warning; a refused lock has already
-// told the user. Answers whether the operation was done.
+#include <functional>
+
+// A refusal's lines as information (or what showRefusal makes of it, for screens that word some
+// refusals themselves); an engine failure as a warning, followed by what was not done when the
+// screen names it; a refused lock has already told the user. Answers whether the write was done.
 template <typename Value, typename Reason>
-bool ReportWriteOutcome(const WriteOutcome<Value, Reason> &outcome, QWidget *owner)
+bool ReportWriteOutcome(const WriteOutcome<Value, Reason> &outcome, QWidget *owner, const QString &notDone = {},
+                        const std::function<void(const Refusal<Reason> &)> &showRefusal = {})
 {
-    if (outcome.status == WriteStatus::Refused && !outcome.refusal.lines.isEmpty())
-        UnicodeMsgBox(outcome.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), owner);
-    else if (outcome.status == WriteStatus::Failed)
-        UnicodeMsgBox(outcome.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
-    return outcome.done();
+    switch (outcome.status) {
+    case WriteStatus::Done:
+        return true;
+    case WriteStatus::NotLocked:
+        return false;
+    case WriteStatus::Refused:
+        if (showRefusal)
+            showRefusal(outcome.refusal);
+        else if (!outcome.refusal.lines.isEmpty())
+            UnicodeMsgBox(outcome.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), owner);
+        return false;
+    case WriteStatus::Failed:
+        UnicodeMsgBox(notDone.isEmpty() ? outcome.failure : outcome.failure + QStringLiteral("\n\n") + notDone,
+                      MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+        return false;
+    }
+    return false;
 }

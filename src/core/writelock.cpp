@@ -26,15 +26,6 @@ thread_local KeptConnection kept;
 // sleeping waiter wakes; asking every millisecond keeps the queue fair enough.
 constexpr unsigned long sqlitePollMicroseconds = 1000;
 
-// The id of the row that carries the lock, when there is one.
-std::optional<qint64> lockRowId(db::Connection &connection)
-{
-    const QVariant id = connection.scalar(QStringLiteral("SELECT min(id) FROM \"lock\""));
-    if (id.isNull())
-        return std::nullopt;
-    return id.toLongLong();
-}
-
 void beginImmediate(db::Connection &connection, int waitMilliseconds)
 {
     const QDeadlineTimer deadline(waitMilliseconds);
@@ -54,35 +45,48 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds)
     connection.setBusyTimeout(waitMilliseconds);
 }
 
+// Marks the lock row in the open transaction: the statement that waits while another session
+// holds it. It runs without values, unprepared, so that a timeout leaves no prepared statement
+// behind in the aborted transaction.
+void markLockRow(db::Connection &connection)
+{
+    if (connection.execWaiting(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\")")) != 1)
+        throw db::DbError(QStringLiteral("The lock table holds no row."));
+}
+
 // One try: begins the session's transaction and writes the lock row, waiting up to one try's
-// time for another holder. The upgrade holds the row without writing it, so that an upgrade with
-// nothing to do changes nothing but the stamp. Throws DbError, busy when the lock stayed held.
-void lockOnce(db::Connection &connection, std::optional<qint64> lockRow, bool forUpgrade)
+// time for another holder. Throws DbError, busy when the lock stayed held.
+void lockOnce(db::Connection &connection)
 {
     const int wait = WriteLockTiming().tryWaitMilliseconds;
-    const bool postgres = connection.engine() == db::Engine::PostgreSQL;
-    if (postgres) {
+    if (connection.engine() == db::Engine::PostgreSQL) {
+        // Kept by the connection, so a session sends only its BEGIN before the wait. The body's
+        // statements wait no longer than a try either; under the lock nothing should hold them.
+        connection.setSessionLockTimeout(qMax(1, wait));
         connection.begin(true);
-        connection.setLockTimeout(qMax(1, wait));
-        // The waits happen in statements without parameters: a prepared statement that times out
-        // could not be freed in the aborted transaction. Upgrades keep each other out by a lock
-        // on no table (an advisory lock of their own number), so that the tables they alter never
-        // stand between them.
-        if (forUpgrade)
-            connection.execUnprepared(QStringLiteral("SELECT pg_advisory_xact_lock(4851127301)"));
-        if (lockRow)
-            connection.execUnprepared(QStringLiteral("SELECT id FROM \"lock\" ORDER BY id LIMIT 1 FOR UPDATE"));
     } else {
         beginImmediate(connection, wait);
     }
-    if (lockRow && !forUpgrade) {
-        const int changed = connection.exec(QStringLiteral("UPDATE \"lock\" SET \"lock\" = ? WHERE id = ?"),
-                                            {true, *lockRow});
-        if (changed != 1)
-            throw db::DbError(QStringLiteral("The lock row has gone."));
+    markLockRow(connection);
+}
+
+// The upgrade's try: holds the lock row, when there is one, without writing it, so that an upgrade
+// with nothing to do changes nothing but the stamp.
+void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow)
+{
+    const int wait = WriteLockTiming().tryWaitMilliseconds;
+    if (connection.engine() != db::Engine::PostgreSQL) {
+        beginImmediate(connection, wait);
+        return;
     }
-    if (postgres)
-        connection.setLockTimeout(0);
+    connection.begin(true);
+    connection.setLockTimeout(qMax(1, wait));
+    // Upgrades keep each other out by a lock on no table (an advisory lock of their own number),
+    // so that the tables they alter never stand between them.
+    connection.execUnprepared(QStringLiteral("SELECT pg_advisory_xact_lock(4851127301)"));
+    if (hasLockRow)
+        connection.execUnprepared(QStringLiteral("SELECT id FROM \"lock\" ORDER BY id LIMIT 1 FOR UPDATE"));
+    connection.setLockTimeout(0);
 }
 
 void yieldOnce()
@@ -102,12 +106,12 @@ void backOff(int count)
 }
 
 // Locks the row with its retries and the question; true when the session now holds the lock.
-bool SetLockRow(db::Connection &connection, std::optional<qint64> lockRow, bool forUpgrade)
+bool SetLockRow(db::Connection &connection, const std::function<void()> &tryOnce)
 {
     int count = 0;
     for (;;) {
         try {
-            lockOnce(connection, lockRow, forUpgrade);
+            tryOnce();
             return true;
         } catch (const db::DbError &error) {
             if (connection.inTransaction()) {
@@ -204,31 +208,24 @@ bool WriteSession::take(bool forUpgrade)
         CloseKeptWriteConnection();
         db::Connection &connection = m_upgradeConnection.emplace(mMain::ConnectionString);
         // The upgrade, which makes the lock table and row, goes on without them.
-        std::optional<qint64> lockRow;
-        if (connection.tableExists(QStringLiteral("lock")))
-            lockRow = lockRowId(connection);
-        return hold(connection, lockRow, true);
+        const bool hasLockRow = connection.tableExists(QStringLiteral("lock"));
+        return hold(connection, [&] { lockOnceForUpgrade(connection, hasLockRow); });
     }
-    // The first statement on a kept connection finds out whether the server is still there.
-    const bool reused = kept.connection && kept.settings == mMain::ConnectionString;
-    std::optional<qint64> lockRow;
-    try {
-        lockRow = lockRowId(keptConnection());
-    } catch (const db::DbError &) {
-        if (!reused)
-            throw;
-        CloseKeptWriteConnection();
-        lockRow = lockRowId(keptConnection());
+    // A kept connection answers once before it is used: the server may have gone meanwhile.
+    if (kept.connection && kept.settings == mMain::ConnectionString) {
+        try {
+            kept.connection->execUnprepared(QStringLiteral("SELECT 1"));
+        } catch (const db::DbError &) {
+            CloseKeptWriteConnection();
+        }
     }
-    // A missing lock table or row is no conflict: it goes to the calling operation as an error.
-    if (!lockRow)
-        throw db::DbError(QStringLiteral("The lock table holds no row."));
-    return hold(*kept.connection, lockRow, false);
+    db::Connection &connection = keptConnection();
+    return hold(connection, [&] { lockOnce(connection); });
 }
 
-bool WriteSession::hold(db::Connection &connection, std::optional<qint64> lockRow, bool forUpgrade)
+bool WriteSession::hold(db::Connection &connection, const std::function<void()> &tryOnce)
 {
-    if (!SetLockRow(connection, lockRow, forUpgrade)) {
+    if (!SetLockRow(connection, tryOnce)) {
         m_upgradeConnection.reset();
         return false;
     }

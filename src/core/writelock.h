@@ -40,7 +40,7 @@ private:
     friend bool LockDatabase(WriteSession &session, bool take);
     friend bool LockDatabaseForUpgrade(WriteSession &session);
     bool take(bool forUpgrade);
-    bool hold(db::Connection &connection, std::optional<qint64> lockRow, bool forUpgrade);
+    bool hold(db::Connection &connection, const std::function<void()> &tryOnce);
     void end(bool committed);
 
     db::Connection *m_connection = nullptr;

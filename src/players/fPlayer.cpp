@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/formkit.h"
 #include "core/mMain.h"
+#include "core/outcomemessages.h"
 #include "players/fPlayerProperties.h"
 #include "players/numberkeys.h"
 #include "players/playerrecord.h"
@@ -88,26 +89,16 @@ void fPlayer::DeletePlayer()
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
     const PlayerDeleteResult result = DeletePlayerRecord(AccessLevel, ListRecordset->id(row));
-    switch (result.status) {
-    case WriteStatus::Done:
-        break;
-    case WriteStatus::Refused:
-        if (result.refusedFor(PlayerRefusal::HasTransactions)) {
-            UnicodeMsgBox(name + QStringLiteral(" has transactions listed!\n\nThe player cannot be deleted"),
-                          MsgButtons::Ok, MsgIcon::Information, QString(), this);
-            return;
-        }
-        if (result.refusedFor(PlayerRefusal::Gone))
-            UnicodeMsgBox(name + QStringLiteral(" was not deleted: the player is no longer in the register."),
-                          MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        else
-            UnicodeMsgBox(result.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        break;
-    case WriteStatus::NotLocked:
-        return;  // the write lock has told the user
-    case WriteStatus::Failed:
-        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return;
-    }
-    RefreshPlayerList();
+    const auto showRefusal = [&](const Refusal<PlayerRefusal> &refusal) {
+        QString text = refusal.lines.join(u'\n');
+        if (refusal.reason == PlayerRefusal::HasTransactions)
+            text = name + QStringLiteral(" has transactions listed!\n\nThe player cannot be deleted");
+        else if (refusal.reason == PlayerRefusal::Gone)
+            text = name + QStringLiteral(" was not deleted: the player is no longer in the register.");
+        UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    };
+    // A refusal other than the player's transactions may mean the list is stale: it is read again.
+    if (ReportWriteOutcome(result, this, {}, showRefusal) ||
+        (result.status == WriteStatus::Refused && !result.refusedFor(PlayerRefusal::HasTransactions)))
+        RefreshPlayerList();
 }

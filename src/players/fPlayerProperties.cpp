@@ -4,6 +4,7 @@
 #include "core/formkit.h"
 #include "core/lists.h"
 #include "core/mMain.h"
+#include "core/outcomemessages.h"
 #include "core/printing.h"
 #include "core/textfile.h"
 #include "core/texthelpers.h"
@@ -451,23 +452,14 @@ bool fPlayerProperties::SavePlayer()
             m_connection.emplace(ConnectionString);
         result = SavePlayerRecord(*m_connection, save);
     } catch (const db::DbError &error) {
+        m_connection.reset();  // opened again at the next OK
         result = PlayerSaveResult::failed(error.description());
     }
-    switch (result.status) {
-    case WriteStatus::Done:
-        m_savedId = result.value;
-        return true;
-    case WriteStatus::Refused:
-        showRefusal(result.refusal);
+    if (!ReportWriteOutcome(result, this, QStringLiteral("The player was not saved."),
+                            [this](const Refusal<PlayerRefusal> &refusal) { showRefusal(refusal); }))
         return false;
-    case WriteStatus::NotLocked:
-        return false;  // the write lock has told the user
-    case WriteStatus::Failed:
-        UnicodeMsgBox(result.failure + QStringLiteral("\n\nThe player was not saved."), MsgButtons::Ok,
-                      MsgIcon::Exclamation, QString(), this);
-        return false;
-    }
-    return false;
+    m_savedId = result.value;
+    return true;
 }
 
 void fPlayerProperties::showRefusal(const Refusal<PlayerRefusal> &refusal)

@@ -111,6 +111,7 @@ void fSelectPlayer::reread(Read read)
             ListConnection.emplace(ConnectionString);
         read(*ListConnection);
     } catch (const db::DbError &) {
+        ListConnection.reset();  // opened again at the next use
         ListRecordset->Clear();
     }
     StandAtFirstRow(ssdbgrid1);
@@ -133,8 +134,9 @@ void fSelectPlayer::SearchNamesContaining()
     // player missing either name has no joined name and is not found.
     const QString typed = txtSearch2->text().remove(u' ');
     reread([this, &typed](db::Connection &c) {
-        ListRecordset->Select(c, c.dialect().prefixMatch(QStringLiteral("(first_name || last_name)")),
-                              {QLatin1Char('%') + db::Dialect::searchPattern(typed)}, SearchColumn);
+        const db::Condition match = c.dialect().likeIgnoringCase(QStringLiteral("(first_name || last_name)"),
+                                                                 QLatin1Char('%') + db::Dialect::searchPattern(typed));
+        ListRecordset->Select(c, match.sql, match.params, SearchColumn);
     });
 }
 

@@ -590,9 +590,9 @@ void fReceipt::FillQualifierList(const QString &filter)
         db::Condition names{QStringLiteral("1 = 1"), {}};
         if (!filter.isEmpty()) {
             const db::Dialect &dialect = connection.dialect();
-            names = {dialect.prefixMatch(dialect.concat(
-                         {QStringLiteral("COALESCE(first_name, '')"), QStringLiteral("COALESCE(last_name, '')")})),
-                     {u'%' + txtQualifier->text() + u'%'}};
+            names = dialect.likeIgnoringCase(
+                dialect.concat({QStringLiteral("COALESCE(first_name, '')"), QStringLiteral("COALESCE(last_name, '')")}),
+                u'%' + txtQualifier->text() + u'%');
         }
         db::Query q = connection.select(QStringLiteral("SELECT id, first_name, last_name, player_id FROM qualifiers "
                                                        "WHERE tourny_id = ? AND used = ? AND %1 ORDER BY last_name ASC, id")

@@ -4,6 +4,7 @@
 #include "core/formkit.h"
 #include "core/lists.h"
 #include "core/mMain.h"
+#include "core/outcomemessages.h"
 #include "core/texthelpers.h"
 #include "core/twips.h"
 #include "core/wallclock.h"
@@ -384,21 +385,15 @@ void fAddTablesMulti::ShowTournamentStatus()
 template <typename Value>
 bool fAddTablesMulti::reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome)
 {
-    switch (outcome.status) {
-    case WriteStatus::Done:
-        return true;
-    case WriteStatus::NotLocked:
-        return false;  // the write lock has told the user
-    case WriteStatus::Failed:
-        UnicodeMsgBox(outcome.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return false;
-    case WriteStatus::Refused:
-        break;
-    }
+    return ReportWriteOutcome(outcome, this, {}, [this](const Refusal<TablesRefusal> &refusal) { showRefusal(refusal); });
+}
+
+void fAddTablesMulti::showRefusal(const Refusal<TablesRefusal> &refusal)
+{
     QString message;
-    switch (outcome.refusal.reason) {
+    switch (refusal.reason) {
     case TablesRefusal::NotAllowed:
-        message = outcome.refusal.lines.join(u'\n');
+        message = refusal.lines.join(u'\n');
         break;
     case TablesRefusal::Gone:
     case TablesRefusal::Closed:
@@ -410,10 +405,9 @@ bool fAddTablesMulti::reportOutcome(const WriteOutcome<Value, TablesRefusal> &ou
     case TablesRefusal::NameUsed:   // collected by the caller
     case TablesRefusal::SeatLimit:  // more than 12 seats is refused without a word
     case TablesRefusal::Occupied:   // so is a click on an occupied seat
-        return false;
+        return;
     }
     UnicodeMsgBox(message, MsgButtons::Ok, MsgIcon::Information, QString(), this);
-    return false;
 }
 
 void fAddTablesMulti::AddTablesFromList()

@@ -85,4 +85,5 @@ private:
     // Says what a refused or failed command needs said; true when it was done.
     template <typename Value>
     bool reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome);
+    void showRefusal(const Refusal<TablesRefusal> &refusal);
 };

@@ -6,6 +6,7 @@
 #include "core/formkit.h"
 #include "core/mMain.h"
 #include "core/moneybox.h"
+#include "core/outcomemessages.h"
 #include "core/printing.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -152,10 +153,10 @@ void fConfig::buildReceipts()
                          {240, 1140, 3480, 255});
     Check19 = NewTickBox(FramePlus5, "Check19", QStringLiteral("Print fees Eg. $50+$5"), {240, 1500, 3480, 255});
     NewLabel(FramePlus5, {}, QStringLiteral("Receipt Header"), {3960, 360, 3735, 255});
-    Text11 = NewBox(FramePlus5, "Text11", {3960, 600, 3735, BoxHeight}, 30);
+    Text11 = NewBox(FramePlus5, "Text11", {3960, 600, 3735, BoxHeight});
     NewLabel(FramePlus5, {}, QStringLiteral("Receipt Footer"), {3960, 1020, 3735, 255});
-    Text9 = NewBox(FramePlus5, "Text9", {3960, 1260, 3735, BoxHeight}, 60);
-    Text1 = NewBox(FramePlus5, "Text1", {3960, 1620, 3735, BoxHeight}, 60);
+    Text9 = NewBox(FramePlus5, "Text9", {3960, 1260, 3735, BoxHeight});
+    Text1 = NewBox(FramePlus5, "Text1", {3960, 1620, 3735, BoxHeight});
 }
 
 void fConfig::buildPayments()
@@ -217,7 +218,7 @@ void fConfig::buildDataSync()
     Check7 = NewTickBox(FramePlus2, "Check7", QStringLiteral("Manual Sync Only "), {1800, 420, 1560, 255});
     Check7->hide();  // kept in the row all the same
     Label7 = NewLabel(FramePlus2, "Label7", QStringLiteral("URL Address"), {240, 780, 3000, 255});
-    Text6 = NewBox(FramePlus2, "Text6", {240, 1020, 3015, BoxHeight}, 100);
+    Text6 = NewBox(FramePlus2, "Text6", {240, 1020, 3015, BoxHeight});
     connect(Check6, &QCheckBox::clicked, this, &fConfig::UpdateDataSyncControls);
     connect(Check7, &QCheckBox::clicked, this, &fConfig::UpdateDataSyncControls);
 }
@@ -237,18 +238,18 @@ void fConfig::buildPlayer()
     FramePlus3 = NewPanel(FramePlus4, "FramePlus3", QStringLiteral("Player"), {8280, 1800, 3735, 7215});
     QWidget *p = FramePlus3;
     NewLabel(p, {}, QStringLiteral("\"Player number\" Description"), {240, 420, 3255, 255});
-    Text8 = NewBox(p, "Text8", {240, 660, 3255, BoxHeight}, 50);
+    Text8 = NewBox(p, "Text8", {240, 660, 3255, BoxHeight});
     NewLabel(p, {}, QStringLiteral("No of characters for player numbers"), {240, 1080, 3255, 255});
     Text7 = NewBox(p, "Text7", {240, 1320, 495, BoxHeight}, 2);
     Check4 = NewTickBox(p, "Check4", QStringLiteral("Auto Player Numbers"), {240, 1740, 3255, 255});
     NewLabel(p, {}, QStringLiteral("\"Nickname\" Description"), {240, 2220, 3255, 255});
-    Text5 = NewBox(p, "Text5", {240, 2460, 3255, BoxHeight}, 50);
+    Text5 = NewBox(p, "Text5", {240, 2460, 3255, BoxHeight});
     Check8 = NewTickBox(p, "Check8", QStringLiteral("\"Nickname\" cannot be blank"), {240, 2880, 3255, 255});
     Check9 = NewTickBox(p, "Check9", QStringLiteral("\"Nickname\" prevent duplicates"), {240, 3180, 3255, 255});
     Label12 = NewLabel(p, "Label12", QStringLiteral("\"Nationality\" Description"), {240, 3660, 3255, 255});
-    Text10 = NewBox(p, "Text10", {240, 3900, 3255, BoxHeight}, 50);
+    Text10 = NewBox(p, "Text10", {240, 3900, 3255, BoxHeight});
     NewLabel(p, {}, QStringLiteral("\"Mobile/Cell\" Description"), {240, 4380, 3255, 255});
-    Text13 = NewBox(p, "Text13", {240, 4620, 3255, BoxHeight}, 50);
+    Text13 = NewBox(p, "Text13", {240, 4620, 3255, BoxHeight});
     Check1 = NewTickBox(p, "Check1", QStringLiteral("Print Player Cards"), {240, 5160, 3255, 255});
     Check15 = NewTickBox(p, "Check15", QStringLiteral("Player Cards with Magnetic Stripe"), {240, 5460, 3255, 255});
     connect(Check1, &QCheckBox::clicked, this, &fConfig::CardsRule);
@@ -260,7 +261,7 @@ void fConfig::buildLookup()
                            {12120, 1800, 3735, 7215});
     Check18 = NewTickBox(FramePlus10, "Check18", QStringLiteral("Enable webservice lookup"), {240, 420, 3255, 255});
     Label20 = NewLabel(FramePlus10, "Label20", QStringLiteral("URL Address"), {240, 840, 3255, 255});
-    Text12 = NewBox(FramePlus10, "Text12", {240, 1080, 3255, BoxHeight}, 100);
+    Text12 = NewBox(FramePlus10, "Text12", {240, 1080, 3255, BoxHeight});
     Command4 = NewButton(FramePlus10, "Command4", QStringLiteral("Edit XML Structure"), {240, 1560, 1935, 375});
     connect(Check18, &QCheckBox::clicked, this, &fConfig::UpdateLookupControls);
     connect(Command4, &QPushButton::clicked, this, [this] {
@@ -360,19 +361,9 @@ void fConfig::SaveOptions()
         for (const QString &text : texts)
             UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Information, QString(), this);
     };
-    switch (result.status) {
-    case WriteStatus::Done:
-        inform(result.value);
-        break;
-    case WriteStatus::Refused:
-        inform(result.refusal.lines);
+    if (!ReportWriteOutcome(result, this, {}, [&](const auto &refusal) { inform(refusal.lines); }))
         return;
-    case WriteStatus::NotLocked:
-        return;  // the write lock has told the user
-    case WriteStatus::Failed:
-        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return;
-    }
+    inform(result.value);
     // The rules that changed the entries on the way.
     Check8->setChecked(options.tick("nickname_blank"));
     Text7->setText(options.text("player_no_digits"));

@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/mMain.h"
+#include "core/outcomemessages.h"
 #include "shell/fEmployeeProperties.h"
 #include "shell/staff.h"
 
@@ -65,19 +66,7 @@ void fEmployee::DeleteStaff()
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
     const StaffResult result = DeleteStaffMember(mMain::AccessLevel, CurrentValue(QStringLiteral("id")).toInt());
-    switch (result.status) {
-    case WriteStatus::NotLocked:
-        return;  // the write lock has told the user
-    case WriteStatus::Failed:
-        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return;
-    case WriteStatus::Refused:
-        UnicodeMsgBox(result.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        if (!result.refusedFor(StaffRefusal::Gone))
-            return;
-        break;  // gone meanwhile: the list is read again
-    case WriteStatus::Done:
-        break;
-    }
-    RefreshStaffList();
+    // Gone meanwhile: the list is read again.
+    if (ReportWriteOutcome(result, this) || result.refusedFor(StaffRefusal::Gone))
+        RefreshStaffList();
 }

@@ -1,8 +1,9 @@
 #include "shell/fEmployeeProperties.h"
 
 #include "core/dialogs.h"
-#include "core/mMain.h"
 #include "core/formkit.h"
+#include "core/mMain.h"
+#include "core/outcomemessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,22 +116,12 @@ bool fEmployeeProperties::SaveStaff()
     if (SaveRefused() || !m_editedId)
         return false;
     const StaffResult result = SaveStaffMember({mMain::AccessLevel, *m_editedId, fields()});
-    switch (result.status) {
-    case WriteStatus::Done:
-        return true;
-    case WriteStatus::NotLocked:
-        return false;  // the write lock has told the user
-    case WriteStatus::Failed:
-        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return false;
-    case WriteStatus::Refused:
-        break;
-    }
-    if (result.refusedFor(StaffRefusal::Invalid)) {
-        ShowDataErrors(result.refusal.lines, this);
-        txtFirst->setFocus();
-    } else {
-        UnicodeMsgBox(result.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
-    }
-    return false;
+    return ReportWriteOutcome(result, this, {}, [this](const Refusal<StaffRefusal> &refusal) {
+        if (refusal.reason == StaffRefusal::Invalid) {
+            ShowDataErrors(refusal.lines, this);
+            txtFirst->setFocus();
+        } else {
+            UnicodeMsgBox(refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        }
+    });
 }

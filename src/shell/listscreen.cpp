@@ -117,6 +117,8 @@ void ListScreen::reread(Read read)
     try {
         read();
     } catch (const db::DbError &error) {
+        // A failed connection is opened again at the next use: the server may be back by then.
+        ListConnection.reset();
         ListRecordset->Clear();
         ResumeRedraw(this);
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);

@@ -79,7 +79,7 @@ void ListSnapshot::Search(db::Connection &connection, int column, const QString 
     // A text column is matched bare, so that its search index serves; any other by its text.
     const bool bare = searched.kind == ListColumn::Text || searched.kind == ListColumn::Digits;
     const QString matched = bare ? searched.field : QStringLiteral("CAST(%1 AS TEXT)").arg(searched.field);
-    read(connection, {connection.dialect().prefixMatch(matched), {db::Dialect::searchPattern(typed)}}, {c});
+    read(connection, connection.dialect().likeIgnoringCase(matched, db::Dialect::searchPattern(typed)), {c});
 }
 
 void ListSnapshot::Select(db::Connection &connection, const QString &condition, const QVariantList &params,

@@ -42,41 +42,37 @@ std::optional<StaffLogin> activeMember(db::Connection &connection, qint32 staffI
                           row.boolean(QStringLiteral("all_player_fields"))};
 }
 
-// A password stored as plain text (a database carried over from before the hashes) compared as the
-// login compares the typed one; a blank one never matches.
-bool plainMatches(const QString &stored, const QString &compared)
+// Whether the typed password, compared as the login compares it, matches the stored one: a hash, or a
+// plain text left by a database carried over from before the hashes (a blank one never matches).
+bool passwordMatches(const QString &stored, const QString &compared)
 {
+    if (IsPasswordHash(stored))
+        return VerifyPassword(compared, stored);
     const QString plain = stored.trimmed().toUpper();
     return !plain.isEmpty() && plain == compared;
 }
 
-// Accepts a plain password once: in one write operation the row is read again, and when it still
-// holds a password that matches, the hash replaces it and the login is stamped. Another workstation
-// may have replaced it meanwhile; its hash is then checked instead.
-bool acceptPlainPassword(qint32 staffId, const QString &compared, const QString &stamp)
+// Stamps the login in one write operation that reads the row again: the password must still match
+// (another workstation may have changed it meanwhile), and a plain one is replaced by its hash in the
+// same step, so it is accepted once.
+bool stampLogin(qint32 staffId, const QString &compared, const QString &stamp)
 {
     const auto outcome = RunWrite<Nothing, Nothing>([&](WriteSession &session) -> WriteStep<Nothing, Nothing> {
         const Refusal<Nothing> noMatch;
         db::Connection &c = session.connection();
         const std::optional<StaffLogin> member = activeMember(c, staffId);
-        if (!member)
+        if (!member || !passwordMatches(member->password, compared))
             return noMatch;
         db::Row changes;
         changes.set(QStringLiteral("lastlogin"), stamp);
-        if (IsPasswordHash(member->password)) {
-            if (!VerifyPassword(compared, member->password))
-                return noMatch;
-        } else if (plainMatches(member->password, compared)) {
+        if (!IsPasswordHash(member->password))
             changes.set(QStringLiteral("password"), HashPassword(compared));
-        } else {
-            return noMatch;
-        }
         if (c.update(QStringLiteral("staff"), changes, QStringLiteral("id = ?"), {staffId}) != 1)
             return noMatch;
         return Nothing();
     });
     if (outcome.status == WriteStatus::Failed)
-        throw db::DbError(outcome.failure);  // as a failing stamp of a hashed login
+        throw db::DbError(outcome.failure);
     return outcome.done();
 }
 
@@ -111,14 +107,8 @@ LoginAttempt AttemptLogin(db::Connection &connection, qint32 staffId, const QStr
     if (member) {
         const QString compared = typed.trimmed().toUpper();
         const QString stamp = LastLoginText(now, mMain::Clock24Hour, mMain::DayMonthOrder);
-        if (IsPasswordHash(member->password)) {
-            // The stamp first, so that a failing write leaves nobody half logged in.
-            attempt.staff = VerifyPassword(compared, member->password) &&
-                            connection.update(QStringLiteral("staff"), db::Row().set(QStringLiteral("lastlogin"), stamp),
-                                              QStringLiteral("id = ?"), {staffId}) == 1;
-        } else {
-            attempt.staff = plainMatches(member->password, compared) && acceptPlainPassword(staffId, compared, stamp);
-        }
+        // The stamp first, so that a failing write leaves nobody half logged in.
+        attempt.staff = passwordMatches(member->password, compared) && stampLogin(staffId, compared, stamp);
         if (attempt.staff) {
             mMain::StaffId = staffId;
             mMain::StaffName = member->firstName.trimmed() + u' ' + member->lastName.trimmed();

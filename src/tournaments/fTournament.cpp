@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/formkit.h"
 #include "core/mMain.h"
+#include "core/outcomemessages.h"
 #include "core/twips.h"
 #include "core/wallclock.h"
 #include "shell/fMain.h"
@@ -104,22 +105,13 @@ void fTournament::DeleteTournament()
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
     const TournamentDeleteResult result = DeleteTournamentRecord(AccessLevel, ListRecordset->id(row));
-    switch (result.status) {
-    case WriteStatus::Done:
-        break;
-    case WriteStatus::Refused:
-        if (!result.refusedFor(TournamentRefusal::Gone)) {
-            UnicodeMsgBox(result.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
-            return;
-        }
-        UnicodeMsgBox(name + QStringLiteral(" was not deleted: the tournament no longer exists."), MsgButtons::Ok,
-                      MsgIcon::Information, QString(), this);
-        break;  // listed again without it
-    case WriteStatus::NotLocked:
-        return;  // the write lock has told the user
-    case WriteStatus::Failed:
-        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return;
-    }
-    RefreshList();
+    const auto showRefusal = [&](const Refusal<TournamentRefusal> &refusal) {
+        const QString text = refusal.reason == TournamentRefusal::Gone
+                                 ? name + QStringLiteral(" was not deleted: the tournament no longer exists.")
+                                 : refusal.lines.join(u'\n');
+        UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    };
+    // Gone meanwhile: listed again without it.
+    if (ReportWriteOutcome(result, this, {}, showRefusal) || result.refusedFor(TournamentRefusal::Gone))
+        RefreshList();
 }

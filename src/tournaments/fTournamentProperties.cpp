@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/mMain.h"
+#include "core/outcomemessages.h"
 #include "core/texthelpers.h"
 #include "tournaments/numberbox.h"
 
@@ -510,26 +511,16 @@ bool fTournamentProperties::SaveNewTournament()
 
 bool fTournamentProperties::showOutcome(const TournamentSaveResult &result)
 {
-    switch (result.status) {
-    case WriteStatus::Done:
-        m_savedId = result.value.id;
-        m_savedName = txtName->text().trimmed();
-        if (result.value.flightReopened)
-            UnicodeMsgBox(QStringLiteral("This tournament is part of a linked tournament, the\n"
-                                         "linked tournament has been changed to OPEN."),
-                          MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        return true;
-    case WriteStatus::Refused:
-        showRefusal(result.refusal);
+    if (!ReportWriteOutcome(result, this, QStringLiteral("The tournament was not saved."),
+                            [this](const Refusal<TournamentRefusal> &refusal) { showRefusal(refusal); }))
         return false;
-    case WriteStatus::NotLocked:
-        return false;  // the write lock has told the user
-    case WriteStatus::Failed:
-        UnicodeMsgBox(result.failure + QStringLiteral("\n\nThe tournament was not saved."), MsgButtons::Ok,
-                      MsgIcon::Exclamation, QString(), this);
-        return false;
-    }
-    return false;
+    m_savedId = result.value.id;
+    m_savedName = txtName->text().trimmed();
+    if (result.value.flightReopened)
+        UnicodeMsgBox(QStringLiteral("This tournament is part of a linked tournament, the\n"
+                                     "linked tournament has been changed to OPEN."),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    return true;
 }
 
 void fTournamentProperties::showRefusal(const Refusal<TournamentRefusal> &refusal)

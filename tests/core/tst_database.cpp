@@ -3,6 +3,7 @@
 #include "core/schema.h"
 #include "support/testdb.h"
 
+#include <QFile>
 #include <QTest>
 
 using testsupport::TestDatabase;
@@ -21,11 +22,13 @@ private Q_SLOTS:
     void gamingDaySelectsTheSameRows();
     void prefixSearch_data();
     void prefixSearch();
+    void searchesUseTheirIndexes();
     void valueOfDigits_data();
     void valueOfDigits();
     void equalIgnoringCase();
     void moneySumsAreExact();
     void missingColumnIsAnError();
+    void failuresSayWhatIsWrong();
 };
 
 void TestDatabaseLayer::baseDatabaseContents()
@@ -220,10 +223,15 @@ void TestDatabaseLayer::prefixSearch_data()
     QTest::addColumn<QStringList>("found");
     QTest::newRow("case-insensitive") << "o" << QStringList{"O'Brien", "Obama"};
     QTest::newRow("apostrophe") << "o'b" << QStringList{"O'Brien"};
-    QTest::newRow("percent keeps its meaning") << "%a" << QStringList{"A\\B", "Obama", "Van_Dyke"};
+    QTest::newRow("percent keeps its meaning") << "%a" << QStringList{"A\\B", "Obama", "Van_Dyke", "Özkaya-Lind"};
     QTest::newRow("underscore keeps its meaning") << "van_" << QStringList{"Van_Dyke"};
     QTest::newRow("backslash is plain") << "a\\" << QStringList{"A\\B"};
-    QTest::newRow("empty finds all") << "" << QStringList{"A\\B", "O'Brien", "Obama", "Van_Dyke"};
+    QTest::newRow("every alphabet: ö") << "öz" << QStringList{"Özkaya-Lind"};
+    QTest::newRow("every alphabet: É") << "ÉMI" << QStringList{"émile"};
+    QTest::newRow("every alphabet: Σ") << "σωκ" << QStringList{"Σωκράτης"};
+    QTest::newRow("an accent is a letter of its own") << "a" << QStringList{"A\\B"};
+    QTest::newRow("empty finds all")
+        << "" << QStringList{"A\\B", "O'Brien", "Obama", "Van_Dyke", "Åberg", "Özkaya-Lind", "émile", "Σωκράτης"};
 }
 
 void TestDatabaseLayer::prefixSearch()
@@ -232,15 +240,43 @@ void TestDatabaseLayer::prefixSearch()
     QFETCH(QStringList, found);
     TestDatabase database;
     db::Connection c = database.connect();
-    for (const char *name : {"O'Brien", "Obama", "Van_Dyke", "A\\B"})
-        c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), QString::fromLatin1(name)));
-    db::Query q = c.select(QStringLiteral("SELECT last_name FROM players WHERE ") +
-                               c.dialect().prefixMatch(QStringLiteral("last_name")) + QStringLiteral(" ORDER BY last_name"),
-                           {db::Dialect::searchPattern(typed)});
+    for (const char *name : {"O'Brien", "Obama", "Van_Dyke", "A\\B", "Åberg", "Özkaya-Lind", "émile", "Σωκράτης"})
+        c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), QString::fromUtf8(name)));
+    const db::Condition match =
+        c.dialect().likeIgnoringCase(QStringLiteral("last_name"), db::Dialect::searchPattern(typed));
+    db::Query q = c.select(QStringLiteral("SELECT last_name FROM players WHERE ") + match.sql, match.params);
     QStringList names;
     while (q.next())
         names << q.text(QStringLiteral("last_name"));
+    names.sort();  // by code point: the engines' orders of accented names differ
     QCOMPARE(names, found);
+}
+
+// The searches of the register stay index-backed with their case folding.
+void TestDatabaseLayer::searchesUseTheirIndexes()
+{
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    const bool lite = c.engine() == db::Engine::SQLite;
+    if (!lite)
+        c.execUnprepared(QStringLiteral("SET enable_seqscan = off"));  // a table this small would be read whole
+    const auto plan = [&](const QString &where, const QVariantList &values) {
+        db::Query rows = c.select((lite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) +
+                                      QStringLiteral("SELECT id FROM players WHERE ") + where,
+                                  values);
+        QStringList lines;
+        while (rows.next())
+            for (int column = 0; column < rows.columns().size(); ++column)
+                lines << rows.value(column).toString();
+        return lines.join(u'\n');
+    };
+    const db::Condition prefix = c.dialect().likeIgnoringCase(QStringLiteral("last_name"), QStringLiteral("Öz%"));
+    QVERIFY2(plan(prefix.sql, prefix.params).contains(QStringLiteral("players_last_name_lower")),
+             qPrintable(plan(prefix.sql, prefix.params)));
+    const QString equal = c.dialect().equalsIgnoringCase(QStringLiteral("nickname"));
+    QVERIFY2(plan(equal, {QStringLiteral("Émile")}).contains(QStringLiteral("players_nickname_lower")),
+             qPrintable(plan(equal, {QStringLiteral("Émile")})));
 }
 
 void TestDatabaseLayer::valueOfDigits_data()
@@ -277,13 +313,15 @@ void TestDatabaseLayer::equalIgnoringCase()
 {
     TestDatabase database;
     db::Connection c = database.connect();
-    for (const char *name : {"D'Arcy", "d_arcy", "Darcy"})
-        c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QString::fromLatin1(name)));
+    for (const char *name : {"D'Arcy", "d_arcy", "Darcy", "émile", "ÖZİL"})
+        c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QString::fromUtf8(name)));
     const QString sql = QStringLiteral("SELECT count(*) FROM players WHERE ") +
                         c.dialect().equalsIgnoringCase(QStringLiteral("nickname"));
     QCOMPARE(c.scalar(sql, {QStringLiteral("d'ARCY")}).toInt(), 1);
     QCOMPARE(c.scalar(sql, {QStringLiteral("D_ARCY")}).toInt(), 1);  // no pattern: "_" is itself
     QCOMPARE(c.scalar(sql, {QStringLiteral("Darc")}).toInt(), 0);
+    QCOMPARE(c.scalar(sql, {QStringLiteral("Émile")}).toInt(), 1);
+    QCOMPARE(c.scalar(sql, {QStringLiteral("Emile")}).toInt(), 0);  // an accent is a letter of its own
 }
 
 void TestDatabaseLayer::moneySumsAreExact()
@@ -307,4 +345,56 @@ void TestDatabaseLayer::missingColumnIsAnError()
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseLayer)
+// A failure names the file or server, says what is wrong in plain words, and keeps the engine's
+// own text after it.
+void TestDatabaseLayer::failuresSayWhatIsWrong()
+{
+    testsupport::TestDatabase database;
+    QList<QPair<mMain::ConnectionSettings, QString>> cases;  // where, what the message must say
+    mMain::ConnectionSettings where = database.settings();
+    if (database.engine() == db::Engine::SQLite) {
+        where.database = database.folder() + QStringLiteral("/none.mdb");
+        cases.append({where, QStringLiteral("could not be found or opened")});
+
+        where.database = database.folder() + QStringLiteral("/notes.mdb");
+        QFile notes(where.database);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(QByteArray("These are the floor manager's notes, not a database.\n").repeated(100));
+        notes.close();
+        cases.append({where, QStringLiteral("is not a database")});
+
+        where.database = database.folder() + QStringLiteral("/damaged.mdb");
+        {
+            db::Connection made = db::Connection::createSqliteFile(where.database);
+            made.execUnprepared(QStringLiteral("CREATE TABLE players (name TEXT)"));
+            for (int i = 0; i < 200; ++i)
+                made.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("name"), QString(200, u'x')));
+        }
+        QFile damaged(where.database);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.seek(4096));  // past the catalogue's page: the table's pages are overwritten
+        damaged.write(QByteArray(int(damaged.size() - 4096), '\xff'));
+        damaged.close();
+        cases.append({where, QStringLiteral("is damaged")});
+    } else {
+        where.host = QStringLiteral("127.0.0.1");
+        where.port = 1;
+        cases.append({where, QStringLiteral("could not be reached")});
+        where = database.settings();
+        where.database = QStringLiteral("kivor_never_made");
+        cases.append({where, QStringLiteral("does not exist on the server")});
+    }
+    for (const auto &[settings, said] : cases) {
+        try {
+            db::Connection c(settings);
+            c.scalar(QStringLiteral("SELECT count(*) FROM players"));
+            QFAIL(qPrintable(settings.database + QStringLiteral(" opened")));
+        } catch (const db::DbError &error) {
+            QVERIFY2(error.description().contains(said), qPrintable(error.description()));
+            QVERIFY(error.description().endsWith(error.driverText()));
+            QCOMPARE(QString::fromStdString(error.what()), error.driverText());
+        }
+    }
+}
+
 #include "tst_database.moc"

@@ -211,7 +211,7 @@ void TestSqlText::findsValuesInStatements_data()
     QTest::newRow("identifier builders")
         << "QStringLiteral(\"UPDATE t SET %1 = ? WHERE %2 = ?\").arg(db::Identifier(c), db::SeatColumn(n, QStringLiteral(\"pid\")))"
         << 0;
-    QTest::newRow("a dialect term") << "QStringLiteral(\"SELECT a FROM t WHERE \") + c.dialect().prefixMatch(a)" << 0;
+    QTest::newRow("a dialect term") << "QStringLiteral(\"SELECT a FROM t WHERE \") + c.dialect().equalsIgnoringCase(a)" << 0;
     QTest::newRow("a condition's text") << "sql += QStringLiteral(\" WHERE \") + condition.sql;" << 0;
     QTest::newRow("a message and a comment")
         << "// SELECT %1 FROM t\nQStringLiteral(\"Player %1 has gone\").arg(name)" << 0;

@@ -140,6 +140,7 @@ private Q_SLOTS:
     void doubleClicks();
     void addAndEditThroughTheDialog();
     void deleteRules();
+    void searchRecoversOnceTheServerIsBack();
 
 private:
     std::unique_ptr<TestDatabase> m_database;
@@ -448,4 +449,42 @@ void TestPlayerList::deleteRules()
 }
 
 QTEST_MAIN(TestPlayerList)
+// The server goes away under an open screen and comes back: the search says the server could not be
+// reached while it is away, and finds again once it is back, without reopening the screen.
+void TestPlayerList::searchRecoversOnceTheServerIsBack()
+{
+    if (m_database->engine() != db::Engine::PostgreSQL)
+        QSKIP("a server that goes away is a PostgreSQL matter");
+    db::Connection c = m_database->connect();
+    AddPlayer(c, {QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("1"), QString()});
+    fPlayer screen;
+    showScreen(screen);
+    DialogScript script;
+    QTest::keyClicks(searchBox(screen), QStringLiteral("L"));
+    QCOMPARE(shown(screen, 0), QStringList{"Lee"});
+
+    // Away: the screen's connection is cut, and a new one finds no server.
+    const mMain::ConnectionSettings server = mMain::ConnectionString;
+    c.execUnprepared(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    mMain::ConnectionString.host = QStringLiteral("127.0.0.1");
+    mMain::ConnectionString.port = 1;
+    for (const QString &typed : {QStringLiteral("e"), QStringLiteral("e")}) {
+        script.clear();
+        QTest::keyClicks(searchBox(screen), typed);
+        QCOMPARE(shown(screen, 0), QStringList{});
+        QCOMPARE(script.texts().size(), 1);
+        QVERIFY2(script.texts().first().contains(QStringLiteral("could not be reached")),
+                 qPrintable(script.texts().first()));
+    }
+
+    // Back.
+    mMain::ConnectionString = server;
+    script.clear();
+    searchBox(screen)->clear();
+    QTest::keyClicks(searchBox(screen), QStringLiteral("Le"));
+    QCOMPARE(shown(screen, 0), QStringList{"Lee"});
+    QVERIFY(script.texts().isEmpty());
+}
+
 #include "tst_playerlist.moc"
