@@ -136,7 +136,7 @@ bool serverUnreachable(const QString &text, const QString &code)
     return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
            mentions(text, {"could not connect", "connection refused", "could not translate host name",
                            "server closed the connection", "no connection to the server", "timeout expired",
-                           "terminating connection", "connection to server", "connection is bad"});
+                           "terminating connection", "connection is bad"});
 }
 
 // What went wrong with a PostgreSQL server, in words a cashier can act on; empty when it is no fault
@@ -146,15 +146,17 @@ QString serverProblem(const QString &text, const QString &code, const mMain::Con
     QString server = settings.host.trimmed().isEmpty() ? QStringLiteral("on this computer") : settings.host.trimmed();
     if (settings.port > 0)
         server += QStringLiteral(":%1").arg(settings.port);
+    // A failed connection names the server first and its reason after: the reasons are read first.
+    if (code == QLatin1String("3D000") || (mentions(text, {"database \""}) && mentions(text, {"does not exist"})))
+        return QStringLiteral("The database \"%1\" does not exist on the server %2. Check the DataBase setting in "
+                              "kivor.ini.").arg(settings.database, server);
+    if (code.startsWith(QLatin1String("28")) ||
+        mentions(text, {"password authentication failed", "no password", "authentication failed"}))
+        return QStringLiteral("The database server %1 refused the login. Check DBUserName and DBPassword in "
+                              "kivor.ini.").arg(server);
     if (serverUnreachable(text, code))
         return QStringLiteral("The database server %1 could not be reached. Check that the server is running and "
                               "that this workstation can reach it, then try again.").arg(server);
-    if (code.startsWith(QLatin1String("28")) || mentions(text, {"password authentication failed", "no password"}))
-        return QStringLiteral("The database server %1 refused the login. Check DBUserName and DBPassword in "
-                              "kivor.ini.").arg(server);
-    if (code == QLatin1String("3D000"))
-        return QStringLiteral("The database \"%1\" does not exist on the server %2. Check the DataBase setting in "
-                              "kivor.ini.").arg(settings.database, server);
     return {};
 }
 
@@ -163,7 +165,6 @@ QString serverProblem(const QString &text, const QString &code, const mMain::Con
 DbError &DbError::about(const mMain::ConnectionSettings &settings)
 {
     const bool sqlite = settings.engine == Engine::SQLite;
-    m_unreachable = !sqlite && serverUnreachable(m_driverText, m_nativeCode);
     const QString problem = sqlite ? sqliteProblem(m_driverText, m_nativeCode, settings.database)
                                    : serverProblem(m_driverText, m_nativeCode, settings);
     m_description = problem.isEmpty() ? m_driverText

@@ -33,8 +33,6 @@ public:
     QString nativeCode() const { return m_nativeCode; }
     // Another connection holds what this one asked for (SQLite busy, PostgreSQL lock not available).
     bool isBusy() const { return m_busy; }
-    // The server could not be reached or went away: a screen opens its connection again next time.
-    bool isUnreachable() const { return m_unreachable; }
     // Names the database the failure is about, so the description can say which file or server.
     DbError &about(const mMain::ConnectionSettings &settings);
 
@@ -43,7 +41,6 @@ private:
     QString m_description;
     QString m_nativeCode;
     bool m_busy;
-    bool m_unreachable = false;
 };
 
 // The kinds of column a table declares.

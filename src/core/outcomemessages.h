@@ -5,13 +5,14 @@
 #include "core/writeoperation.h"
 
 #include <functional>
+#include <type_traits>
 
 // A refusal's lines as information (or what showRefusal makes of it, for screens that word some
 // refusals themselves); an engine failure as a warning, followed by what was not done when the
 // screen names it; a refused lock has already told the user. Answers whether the write was done.
 template <typename Value, typename Reason>
 bool ReportWriteOutcome(const WriteOutcome<Value, Reason> &outcome, QWidget *owner, const QString &notDone = {},
-                        const std::function<void(const Refusal<Reason> &)> &showRefusal = {})
+                        const std::type_identity_t<std::function<void(const Refusal<Reason> &)>> &showRefusal = {})
 {
     switch (outcome.status) {
     case WriteStatus::Done:

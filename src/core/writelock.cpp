@@ -21,6 +21,18 @@ struct KeptConnection {
 };
 thread_local KeptConnection kept;
 
+// A database without the lock row: no conflict to retry or ask about, but an error for the caller.
+struct MissingLockRow : db::DbError {
+    MissingLockRow() : db::DbError(QStringLiteral("The lock table holds no row.")) {}
+};
+
+void requireLockRow(db::Connection &connection)
+{
+    if (!connection.tableExists(QStringLiteral("lock")) ||
+        connection.scalar(QStringLiteral("SELECT count(*) FROM \"lock\"")).toLongLong() == 0)
+        throw MissingLockRow();
+}
+
 // How often a waiting SQLite try asks again. SQLite's own busy handler sleeps up to 100 ms between
 // asks, which lets a workstation that sells in a quick loop take the lock again and again before a
 // sleeping waiter wakes; asking every millisecond keeps the queue fair enough.
@@ -51,7 +63,7 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds)
 void markLockRow(db::Connection &connection)
 {
     if (connection.execWaiting(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\")")) != 1)
-        throw db::DbError(QStringLiteral("The lock table holds no row."));
+        throw MissingLockRow();
 }
 
 // One try: begins the session's transaction and writes the lock row, waiting up to one try's
@@ -121,6 +133,8 @@ bool SetLockRow(db::Connection &connection, const std::function<void()> &tryOnce
                     // Giving up or retrying either way; the connection goes with the session.
                 }
             }
+            if (dynamic_cast<const MissingLockRow *>(&error))
+                throw;
             if (!error.isBusy()) {
                 UnicodeMsgBox(QStringLiteral("Error ") + error.nativeCode() + QStringLiteral(": ") +
                                   error.description() + QStringLiteral("\n\nNo data was updated. Please try again!"),
@@ -148,7 +162,9 @@ db::Connection &keptConnection()
     if (kept.connection && kept.settings == mMain::ConnectionString)
         return *kept.connection;
     kept.connection.reset();
-    kept.connection.emplace(mMain::ConnectionString);
+    db::Connection opened(mMain::ConnectionString);
+    requireLockRow(opened);
+    kept.connection.emplace(std::move(opened));
     kept.settings = mMain::ConnectionString;
     return *kept.connection;
 }

@@ -4,6 +4,8 @@
 #include "support/testdb.h"
 
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using testsupport::TestDatabase;
@@ -261,13 +263,22 @@ void TestDatabaseLayer::searchesUseTheirIndexes()
     const bool lite = c.engine() == db::Engine::SQLite;
     if (!lite)
         c.execUnprepared(QStringLiteral("SET enable_seqscan = off"));  // a table this small would be read whole
-    const auto plan = [&](const QString &where, const QVariantList &values) {
-        db::Query rows = c.select((lite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) +
-                                      QStringLiteral("SELECT id FROM players WHERE ") + where,
-                                  values);
+    // PostgreSQL cannot prepare an EXPLAIN: the test's fixed texts stand in the statement there.
+    const auto plan = [&](QString where, const QVariantList &values) {
+        QSqlQuery rows(c.database());
+        if (lite) {
+            rows.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM players WHERE ") + where);
+            for (const QVariant &value : values)
+                rows.addBindValue(value);
+            rows.exec();
+        } else {
+            for (const QVariant &value : values)
+                where.replace(where.indexOf(u'?'), 1, u'\'' + value.toString() + u'\'');
+            rows.exec(QStringLiteral("EXPLAIN SELECT id FROM players WHERE ") + where);
+        }
         QStringList lines;
         while (rows.next())
-            for (int column = 0; column < rows.columns().size(); ++column)
+            for (int column = 0; column < rows.record().count(); ++column)
                 lines << rows.value(column).toString();
         return lines.join(u'\n');
     };
@@ -366,7 +377,7 @@ void TestDatabaseLayer::failuresSayWhatIsWrong()
         where.database = database.folder() + QStringLiteral("/damaged.mdb");
         {
             db::Connection made = db::Connection::createSqliteFile(where.database);
-            made.execUnprepared(QStringLiteral("CREATE TABLE players (name TEXT)"));
+            made.execUnprepared(QStringLiteral("CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT)"));
             for (int i = 0; i < 200; ++i)
                 made.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("name"), QString(200, u'x')));
         }

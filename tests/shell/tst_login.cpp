@@ -111,6 +111,7 @@ void TestLogin::cleanup()
 void TestLogin::staffList()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     addStaff(c, "Anna", "Smith", 1, "secret");
     addStaff(c, "Gone", "Away", 2, "x", true);
@@ -188,6 +189,7 @@ void TestLogin::loginRules()
     QFETCH(int, level);
     QFETCH(QString, message);
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     const qint64 anna = addStaff(c, "Anna", "Smith", 1, "secret");
     const qint64 carol = addStaff(c, "Carol", "", 3, "PINECOT8");
@@ -256,7 +258,9 @@ void TestLogin::plainPasswordOnceThenHash()
 
     // Then it is a hash like any other: the same password opens, the hash stays, the plain text is
     // no password any more.
+    const mMain::ConnectionSettings settings = mMain::ConnectionString;
     mMain::ResetState();
+    mMain::ConnectionString = settings;
     QVERIFY(AttemptLogin(c, qint32(anna), typed).staff);
     QCOMPARE(password(), hash);
     QVERIFY(!AttemptLogin(c, qint32(anna), hash).staff);
@@ -303,6 +307,7 @@ void TestLogin::menusByLevel()
     QFETCH(bool, dataSync);
     QFETCH(QString, enabled);
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     addStaff(c, "Lee", "Level", level, "pw");
     mMain::SystemStyle = style;
@@ -324,6 +329,7 @@ void TestLogin::menusByLevel()
 void TestLogin::failedSlotsAttemptStillCutsDown()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     mMain::SystemStyle = QStringLiteral("INTSLOTS");
     fMain main;
     const Outcome outcome = login(main, "Administrator", "wrong");
@@ -337,6 +343,7 @@ void TestLogin::failedSlotsAttemptStillCutsDown()
 void TestLogin::enterGoesFromNameToPasswordAndLogsIn()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     addStaff(c, "Anna", "Smith", 2, "secret");
     fMain main;
@@ -364,6 +371,7 @@ void TestLogin::enterGoesFromNameToPasswordAndLogsIn()
 void TestLogin::loginButtonLogsInAgain()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     addStaff(c, "Anna", "Smith", 1, "secret");
     RegisterReceivers({"fSeatingChartMulti"});
@@ -392,6 +400,7 @@ void TestLogin::loginButtonLogsInAgain()
 void TestLogin::childWindowsCloseAndColoursChange()
 {
     testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
     RegisterReceivers({"fPlayer", "fReceipt"});
     fMain main;
     main.show();
