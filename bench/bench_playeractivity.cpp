@@ -7,6 +7,7 @@
 
 #include "core/mMain.h"
 #include "players/fPlayerActivity.h"
+#include "players/playeractivity.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -33,7 +34,7 @@ void fillJournal(db::Connection &c)
                                 : QStringLiteral("DATE '2020-01-01' + (i % 3000)");
     const QString time = sqlite ? QStringLiteral("time(i % 86400, 'unixepoch')")
                                 : QStringLiteral("TIME '00:00' + (i % 86400) * INTERVAL '1 second'");
-    c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+    c.execUnprepared(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                           "INSERT INTO transactions (player_id, type, tournament_id, event_name, table_name, amount, "
                           "date, time) SELECT i % %2 + 1, CASE (i / %2) % 8 WHEN 0 THEN 'Receipt' WHEN 1 THEN 'Prize' "
                           "WHEN 2 THEN 'Player Rebuy' WHEN 3 THEN 'Player Addon' WHEN 4 THEN 'Chip Count' "
@@ -42,6 +43,8 @@ void fillJournal(db::Connection &c)
                .arg(JournalRows)
                .arg(Players)
                .arg(date, time));
+    // The planner's statistics, as a working database has them after its background maintenance.
+    c.execUnprepared(QStringLiteral("ANALYZE transactions"));
     c.insert(QStringLiteral("players"), db::Row()
                                             .set(QStringLiteral("first_name"), QStringLiteral("Ann"))
                                             .set(QStringLiteral("last_name"), QStringLiteral("Lee")));
@@ -80,6 +83,15 @@ void benchmark(const char *engine, const TestDatabase &database)
     }
     std::printf("%-10s open the activity (%d of %d rows listed): %8.1f ms\n", engine, listed, JournalRows / Players,
                 median(opens));
+    QList<double> reads;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        db::Connection c = database.connect();
+        ReadPlayerActivity(c, 1, mMain::SystemStyle);
+        reads << clock.nsecsElapsed() / 1e6;
+    }
+    std::printf("%-10s of which reading the rows:                 %8.1f ms\n", engine, median(reads));
 }
 
 }  // namespace
