@@ -2,7 +2,10 @@
 
 #include "core/csvfields.h"
 #include "core/currency.h"
+#include "core/dialogs.h"
 #include "core/textfile.h"
+
+#include <QDir>
 
 #include <limits>
 #include <stdexcept>
@@ -34,9 +37,11 @@ QString anteShown(const QString &ante)
 
 }  // namespace
 
-QList<BlindLevel> ReadBlindsFile(const QString &path)
+QList<BlindLevel> ReadBlindsFile(const QString &path, int *faultLine)
 {
     QList<BlindLevel> levels;
+    if (faultLine)
+        *faultLine = 0;
     QStringList lines;
     try {
         lines = SplitLines(ReadOutsideTextFile(path));
@@ -44,19 +49,23 @@ QList<BlindLevel> ReadBlindsFile(const QString &path)
         return levels;
     }
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList fields = SplitCsvFields(lines[i]);
-        if (fields.size() < 6)
+        if (lines[i].trimmed().isEmpty())
             break;
+        const QStringList fields = SplitCsvFields(lines[i]);
         try {
+            if (fields.size() < 6)
+                throw NotALevel{};
             BlindLevel level;
             level.LevelNo = wholeField(fields[0], std::numeric_limits<qint16>::min());
             level.Blind1 = fields[1];
             level.Blind2 = fields[2];
             level.Ante = fields[3];
-            level.Minutes = wholeField(fields[4]);
+            level.Minutes = wholeField(fields[4], 1);
             level.BreakMinutes = wholeField(fields[5]);
             levels << level;
         } catch (const NotALevel &) {
+            if (faultLine)
+                *faultLine = static_cast<int>(i + 1);
             break;
         }
     }
@@ -67,8 +76,18 @@ void LoadBlinds()
 {
     Levels.clear();
     const QString path = FileInFolder(Folders.BlindsPath, TournamentSettings.Blinds);
-    if (!path.isEmpty())
-        Levels = ReadBlindsFile(path);
+    if (path.isEmpty())
+        return;
+    int faultLine = 0;
+    Levels = ReadBlindsFile(path, &faultLine);
+    if (faultLine > 0)
+        UnicodeMsgBox(QStringLiteral("The blinds file %1 cannot be read at line %2: the minutes must be a whole number "
+                                     "of 1 or more, and every line needs six fields.\n\nThe clock uses the %3 "
+                                     "level(s) before that line.")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(faultLine)
+                          .arg(Levels.size()),
+                      MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 QString HoursMinutesText(int minutes)
@@ -93,7 +112,7 @@ int MinutesBeforeLevel(int level)
 {
     int total = 0;
     for (int i = 1; i < level && i <= LevelCount(); ++i)
-        total += LevelAt(i)->Minutes;
+        total += LevelAt(i)->Minutes + LevelAt(i)->BreakMinutes;
     return total;
 }
 

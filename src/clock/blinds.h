@@ -13,9 +13,12 @@ namespace pendax {
 
 // Fills Levels from the file named by TournamentSettings.Blinds. No name or no file leaves the
 // table empty. A line that is not a level (fewer than six fields, a number field that is not a
-// whole number of 0 or more within 16 bits) ends the reading; the levels before it stay.
+// whole number within 16 bits, minutes below 1, a break below 0) ends the reading; the levels
+// before it stay, and a message names the file and the line. An empty line ends it quietly.
 void LoadBlinds();
-QList<BlindLevel> ReadBlindsFile(const QString &path);
+// The levels of the file; faultLine, when given, becomes the number of the line that ended the
+// reading as no level (the header is line 1), or 0.
+QList<BlindLevel> ReadBlindsFile(const QString &path, int *faultLine = nullptr);
 
 // "hh:mm" (hours at least two digits) of a number of minutes.
 QString HoursMinutesText(int minutes);
@@ -24,7 +27,7 @@ QString HoursMinutesText(int minutes);
 // or the level is not in the table.
 QString TimeToBreakText(int level);
 
-// The total minutes of the levels before level (breaks not counted).
+// The minutes played before level: the levels before it and their breaks.
 int MinutesBeforeLevel(int level);
 
 // What the blinds boxes show for a level: this level's blinds and ante (none when the level is not

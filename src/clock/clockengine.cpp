@@ -273,6 +273,13 @@ void ClockEngine::levelUpdate()
     Q_EMIT changed();
 }
 
+void ClockEngine::settingsSaved()
+{
+    const BlindLevel *level = LevelAt(TournamentSettings.Level);
+    if (level && !m_onBreak)
+        m_levelLength = std::max(level->Minutes, minutesOf(TournamentSettings.Time));
+}
+
 bool ClockEngine::adjustPlayers(int delta)
 {
     const int players = m_labelPlayers + delta;

@@ -60,6 +60,8 @@ public:
     // The level update after the level changed by a key or the settings: Time to Break and
     // Total Time of the start of the level.
     void levelUpdate();
+    // The settings dialog saved a level and time: the time keys reach the new level's length.
+    void settingsSaved();
     void mouseMoved(double x, double y);
     void setHotCornerOpen(bool open) { m_hotCornerOpen = open; }
     // Shows the cursor again before a dialog opens.

@@ -2,6 +2,7 @@
 
 #include "clock/clockini.h"
 #include "clock/frmClock.h"
+#include "clock/frmClockSettings.h"
 #include "clock/mClock.h"
 #include "core/database.h"
 #include "core/dialogs.h"
@@ -126,6 +127,7 @@ int Main()
     try {
         LoadManagerConfig();
         ClockIniFile(QStringLiteral("read"));
+        frmClockSettings::Install();
         frmClock clock;
         clock.Load();
         return QApplication::exec();

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace pendax {
 
@@ -210,10 +211,7 @@ void frmClock::SetUpClock()
     lblPaused->move(0, bottomOf(lblTimer[0]) + tw(300));
     centre(lblPaused);
 
-    const QString logo = QDir(mMain::ProgramFolder()).filePath(QStringLiteral("logo.jpg"));
-    const QPixmap logoPicture = QFileInfo::exists(logo) ? QPixmap(logo) : QPixmap();
-    imgLogo->setPicture(logoPicture);
-    imgLogo->setVisible(!logoPicture.isNull());
+    ShowLogo();
 
     m_engine.refreshCounts();
     m_engine.updateCounters();
@@ -226,6 +224,9 @@ void frmClock::SetUpClock()
     QCoreApplication::processEvents();
     m_autoSizer->GetProps();
     showFullScreen();
+    // Without a window manager (a TV box) nobody sizes the window: it takes the screen itself.
+    if (const QScreen *display = screen())
+        setGeometry(display->geometry());
     activateWindow();
     setFocus();
 
@@ -235,6 +236,26 @@ void frmClock::SetUpClock()
 
     ShowWelcome();
     CheckRequiredFiles();
+}
+
+void frmClock::ShowLogo()
+{
+    const QString logo = QDir(mMain::ProgramFolder()).filePath(QStringLiteral("logo.jpg"));
+    const QPixmap logoPicture = QFileInfo::exists(logo) ? QPixmap(logo) : QPixmap();
+    imgLogo->setPicture(logoPicture);
+    imgLogo->setVisible(!logoPicture.isNull());
+}
+
+void frmClock::ApplySettings()
+{
+    m_engine.refreshCounts();
+    m_engine.updateCounters();
+    m_engine.settingsSaved();
+    ColorStyle();
+    RefreshBackground();
+    PrizePool();
+    CountDown();
+    SetBlind(TournamentSettings.Level);
 }
 
 void frmClock::ColorStyle()

@@ -47,6 +47,11 @@ public:
     // The background picture, rescaled to the window.
     void RefreshBackground();
     void ShowMouse(bool show);
+    // Brings the window up to date after the settings were saved: the counts, colours, background,
+    // prize ladder, digits, level and blinds.
+    void ApplySettings();
+    // Shows the program folder's logo.jpg, or no logo when there is none.
+    void ShowLogo();
 
     ClockEngine &engine() { return m_engine; }
     const StyleColors &colors() const { return m_colors; }

@@ -335,31 +335,40 @@ void TestClockSettings::blindsFile_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("levels");  // blind1/blind2 ante minutes break
+    QTest::addColumn<int>("faultLine");        // the line named in the message; 0: no message
     const QByteArray header = "Level,SB,BB,Ante,Minutes,Break\r\n";
     QTest::newRow("good") << header + "1,25,50,0,20,0\r\n2, 50 , 100 ,10,20,15\r\n"
-                          << QStringList{"25/50 0 20 0", "50/100 10 20 15"};
-    QTest::newRow("header only") << header << QStringList();
-    QTest::newRow("empty file") << QByteArray() << QStringList();
+                          << QStringList{"25/50 0 20 0", "50/100 10 20 15"} << 0;
+    QTest::newRow("header only") << header << QStringList() << 0;
+    QTest::newRow("empty file") << QByteArray() << QStringList() << 0;
     QTest::newRow("quoted thousands stay text") << header + "1,\"1,000\",\"2,000\",\"0\",30,0\n"
-                                                << QStringList{"1,000/2,000 0 30 0"};
+                                                << QStringList{"1,000/2,000 0 30 0"} << 0;
     QTest::newRow("numbers skip and repeat") << header + "1,1,2,0,5,0\r\n2,1,2,0,6,0\r\n2,1,2,0,7,0\r\n5,1,2,0,8,0\r\n"
-                                             << QStringList{"1/2 0 5 0", "1/2 0 6 0", "1/2 0 7 0", "1/2 0 8 0"};
-    QTest::newRow("halves to even") << header + "1,1,2,0,20.5,2.5\r\n" << QStringList{"1/2 0 20 2"};
+                                             << QStringList{"1/2 0 5 0", "1/2 0 6 0", "1/2 0 7 0", "1/2 0 8 0"} << 0;
+    QTest::newRow("halves to even") << header + "1,1,2,0,20.5,2.5\r\n" << QStringList{"1/2 0 20 2"} << 0;
     QTest::newRow("short line ends the reading") << header + "1,1,2,0,5,0\r\n2,1,2,0\r\n3,1,2,0,5,0\r\n"
-                                                 << QStringList{"1/2 0 5 0"};
-    QTest::newRow("minutes not a number ends it") << header + "1,1,2,0,5,0\r\n2,1,2,0,x,0\r\n" << QStringList{"1/2 0 5 0"};
-    QTest::newRow("negative minutes end it") << header + "1,1,2,0,-5,0\r\n" << QStringList();
-    QTest::newRow("trailing empty line") << header + "1,1,2,0,5,0\r\n\r\n" << QStringList{"1/2 0 5 0"};
-    QTest::newRow("extra fields ignored") << header + "1,1,2,0,5,0,note\r\n" << QStringList{"1/2 0 5 0"};
+                                                 << QStringList{"1/2 0 5 0"} << 3;
+    QTest::newRow("minutes not a number ends it") << header + "1,1,2,0,5,0\r\n2,1,2,0,x,0\r\n" << QStringList{"1/2 0 5 0"} << 3;
+    QTest::newRow("negative minutes end it") << header + "1,1,2,0,-5,0\r\n" << QStringList() << 2;
+    QTest::newRow("minutes of 0 end it") << header + "1,1,2,0,10,0\r\n2,1,2,0,0,0\r\n" << QStringList{"1/2 0 10 0"} << 3;
+    QTest::newRow("trailing empty line") << header + "1,1,2,0,5,0\r\n\r\n" << QStringList{"1/2 0 5 0"} << 0;
+    QTest::newRow("extra fields ignored") << header + "1,1,2,0,5,0,note\r\n" << QStringList{"1/2 0 5 0"} << 0;
 }
 
 void TestClockSettings::blindsFile()
 {
     QFETCH(QByteArray, file);
+    QFETCH(int, faultLine);
     ClockInstall install;
+    DialogScript script;
     WriteText(install.blinds(QStringLiteral("Test.blinds.csv")), file);
     TournamentSettings.Blinds = QStringLiteral("Test.blinds.csv");
     LoadBlinds();
+    QCOMPARE(script.messages().size(), faultLine ? 1 : 0);
+    if (faultLine) {
+        QVERIFY(script.texts().first().contains(install.blinds(QStringLiteral("Test.blinds.csv"))));
+        QVERIFY(script.texts().first().contains(QStringLiteral(" at line %1:").arg(faultLine)));
+    }
     QStringList levels;
     for (const BlindLevel &l : Levels)
         levels << QStringLiteral("%1/%2 %3 %4 %5").arg(l.Blind1, l.Blind2, l.Ante).arg(l.Minutes).arg(l.BreakMinutes);
@@ -395,10 +404,11 @@ void TestClockSettings::timeToBreakAndElapsed_data()
     QTest::addColumn<int>("before");
     QTest::newRow("own break counts its own length") << "20/10,20/0" << 1 << "00:20" << 0;
     QTest::newRow("hours") << "60/0,75/5,20/0" << 1 << "02:15" << 0;
-    QTest::newRow("no break ahead") << "20/10,20/0,30/0" << 2 << "--:--" << 20;
+    QTest::newRow("no break ahead, one played") << "20/10,20/0,30/0" << 2 << "--:--" << 30;
     QTest::newRow("only break after the last") << "20/0,20/0,30/5" << 2 << "00:50" << 20;
     QTest::newRow("elapsed before level 3") << "20/0,20/0,30/0" << 3 << "--:--" << 40;
     QTest::newRow("elapsed before a level past the end") << "20/0,20/0,30/0" << 4 << "--:--" << 70;
+    QTest::newRow("elapsed with breaks played") << "20/10,20/5,30/0" << 3 << "--:--" << 55;
 }
 
 void TestClockSettings::timeToBreakAndElapsed()

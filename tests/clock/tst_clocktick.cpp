@@ -112,16 +112,16 @@ void TestClockTick::transitions_data()
     QTest::newRow("break counts down") << four << 1 << "--:--" << 1202 << 1 << "10:00" << true << false << "--:--" << "00:20";
     QTest::newRow("break runs out") << four << 1 << "--:--" << 1802 << 1 << "00:00" << true << true << "--:--" << "00:30";
     QTest::newRow("next level after the break") << four << 1 << "--:--" << 1803 << 2 << "15:00" << false << false << "00:45" << "00:30";
-    QTest::newRow("no break: straight to the next level") << four << 2 << "--:--" << 901 << 3 << "30:00" << false << false << "00:30" << "00:35";
-    QTest::newRow("last level ends") << four << 4 << "--:--" << 601 << 4 << "00:00" << false << true << "--:--" << "01:15";
-    QTest::newRow("ended clock stands") << four << 4 << "--:--" << 700 << 4 << "00:00" << false << true << "--:--" << "01:15";
+    QTest::newRow("no break: straight to the next level") << four << 2 << "--:--" << 901 << 3 << "30:00" << false << false << "00:30" << "00:45";
+    QTest::newRow("last level ends") << four << 4 << "--:--" << 601 << 4 << "00:00" << false << true << "--:--" << "01:30";
+    QTest::newRow("ended clock stands") << four << 4 << "--:--" << 700 << 4 << "00:00" << false << true << "--:--" << "01:30";
     QTest::newRow("restart mid-level") << four << 1 << "12:34" << 0 << 1 << "12:34" << false << false << "00:20" << "00:08";
     QTest::newRow("restart: minute figures wait 34 ticks") << four << 1 << "12:34" << 33 << 1 << "12:01" << false << false << "00:20" << "00:08";
     QTest::newRow("restart: then move") << four << 1 << "12:34" << 34 << 1 << "12:00" << false << false << "00:19" << "00:09";
-    QTest::newRow("level beyond the blinds file ends") << four << 7 << "05:00" << 10 << 7 << "00:00" << false << false << "--:--" << "01:15";
+    QTest::newRow("level beyond the blinds file ends") << four << 7 << "05:00" << 10 << 7 << "00:00" << false << false << "--:--" << "01:30";
     QTest::newRow("level 0 ends") << four << 0 << "--:--" << 5 << 0 << "00:00" << false << false << "--:--" << "00:00";
     QTest::newRow("no levels at all") << QString() << 1 << "12:00" << 5 << 1 << "00:00" << false << false << "--:--" << "00:00";
-    QTest::newRow("garbled stored time: full level") << four << 2 << "ab:c" << 0 << 2 << "15:00" << false << false << "00:45" << "00:20";
+    QTest::newRow("garbled stored time: full level") << four << 2 << "ab:c" << 0 << 2 << "15:00" << false << false << "00:45" << "00:30";
     QTest::newRow("break after the last level starts") << "10/5" << 1 << "--:--" << 601 << 1 << "00:00" << true << true << "--:--" << "00:10";
     QTest::newRow("break after the last level runs") << "10/5" << 1 << "--:--" << 602 << 1 << "05:00" << true << false << "--:--" << "00:10";
     QTest::newRow("break after the last level ends the clock") << "10/5" << 1 << "--:--" << 950 << 1 << "00:00" << true << true << "--:--" << "00:15";
@@ -298,8 +298,8 @@ void TestClockTick::timeAndLevelKeys_data()
     QTest::newRow("F12 at 12:59") << 1 << "12:59" << k({ClockKey::SecondUp}) << 1 << "12:59" << "00:20" << "00:08";
     QTest::newRow("F11 and F12") << 1 << "12:34" << k({ClockKey::SecondDown, ClockKey::SecondDown, ClockKey::SecondUp}) << 1 << "12:33" << "00:20" << "00:08";
     QTest::newRow("F5 on level 1") << 1 << "12:34" << k({ClockKey::LevelDown}) << 1 << "12:34" << "00:20" << "00:08";
-    QTest::newRow("F6 on the last level") << 3 << "12:34" << k({ClockKey::LevelUp}) << 3 << "12:34" << "--:--" << "00:53";
-    QTest::newRow("F6 keeps the time") << 1 << "12:34" << k({ClockKey::LevelUp}) << 2 << "12:34" << "--:--" << "00:20";
+    QTest::newRow("F6 on the last level") << 3 << "12:34" << k({ClockKey::LevelUp}) << 3 << "12:34" << "--:--" << "01:03";
+    QTest::newRow("F6 keeps the time") << 1 << "12:34" << k({ClockKey::LevelUp}) << 2 << "12:34" << "--:--" << "00:30";
     QTest::newRow("F6 then F5") << 1 << "12:34" << k({ClockKey::LevelUp, ClockKey::LevelDown}) << 1 << "12:34" << "00:20" << "00:00";
 }
 

@@ -15,6 +15,7 @@
 #include "core/textfile.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -28,11 +29,12 @@ namespace {
 
 // A clock installed with a blinds file of two levels (the first with a break) and a template.
 struct OpenClock {
-    explicit OpenClock(int style = 3)
+    explicit OpenClock(int style = 3,
+                       const QByteArray &blinds = "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,20,10\r\n2,50,100,\"1,000\",15,0\r\n",
+                       const QByteArray &paid = "h\r\nx,1-50\r\n1,50\r\n2,30\r\n3,20\r\n")
     {
-        WriteText(install.blinds(QStringLiteral("Test.blinds.csv")),
-                  "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,20,10\r\n2,50,100,\"1,000\",15,0\r\n");
-        WriteText(install.manager(QStringLiteral("prize-pool.csv")), "h\r\nx,1-50\r\n1,50\r\n2,30\r\n3,20\r\n");
+        WriteText(install.blinds(QStringLiteral("Test.blinds.csv")), blinds);
+        WriteText(install.manager(QStringLiteral("prize-pool.csv")), paid);
         TournamentSettings.Blinds = QStringLiteral("Test.blinds.csv");
         TournamentSettings.Title = QStringLiteral("Sunday Deep Stack");
         TournamentSettings.Players = 37;
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void exitQuestion();
     void backgroundPicture();
     void autoSizerKeepsProportions();
+    void takesTheWholeScreen();
     void adjustBrightness_data();
     void adjustBrightness();
 };
@@ -235,7 +238,7 @@ void TestFrmClock::keysReachTheClock()
     QTest::keyRelease(&c.clock, Qt::Key_F6);
     QCOMPARE(c.clock.lblLevel->text(), QStringLiteral("2"));
     QCOMPARE(c.clock.lblBlinds->text(), QStringLiteral("50/100"));
-    QCOMPARE(c.clock.lblTotalTime->text(), QStringLiteral("00:20"));
+    QCOMPARE(c.clock.lblTotalTime->text(), QStringLiteral("00:30"));  // the first level and its break
     QTest::keyRelease(&c.clock, Qt::Key_F5);
     QCOMPARE(c.clock.lblLevel->text(), QStringLiteral("1"));
     QTest::keyRelease(&c.clock, Qt::Key_F9);
@@ -395,6 +398,21 @@ void TestFrmClock::autoSizerKeepsProportions()
     form.resize(1000, 500);
     QCOMPARE(digit->geometry(), QRect(100, 50, 200, 100));
     QCOMPARE(digit->fontPixels(), font);
+}
+
+// Where no window manager sizes it (a TV box), the window takes the screen's geometry itself.
+void TestFrmClock::takesTheWholeScreen()
+{
+    ClockInstall install;
+    WriteText(install.blinds(QStringLiteral("Test.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,20,10\r\n");
+    WriteText(install.manager(QStringLiteral("prize-pool.csv")), "h\r\nx,1-50\r\n1,50\r\n");
+    TournamentSettings.Blinds = QStringLiteral("Test.blinds.csv");
+    DisplaySettings.Background.clear();
+    DialogScript script;
+    SteppedTime time;
+    frmClock clock(&time);
+    clock.Load();
+    QCOMPARE(clock.geometry(), clock.screen()->geometry());
 }
 
 void TestFrmClock::adjustBrightness_data()

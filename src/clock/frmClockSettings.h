@@ -1,0 +1,91 @@
+#pragma once
+// The clock's settings dialog: the director's corrections of the running clock (name, blinds,
+// level and time, counts, amounts, chips, prize pool, the tournament followed in the manager's
+// database and its refresh) on the Clock tab, and the colours, background, sounds and logo on the
+// Display tab. It edits copies of the two settings records; only Save writes them back, stores
+// pendax.ini and brings the clock window up to date.
+
+#include "clock/mClock.h"
+#include "core/formkit.h"
+
+#include <QList>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace pendax {
+
+class frmClock;
+class PictureView;
+
+class frmClockSettings : public FormDialog {
+    Q_OBJECT
+public:
+    explicit frmClockSettings(frmClock &clock);
+
+    // Makes the clock's Settings (F2 and " S ") open this dialog.
+    static void Install();
+
+    void FillClockSettings();
+    void SaveClockSettings();
+    void SelectTab(int tab);
+
+    // The controls, named as their objectName.
+    QWidget *PicContent[2] = {};
+    QWidget *picTab[2] = {};
+    QLabel *lblTab[2] = {};
+    QComboBox *cboLevel = nullptr, *cboBlinds = nullptr, *cboTourny = nullptr, *cboRefresh = nullptr;
+    QLabel *lblTime = nullptr, *lblKivor = nullptr;
+    QScrollBar *vsMin = nullptr, *vsSec = nullptr;
+    QLineEdit *txtName = nullptr, *txtPlayers = nullptr, *txtEntries = nullptr, *txtRebuys = nullptr,
+              *txtAddons = nullptr, *txtBuyin = nullptr, *txtRebuy = nullptr, *txtAddon = nullptr;
+    QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr;
+    QRadioButton *optRounding[3] = {};
+    QPushButton *cmdReset = nullptr, *cmdEditBlinds = nullptr, *cmdLoadTourny = nullptr;
+    QComboBox *cboColor = nullptr, *cboBackground = nullptr, *cboCount = nullptr, *cboEnd = nullptr;
+    QWidget *Shape2 = nullptr;
+    PictureView *Image1 = nullptr, *Image2 = nullptr;
+    QPushButton *cmdLogo = nullptr, *cmdPlayCount = nullptr, *cmdPlayEnd = nullptr;
+    QPushButton *cmdApply = nullptr, *cmdCancel = nullptr;
+
+public Q_SLOTS:
+    void reject() override;
+
+private:
+    void buildClockPanel();
+    void buildDisplayPanel();
+    void buildTabs();
+    void fillTournamentList();
+    void fillFileList(QComboBox *list, const QString &folder, const QString &pattern, const QString &selected);
+    void LoadTournamentFromDatabase();
+    void loadTournamentClicked();
+    void resetTournament();
+    void resetToLevelOne();
+    void editBlinds();
+    void changeLogo();
+    void refreshNotice();
+    void colourPreview();
+    void backgroundPreview();
+    void playSound(const QComboBox *list);
+    void levelChosen();
+    void minutesChanged(int minutes);
+    void secondsChanged(int seconds);
+    int levelMinutes() const;
+    void showTime(int minutes, int seconds);
+    QString logoPath() const;
+    void copyLogo();
+
+    frmClock &m_clock;
+    TournamentSettingsRecord m_tournament;  // the working copies
+    DisplaySettingsRecord m_display;
+    QStringList BlindsFiles;
+    QString NewLogoFile;
+    bool m_tournamentListRead = false;  // false: the database could not be read; Save keeps the followed id
+};
+
+}  // namespace pendax

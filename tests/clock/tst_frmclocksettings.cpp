@@ -1,0 +1,532 @@
+// The clock's settings dialog driven as the director uses it, on both engines: the tournaments it
+// offers and keeps following, Load and Reset, the time bars, what Save stores in the records and
+// pendax.ini and shows on the clock, the close question, Edit Blinds and the logo.
+#include "clockfixture.h"
+
+#include "clock/clockini.h"
+#include "clock/clockwidgets.h"
+#include "clock/frmClock.h"
+#include "clock/frmClockSettings.h"
+#include "clock/settingstools.h"
+#include "core/database.h"
+#include "core/textfile.h"
+#include "core/wallclock.h"
+#include "support/testdb.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace pendax;
+using clocktest::ClockInstall;
+using clocktest::SteppedTime;
+using clocktest::WriteText;
+
+namespace {
+
+const QDate Today(2026, 12, 11);
+
+struct Tournament {
+    const char *name;
+    int daysFromToday;
+    bool closed = false;
+    const char *type = "Cash";
+};
+
+// A clock with a blinds file of three levels (20, 15 and 30 minutes) on a database of the row's
+// engine, its settings dialog not yet open.
+struct SettingsFixture {
+    SettingsFixture()
+    {
+        testsupport::UpgradeToFullSchema(database);
+        WriteText(install.blinds(QStringLiteral("Test.blinds.csv")),
+                  "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,20,10\r\n2,50,100,0,15,0\r\n3,75,150,0,30,0\r\n");
+        WriteText(install.blinds(QStringLiteral("deep.stack.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,40,0\r\n");
+        WriteText(install.manager(QStringLiteral("prize-pool.csv")), "h\r\nx,1-50\r\n1,50\r\n2,30\r\n3,20\r\n");
+        ClockIniFile(QStringLiteral("write"));  // the clock's start-up has made its settings file
+        TournamentSettings.Blinds = QStringLiteral("Test.blinds.csv");
+        TournamentSettings.Title = QStringLiteral("Sunday Deep Stack");
+        TournamentSettings.Level = 2;
+        TournamentSettings.Time = QStringLiteral("12:34");
+        TournamentSettings.Players = 37;
+        TournamentSettings.Entries = 45;
+        DisplaySettings.Background.clear();
+        mMain::HideTourny = true;
+        clock.Load();
+        script.clear();
+    }
+    ~SettingsFixture() { SetShellOpener({}); }
+
+    qint64 add(const Tournament &t)
+    {
+        db::Connection c = database.connect();
+        return c.insert(QStringLiteral("tournament"),
+                        db::Row()
+                            .set(QStringLiteral("event_name"), QString::fromLatin1(t.name))
+                            .set(QStringLiteral("date"), Today.addDays(t.daysFromToday))
+                            .set(QStringLiteral("closed"), t.closed)
+                            .set(QStringLiteral("type"), QString::fromLatin1(t.type))
+                            .set(QStringLiteral("seats_per_table"), 10)
+                            .set(QStringLiteral("buy_in"), Currency::fromWhole(100))
+                            .set(QStringLiteral("re_buy"), Currency::fromWhole(50))
+                            .set(QStringLiteral("addon"), Currency::fromTicks(255000))
+                            .set(QStringLiteral("prize_guarantee"), Currency::fromWhole(5000))
+                            .set(QStringLiteral("prize_contribution"), QVariant()));
+    }
+
+    std::unique_ptr<frmClockSettings> open()
+    {
+        return std::make_unique<frmClockSettings>(clock);
+    }
+    // The dialog on a database with a tournament, so it opens without a message.
+    std::unique_ptr<frmClockSettings> openQuietly()
+    {
+        add({"Main Event", 0});
+        return open();
+    }
+
+    ClockInstall install;
+    testsupport::TestDatabase database;
+    WallClockOverride now{QDateTime(Today, QTime(23, 30))};
+    DialogScript script;
+    SteppedTime time;
+    frmClock clock{&time};
+};
+
+QStringList items(const QComboBox *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
+    return texts;
+}
+
+void type(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+}  // namespace
+
+class TestFrmClockSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
+    void tournamentList_data();
+    void tournamentList();
+    void loadTournament();
+    void loadTournamentFailure();
+    void emptyTournamentList();
+    void fillsAndSavesTheSettings();
+    void listsAndChoicesThatNoLongerExist();
+    void countsAndAmounts();
+    void timeBars();
+    void closeQuestion();
+    void logo();
+    void editBlinds();
+    void opensPausedFromTheClock();
+};
+
+void TestFrmClockSettings::tournamentList_data()
+{
+    QTest::addColumn<bool>("hidePast");
+    QTest::addColumn<QString>("followed");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("selected");
+
+    const QStringList upcoming{QStringLiteral("Tomorrow"), QStringLiteral("Next Week")};
+    QTest::newRow("followed upcoming") << true << "Next Week" << upcoming << "Next Week";
+    // The followed tournament stays while it is open, even dated before today.
+    QTest::newRow("followed of yesterday")
+        << true << "Yesterday" << QStringList{"Yesterday", "Tomorrow", "Next Week"} << "Yesterday";
+    QTest::newRow("closed gives way") << true << "Closed" << upcoming << "Tomorrow";
+    QTest::newRow("chip count gives way") << true << "Chips" << upcoming << "Tomorrow";
+    QTest::newRow("past shown") << false << "Last Week"
+                                << QStringList{"Last Week", "Yesterday", "Tomorrow", "Next Week"} << "Last Week";
+}
+
+void TestFrmClockSettings::tournamentList()
+{
+    QFETCH(bool, hidePast);
+    QFETCH(QString, followed);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, selected);
+    SettingsFixture f;
+    QHash<QString, qint64> ids;
+    for (const Tournament &t : {Tournament{"Next Week", 7}, Tournament{"Yesterday", -1}, Tournament{"Tomorrow", 1},
+                                Tournament{"Last Week", -7}, Tournament{"Closed", 2, true},
+                                Tournament{"Chips", 3, false, "Chip Count"}})
+        ids.insert(QString::fromLatin1(t.name), f.add(t));
+    mMain::HideTourny = hidePast;
+    TournamentSettings.Tournament_ID = static_cast<qint32>(ids.value(followed));
+    auto dialog = f.open();
+    QCOMPARE(items(dialog->cboTourny), listed);
+    QCOMPARE(dialog->cboTourny->currentText(), selected);
+    dialog->SaveClockSettings();
+    QCOMPARE(TournamentSettings.Tournament_ID, ids.value(selected));
+    QVERIFY(f.script.messages().isEmpty());
+}
+
+void TestFrmClockSettings::loadTournament()
+{
+    SettingsFixture f;
+    const qint64 id = f.add({"Main Event", 0});
+    {
+        db::Connection c = f.database.connect();
+        const qint64 table = c.insert(QStringLiteral("tables"), db::Row()
+                                                                   .set(QStringLiteral("tournament_id"), id)
+                                                                   .set(QStringLiteral("seat_1_pid"), 7)
+                                                                   .set(QStringLiteral("seat_3_pid"), 8));
+        for (const auto &[type, player] : QList<QPair<QString, int>>{{"Receipt", 7}, {"Receipt", 8}, {"Receipt", 9},
+                                                                     {"Player Rebuy", 7}, {"Player Addon", 8},
+                                                                     {"Player Addon", 7}, {"Cancelled Receipt", 5}})
+            c.insert(QStringLiteral("transactions"), db::Row()
+                                                         .set(QStringLiteral("tournament_id"), id)
+                                                         .set(QStringLiteral("type"), type)
+                                                         .set(QStringLiteral("player_id"), player)
+                                                         .set(QStringLiteral("table_id"), table));
+    }
+    TournamentSettings.Player_Variance = 3;
+    TournamentSettings.Addon_Variance = 2;
+    auto dialog = f.open();
+
+    f.script.answer(MsgResult::No);
+    dialog->cmdLoadTourny->click();
+    QCOMPARE(dialog->txtName->text(), QStringLiteral("Sunday Deep Stack"));
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("12:34"));
+
+    f.script.answer(MsgResult::Yes);
+    dialog->cmdLoadTourny->click();
+    QCOMPARE(f.script.texts().last(),
+             QStringLiteral("Do you want to load the Kivor tournament data?\n\nThis will update any existing settings."));
+    QCOMPARE(dialog->txtName->text(), QStringLiteral("Main Event"));
+    QCOMPARE(dialog->txtBuyin->text(), QStringLiteral("100"));
+    QCOMPARE(dialog->txtAddon->text(), QStringLiteral("25.5"));
+    QCOMPARE(dialog->Text5->text(), QStringLiteral("5000"));
+    QCOMPARE(dialog->Text4->text(), QStringLiteral("0"));  // a Null contribution
+    QCOMPARE(dialog->txtPlayers->text(), QStringLiteral("2"));
+    QCOMPARE(dialog->txtEntries->text(), QStringLiteral("3"));
+    QCOMPARE(dialog->txtRebuys->text(), QStringLiteral("1"));
+    QCOMPARE(dialog->txtAddons->text(), QStringLiteral("2"));
+    QCOMPARE(dialog->cboLevel->currentText(), QStringLiteral("1"));
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("20:00"));
+    dialog->SaveClockSettings();
+    QCOMPARE(TournamentSettings.Player_Variance, 0);
+    QCOMPARE(TournamentSettings.Addon_Variance, 0);
+    QCOMPARE(TournamentSettings.Level, 1);
+    QCOMPARE(TournamentSettings.Buyin, Currency::fromWhole(100));
+    QCOMPARE(f.clock.lblTitle->text(), QStringLiteral("Main Event"));
+}
+
+// The tournament is gone by the time Load is pressed: a message, and nothing changes.
+void TestFrmClockSettings::loadTournamentFailure()
+{
+    SettingsFixture f;
+    const qint64 id = f.add({"Main Event", 0});
+    auto dialog = f.open();
+    f.database.connect().exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {id});
+    f.script.answer(MsgResult::Yes);
+    dialog->cmdLoadTourny->click();
+    QCOMPARE(f.script.messages().size(), 2);
+    QVERIFY(f.script.texts().last().endsWith(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(dialog->txtName->text(), QStringLiteral("Sunday Deep Stack"));
+    QCOMPARE(dialog->cboLevel->currentText(), QStringLiteral("2"));
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("12:34"));
+}
+
+void TestFrmClockSettings::emptyTournamentList()
+{
+    SettingsFixture f;
+    TournamentSettings.Tournament_ID = 12;
+    TournamentSettings.Entries_Variance = 4;
+    auto dialog = f.open();
+    QCOMPARE(f.script.texts(),
+             QStringList{QStringLiteral("Please note; there are currently no active tournaments setup in Kivor.")});
+    QCOMPARE(f.script.messages().first().icon, MsgIcon::Information);
+    f.script.answer(MsgResult::Yes);
+    dialog->cmdLoadTourny->click();
+    QCOMPARE(dialog->cboLevel->currentText(), QStringLiteral("1"));
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("20:00"));
+    QCOMPARE(dialog->txtName->text(), QStringLiteral("Sunday Deep Stack"));
+    dialog->SaveClockSettings();
+    QCOMPARE(TournamentSettings.Tournament_ID, 0);
+    QCOMPARE(TournamentSettings.Entries_Variance, 0);
+}
+
+// Every setting through the dialog's controls, then the records, pendax.ini and the clock.
+void TestFrmClockSettings::fillsAndSavesTheSettings()
+{
+    SettingsFixture f;
+    WriteText(f.install.sound(QStringLiteral("bell.WAV")), "RIFF");
+    WriteText(f.install.background(QStringLiteral("night.sky.jpg")), QByteArray());
+    QImage(40, 30, QImage::Format_RGB32).save(f.install.background(QStringLiteral("night.sky.jpg")));
+    TournamentSettings.Refresh = 45;
+    auto dialog = f.open();
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Pendax Settings"));
+    QCOMPARE(dialog->cboRefresh->currentText(), QStringLiteral("10 secs"));
+    QVERIFY(!dialog->lblKivor->isHidden());
+    QCOMPARE(dialog->lblKivor->text(), QStringLiteral("The tournament data will be refreshed\nfrom Kivor every 10 secs"));
+    QCOMPARE(items(dialog->cboBlinds), (QStringList{QStringLiteral("Deep"), QStringLiteral("Test")}));
+    QCOMPARE(dialog->cboBlinds->currentText(), QStringLiteral("Test"));
+    QCOMPARE(items(dialog->cboCount), (QStringList{QStringLiteral("None"), QStringLiteral("Bell"),
+                                                   QStringLiteral("Count"), QStringLiteral("End")}));
+    QCOMPARE(items(dialog->cboBackground), (QStringList{QStringLiteral("None"), QStringLiteral("Night")}));
+    QCOMPARE(dialog->optRounding[1]->text(), QStringLiteral("Nearest $10"));
+    QVERIFY(dialog->PicContent[0]->isVisibleTo(dialog.get()));
+    QVERIFY(!dialog->PicContent[1]->isVisibleTo(dialog.get()));
+
+    dialog->cboRefresh->setCurrentIndex(0);
+    QVERIFY(dialog->lblKivor->text().startsWith(QStringLiteral("You have selected to \"never\" refresh the clock\n")));
+    dialog->SelectTab(1);
+    QVERIFY(dialog->PicContent[1]->isVisibleTo(dialog.get()));
+    dialog->cboColor->setCurrentIndex(2);
+    QCOMPARE(dialog->Shape2->palette().color(QPalette::Window), QColor(124, 134, 55));
+    dialog->cboBackground->setCurrentIndex(1);
+    QVERIFY(!dialog->Image1->pixmap().isNull());
+    dialog->cboCount->setCurrentIndex(2);
+    dialog->cmdPlayCount->click();
+    dialog->cboEnd->setCurrentIndex(0);
+    dialog->cmdPlayEnd->click();
+    QCOMPARE(f.install.takePlayed(), QStringList{QStringLiteral("Count.wav")});
+    dialog->cboCount->setCurrentIndex(1);
+    dialog->cboBlinds->setCurrentIndex(0);
+    dialog->optRounding[2]->setChecked(true);
+    type(dialog->txtName, QStringLiteral("Friday Freezeout"));
+    type(dialog->Text5, QStringLiteral("2500.5"));
+    dialog->cboLevel->setCurrentIndex(2);
+    dialog->SaveClockSettings();
+
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(TournamentSettings.Refresh, 0);
+    QCOMPARE(TournamentSettings.Title, QStringLiteral("Friday Freezeout"));
+    QCOMPARE(TournamentSettings.Blinds, QStringLiteral("deep.stack.blinds.csv"));
+    QCOMPARE(TournamentSettings.Level, 3);
+    QCOMPARE(TournamentSettings.Time, QStringLiteral("12:34"));
+    QCOMPARE(TournamentSettings.Prize_Rounding, 100);
+    QCOMPARE(TournamentSettings.Prize_Guarantee, Currency::fromTicks(25005000));
+    QCOMPARE(DisplaySettings.Color_Style, 2);
+    // The files' own names, so they are found again where names differ by case.
+    QCOMPARE(DisplaySettings.Tick_Sound, QStringLiteral("bell.WAV"));
+    QCOMPARE(DisplaySettings.End_Sound, QString());
+    QCOMPARE(DisplaySettings.Background, QStringLiteral("night.sky.jpg"));
+    const QString ini = ReadOutsideTextFile(ClockIniPath());
+    for (const char *line : {"Color_Style=2\r\n", "Tick_Sound=bell.WAV\r\n", "End_Sound=\r\n", "Title=Friday Freezeout\r\n",
+                             "Refresh=0\r\n", "Level=3\r\n", "Time=12:34\r\n", "Prize_Rounding=100\r\n",
+                             "Blinds=deep.stack.blinds.csv\r\n"})
+        QVERIFY2(ini.contains(QString::fromLatin1(line)), line);
+    QCOMPARE(f.clock.lblTitle->text(), QStringLiteral("Friday Freezeout"));
+    QCOMPARE(f.clock.lblLevel->text(), QStringLiteral("3"));
+    QCOMPARE(f.clock.lblBlinds->text(), QStringLiteral("75/150"));
+    QVERIFY(!f.clock.backgroundImage().isNull());
+}
+
+// Choices whose files or values are no longer there select the first file, "None" or a default.
+void TestFrmClockSettings::listsAndChoicesThatNoLongerExist()
+{
+    SettingsFixture f;
+    TournamentSettings.Blinds = QStringLiteral("Gone.blinds.csv");
+    TournamentSettings.Level = 9;
+    DisplaySettings.Tick_Sound = QStringLiteral("Gone.wav");
+    DisplaySettings.End_Sound.clear();
+    auto dialog = f.open();
+    QCOMPARE(dialog->cboBlinds->currentText(), QStringLiteral("Deep"));
+    QCOMPARE(dialog->cboCount->currentText(), QStringLiteral("None"));
+    QCOMPARE(dialog->cboEnd->currentText(), QStringLiteral("None"));
+    QCOMPARE(dialog->cboLevel->currentIndex(), -1);
+    dialog->SaveClockSettings();
+    QCOMPARE(TournamentSettings.Blinds, QStringLiteral("deep.stack.blinds.csv"));
+    QCOMPARE(DisplaySettings.Tick_Sound, QString());
+    QCOMPARE(TournamentSettings.Level, 9);  // no level chosen: the stored one stays
+}
+
+void TestFrmClockSettings::countsAndAmounts()
+{
+    SettingsFixture f;
+    TournamentSettings.Player_Variance = 1;
+    TournamentSettings.Entries_Variance = 2;
+    TournamentSettings.Rebuy_Variance = 3;
+    TournamentSettings.Addon_Variance = 4;
+    auto dialog = f.open();
+    type(dialog->txtPlayers, QStringLiteral("12"));
+    type(dialog->txtEntries, QStringLiteral("10"));
+    type(dialog->txtBuyin, QStringLiteral("1,500"));
+    type(dialog->txtRebuy, QStringLiteral("100abc"));
+    type(dialog->txtAddon, QStringLiteral("2.5.5"));
+    type(dialog->Text1, QStringLiteral("2x000"));
+    QCOMPARE(dialog->txtBuyin->text(), QStringLiteral("1500"));
+    QCOMPARE(dialog->Text1->text(), QStringLiteral("2000"));
+    dialog->SaveClockSettings();
+    QCOMPARE(TournamentSettings.Players, 10);
+    QCOMPARE(TournamentSettings.Entries, 10);
+    QCOMPARE(TournamentSettings.Buyin, Currency::fromWhole(1500));
+    QCOMPARE(TournamentSettings.Rebuy, Currency::fromWhole(100));
+    QCOMPARE(TournamentSettings.Addon, Currency::fromTicks(25500));
+    QCOMPARE(TournamentSettings.Buyin_Chips, Currency::fromWhole(2000));
+    QCOMPARE(TournamentSettings.Rebuy_Variance, 3);
+
+    auto again = f.open();
+    type(again->txtRebuys, QStringLiteral("5"));
+    again->txtEntries->clear();
+    again->SaveClockSettings();
+    QCOMPARE(TournamentSettings.Entries, 0);
+    QCOMPARE(TournamentSettings.Rebuys, 0);
+    QCOMPARE(TournamentSettings.Addons, 0);
+    QCOMPARE(TournamentSettings.Rebuy_Variance, 0);
+    QCOMPARE(TournamentSettings.Addon_Variance, 0);
+    QCOMPARE(TournamentSettings.Player_Variance, 1);
+    QCOMPARE(TournamentSettings.Entries_Variance, 2);
+}
+
+void TestFrmClockSettings::timeBars()
+{
+    SettingsFixture f;
+    TournamentSettings.Level = 1;
+    TournamentSettings.Time = QStringLiteral("--:--");  // the level's full length
+    auto dialog = f.open();
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("20:00"));
+    QCOMPARE(dialog->vsMin->maximum(), 20);
+    dialog->vsSec->setValue(30);  // at the level's length the seconds stay 00
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("20:00"));
+    QCOMPARE(dialog->vsSec->value(), 0);
+    dialog->vsMin->setValue(19);
+    dialog->vsSec->setValue(59);
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("19:59"));
+    dialog->vsMin->setValue(20);
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("20:00"));
+    dialog->vsMin->setValue(7);
+    dialog->vsSec->setValue(5);
+    dialog->cboLevel->setCurrentIndex(1);  // 15 minutes: 07:05 stays
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("07:05"));
+    dialog->vsMin->setValue(15);
+    dialog->cboLevel->setCurrentIndex(0);
+    dialog->cboLevel->setCurrentIndex(1);
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("15:00"));
+    dialog->vsMin->setValue(14);
+    dialog->vsSec->setValue(40);
+    dialog->cboLevel->setCurrentIndex(0);
+    dialog->vsMin->setValue(20);
+    dialog->cboLevel->setCurrentIndex(1);  // 20:00 on a level of 15: clamped
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("15:00"));
+    QCOMPARE(dialog->vsMin->maximum(), 15);
+
+    // A break longer than its level: the minute bar reaches the running time.
+    TournamentSettings.Level = 2;
+    TournamentSettings.Time = QStringLiteral("25:00");
+    auto onBreak = f.open();
+    QCOMPARE(onBreak->lblTime->text(), QStringLiteral("25:00"));
+    QCOMPARE(onBreak->vsMin->maximum(), 25);
+}
+
+void TestFrmClockSettings::closeQuestion()
+{
+    SettingsFixture f;
+    {
+        auto dialog = f.openQuietly();
+        dialog->optRounding[2]->setChecked(true);  // option buttons are not tracked
+        dialog->cmdCancel->click();
+        QVERIFY(f.script.messages().isEmpty());
+        QCOMPARE(TournamentSettings.Prize_Rounding, 0);
+    }
+    {
+        auto dialog = f.open();
+        type(dialog->txtName, QStringLiteral("Changed"));
+        f.script.answer(MsgResult::No);
+        dialog->cmdCancel->click();
+        QCOMPARE(f.script.texts(),
+                 QStringList{QStringLiteral("The clock settings have been changed!\n\nDo you want to save the changes?")});
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(TournamentSettings.Title, QStringLiteral("Sunday Deep Stack"));
+    }
+    {
+        f.script.clear();
+        auto dialog = f.open();
+        type(dialog->txtName, QStringLiteral("Changed"));
+        f.script.answer(MsgResult::Yes);
+        dialog->show();
+        dialog->close();  // the window's close button
+        QCOMPARE(f.script.messages().size(), 1);
+        QCOMPARE(TournamentSettings.Title, QStringLiteral("Changed"));
+    }
+}
+
+void TestFrmClockSettings::logo()
+{
+    SettingsFixture f;
+    const QString own = f.install.clock(QStringLiteral("logo.jpg"));
+    const QString chosen = f.install.manager(QStringLiteral("new logo.jpg"));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(chosen));
+    QVERIFY(f.clock.imgLogo->isHidden());
+
+    auto dialog = f.open();
+    f.script.choose(own);  // the program folder's own logo: nothing to copy
+    dialog->cmdLogo->click();
+    QCOMPARE(f.script.fileChoices().last().title, QStringLiteral("Select a logo file"));
+    f.script.choose(chosen);
+    dialog->cmdLogo->click();
+    QVERIFY(!dialog->Image2->pixmap().isNull());
+    dialog->cmdApply->click();
+    QVERIFY(QImage(own).pixelColor(5, 5).red() > 200 && QImage(own).pixelColor(5, 5).green() < 50);
+    QVERIFY(!f.clock.imgLogo->isHidden());
+
+    auto again = f.open();
+    f.script.choose(own);
+    again->cmdLogo->click();
+    f.script.choose(QString());  // Cancel shows the logo there is
+    again->cmdLogo->click();
+    QVERIFY(!again->Image2->pixmap().isNull());
+}
+
+void TestFrmClockSettings::editBlinds()
+{
+    SettingsFixture f;
+    QStringList opened;
+    SetShellOpener([&](const QString &path) {
+        opened << QFileInfo(path).fileName();
+        return true;
+    });
+    WriteText(f.install.blinds(QStringLiteral("run.sh")), "#!/bin/sh\n");
+    auto dialog = f.openQuietly();
+    for (const char *name : {"Test.blinds.csv", "run.sh", "Missing.blinds.csv"}) {
+        f.script.choose(f.install.blinds(QString::fromLatin1(name)));
+        dialog->cmdEditBlinds->click();
+    }
+    QCOMPARE(opened, QStringList{QStringLiteral("Test.blinds.csv")});
+    QCOMPARE(f.script.fileChoices().first().filter, QStringLiteral("CSV Files (*.blinds.csv)"));
+    QCOMPARE(f.script.fileChoices().first().title, QStringLiteral("Select a blinds file"));
+    QCOMPARE(f.script.messages().size(), 2);
+    for (const ShownMessage &shown : f.script.messages()) {
+        QVERIFY(shown.text.startsWith(QStringLiteral("File is missing or could not be loaded\n\n")));
+        QCOMPARE(shown.icon, MsgIcon::Exclamation);
+    }
+}
+
+void TestFrmClockSettings::opensPausedFromTheClock()
+{
+    SettingsFixture f;
+    frmClockSettings::Install();
+    f.clock.engine().setPaused(false);
+    bool pausedWhileOpen = false;
+    f.script.onModal(QStringLiteral("frmClockSettings"), [&](QDialog &dialog) {
+        pausedWhileOpen = f.clock.engine().paused();
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("From F2"));
+        dialog.findChild<QPushButton *>(QStringLiteral("cmdApply"))->click();
+    });
+    QTest::keyClick(&f.clock, Qt::Key_F2);
+    QCOMPARE(f.script.modals(), QStringList{QStringLiteral("frmClockSettings")});
+    QVERIFY(pausedWhileOpen);
+    QVERIFY(!f.clock.engine().paused());
+    QCOMPARE(TournamentSettings.Title, QStringLiteral("From F2"));
+    frmClock::SetSettingsDialog({});
+}
+
+QTEST_MAIN(TestFrmClockSettings)
+#include "tst_frmclocksettings.moc"
