@@ -3,6 +3,7 @@
 #include "clock/clockini.h"
 #include "clock/frmClock.h"
 #include "clock/frmClockSettings.h"
+#include "clock/fUpgrade.h"
 #include "clock/mClock.h"
 #include "core/database.h"
 #include "core/dialogs.h"
@@ -130,6 +131,9 @@ int Main()
         frmClockSettings::Install();
         frmClock clock;
         clock.Load();
+        // After the hand-over the installer replaces the program: the clock ends at once.
+        if (AutoProgramUpgrade && CheckForNewVersion(&clock) == UpgradeOutcome::HandedOver)
+            return 0;
         return QApplication::exec();
     } catch (const FatalStartupError &) {
         return 1;

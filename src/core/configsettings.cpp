@@ -1,5 +1,6 @@
 #include "core/configsettings.h"
 
+#include "core/hosts.h"
 #include "core/mMain.h"
 
 #include <stdexcept>
@@ -87,6 +88,7 @@ QList<Setting> makeSettings()
         bit("datasync", false, &DataSyncEnabled, "Check6"),
         bit("datasync_manual", false, &DataSyncManual, "Check7"),
         readByClock(bit("auto_program_upgrade", true, &AutoProgramUpgrade, "Check5")),
+        readByClock(text("upgrade_host", 200, empty, &UpgradeHost)),
         bit("start_multiseatingchart", false, &StartMultiSeatingChart, "Check10"),
         bit("clock_24hr", false, &Clock24Hour, "Check13"),
         // Read into CurrencySymbol by a rule of its own.

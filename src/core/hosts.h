@@ -5,3 +5,7 @@
 #include <QUrl>
 
 QUrl TemplateHost();
+
+// The maker's upgrade server, from the config row's upgrade_host (the clock reads it at start-up);
+// empty when none is set.
+inline QString UpgradeHost;

@@ -141,6 +141,7 @@ public:
         // Databases made without the master password keep the site's default one.
         if (addColumns(QStringLiteral("config"), {type::text("master_password", 0)}))
             writeConfig(db::Row().set(QStringLiteral("master_password"), HashPassword(schema::DefaultMasterPassword())));
+        addConfig({"upgrade_host"});
         addSearchIndexes();
     }
 
