@@ -8,12 +8,12 @@
 namespace pendax {
 
 ClockLabel::ClockLabel(const QString &name, QWidget *parent, double points, bool autoSize)
-    : QLabel(parent), m_autoSize(autoSize)
+    : QLabel(parent), m_autoSize(autoSize), m_designPixels(std::max(1, PointsToPixels(points)))
 {
     setObjectName(name);
     QFont f(QStringLiteral("Tahoma"));
     f.setBold(true);
-    f.setPixelSize(std::max(1, PointsToPixels(points)));
+    f.setPixelSize(m_designPixels);
     setFont(f);
     setMargin(0);
     setIndent(0);

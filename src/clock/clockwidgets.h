@@ -18,6 +18,8 @@ public:
     void setCaption(const QString &text);
     void setFontPixels(int pixels);
     int fontPixels() const { return font().pixelSize(); }
+    // The font size the label was made with, in pixels of the layout's design size.
+    int designPixels() const { return m_designPixels; }
     void setForeColor(const QColor &color);
     QColor foreColor() const;
     // Fits an automatic-size label to its text.
@@ -31,6 +33,7 @@ protected:
 
 private:
     bool m_autoSize;
+    int m_designPixels;
 };
 
 // A rectangle or rounded rectangle with a border; its inside is white when the back is opaque,

@@ -46,6 +46,38 @@ int bottomOf(const QWidget *w)
     return w->y() + w->height();
 }
 
+// The room a text takes in a font of the given size: its widest line, and its lines' height (at
+// least the number of lines given).
+QSize textRoom(const QFont &font, int pixels, const QString &text, int lines)
+{
+    QFont sized(font);
+    sized.setPixelSize(pixels);
+    const QFontMetrics metrics(sized);
+    QStringList parts = text.split(u'\n');
+    if (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
+    int widest = 0;
+    for (const QString &part : parts)
+        widest = std::max(widest, metrics.horizontalAdvance(part));
+    const int count = std::max(lines, int(parts.size()));
+    return {widest, metrics.height() + (count - 1) * metrics.lineSpacing()};
+}
+
+// Gives the label the largest font up to its full size (full pixels) at which its text, measured
+// in the font the platform actually uses, fits the width and height.
+int fittingPixels(const ClockLabel *label, int full, int width, int height, int lines = 1)
+{
+    int pixels = full;
+    while (pixels > 6) {
+        const QSize need = textRoom(label->font(), pixels, label->text(), lines);
+        if (need.width() <= width && need.height() <= height)
+            break;
+        const double ratio = std::min(double(width) / std::max(1, need.width()), double(height) / std::max(1, need.height()));
+        pixels = std::max(6, std::min(pixels - 1, int(pixels * ratio)));
+    }
+    return pixels;
+}
+
 }  // namespace
 
 void frmClock::SetSettingsDialog(std::function<void(QWidget *owner)> open)
@@ -364,6 +396,7 @@ void frmClock::LayoutDisplay()
     rightAlign(lblNextAnteCaption, lblBlindsCaption);
     lblNextAnte->move(lblBlinds->x(), lblNextAnteCaption->y());
     lblMarquee->move(lblMarquee->x(), height() - (lblMarquee->height() + tw(100)));
+    fitTexts();
 }
 
 void frmClock::SetBlind(int level)
@@ -380,21 +413,66 @@ void frmClock::SetBlind(int level)
     lblLevel->setCaption(QString::number(level));
     lblLevel->move(right - lblLevel->width(), lblLevel->y());
     m_shownLevel = level;
-    LayoutBlindBoxes();
+    fitTexts();
+}
+
+double frmClock::layoutScale() const
+{
+    return height() / double(tw(DesignHeight));
 }
 
 void frmClock::LayoutBlindBoxes()
 {
-    shpBlinds->resize(lblBlindsCaption->width() + lblBlinds->width() + tw(900), shpBlinds->height());
+    // The boxes stay between the prize ladder's box and the figures' box: wide blinds shrink.
+    const int gap = tw(100);
+    const int room = Shape3->x() - rightOf(Shape2) - 2 * gap - lblBlindsCaption->width() - tw(900);
+    const QList<ClockLabel *> values{lblBlinds, lblAnte, lblNextLevel, lblNextAnte};
+    int widest = 0;
+    for (ClockLabel *value : values) {
+        value->setFontPixels(fittingPixels(value, qRound(value->designPixels() * layoutScale()), room, height()));
+        widest = std::max(widest, value->width());
+    }
+    shpBlinds->resize(lblBlindsCaption->width() + widest + tw(900), shpBlinds->height());
     centre(shpBlinds);
     lblBlindsCaption->move(shpBlinds->x() + tw(250), lblBlindsCaption->y());
-    lblBlinds->move(rightOf(shpBlinds) - (lblBlinds->width() + tw(250)), lblBlinds->y());
     for (ClockLabel *caption : {lblAnteCaption, lblNextLevelCaption, lblNextAnteCaption})
         caption->move(rightOf(lblBlindsCaption) - caption->width(), caption->y());
-    for (ClockLabel *value : {lblAnte, lblNextLevel, lblNextAnte})
-        value->move(lblBlinds->x(), value->y());
+    for (ClockLabel *value : values)
+        value->move(rightOf(shpBlinds) - (widest + tw(250)), value->y());
     shpNext->setGeometry(shpBlinds->x(), shpNext->y(), shpBlinds->width(), shpNext->height());
     centre(lblBreakNotice);
+}
+
+void frmClock::fitTexts()
+{
+    LayoutBlindBoxes();
+    const double scale = layoutScale();
+    const auto full = [scale](const ClockLabel *label) { return qRound(label->designPixels() * scale); };
+    const int gap = std::max(2, qRound(tw(100) * scale));
+    // The level number keeps its right edge on its box, up to four digits and more.
+    lblLevel->setFontPixels(fittingPixels(lblLevel, full(lblLevel), shpLevel->width() - gap,
+                                          bottomOf(shpLevel) - lblLevel->y() - 1));
+    lblLevel->move(rightOf(shpLevel) - lblLevel->width(), lblLevel->y());
+    // The title between the logo and the level box.
+    lblTitle->setFontPixels(fittingPixels(lblTitle, full(lblTitle), shpLevel->x() - rightOf(imgLogo) - 2 * gap, height()));
+    centre(lblTitle);
+    for (ClockLabel *figure : {lblTotalTime, lblBreak, lblStack, lblPlayers, lblPrize})
+        figure->setFontPixels(fittingPixels(figure, full(figure), rightOf(Shape3) - figure->x() - gap, height()));
+    // Every line of the ladder whole, places and amounts in one size so their lines stay level.
+    const int ladder = std::min(
+        fittingPixels(lblPrizePool1, full(lblPrizePool1), lblPrizePool1->width(), lblPrizePool1->height(), m_ladderLines),
+        fittingPixels(lblPrizePool2, full(lblPrizePool2), lblPrizePool2->width(), lblPrizePool2->height(), m_ladderLines));
+    lblPrizePool1->setFontPixels(ladder);
+    lblPrizePool2->setFontPixels(ladder);
+    // The two side boxes, of one height, hold the ladder and the figures whole.
+    const int contentBottom = std::max(bottomOf(lblPrize), bottomOf(lblPrizePool1)) + gap;
+    const int boxHeight = std::max(Shape2->height(), contentBottom - Shape2->y());
+    Shape2->resize(Shape2->width(), boxHeight);
+    Shape3->resize(Shape3->width(), boxHeight);
+    // PAUSED stands between the digits and the blinds, never over the blinds line.
+    const int pausedBottom = shpBlinds->y() - gap;
+    if (bottomOf(lblPaused) > pausedBottom)
+        lblPaused->move(lblPaused->x(), pausedBottom - lblPaused->height());
 }
 
 void frmClock::showDigits(bool recentre)
@@ -462,6 +540,7 @@ void frmClock::syncFromEngine()
     lblPrizePool2->setCaption(m_engine.ladder().amounts());
     if (!m_ready)
         return;
+    fitTexts();
     lblPaused->setVisible(m_engine.paused());
     const bool onBreak = m_engine.onBreak();
     if (lblBreakNotice->isHidden() == onBreak) {
@@ -520,7 +599,7 @@ void frmClock::resizeEvent(QResizeEvent *event)
     RefreshBackground();
     // The window manager may size the window after the start-up laid it out: centre again.
     if (m_ready) {
-        LayoutBlindBoxes();
+        fitTexts();
         showDigits(true);
     }
 }

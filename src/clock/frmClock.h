@@ -72,6 +72,10 @@ private:
     void SetUpClock();
     void LayoutDisplay();
     void LayoutBlindBoxes();
+    // Texts that grow shrink to their boxes instead of running under their neighbours.
+    void fitTexts();
+    // The layout's size against the size it was designed at (1 before the window is scaled).
+    double layoutScale() const;
     void showDigits(bool recentre);
     void syncFromEngine();
     void armTimer();

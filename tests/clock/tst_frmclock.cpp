@@ -15,6 +15,7 @@
 #include "core/textfile.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QMouseEvent>
 #include <QTest>
@@ -90,6 +91,8 @@ private Q_SLOTS:
     void backgroundPicture();
     void autoSizerKeepsProportions();
     void takesTheWholeScreen();
+    void nothingCutOrOverlapping_data();
+    void nothingCutOrOverlapping();
     void adjustBrightness_data();
     void adjustBrightness();
 };
@@ -413,6 +416,87 @@ void TestFrmClock::takesTheWholeScreen()
     frmClock clock(&time);
     clock.Load();
     QCOMPARE(clock.geometry(), clock.screen()->geometry());
+}
+
+void TestFrmClock::nothingCutOrOverlapping_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1600x1000") << QSize(1600, 1000);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+}
+
+// A crowded display: a long title, wide blinds, nine paid places, a four-digit level, paused.
+void TestFrmClock::nothingCutOrOverlapping()
+{
+    QFETCH(QSize, size);
+    QByteArray paid = "h\r\nx,1-500\r\n";
+    for (int place = 1; place <= 9; ++place)
+        paid += QByteArray::number(place) + (place == 1 ? ",20\r\n" : ",10\r\n");
+    OpenClock c(3,
+                "L,SB,BB,Ante,Min,Break\r\n1,\"100,000\",\"200,000\",\"25,000\",20,0\r\n"
+                "2,\"150,000\",\"300,000\",\"50,000\",20,0\r\n",
+                paid);
+    TournamentSettings.Title = QStringLiteral("Grand Winter Championship Main Event Day 2 Final Table");
+    TournamentSettings.Entries = 400;
+    TournamentSettings.Players = 388;
+    TournamentSettings.Buyin = Currency::fromWhole(250000);
+    TournamentSettings.Time = QStringLiteral("88:88");
+    c.clock.engine().updateCounters();
+    c.clock.engine().prizePool();
+    c.clock.CountDown();
+    c.clock.SetBlind(1);
+    c.clock.lblLevel->setCaption(QStringLiteral("1000"));
+    c.clock.SetBlind(1000);
+    // The test's screen is smaller than the sizes tried: the window is sized hidden.
+    c.clock.hide();
+    const QSize before = c.clock.size();
+    c.clock.resize(size);
+    QResizeEvent resized(size, before);
+    QApplication::sendEvent(&c.clock, &resized);
+    QCOMPARE(c.clock.size(), size);
+    c.clock.engine().setPaused(true);
+    QVERIFY(!c.clock.lblPaused->isHidden());
+
+    const auto inside = [](const QWidget *w, const QWidget *box) {
+        return box->geometry().contains(w->geometry());
+    };
+    const auto apart = [](const QWidget *a, const QWidget *b) { return !a->geometry().intersects(b->geometry()); };
+    const auto textFits = [](const ClockLabel *l) {
+        const QFontMetrics m(l->font());
+        QStringList lines = l->text().split(u'\n');
+        if (lines.size() > 1 && lines.last().isEmpty())
+            lines.removeLast();
+        int widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, m.horizontalAdvance(line));
+        return widest <= l->width() && int(lines.size()) * m.lineSpacing() <= l->height() + m.leading() + 1;
+    };
+    const frmClock &k = c.clock;
+    const auto where = [](const QWidget *w) {
+        const QRect r = w->geometry();
+        return QStringLiteral("%1: %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY(inside(k.lblLevel, k.shpLevel));
+    QVERIFY(textFits(k.lblLevel));
+    QVERIFY(apart(k.lblTitle, k.shpLevel));
+    QVERIFY(apart(k.lblTitle, k.imgLogo));
+    QVERIFY(textFits(k.lblTitle));
+    QCOMPARE(k.lblPrizePool1->text().count(u'\n'), 9);
+    QVERIFY(textFits(k.lblPrizePool1));
+    QVERIFY(textFits(k.lblPrizePool2));
+    QVERIFY2(inside(k.lblPrizePool1, k.Shape2), qPrintable(where(k.lblPrizePool1) + u' ' + where(k.Shape2)));
+    QVERIFY2(inside(k.lblPrize, k.Shape3), qPrintable(where(k.lblPrize) + u' ' + where(k.Shape3)));
+    QVERIFY(textFits(k.lblPrize));
+    for (const ClockLabel *l : {k.lblBlindsCaption, k.lblBlinds, k.lblAnteCaption, k.lblAnte})
+        QVERIFY2(inside(l, k.shpBlinds) && textFits(l), qPrintable(l->objectName()));
+    for (const ClockLabel *l : {k.lblNextLevelCaption, k.lblNextLevel, k.lblNextAnteCaption, k.lblNextAnte})
+        QVERIFY2(inside(l, k.shpNext) && textFits(l), qPrintable(l->objectName()));
+    QVERIFY(apart(k.lblBlinds, k.lblBlindsCaption));
+    QVERIFY(apart(k.lblPaused, k.lblBlinds));
+    QVERIFY(apart(k.lblPaused, k.lblBlindsCaption));
+    QVERIFY(apart(k.shpBlinds, k.Shape2) && apart(k.shpBlinds, k.Shape3));
+    QVERIFY(k.rect().contains(k.shpNext->geometry()));
 }
 
 void TestFrmClock::adjustBrightness_data()
