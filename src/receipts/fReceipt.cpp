@@ -8,6 +8,7 @@
 #include "core/texthelpers.h"
 #include "core/twips.h"
 #include "core/wallclock.h"
+#include "players/fPlayerActivity.h"
 #include "players/fPlayerProperties.h"
 #include "players/fSelectPlayer.h"
 #include "players/playerrecord.h"
@@ -170,7 +171,7 @@ void fReceipt::buildControls()
     });
     connect(cSearch, &QPushButton::clicked, this, &fReceipt::searchPlayer);
     connect(cNewPlayer, &QPushButton::clicked, this, &fReceipt::newOrEditPlayer);
-    connect(cmdPlayerActivity, &QPushButton::clicked, this, &fReceipt::playerActivity);
+    connect(cmdPlayerActivity, &QPushButton::clicked, this, [this] { ShowPlayerActivity(this); });
     connect(cMultitable, &QComboBox::currentIndexChanged, this, &fReceipt::tournamentChosen);
     connect(cSingletable, &QComboBox::currentIndexChanged, this, &fReceipt::singleTableChosen);
     connect(cTournamentBuyin, &QPushButton::clicked, this, &fReceipt::TournamentBuyin);
@@ -552,15 +553,6 @@ void fReceipt::newOrEditPlayer()
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
     }
-}
-
-void fReceipt::playerActivity()
-{
-    if (SelectedPlayerId == 0) {
-        UnicodeMsgBox(QStringLiteral("Select a player first"), MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        return;
-    }
-    screens::ShowModal(QStringLiteral("fPlayerActivity"), this);
 }
 
 void fReceipt::ShowQualifierFrame()

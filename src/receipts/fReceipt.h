@@ -106,7 +106,6 @@ private:
     void qualifierPicked();
     void searchPlayer();
     void newOrEditPlayer();
-    void playerActivity();
     void lookUpNumber(const QString &number);
     bool passesPrechecks(BuyInSale &sale);
     void afterSale(const BuyInSale &sale, const SoldBuyIn &sold);
