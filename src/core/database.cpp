@@ -17,6 +17,7 @@ namespace db {
 namespace {
 
 QAtomicInt connectionCounter;
+QAtomicInteger<qint64> statementsSent;
 
 QString nextConnectionName()
 {
@@ -186,6 +187,11 @@ QString ColumnList(const QStringList &names)
     for (const QString &name : names)
         checked << Identifier(name);
     return checked.join(QLatin1String(", "));
+}
+
+qint64 StatementsSent()
+{
+    return statementsSent.loadRelaxed();
 }
 
 QString SeatColumn(int seat, const QString &field)
@@ -562,6 +568,7 @@ QSqlQuery Connection::unprepared(const QString &sql)
 
 QSqlQuery Connection::finished(QSqlQuery query, bool ok)
 {
+    statementsSent.fetchAndAddRelaxed(1);
     if (!ok) {
         const QSqlError error = query.lastError();
         throw DbError(describe(error), error.nativeErrorCode(), isBusyError(error, engine())).about(m_settings);

@@ -229,6 +229,10 @@ QString Identifier(const QString &name);
 // Names of the program's own lists, each checked as Identifier, joined by ", ".
 QString ColumnList(const QStringList &names);
 
+// How many statements this process has sent to the engines so far; benchmarks count a screen's
+// queries by the difference.
+qint64 StatementsSent();
+
 // The seats of a table row, each with its slot columns (seat_N_pid, seat_N_pname, ...).
 constexpr int SeatsPerTableRow = 12;
 // A seat's slot column: seat 1 to SeatsPerTableRow and the field ("pid") give "seat_1_pid".

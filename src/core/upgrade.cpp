@@ -287,7 +287,8 @@ private:
 
     // The register grows to many thousands of players: its searches and look-ups go through
     // indexes (the typed prefix of a name or number, a number by value, a nickname, the Soundex
-    // key), and so do the journal rows of one player.
+    // key), and so do the journal rows of one player and the seats' entries of one tournament,
+    // which the seating chart checks at every refresh.
     void addSearchIndexes()
     {
         const db::Dialect &dialect = m_c.dialect();
@@ -306,6 +307,8 @@ private:
         index("players_number_digits", players, dialect.digitsValue(QStringLiteral("player_number")));
         index("players_soundex", players, QStringLiteral("soundex"));
         index("transactions_player_id", QStringLiteral("transactions"), QStringLiteral("player_id"));
+        index("transactions_tournament_seats", QStringLiteral("transactions"),
+              QStringLiteral("tournament_id, table_id, player_id"));
     }
 
     db::Connection &m_c;

@@ -68,9 +68,8 @@ void markLockRow(db::Connection &connection)
 
 // One try: begins the session's transaction and writes the lock row, waiting up to one try's
 // time for another holder. Throws DbError, busy when the lock stayed held.
-void lockOnce(db::Connection &connection)
+void lockOnce(db::Connection &connection, int wait)
 {
-    const int wait = WriteLockTiming().tryWaitMilliseconds;
     if (connection.engine() == db::Engine::PostgreSQL) {
         // Kept by the connection, so a session sends only its BEGIN before the wait. The body's
         // statements wait no longer than a try either; under the lock nothing should hold them.
@@ -84,9 +83,8 @@ void lockOnce(db::Connection &connection)
 
 // The upgrade's try: holds the lock row, when there is one, without writing it, so that an upgrade
 // with nothing to do changes nothing but the stamp.
-void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow)
+void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow, int wait)
 {
-    const int wait = WriteLockTiming().tryWaitMilliseconds;
     if (connection.engine() != db::Engine::PostgreSQL) {
         beginImmediate(connection, wait);
         return;
@@ -117,22 +115,43 @@ void backOff(int count)
     QThread::usleep(static_cast<unsigned long>(steps * WriteLockTiming().pauseUnitMicroseconds));
 }
 
+void rollbackQuietly(db::Connection &connection)
+{
+    if (!connection.inTransaction())
+        return;
+    try {
+        connection.rollback();
+    } catch (const db::DbError &) {
+        // Giving up or retrying either way; the connection goes with the session.
+    }
+}
+
+using LockTry = std::function<void(int waitMilliseconds)>;
+
+// One short try without a question: false when the lock stayed held, any other failure thrown.
+bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce)
+{
+    try {
+        tryOnce(WriteLockTiming().tryOnceMilliseconds);
+        return true;
+    } catch (const db::DbError &error) {
+        rollbackQuietly(connection);
+        if (error.isBusy() && !dynamic_cast<const MissingLockRow *>(&error))
+            return false;
+        throw;
+    }
+}
+
 // Locks the row with its retries and the question; true when the session now holds the lock.
-bool SetLockRow(db::Connection &connection, const std::function<void()> &tryOnce)
+bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
 {
     int count = 0;
     for (;;) {
         try {
-            tryOnce();
+            tryOnce(WriteLockTiming().tryWaitMilliseconds);
             return true;
         } catch (const db::DbError &error) {
-            if (connection.inTransaction()) {
-                try {
-                    connection.rollback();
-                } catch (const db::DbError &) {
-                    // Giving up or retrying either way; the connection goes with the session.
-                }
-            }
+            rollbackQuietly(connection);
             if (dynamic_cast<const MissingLockRow *>(&error))
                 throw;
             if (!error.isBusy()) {
@@ -215,7 +234,7 @@ void WriteSession::commit()
     end(true);
 }
 
-bool WriteSession::take(bool forUpgrade)
+bool WriteSession::take(bool forUpgrade, LockWait wait)
 {
     // A second take on this thread would wait for itself.
     if (isHeld() || sessionHeld)
@@ -225,7 +244,7 @@ bool WriteSession::take(bool forUpgrade)
         db::Connection &connection = m_upgradeConnection.emplace(mMain::ConnectionString);
         // The upgrade, which makes the lock table and row, goes on without them.
         const bool hasLockRow = connection.tableExists(QStringLiteral("lock"));
-        return hold(connection, [&] { lockOnceForUpgrade(connection, hasLockRow); });
+        return hold(connection, [&](int ms) { lockOnceForUpgrade(connection, hasLockRow, ms); }, wait);
     }
     // A kept connection answers once before it is used: the server may have gone meanwhile.
     if (kept.connection && kept.settings == mMain::ConnectionString) {
@@ -236,12 +255,13 @@ bool WriteSession::take(bool forUpgrade)
         }
     }
     db::Connection &connection = keptConnection();
-    return hold(connection, [&] { lockOnce(connection); });
+    return hold(connection, [&](int ms) { lockOnce(connection, ms); }, wait);
 }
 
-bool WriteSession::hold(db::Connection &connection, const std::function<void()> &tryOnce)
+bool WriteSession::hold(db::Connection &connection, const LockTry &tryOnce, LockWait wait)
 {
-    if (!SetLockRow(connection, tryOnce)) {
+    const bool held = wait == LockWait::TryOnce ? TryLockRowOnce(connection, tryOnce) : SetLockRow(connection, tryOnce);
+    if (!held) {
         m_upgradeConnection.reset();
         return false;
     }
@@ -278,15 +298,15 @@ void CloseKeptWriteConnection()
     kept.connection.reset();
 }
 
-bool LockDatabase(WriteSession &session, bool take)
+bool LockDatabase(WriteSession &session, bool take, LockWait wait)
 {
     if (take)
-        return session.take(false);
+        return session.take(false, wait);
     session.end(false);
     return false;
 }
 
 bool LockDatabaseForUpgrade(WriteSession &session)
 {
-    return session.take(true);
+    return session.take(true, LockWait::AskToRetry);
 }

@@ -17,6 +17,12 @@
 #include <functional>
 #include <optional>
 
+// How a take answers a lock that another workstation holds.
+enum class LockWait {
+    AskToRetry,  // retries, then asks "Retry ?" while it stays held
+    TryOnce,     // one short try and no question: for housekeeping that can wait for its next turn
+};
+
 class WriteSession {
 public:
     WriteSession() = default;
@@ -37,10 +43,10 @@ public:
     static bool heldOnThisThread();
 
 private:
-    friend bool LockDatabase(WriteSession &session, bool take);
+    friend bool LockDatabase(WriteSession &session, bool take, LockWait wait);
     friend bool LockDatabaseForUpgrade(WriteSession &session);
-    bool take(bool forUpgrade);
-    bool hold(db::Connection &connection, const std::function<void()> &tryOnce);
+    bool take(bool forUpgrade, LockWait wait);
+    bool hold(db::Connection &connection, const std::function<void(int waitMilliseconds)> &tryOnce, LockWait wait);
     void end(bool committed);
 
     db::Connection *m_connection = nullptr;
@@ -56,10 +62,11 @@ void RefuseInsideWriteSession(const char *what);
 void CloseKeptWriteConnection();
 
 // take = true: opens the write session; true when this workstation now holds the lock, false when
-// it was not obtained (the user has been told why, or chose not to retry). A connection that
-// cannot be opened, or a lock table that is missing or empty, throws DbError to the caller.
+// it was not obtained (the user has been told why, or chose not to retry; with TryOnce: the lock
+// was held, and nobody is told). A connection that cannot be opened, or a lock table that is
+// missing or empty, throws DbError to the caller; so does any other failure of a TryOnce take.
 // take = false: ends the session, rolling back whatever was not committed; always false.
-bool LockDatabase(WriteSession &session, bool take);
+bool LockDatabase(WriteSession &session, bool take, LockWait wait = LockWait::AskToRetry);
 
 // The write session of the schema upgrade: as LockDatabase, and it also keeps other upgrades out,
 // so two workstations starting together upgrade one after the other. Works before the lock table
@@ -76,6 +83,8 @@ struct LockTiming {
     int pauseUnitMicroseconds = 100;
     // The one yield to the event loop before each pause; empty = process pending events.
     std::function<void()> yield;
+    // The one try of LockWait::TryOnce, short enough not to stall a screen's refresh.
+    int tryOnceMilliseconds = 100;
 };
 
 // The timing every take uses; tests shorten it.

@@ -74,13 +74,16 @@ inline QString SecurityRefusal(const QString &what)
 template <typename Value, typename Reason>
 using WriteStep = std::variant<Value, Refusal<Reason>>;
 
+// wait: TryOnce for housekeeping that nobody asked for, which gives up (NotLocked) without a
+// question when another workstation holds the lock.
 template <typename Value, typename Reason>
-WriteOutcome<Value, Reason> RunWrite(const std::function<WriteStep<Value, Reason>(WriteSession &)> &body)
+WriteOutcome<Value, Reason> RunWrite(const std::function<WriteStep<Value, Reason>(WriteSession &)> &body,
+                                     LockWait wait = LockWait::AskToRetry)
 {
     using Outcome = WriteOutcome<Value, Reason>;
     try {
         WriteSession session;
-        if (!LockDatabase(session, true)) {
+        if (!LockDatabase(session, true, wait)) {
             Outcome outcome;
             outcome.status = WriteStatus::NotLocked;
             return outcome;
