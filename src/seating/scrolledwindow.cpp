@@ -152,6 +152,11 @@ void ScrolledWindow::ArrangeConstituentControls()
     }
 }
 
+void ScrolledWindow::PlaceContent(QWidget *control, const QRect &unscrolled)
+{
+    control->setGeometry(unscrolled.translated(m_offsetX, m_offsetY));
+}
+
 void ScrolledWindow::ScrollContents()
 {
     const int dx = -HScroll() - m_offsetX;

@@ -30,6 +30,9 @@ public:
     void ResetScroll();
     // Measures the contents and shows, places and ranges the bars and the corner box, or hides them.
     void ArrangeConstituentControls();
+    // Places a contained control at its unscrolled area (pixels), where the bars' values put it, so
+    // that a screen can change some of its contents without scrolling all of them home and back.
+    void PlaceContent(QWidget *control, const QRect &unscrolled);
 
     QScrollBar *vbarWindow;
     QScrollBar *hbarWindow;

@@ -2,6 +2,7 @@
 
 #include "seating/fAddTables.h"
 #include "seating/fAddTablesMulti.h"
+#include "seating/fSeatingChartMulti.h"
 #include "seating/fSeatingChartSingle.h"
 #include "shell/screens.h"
 
@@ -10,4 +11,5 @@ void RegisterSeatingScreens()
     screens::RegisterChild(QStringLiteral("fAddTablesMulti"), [] { return new fAddTablesMulti; });
     screens::RegisterChild(QStringLiteral("fAddTables"), [] { return new fAddTables; });
     screens::RegisterChild(QStringLiteral("fSeatingChartSingle"), [] { return new fSeatingChartSingle; });
+    screens::RegisterChild(QStringLiteral("fSeatingChartMulti"), [] { return new fSeatingChartMulti; });
 }

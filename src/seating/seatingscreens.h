@@ -3,5 +3,6 @@
 
 // Seating, "S&eats / Tables", "&Multi-table" opens the tournament tables screen "fAddTablesMulti",
 // "&Single-table" the single-table setup "fAddTables"; Seating, "&Single-table" opens the
-// single-table chart "fSeatingChartSingle".
+// single-table chart "fSeatingChartSingle" and "&Multi-table" the multi-table chart
+// "fSeatingChartMulti".
 void RegisterSeatingScreens();

@@ -252,7 +252,7 @@ void fMain::buildPopUps()
     items(mnuPopUp_Single, mnuPopUp1,
           {QStringLiteral("&Reprint Receipt"), QStringLiteral("&Cancel Receipt"), QStringLiteral("&Prize"),
            QStringLiteral("&Add Seat"), QStringLiteral("&Close Table")},
-          [this](int i) { runPopUp(SingleSeatCommand(i, Tag(mnuPlayerName1))); });
+          [this](int i) { RunPopUp(SingleSeatCommand(i, Tag(mnuPlayerName1))); });
     mnuPopUp1[3]->setVisible(false);
     mnuPopUp1[4]->setVisible(false);
 
@@ -260,19 +260,19 @@ void fMain::buildPopUps()
     items(mnuPopUp_Multi, mnuPopUp2,
           {QStringLiteral("&Reprint Receipt"), QStringLiteral("&Cancel Receipt"), QStringLiteral("&Move"),
            QStringLiteral("&Prize"), QStringLiteral("R&ebuy"), QStringLiteral("&Addon"), QStringLiteral("&Bust")},
-          [this](int i) { runPopUp(MultiSeatCommand(i, Tag(mnuPlayerName2))); });
+          [this](int i) { RunPopUp(MultiSeatCommand(i, Tag(mnuPlayerName2))); });
 
     mnuPopUp_MultiHead = popUp("mnuPopUp_MultiHead", nullptr, nullptr);
     items(mnuPopUp_MultiHead, mnuPopUp3,
           {QStringLiteral("&Receipt"), QStringLiteral("Add &Seat"), QStringLiteral("Add &Table"),
            QStringLiteral("&Close Tournament"), QStringLiteral("&Delete Table"), QStringLiteral("&Prize Pool")},
-          [this](int i) { runPopUp(MultiHeadCommand(i, Tag(mnuPopUp_MultiHead))); });
+          [this](int i) { RunPopUp(MultiHeadCommand(i, Tag(mnuPopUp_MultiHead))); });
 
     mnuPopUp_SingleHead = popUp("mnuPopUp_SingleHead", nullptr, nullptr);
     items(mnuPopUp_SingleHead, mnuPopUp4,
           {QStringLiteral("&Receipt"), QStringLiteral("Add &Seat"), QStringLiteral("&Close Table"),
            QStringLiteral("&Delete Table"), QStringLiteral("&Prize Pool")},
-          [this](int i) { runPopUp(SingleHeadCommand(i, Tag(mnuPopUp_SingleHead))); });
+          [this](int i) { RunPopUp(SingleHeadCommand(i, Tag(mnuPopUp_SingleHead))); });
 }
 
 const QList<QAction *> &fMain::items(Menu menu) const
@@ -417,7 +417,7 @@ void fMain::startClock()
     QProcess::startDetached(clockFolder.filePath(QStringLiteral("pendax")), {}, clockFolder.path());
 }
 
-void fMain::runPopUp(const PopUpCommand &command)
+void fMain::RunPopUp(const PopUpCommand &command)
 {
     switch (command.kind) {
     case PopUpCommand::Kind::Nothing:

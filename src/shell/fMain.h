@@ -36,6 +36,9 @@ public:
     // Opens what a name stands for (see screens.h): a child screen already open is brought to the
     // front instead of opened twice. Answers the child screen shown, if any.
     QWidget *Open(const QString &name);
+    // Runs what a pop-up item (or a chart button that does the same) stands for: a value left in
+    // HandOverSelection and a screen shown, or a move or bust on the multi-table chart.
+    void RunPopUp(const PopUpCommand &command);
     // Closes every child window; answers false when one refused to close.
     bool CloseAllChildren();
     QMdiArea *mdiArea() const { return m_mdiArea; }
@@ -81,7 +84,6 @@ private:
     void fillWindowMenu();
     void startClock();
     void cTournament_Click();
-    void runPopUp(const PopUpCommand &command);
     void subWindowActivated(QMdiSubWindow *window);
     void notifyActivated(QWidget *screen);
     QMdiSubWindow *findChildWindow(const QString &name) const;

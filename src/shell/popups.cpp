@@ -15,7 +15,9 @@ int number(const QStringList &tag, int field)
     return static_cast<int>(RoundHalfEven(LeadingNumber(tag.value(field))));
 }
 
-PopUpCommand show(const QString &handOver, const QString &screen, bool hideSeatingMatrix = false)
+}  // namespace
+
+PopUpCommand ShowCommand(const QString &handOver, const QString &screen, bool hideSeatingMatrix)
 {
     PopUpCommand command;
     command.kind = PopUpCommand::Kind::Show;
@@ -24,8 +26,6 @@ PopUpCommand show(const QString &handOver, const QString &screen, bool hideSeati
     command.hideSeatingMatrix = hideSeatingMatrix;
     return command;
 }
-
-}  // namespace
 
 void SetTag(QObject *holder, const QStringList &fields)
 {
@@ -41,9 +41,9 @@ PopUpCommand SingleSeatCommand(int index, const QStringList &tag)
 {
     const QString receipt = tag.value(0);
     switch (index) {
-    case 0: return show(receipt, QStringLiteral("fReceiptReprint"));
-    case 1: return show(receipt, QStringLiteral("fReceiptCancel"));
-    case 2: return show(receipt, QStringLiteral("fPrize"));
+    case 0: return ShowCommand(receipt, QStringLiteral("fReceiptReprint"));
+    case 1: return ShowCommand(receipt, QStringLiteral("fReceiptCancel"));
+    case 2: return ShowCommand(receipt, QStringLiteral("fPrize"));
     default: return {};  // "&Add Seat" and "&Close Table" are never visible
     }
 }
@@ -52,11 +52,11 @@ PopUpCommand MultiSeatCommand(int index, const QStringList &tag)
 {
     const QString receipt = tag.value(0);
     switch (index) {
-    case 0: return show(receipt, QStringLiteral("fReceiptReprint"));
-    case 1: return show(receipt, QStringLiteral("fReceiptCancel"));
-    case 3: return show(receipt, QStringLiteral("fPrize"));
-    case 4: return show(receipt, QStringLiteral("fReceiptRebuyPlayer"));
-    case 5: return show(receipt, QStringLiteral("fReceiptAddonPlayer"));
+    case 0: return ShowCommand(receipt, QStringLiteral("fReceiptReprint"));
+    case 1: return ShowCommand(receipt, QStringLiteral("fReceiptCancel"));
+    case 3: return ShowCommand(receipt, QStringLiteral("fPrize"));
+    case 4: return ShowCommand(receipt, QStringLiteral("fReceiptRebuyPlayer"));
+    case 5: return ShowCommand(receipt, QStringLiteral("fReceiptAddonPlayer"));
     case 2: {
         PopUpCommand move;
         move.kind = PopUpCommand::Kind::Move;
@@ -84,13 +84,13 @@ PopUpCommand MultiHeadCommand(int index, const QStringList &tag)
     const QString addTables = QStringLiteral("fAddTablesMulti");
     switch (index) {
     case 0:
-        return show(u'M' + tournament, tag.value(1) == QLatin1String("Chip Count") ? QStringLiteral("fChipCount")
+        return ShowCommand(u'M' + tournament, tag.value(1) == QLatin1String("Chip Count") ? QStringLiteral("fChipCount")
                                                                                      : QStringLiteral("fReceipt"));
-    case 1: return show(u'S' + tournament, addTables, true);
-    case 2: return show(u'T' + tournament, addTables, true);
-    case 3: return show(u'C' + tournament, addTables, true);
-    case 4: return show(u'D' + tournament + u',' + tag.value(2), addTables, true);
-    case 5: return show(tournament, QStringLiteral("fPrizePool"));
+    case 1: return ShowCommand(u'S' + tournament, addTables, true);
+    case 2: return ShowCommand(u'T' + tournament, addTables, true);
+    case 3: return ShowCommand(u'C' + tournament, addTables, true);
+    case 4: return ShowCommand(u'D' + tournament + u',' + tag.value(2), addTables, true);
+    case 5: return ShowCommand(tournament, QStringLiteral("fPrizePool"));
     default: return {};
     }
 }
@@ -99,11 +99,11 @@ PopUpCommand SingleHeadCommand(int index, const QStringList &tag)
 {
     const QString table = tag.value(0);
     switch (index) {
-    case 0: return show(u'S' + table, QStringLiteral("fReceipt"));
-    case 1: return show(u'S' + table, QStringLiteral("fAddTables"));
-    case 2: return show(u'C' + table, QStringLiteral("fAddTables"));
-    case 3: return show(u'D' + table, QStringLiteral("fAddTables"));
-    case 4: return show(table, QStringLiteral("fPrizePoolSingle"));
+    case 0: return ShowCommand(u'S' + table, QStringLiteral("fReceipt"));
+    case 1: return ShowCommand(u'S' + table, QStringLiteral("fAddTables"));
+    case 2: return ShowCommand(u'C' + table, QStringLiteral("fAddTables"));
+    case 3: return ShowCommand(u'D' + table, QStringLiteral("fAddTables"));
+    case 4: return ShowCommand(table, QStringLiteral("fPrizePoolSingle"));
     default: return {};
     }
 }

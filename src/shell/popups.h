@@ -33,6 +33,10 @@ struct PopUpCommand {
     QString playerNumber;            // Move
 };
 
+// A value left in HandOverSelection and the screen then shown; hideSeatingMatrix hides the
+// screen's fraSeatingMatrix once it is shown.
+PopUpCommand ShowCommand(const QString &handOver, const QString &screen, bool hideSeatingMatrix = false);
+
 // The item index chosen in mnuPopUp1 .. mnuPopUp4, with the Tag of its pop-up.
 PopUpCommand SingleSeatCommand(int index, const QStringList &tag);
 PopUpCommand MultiSeatCommand(int index, const QStringList &tag);
