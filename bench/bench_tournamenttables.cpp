@@ -5,57 +5,33 @@
 //
 //     build/bench/bench_tournamenttables
 
-#include "support/testdb.h"
+#include "benchtables.h"
 
 #include "core/dialogs.h"
 #include "core/mMain.h"
 #include "seating/fAddTablesMulti.h"
 #include "seating/tablerow.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTableWidget>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace testsupport;
+using namespace benchtables;
 
 namespace {
-
-constexpr int Runs = 9;
-constexpr int Tables = 600;
-constexpr int Seats = 10;
-
-double median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 qint64 generateTournament(db::Connection &c)
 {
     db::Transaction transaction(c);
-    const qint64 id = c.insert(QStringLiteral("tournament"),
-                               db::Row()
-                                   .set(QStringLiteral("event_name"), QStringLiteral("Bench Main Event"))
-                                   .set(QStringLiteral("date"), QDate::currentDate())
-                                   .set(QStringLiteral("time"), QTime(18, 0))
-                                   .set(QStringLiteral("tables"), Tables)
-                                   .set(QStringLiteral("seats_per_table"), Seats)
-                                   .set(QStringLiteral("no_of_entries"), Tables * Seats / 3)
-                                   .set(QStringLiteral("re_buy"), Currency::fromWhole(100))
-                                   .set(QStringLiteral("total_collected"), Currency::fromWhole(500000))
-                                   .set(QStringLiteral("closed"), false)
-                                   .set(QStringLiteral("flight_id"), 0));
+    const qint64 id = AddTournament(c, db::Row()
+                                           .set(QStringLiteral("no_of_entries"), Tables * Seats / 3)
+                                           .set(QStringLiteral("re_buy"), Currency::fromWhole(100))
+                                           .set(QStringLiteral("total_collected"), Currency::fromWhole(500000)));
     qint64 player = 0;
     for (int t = 1; t <= Tables; ++t) {
-        TableRow table;
-        table.name = QString::number(t);
-        table.tournamentId = id;
-        table.eventName = QStringLiteral("Bench Main Event");
-        table.noOfPlayers = Seats;
-        const qint64 tableId = InsertTable(c, table);
+        const qint64 tableId = AddTable(c, id, t);
         db::Row seats;
         for (int n = 1; n <= Seats; ++n) {
             if (n % 3 == 1)
@@ -79,16 +55,11 @@ qint64 generateTournament(db::Connection &c)
 
 void benchmark(db::Engine engine, const char *name)
 {
-    TestDatabase database(engine, true);
-    UpgradeToFullSchema(database);
-    const mMain::ConnectionSettings settings = mMain::ConnectionString;
-    mMain::ResetState();
-    mMain::ConnectionString = settings;
-    mMain::AccessLevel = 2;
+    const std::unique_ptr<TestDatabase> database = StartDatabase(engine);
     mMain::CurrencySymbol = QStringLiteral("$");
     qint64 id = 0;
     {
-        db::Connection c = database.connect();
+        db::Connection c = database->connect();
         id = generateTournament(c);
     }
     DialogScript script;  // nothing may wait for a person
@@ -111,19 +82,14 @@ void benchmark(db::Engine engine, const char *name)
         if (run > 0)
             matrix << clock.nsecsElapsed() / 1e6;
     }
-    std::printf("%-10s show the status panel (%d x %d seats):  %8.1f ms\n", name, Tables, Seats, median(status));
+    std::printf("%-10s show the status panel (%d x %d seats):  %8.1f ms\n", name, Tables, Seats, Median(status));
     std::printf("%-10s fill the Seating Matrix (%d rows):     %8.1f ms\n", name, screen.flxSeatGrid->rowCount(),
-                median(matrix));
+                Median(matrix));
 }
 
 }  // namespace
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark(db::Engine::SQLite, "sqlite");
-    if (PostgresServer())
-        benchmark(db::Engine::PostgreSQL, "postgres");
-    return 0;
+    return RunOnEngines(argc, argv, benchmark);
 }
