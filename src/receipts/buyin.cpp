@@ -62,23 +62,6 @@ QStringList flightFindings(db::Connection &connection, qint64 tournamentId, qint
     return findings;
 }
 
-// The seat of an automatic choice: up to as many random draws as the table has seats, then the
-// first vacant seat in order; 0 when no seat is vacant.
-int pickSeat(const TableRow &table)
-{
-    const int seats = qBound(0, table.noOfPlayers, MaxSeats);
-    for (int draw = 0; draw < seats; ++draw) {
-        const int seat = 1 + static_cast<int>(mMain::Random().generateDouble() * seats);
-        if (table.seat(seat).isVacant())
-            return seat;
-    }
-    for (int seat = 1; seat <= seats; ++seat) {
-        if (table.seat(seat).isVacant())
-            return seat;
-    }
-    return 0;
-}
-
 // The table of an automatic tournament choice: one of the tables with room that have the fewest
 // used seats, each equally likely; none when no table has room.
 std::optional<qint64> pickTable(db::Connection &connection, qint64 tournamentId)
@@ -188,7 +171,7 @@ private:
         } else if (m_table->isFull() || !m_table->hasRoom()) {
             return refusal(BuyInRefusal::LastSeatSold, QStringLiteral("Last seat has just been sold!"));
         }
-        m_seat = pickSeat(*m_table);
+        m_seat = PickVacantSeat(*m_table);
         if (m_seat == 0)
             return refusal(BuyInRefusal::NoSeat, QStringLiteral("Could not allocate a seat! Please try again."));
         return {};
@@ -326,6 +309,21 @@ private:
 };
 
 }  // namespace
+
+int PickVacantSeat(const TableRow &table)
+{
+    const int seats = qBound(0, table.noOfPlayers, MaxSeats);
+    for (int draw = 0; draw < seats; ++draw) {
+        const int seat = 1 + static_cast<int>(mMain::Random().generateDouble() * seats);
+        if (table.seat(seat).isVacant())
+            return seat;
+    }
+    for (int seat = 1; seat <= seats; ++seat) {
+        if (table.seat(seat).isVacant())
+            return seat;
+    }
+    return 0;
+}
 
 void FillBuyInSettings(BuyInSale &sale)
 {

@@ -47,6 +47,12 @@ struct BuyInSale {
     bool skipsEntryChecks() const { return playerNumber == QLatin1String("1"); }
 };
 
+struct TableRow;
+
+// The seat of an automatic choice on the table: up to as many random draws as the table has seats,
+// then the first vacant seat in order; 0 when no seat is vacant.
+int PickVacantSeat(const TableRow &table);
+
 // The sale's settings from the shared variables, for the desk.
 void FillBuyInSettings(BuyInSale &sale);
 

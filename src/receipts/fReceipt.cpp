@@ -12,6 +12,7 @@
 #include "players/fPlayerProperties.h"
 #include "players/fSelectPlayer.h"
 #include "players/playerrecord.h"
+#include "receipts/deskplayer.h"
 #include "receipts/fSelectSeat.h"
 #include "receipts/receiptslip.h"
 #include "seating/tablerow.h"
@@ -38,8 +39,6 @@ constexpr int QualifierWidth = 3900;
 constexpr int PaymentLeft = 6840;
 constexpr int EntryCostRole = Qt::UserRole + 1;
 
-const QStringList paymentMarkers{QStringLiteral("<D>"), QStringLiteral("<Q>"), QStringLiteral("<R>")};
-
 // The list price: the stored price in whole units, halves away from zero.
 Currency listPrice(Currency stored)
 {
@@ -63,28 +62,6 @@ bool isSeatRefusal(BuyInRefusal reason)
 }
 
 }  // namespace
-
-PaymentTypes ReadPaymentTypes(const QStringList &columns)
-{
-    PaymentTypes types;
-    bool defaultFound = false;
-    for (const QString &column : columns) {
-        if (column.isEmpty())
-            break;
-        const int index = static_cast<int>(types.captions.size());
-        if (!defaultFound && column.contains(QLatin1String("<D>"))) {
-            types.defaultIndex = index;
-            defaultFound = true;
-        }
-        if (column.contains(QLatin1String("<Q>")))
-            types.qualifierIndex = index;
-        QString caption = column;
-        for (const QString &marker : paymentMarkers)
-            caption.remove(marker);
-        types.captions << caption;
-    }
-    return types;
-}
 
 fReceipt::fReceipt(QWidget *parent) : QWidget(parent)
 {
@@ -190,21 +167,8 @@ void fReceipt::buildControls()
 
 void fReceipt::LoadPaymentTypes()
 {
-    QStringList columns;
-    try {
-        db::Connection connection;
-        db::Query q = connection.select(QStringLiteral("SELECT payment_1, payment_2, payment_3, payment_4, payment_5, "
-                                                       "payment_6, payment_7 FROM config ORDER BY id LIMIT 1"));
-        if (q.next()) {
-            for (int n = 0; n < 7; ++n)
-                columns << q.value(n).toString();
-        }
-    } catch (const db::DbError &) {
-        // Read as none configured: the desk still sells, with an empty payment type.
-    }
-    const PaymentTypes types = ReadPaymentTypes(columns);
-    const int n = static_cast<int>(types.captions.size());
-    if (n == 0) {
+    const PaymentTypes types = ReadPaymentTypes(ReadPaymentColumns());
+    if (types.captions.isEmpty()) {
         optPayment.first()->hide();
         Label6->hide();
         UnicodeMsgBox(QStringLiteral("There are no Receipt Payment Types setup!\nPlease edit the System Options."),
@@ -212,25 +176,9 @@ void fReceipt::LoadPaymentTypes()
         optPayment.clear();
         return;
     }
-    // The column of buttons is centred on the panel.
-    const int firstTop = 680 - 71 * n;
-    PlaceControl(optPayment.first(), "optPayment(0)", {PaymentLeft, firstTop, 2700, 255});
-    for (int index = 1; index < n; ++index) {
-        auto *option = new QRadioButton(FramePayment);
-        PlaceControl(option, QStringLiteral("optPayment(%1)").arg(index), {PaymentLeft, firstTop + 280 * index, 2700, 255});
-        optPayment << option;
-    }
-    for (int index = 0; index < n; ++index)
-        optPayment[index]->setText(types.captions[index]);
-    const int labelWidth = static_cast<int>(PixelsToTwips(Label6->sizeHint().width()));
-    const int labelHeight = 255;
-    if (n >= 4)
-        PlaceControl(Label6, "Label6", {PaymentLeft - (labelWidth + 50), firstTop + 60, labelWidth, labelHeight});
-    else
-        PlaceControl(Label6, "Label6", {PaymentLeft, firstTop - (labelHeight + 50), labelWidth, labelHeight});
+    optPayment = PlacePaymentOptions(FramePayment, Label6, optPayment.first(), types, 71);
     DefaultPaymentIndex = types.defaultIndex;
     QualifierPaymentIndex = types.qualifierIndex;
-    optPayment[DefaultPaymentIndex]->setChecked(true);
 }
 
 QString fReceipt::SelectedPaymentType() const
@@ -454,18 +402,12 @@ bool fReceipt::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != tNumber || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        cOK->click();
+    switch (DeskNumberKey(*static_cast<QKeyEvent *>(event), tNumber->text(), false)) {
+    case NumberKey::Pass:
+        return false;
+    case NumberKey::Drop:
         return true;
-    }
-    if (key->key() == Qt::Key_Backspace || key->text().isEmpty())
-        return false;  // Backspace, and keys that type nothing (arrows, Tab)
-    const QChar typed = key->text().at(0);
-    if (typed < u'0' || typed > u'9')
-        return true;
-    if (tNumber->text().size() == PlayerNoDigits) {
-        // A complete number is looked up by the next key.
+    case NumberKey::LookUp:
         cOK->click();
         return true;
     }
@@ -474,43 +416,20 @@ bool fReceipt::eventFilter(QObject *watched, QEvent *event)
 
 void fReceipt::UpdateDisplay()
 {
-    const QString number = PlayerNumberValue(tNumber->text());
-    bool found = false;
-    try {
-        db::Connection connection;
-        db::Query q = connection.select(
-            QStringLiteral("SELECT id, first_name, last_name, nickname, street, suburb, fpp_points, player_number "
-                           "FROM players WHERE %1 = ? ORDER BY id LIMIT 1")
-                .arg(connection.dialect().digitsValue(QStringLiteral("player_number"))),
-            {number.isEmpty() ? QStringLiteral("0") : number});
-        if (q.next()) {
-            SelectedPlayerId = static_cast<qint32>(q.integer(QStringLiteral("id")));
-            lName->setText(q.text(QStringLiteral("first_name")) + u' ' + q.text(QStringLiteral("last_name")));
-            QString detail;
-            if (!q.text(QStringLiteral("nickname")).trimmed().isEmpty())
-                detail = NicknameCaption + QStringLiteral(": ") + q.text(QStringLiteral("nickname")) + u'\n';
-            detail += q.text(QStringLiteral("street"));
-            if (!q.text(QStringLiteral("suburb")).trimmed().isEmpty())
-                detail += QStringLiteral(" (") + q.text(QStringLiteral("suburb")) + u')';
-            lPlayerDetail->setText(detail);
-            FppBalance = qMax<qint64>(0, q.integer(QStringLiteral("fpp_points")));
-            Label5->setText(FppBalance > 0 ? QStringLiteral("FPP: ") + Currency::fromWhole(FppBalance).format(QStringLiteral("###,###"))
-                                           : QString());
-            tNumber->setText(q.text(QStringLiteral("player_number")));
-            found = true;
-        }
-    } catch (const db::DbError &) {
-        // Told as a number not found.
-    }
-    if (!found) {
+    const std::optional<FoundPlayer> player = LookUpTypedPlayer(tNumber->text(), this);
+    if (!player) {
         for (QLabel *label : {lName, lPlayerDetail, Label5})
             label->clear();
         FppBalance = 0;
-        SelectedPlayerId = 0;
-        UnicodeMsgBox(ProperCaseKeepCapitals(PlayerNumberCaption) + QStringLiteral(" not found"), MsgButtons::Ok,
-                      MsgIcon::Information, QString(), this);
         return;
     }
+    SelectedPlayerId = static_cast<qint32>(player->id);
+    lName->setText(player->name);
+    lPlayerDetail->setText(player->detail);
+    FppBalance = qMax<qint64>(0, player->fppPoints);
+    Label5->setText(FppBalance > 0 ? QStringLiteral("FPP: ") + Currency::fromWhole(FppBalance).format(QStringLiteral("###,###"))
+                                   : QString());
+    tNumber->setText(player->number);
     if (EntryCost > Currency())
         showFppOffer(PointsCover(FppBalance, EntryCost, FppValue));
     if (FramePlus4->isVisible() && QualifierId == 0)

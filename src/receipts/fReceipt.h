@@ -6,6 +6,7 @@
 
 #include "core/currency.h"
 #include "receipts/buyin.h"
+#include "receipts/paymentoptions.h"
 #include "shell/screens.h"
 
 #include <QList>
@@ -21,14 +22,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-
-// The payment captions of the configuration: the columns payment_1 on up to the first empty one.
-struct PaymentTypes {
-    QStringList captions;      // markers removed
-    int defaultIndex = 0;      // the first marked "<D>"; 0 when none is
-    int qualifierIndex = 0;    // the last marked "<Q>"; 0 when none is
-};
-PaymentTypes ReadPaymentTypes(const QStringList &columns);
 
 class fReceipt : public QWidget, public ActivatedScreen {
     Q_OBJECT

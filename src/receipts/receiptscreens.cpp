@@ -1,9 +1,14 @@
 #include "receipts/receiptscreens.h"
 
+#include "receipts/fChipCount.h"
 #include "receipts/fReceipt.h"
+#include "receipts/fReceiptRebuyPlayer.h"
 #include "shell/screens.h"
 
 void RegisterReceiptScreens()
 {
     screens::RegisterChild(QStringLiteral("fReceipt"), [] { return new fReceipt; });
+    screens::RegisterChild(QStringLiteral("fReceiptRebuyPlayer"), [] { return new fReceiptRebuyPlayer; });
+    screens::RegisterChild(QStringLiteral("fReceiptAddonPlayer"), [] { return new fReceiptAddonPlayer; });
+    screens::RegisterChild(QStringLiteral("fChipCount"), [] { return new fChipCount; });
 }

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 constexpr double PageWidth = 4422.6;  // 7.8 cm; the header is centred on it
@@ -35,10 +37,15 @@ QString ReceiptSlipWriter::money(Currency value)
 
 QString ReceiptSlipWriter::entryCostText(Currency entryCost, Currency adminFee, Currency otherFee)
 {
-    QString text = QStringLiteral("Entry Cost: ") + money(entryCost);
+    return amountWithFees(QStringLiteral("Entry Cost: "), entryCost, adminFee, otherFee);
+}
+
+QString ReceiptSlipWriter::amountWithFees(const QString &label, Currency amount, Currency adminFee, Currency otherFee)
+{
+    QString text = label + money(amount);
     if ((adminFee + otherFee).isZero() || !mMain::PrintFees)
         return text;
-    text += QStringLiteral(" (") + money(entryCost - adminFee - otherFee);
+    text += QStringLiteral(" (") + money(amount - adminFee - otherFee);
     if (adminFee > Currency())
         text += u'+' + money(adminFee);
     if (otherFee > Currency())
@@ -67,10 +74,15 @@ void ReceiptSlipWriter::picture(const QString &file, double x, double y, double 
         m_doc.setCurrentX(x + width);
 }
 
-void ReceiptSlipWriter::head()
+void ReceiptSlipWriter::page()
 {
     m_doc.setPageSizeTwips(4423, 5670);
     m_doc.linePrint();  // the job's first output, in the printer's own font
+}
+
+void ReceiptSlipWriter::head()
+{
+    page();
     const QString logo = mMain::FilePath + QStringLiteral("logo.jpg");
     if (QFileInfo::exists(logo)) {
         modImage::GetLogoSize(logo, 1215);
@@ -154,22 +166,28 @@ void ReceiptSlipWriter::tableRow(const QString &tableName, int seatNo)
     picture(QStringLiteral("seat.jpg"), seatX, top, 350, true);
     m_doc.linePrint(QStringLiteral("Seat: ") + QString::number(seatNo));
     rule(3345.3);
+    m_tableRowPrinted = true;
 }
 
-void ReceiptSlipWriter::playerAndFooter(const QString &playerName, const QString &playerNumber, qint64 fppBalance,
-                                        qint64 receiptNo)
+QString ReceiptSlipWriter::numberLine(const QString &playerNumber, qint64 fppBalance)
+{
+    QString line = ProperCaseKeepCapitals(mMain::PlayerNumberCaption) + QStringLiteral(": ") + playerNumber;
+    if (mMain::SystemStyle == QLatin1String("OTHER") && fppBalance > 0)
+        line += QStringLiteral("     Frequent Player Points: ") + whole(fppBalance, "###,###");
+    return line;
+}
+
+void ReceiptSlipWriter::playerAndFooter(const QString &playerName, const QString &numberLine, qint64 receiptNo,
+                                        double referenceDateX)
 {
     // The block base in centimetres, kept in single precision as the positions were measured.
-    float base = slotsStyle() ? 4.8f : 6.1f;
+    float base = m_tableRowPrinted ? 6.1f : 4.8f;
     const auto at = [&base] { return static_cast<double>(base * static_cast<float>(CentimetreTwips)); };
     m_doc.moveTo(0, at());
     m_doc.setFontSize(9);
     m_doc.setFontBold(false);
     m_doc.PrintUnicodeText(QStringLiteral("Player: ") + playerName, true);
-    QString number = ProperCaseKeepCapitals(mMain::PlayerNumberCaption) + QStringLiteral(": ") + playerNumber;
-    if (mMain::SystemStyle == QLatin1String("OTHER") && fppBalance > 0)
-        number += QStringLiteral("     Frequent Player Points: ") + whole(fppBalance, "###,###");
-    m_doc.linePrint(number);
+    m_doc.linePrint(numberLine);
     base += 0.8f;
     rule(at());
     base += 0.1f;
@@ -181,7 +199,7 @@ void ReceiptSlipWriter::playerAndFooter(const QString &playerName, const QString
     }
     if (mMain::PrintReferenceNo) {
         m_doc.continuingPrint(QStringLiteral("Reference No: ") + QString::number(receiptNo));
-        m_doc.setCurrentX(2551.5);
+        m_doc.setCurrentX(referenceDateX);
         const QDateTime now = Now();
         m_doc.continuingPrint(FormatShortDate(now.date(), false) + QStringLiteral(" - ") + FormatTime(now.time()));
         base += 0.5f;
@@ -215,11 +233,32 @@ QString PrinterFailureMessage(qint64 receiptNo)
            QString::number(receiptNo) + QStringLiteral(").");
 }
 
-bool PrintBuyInReceipt(const BuyInSlip &slip, bool firstPrint, QWidget *owner)
+namespace {
+
+// Prints one slip drawn by draw on the receipt printer; a failure at any step, the receipt printer
+// not installed included, ends the slip and shows the printer-failure message naming the receipt.
+bool printSlip(qint64 receiptNo, QWidget *owner, const std::function<void(PrintDocument &)> &draw)
 {
     try {
         SelectReceiptPrinter();
         PrintDocument document(QStringLiteral("Receipt"));
+        draw(document);
+        return true;
+    } catch (const PrintError &) {
+        UnicodeMsgBox(PrinterFailureMessage(receiptNo), MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+        return false;
+    }
+}
+
+// The print date of the reference line of the rebuy and add-on slips, and of the chip-count slip.
+constexpr double RebuyReferenceDateX = 2835;
+constexpr double ChipCountReferenceDateX = 2721.6;
+
+}  // namespace
+
+bool PrintBuyInReceipt(const BuyInSlip &slip, bool firstPrint, QWidget *owner)
+{
+    return printSlip(slip.receiptNo, owner, [&slip, firstPrint](PrintDocument &document) {
         ReceiptSlipWriter writer(document);
         writer.head();
         if (slip.singleSale)
@@ -236,11 +275,85 @@ bool PrintBuyInReceipt(const BuyInSlip &slip, bool firstPrint, QWidget *owner)
                                  true);
             writer.tableRow(slip.tableName, slip.seatNo);
         }
-        writer.playerAndFooter(slip.playerName, slip.playerNumber, slip.fppBalance, slip.receiptNo);
+        writer.playerAndFooter(slip.playerName, ReceiptSlipWriter::numberLine(slip.playerNumber, slip.fppBalance),
+                               slip.receiptNo);
         writer.end(firstPrint);
-        return true;
-    } catch (const PrintError &) {
-        UnicodeMsgBox(PrinterFailureMessage(slip.receiptNo), MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
-        return false;
-    }
+    });
+}
+
+namespace {
+
+// A slip of a player at a tournament seat: the money or chips line, the number line, where the
+// reference line's print date stands, and whether the drawer opens.
+struct SeatSlipLines {
+    QString moneyText;
+    bool unicodeMoney = true;
+    QString numberLine;
+    double referenceDateX = 0;
+    bool kick = true;
+};
+
+bool printSeatSlip(const SeatSlip &slip, const SeatSlipLines &lines, QWidget *owner)
+{
+    return printSlip(slip.receiptNo, owner, [&slip, &lines](PrintDocument &document) {
+        ReceiptSlipWriter writer(document);
+        writer.head();
+        writer.tournamentEvent(slip.eventName, slip.venue, slip.eventDate, slip.eventTime);
+        writer.moneyLine(lines.moneyText, lines.unicodeMoney);
+        writer.tableRow(slip.tableName, slip.seatNo);
+        writer.playerAndFooter(slip.playerName, lines.numberLine, slip.receiptNo, lines.referenceDateX);
+        writer.end(lines.kick);
+    });
+}
+
+}  // namespace
+
+bool PrintRebuyReceipt(const RebuySlip &slip, QWidget *owner)
+{
+    return printSeatSlip(slip,
+                         {ReceiptSlipWriter::amountWithFees(slip.caption + QStringLiteral(": "), slip.amount, slip.adminFee,
+                                                            slip.otherFee),
+                          true, ReceiptSlipWriter::numberLine(slip.playerNumber), RebuyReferenceDateX, true},
+                         owner);
+}
+
+bool PrintChipCountReceipt(const ChipCountSlip &slip, QWidget *owner)
+{
+    return printSeatSlip(slip,
+                         {QStringLiteral("Chip Count: ") + whole(slip.chips, "###,###,##0"), false,
+                          QStringLiteral("Number: ") + slip.playerNumber, ChipCountReferenceDateX, false},
+                         owner);
+}
+
+bool PrintBulkReceipt(const BulkSlip &slip, QWidget *owner)
+{
+    return printSlip(slip.receiptNo, owner, [&slip](PrintDocument &document) {
+        ReceiptSlipWriter writer(document);
+        writer.page();
+        document.moveTo(0, 141.75);
+        document.setFontName(QStringLiteral("Arial"));
+        document.setFontBold(true);
+        const QString rule(23, u'-');
+        const auto line = [&document](double size, const QString &text, bool unicode) {
+            document.setFontSize(size);
+            if (unicode)
+                document.PrintUnicodeText(text, true);
+            else
+                document.linePrint(text);
+        };
+        line(12, rule, false);
+        line(12, QStringLiteral("REBUY / ADDON"), false);
+        line(10, slip.venue, true);
+        line(10, slip.eventName, true);
+        line(12, QString(), false);
+        line(12, QStringLiteral("Rebuy: ") + ReceiptSlipWriter::money(slip.rebuyAmount), true);
+        line(12, QStringLiteral("Addon: ") + ReceiptSlipWriter::money(slip.addonAmount), true);
+        line(12, QStringLiteral("Total: ") + ReceiptSlipWriter::money(slip.rebuyAmount + slip.addonAmount), true);
+        const QDateTime now = Now();
+        line(10, FormatShortDate(now.date(), false) + QStringLiteral(" - ") + FormatTime(now.time()), false);
+        line(10, QString(), false);
+        line(10, QStringLiteral("By: ") + mMain::StaffName, true);
+        line(12, rule, false);
+        writer.end(true);
+    });
 }

@@ -33,13 +33,50 @@ struct BuyInSlip {
     QString playerNumber;  // as the desk's number box shows it
 };
 
+// What the slips of a player at a tournament seat share: the rebuy, add-on and chip-count slips.
+struct SeatSlip {
+    QString eventName;
+    QString venue;
+    QDate eventDate;
+    QTime eventTime;
+    QString tableName;  // a rebuy's and an add-on's: the player's buy-in's
+    int seatNo = 0;
+    qint64 receiptNo = 0;
+    QString playerName;    // as the desk shows it
+    QString playerNumber;  // as the desk's number box shows it
+};
+
+// What a rebuy or add-on slip shows of its sale.
+struct RebuySlip : SeatSlip {
+    QString caption;  // "Rebuy" or "Addon", the money line's label
+    Currency amount;
+    Currency adminFee;
+    Currency otherFee;
+};
+
+// What a chip-count slip shows.
+struct ChipCountSlip : SeatSlip {
+    qint64 chips = 0;
+};
+
+// What the short slip of a bulk rebuy and add-on sale shows.
+struct BulkSlip {
+    QString eventName;
+    QString venue;
+    Currency rebuyAmount;
+    Currency addonAmount;
+    qint64 receiptNo = 0;  // the last row's, named when printing fails
+};
+
 // The rows of the slip on an open document, each setting its own position and font. The settings
 // (header, footers, print switches, style, symbol, captions, cashier) come from mMain.
 class ReceiptSlipWriter {
 public:
     explicit ReceiptSlipWriter(PrintDocument &document) : m_doc(document) {}
 
-    // Page set-up, the blank first line, the logo, the header and rule 1.
+    // The page set-up and the blank first line.
+    void page();
+    // The page, the logo, the header and rule 1.
     void head();
     // Event line, venue line and date line of a tournament, then rule 2.
     void tournamentEvent(const QString &eventName, const QString &venue, const QDate &date, const QTime &time);
@@ -49,16 +86,22 @@ public:
     void moneyLine(const QString &text, bool unicode);
     // The table row with its pictures, then rule 3.
     void tableRow(const QString &tableName, int seatNo);
-    // The player and number lines, rule 4, the staff and reference lines, rule 5 and the footers,
-    // from the block base (centimetres) that the style gives.
-    void playerAndFooter(const QString &playerName, const QString &playerNumber, qint64 fppBalance, qint64 receiptNo);
+    // The player and number lines, rule 4, the staff and reference lines (the print date at
+    // referenceDateX), rule 5 and the footers. The block stands lower on a slip with a table row.
+    void playerAndFooter(const QString &playerName, const QString &numberLine, qint64 receiptNo,
+                         double referenceDateX = 2551.5);
     // The drawer kick of a money slip (first print only), then the end of the page and the job.
     void end(bool kick);
 
-    // Whether the style leaves out the money line, the table row and rule 3.
+    // Whether the style leaves out the money line, the table row and rule 3 of a buy-in slip.
     static bool slotsStyle();
     // "Entry Cost: " with the price and, when fees are printed, the net entry and the fees.
     static QString entryCostText(Currency entryCost, Currency adminFee, Currency otherFee);
+    // The label and the amount with, when fees are printed, the net amount and the fees.
+    static QString amountWithFees(const QString &label, Currency amount, Currency adminFee, Currency otherFee);
+    // The number line: the configured caption and the number, with the points balance in the
+    // domestic style.
+    static QString numberLine(const QString &playerNumber, qint64 fppBalance = 0);
     // The money text: the currency symbol and the whole units with separators ("$1,250").
     static QString money(Currency value);
 
@@ -66,12 +109,21 @@ private:
     void rule(double y);
     void picture(const QString &file, double x, double y, double targetHeight, bool endsAtX);
     PrintDocument &m_doc;
+    bool m_tableRowPrinted = false;
 };
 
 // Prints one buy-in slip on the receipt printer, with the drawer kick when firstPrint (a copy has
 // none). A failure at any step, the receipt printer not installed included, ends the slip and
 // shows the printer-failure message naming the receipt; answers whether the slip printed.
 bool PrintBuyInReceipt(const BuyInSlip &slip, bool firstPrint, QWidget *owner = nullptr);
+
+// Prints the slip of a rebuy or an add-on, always with the drawer kick; a failure shows the
+// printer-failure message. Answers whether the slip printed.
+bool PrintRebuyReceipt(const RebuySlip &slip, QWidget *owner = nullptr);
+// Prints the slip of a chip count: no money, no kick.
+bool PrintChipCountReceipt(const ChipCountSlip &slip, QWidget *owner = nullptr);
+// Prints the short slip of a bulk sale with the drawer kick.
+bool PrintBulkReceipt(const BulkSlip &slip, QWidget *owner = nullptr);
 
 // The message of a slip that could not be printed, ending with the receipt number.
 QString PrinterFailureMessage(qint64 receiptNo);

@@ -1,4 +1,4 @@
-#include "receipts/buyinfixtures.h"
+#include "receipts/rebuyfixtures.h"
 #include "support/workers.h"
 
 #include "core/dialogs.h"
@@ -7,7 +7,7 @@
 #include <QSet>
 #include <QTest>
 
-using namespace buyin_test;
+using namespace rebuy_test;
 
 namespace {
 
@@ -29,8 +29,13 @@ BuyInResult PayAsDesk(BuyInSale sale, QString *stopped = nullptr)
     return SellBuyIn(sale);
 }
 
+// The players who hold a buy-in before the workstations start; their rebuys and add-ons race for
+// the last one allowed.
+constexpr int RebuyingPlayers = 10;
+
 // One workstation of the reliability test: sells count tournament entries to players drawn from
-// the register and count single-table entries, as the desk does, and says what it sold.
+// the register and count single-table entries, as the desk does, and between them a rebuy or an
+// add-on to one of the rebuying players; says what it sold.
 int sellAsWorkstation(const QStringList &arguments)
 {
     const qint64 tournamentId = arguments.value(0).toLongLong();
@@ -47,8 +52,15 @@ int sellAsWorkstation(const QStringList &arguments)
         while (s.next())
             singles << s.integer(QStringLiteral("id"));
     }
-    int sold = 0, refused = 0, failed = 0;
+    int sold = 0, refused = 0, failed = 0, rebuys = 0;
     for (int i = 0; i < 2 * count; ++i) {
+        const qint64 rebuying = players.at(mMain::Random().bounded(RebuyingPlayers));
+        const RebuyResult rebuy = SellRebuy(Sale(i % 2 == 0 ? RebuyKind::Rebuy : RebuyKind::Addon, tournamentId, rebuying,
+                                                 QString::number(rebuying + 1000)));
+        if (rebuy.done())
+            ++rebuys;
+        else if (rebuy.status != WriteStatus::Refused)
+            ++failed;
         const qint64 player = players.at(mMain::Random().bounded(players.size()));
         const QString number = QString::number(player + 1000);
         BuyInSale sale = i % 2 == 0 ? TournamentSale(tournamentId, player, number)
@@ -64,8 +76,8 @@ int sellAsWorkstation(const QStringList &arguments)
         else
             ++failed;
     }
-    std::printf("sold=%d refused=%d failed=%d messages=%d\n", sold, refused, failed,
-                static_cast<int>(script.messages().size()));
+    std::printf("sold=%d refused=%d failed=%d messages=%d rebuys=%d\n", sold, refused, failed,
+                static_cast<int>(script.messages().size()), rebuys);
     return 0;
 }
 
@@ -668,22 +680,42 @@ void TestBuyInSale::sixWorkstationsSellAtOnce()
     for (int n = 0; n < 120; ++n)
         AddPlayer(c, QString(), QStringLiteral("P"), QString::number(n));
     c.execOnEveryRow(QStringLiteral("UPDATE players SET player_number = CAST(id + 1000 AS TEXT)"));
+    Terms terms;  // two rebuys and one add-on a player
+    SetTerms(c, tournament, terms);
+    QList<qint64> rebuying;
+    {
+        db::Query first = c.select(QStringLiteral("SELECT id FROM players ORDER BY id"));
+        while (rebuying.size() < RebuyingPlayers && first.next())
+            rebuying << first.integer(QStringLiteral("id"));
+    }
+    for (const qint64 player : rebuying)
+        QVERIFY(BuyIn(tournament, player, QString::number(player + 1000)) > 0);
 
     QList<QStringList> arguments;
     for (int w = 0; w < workstations; ++w)
         arguments << testsupport::WorkerArguments(m_database->settings(), {QStringLiteral("buyins"), QString::number(tournament),
                                                                           QString::number(salesEach)});
     const QList<testsupport::WorkerRun> runs = testsupport::RunWorkers(arguments, 300);
-    int sold = 0;
+    int sold = RebuyingPlayers, rebuys = 0;
     for (const testsupport::WorkerRun &run : runs) {
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QVERIFY2(run.output.contains(QLatin1String(" failed=0 messages=0")), qPrintable(run.output));
         sold += run.output.section(QLatin1String("sold="), 1).section(u' ', 0, 0).toInt();
+        rebuys += run.output.section(QLatin1String("rebuys="), 1).section(u' ', 0, 0).trimmed().toInt();
     }
     // 120 players for 160 tournament seats: some entries were refused as duplicates; 36 single seats
     // for 180 attempts: the single tables are full.
     QVERIFY(sold > 36);
-    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), sold);
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions WHERE type = ?"), {QStringLiteral("Receipt")}), sold);
+    // 360 rebuys and add-ons tried for ten players: each has the two rebuys and the one add-on
+    // allowed, never more.
+    QCOMPARE(rebuys, RebuyingPlayers * 3);
+    for (const qint64 player : rebuying) {
+        for (const auto &[type, most] : {std::pair{QStringLiteral("Player Rebuy"), 2}, std::pair{QStringLiteral("Player Addon"), 1}})
+            QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions WHERE player_id = ? AND type = ?"),
+                           {player, type}),
+                     most);
+    }
     QCOMPARE(Count(c, QStringLiteral("SELECT sum(no_seated) FROM tables WHERE single = ?"), {true}), 36);
 
     // Receipt numbers: unique and without gaps.
@@ -691,7 +723,7 @@ void TestBuyInSale::sixWorkstationsSellAtOnce()
     int expected = 0;
     while (numbers.next())
         QCOMPARE(numbers.integer(QStringLiteral("transaction_no")), ++expected);
-    QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), sold);
+    QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), sold + rebuys);
 
     // Every receipt holds its seat and every held seat its receipt; a player enters the tournament once.
     QHash<qint64, TableRow> tables;
@@ -699,7 +731,9 @@ void TestBuyInSale::sixWorkstationsSellAtOnce()
         tables.insert(table.id, table);
     QSet<QPair<qint64, int>> receiptSeats;
     QSet<qint64> tournamentPlayers;
-    db::Query rows = c.select(QStringLiteral("SELECT transaction_no, table_id, seat, player_id, tournament_id FROM transactions"));
+    db::Query rows = c.select(QStringLiteral("SELECT transaction_no, table_id, seat, player_id, tournament_id FROM transactions "
+                                             "WHERE type = ?"),
+                              {QStringLiteral("Receipt")});
     while (rows.next()) {
         const qint64 table = rows.integer(QStringLiteral("table_id"));
         const int seat = static_cast<int>(rows.integer(QStringLiteral("seat")));
@@ -731,7 +765,9 @@ void TestBuyInSale::sixWorkstationsSellAtOnce()
              Currency::fromTicks(Count(c, QStringLiteral("SELECT sum(amount) FROM transactions WHERE tournament_id = ?"), {tournament})));
     QCOMPARE(tr.integer(QStringLiteral("no_of_entries")), tournamentPlayers.size());
     QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM players p WHERE total_buyin_to_date <> "
-                                     "(SELECT COALESCE(sum(amount), 0) FROM transactions j WHERE j.player_id = p.id)")),
+                                     "(SELECT COALESCE(sum(amount), 0) FROM transactions j WHERE j.player_id = p.id "
+                                     "AND j.type = ?)"),
+                   {QStringLiteral("Receipt")}),
              0);
     db::Query b = c.select(QStringLiteral("SELECT credit FROM banking"));
     QVERIFY(b.next());

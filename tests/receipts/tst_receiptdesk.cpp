@@ -1,4 +1,5 @@
 #include "receipts/buyinfixtures.h"
+#include "receipts/deskfixtures.h"
 
 #include "core/cashdrawer.h"
 #include "core/dialogs.h"
@@ -18,16 +19,9 @@
 #include <QTest>
 
 using namespace buyin_test;
+using desk_test::TypeNumber;
 
 namespace {
-
-// Types a player number into the desk's box and presses Enter.
-void TypeNumber(fReceipt &desk, const QString &number)
-{
-    desk.tNumber->clear();
-    QTest::keyClicks(desk.tNumber, number);
-    QTest::keyClick(desk.tNumber, Qt::Key_Return);
-}
 
 void SelectTournament(fReceipt &desk, qint64 id)
 {

@@ -51,6 +51,20 @@ QString Rendered(const RecordedJob &job)
     return lines.join(u'\n') + u'\n';
 }
 
+// The job as the golden file of that name holds it; KIVOR_WRITE_GOLDEN writes the file instead.
+void CompareWithGolden(const RecordedJob &job, const QString &golden)
+{
+    const QString rendered = Rendered(job);
+    QFile file(QStringLiteral(KIVOR_SOURCE_DIR "/tests/receipts/golden/") + golden + QStringLiteral(".txt"));
+    if (qEnvironmentVariableIsSet("KIVOR_WRITE_GOLDEN")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(rendered.toUtf8());
+    } else {
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QCOMPARE(rendered, QString::fromUtf8(file.readAll()));
+    }
+}
+
 BuyInSlip TournamentSlip()
 {
     BuyInSlip slip;
@@ -80,6 +94,8 @@ private Q_SLOTS:
     void entryCostText();
     void goldenSlips_data();
     void goldenSlips();
+    void slipsOfTheOtherDesks_data();
+    void slipsOfTheOtherDesks();
     void picturesOfFilePath();
     void kickOnlyOnTheFirstSlip();
     void printerFailures_data();
@@ -178,16 +194,63 @@ void TestReceiptSlip::goldenSlips()
 
     QVERIFY(PrintBuyInReceipt(slip, true));
     QCOMPARE(m_receipt.jobs.size(), 1);
-    const QString rendered = Rendered(m_receipt.jobs.first());
-    QFile file(QStringLiteral(KIVOR_SOURCE_DIR "/tests/receipts/golden/") + golden + QStringLiteral(".txt"));
-    if (qEnvironmentVariableIsSet("KIVOR_WRITE_GOLDEN")) {
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(rendered.toUtf8());
-    } else {
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-        QCOMPARE(rendered, QString::fromUtf8(file.readAll()));
-    }
+    CompareWithGolden(m_receipt.jobs.first(), golden);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(drawer.kicks(), QStringList{QStringLiteral("Receipt")});
+}
+
+void TestReceiptSlip::slipsOfTheOtherDesks_data()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::addColumn<bool>("kick");
+    QTest::newRow("rebuy with its fee") << "rebuy" << true;
+    QTest::newRow("add-on in the slots style, fees not printed") << "addon-intslots" << true;
+    QTest::newRow("chip count") << "chipcount" << false;
+    QTest::newRow("chip count without staff and reference lines") << "chipcount-plain" << false;
+    QTest::newRow("bulk rebuys only") << "bulk" << true;
+}
+
+// The rebuy, add-on, chip-count and bulk slips, each as its golden file holds it.
+void TestReceiptSlip::slipsOfTheOtherDesks()
+{
+    QFETCH(QString, golden);
+    QFETCH(bool, kick);
+    const WallClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(21, 5)));
+    TestPrinters printers;
+    printers.addRecordingPrinter(QStringLiteral("Receipt"), &m_receipt);
+    CashDrawerRecorder drawer;
+    const BuyInSlip sale = TournamentSlip();
+    const SeatSlip seat{sale.eventName, sale.venue,  sale.eventDate, sale.eventTime,
+                        sale.tableName, sale.seatNo, 1240,           sale.playerName, QStringLiteral("0047")};
+    if (golden.startsWith(QLatin1String("rebuy")) || golden.startsWith(QLatin1String("addon"))) {
+        RebuySlip slip;
+        static_cast<SeatSlip &>(slip) = seat;
+        slip.caption = golden.startsWith(QLatin1String("rebuy")) ? QStringLiteral("Rebuy") : QStringLiteral("Addon");
+        slip.amount = Currency::fromWhole(50);
+        slip.adminFee = Currency::fromWhole(5);
+        if (golden.endsWith(QLatin1String("intslots"))) {
+            mMain::SystemStyle = QStringLiteral("INTSLOTS");
+            mMain::PrintFees = false;
+        }
+        QVERIFY(PrintRebuyReceipt(slip));
+    } else if (golden.startsWith(QLatin1String("chipcount"))) {
+        if (golden.endsWith(QLatin1String("plain")))
+            mMain::PrintReceivedBy = mMain::PrintReferenceNo = false;
+        ChipCountSlip slip;
+        static_cast<SeatSlip &>(slip) = seat;
+        slip.receiptNo = 1241;
+        slip.playerNumber = QStringLiteral("47");
+        slip.chips = 1234567;
+        QVERIFY(PrintChipCountReceipt(slip));
+    } else {
+        QVERIFY(PrintBulkReceipt({sale.eventName, sale.venue, Currency::fromWhole(1500), Currency(), 1242}));
+    }
+    QCOMPARE(m_receipt.jobs.size(), 1);
+    CompareWithGolden(m_receipt.jobs.first(), golden);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(drawer.kicks(), kick ? QStringList{QStringLiteral("Receipt")} : QStringList());
 }
 
 void TestReceiptSlip::picturesOfFilePath()

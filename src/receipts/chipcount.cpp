@@ -1,0 +1,150 @@
+#include "receipts/chipcount.h"
+
+#include "core/currency.h"
+#include "core/wallclock.h"
+#include "receipts/buyin.h"
+#include "seating/tablerow.h"
+#include "tournaments/tournamentrecord.h"
+
+#include <variant>
+
+namespace {
+
+const QString chipCountType = QStringLiteral("Chip Count");
+
+Refusal<ChipCountRefusal> refusal(ChipCountRefusal reason, const QString &text)
+{
+    return {reason, {text}};
+}
+
+// The event's least-seated table when it has room, else why not.
+std::variant<TableRow, Refusal<ChipCountRefusal>> tableWithRoom(db::Connection &c, qint64 tournamentId)
+{
+    const QVariant id = c.scalar(QStringLiteral("SELECT id FROM tables WHERE tournament_id = ? AND single = ? "
+                                                "ORDER BY COALESCE(no_seated, 0), id LIMIT 1"),
+                                 {tournamentId, false});
+    const std::optional<TableRow> table = id.isValid() ? ReadTable(c, id.toLongLong()) : std::nullopt;
+    if (!table)
+        return refusal(ChipCountRefusal::NoTables, QStringLiteral("No tables have been setup for this tournament"));
+    if (table->noSeated >= table->noOfPlayers)
+        return refusal(ChipCountRefusal::TableFull, QStringLiteral("No seats are available"));
+    if (!table->hasRoom())
+        return refusal(ChipCountRefusal::SeatsReserved,
+                       QStringLiteral("No seats are available!\nYou will need to release some reserved seats."));
+    return *table;
+}
+
+ChipCountCheck alreadyEntered(db::Connection &c, const ChipCountEntry &entry)
+{
+    db::Query q = c.select(QStringLiteral("SELECT table_name, seat FROM transactions "
+                                          "WHERE player_id = ? AND tournament_id = ? AND type = ? ORDER BY id LIMIT 1"),
+                           {entry.playerId, entry.tournamentId, chipCountType});
+    if (!q.next())
+        return std::nullopt;
+    return refusal(ChipCountRefusal::AlreadySeated, QStringLiteral("Player is already seated.\n\nTABLE: ") +
+                                                        q.text(QStringLiteral("table_name")) + QStringLiteral("    SEAT: ") +
+                                                        QString::number(q.integer(QStringLiteral("seat"))));
+}
+
+using Step = WriteStep<EnteredChipCount, ChipCountRefusal>;
+
+Step enterInSession(WriteSession &session, const ChipCountEntry &entry)
+{
+    db::Connection &c = session.connection();
+    const std::optional<TournamentRecord> t = ReadTournament(c, entry.tournamentId);
+    if (!t || t->closed)
+        return refusal(ChipCountRefusal::Closed, QStringLiteral("This tournament has been closed."));
+    if (ChipCountCheck entered = alreadyEntered(c, entry))
+        return *entered;
+    auto chosen = tableWithRoom(c, entry.tournamentId);
+    if (auto *refused = std::get_if<Refusal<ChipCountRefusal>>(&chosen))
+        return *refused;
+    const TableRow &table = std::get<TableRow>(chosen);
+
+    EnteredChipCount entered;
+    entered.slipWanted = t->printReceipt;
+    ChipCountSlip &slip = entered.slip;
+    slip.seatNo = PickVacantSeat(table);
+    slip.receiptNo = session.nextReceiptNumber();
+    const SeatHolder holder{entry.playerId, entry.playerName, slip.receiptNo, entry.playerNumber};
+    if (slip.seatNo == 0 || !TakeSeat(c, table.id, slip.seatNo, holder))
+        return refusal(ChipCountRefusal::NoSeat, QStringLiteral("Could not allocate a seat! Please try again."));
+    slip.eventName = t->eventName;
+    slip.venue = t->venue;
+    slip.eventDate = t->date;
+    slip.eventTime = t->time;
+    slip.tableName = table.name;
+    slip.chips = entry.chips;
+    slip.playerName = entry.playerName;
+    slip.playerNumber = entry.playerNumber;
+    c.exec(QStringLiteral("UPDATE tournament SET total_collected = total_collected + ?, "
+                          "no_of_entries = no_of_entries + 1 WHERE id = ?"),
+           {QVariant::fromValue(Currency::fromWhole(entry.chips)), t->id});
+    db::Row row;
+    row.set(QStringLiteral("transaction_no"), slip.receiptNo)
+        .set(QStringLiteral("event_name"), t->eventName)
+        .set(QStringLiteral("tournament_id"), t->id)
+        .set(QStringLiteral("venue_id"),
+             c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {t->id}).toLongLong())
+        .set(QStringLiteral("venue_name"), t->venue)
+        .set(QStringLiteral("table_id"), table.id)
+        .set(QStringLiteral("table_name"), table.name)
+        .set(QStringLiteral("seat"), slip.seatNo)
+        .set(QStringLiteral("player_id"), entry.playerId)
+        .set(QStringLiteral("player_name"), entry.playerName)
+        .set(QStringLiteral("staff_id"), entry.staffId)
+        .set(QStringLiteral("staff_name"), entry.staffName)
+        .set(QStringLiteral("amount"), Currency())
+        .set(QStringLiteral("type"), chipCountType);
+    row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
+    row.set(QStringLiteral("description"), QStringLiteral("Player Chip Count"))
+        .set(QStringLiteral("event_date"), t->date)
+        .set(QStringLiteral("event_time"), t->time)
+        .set(QStringLiteral("player_number"), LeadingNumber(entry.playerNumber))
+        .set(QStringLiteral("chip_count"), static_cast<double>(entry.chips))
+        .set(QStringLiteral("payment_type"), QString());
+    for (const char *zero : {"place", "points", "freeroll_used", "admin_fee", "other_fee", "fpp_points", "fpp_fee",
+                             "qualifier_id"})
+        row.set(QString::fromLatin1(zero), 0);
+    c.insert(QStringLiteral("transactions"), row);
+    return entered;
+}
+
+}  // namespace
+
+ChipCountCheck ChipCountGuard(const ChipCountEntry &entry)
+{
+    if (entry.tournamentId == 0)
+        return refusal(ChipCountRefusal::NoTournament, QStringLiteral("No tournament has been selected"));
+    if (entry.playerId == 0)
+        return refusal(ChipCountRefusal::NoPlayer, QStringLiteral("You need to select a player."));
+    if (entry.chips <= 0)
+        return refusal(ChipCountRefusal::NoChips, QStringLiteral("You need to enter a chip count amount."));
+    return std::nullopt;
+}
+
+ChipCountCheck CheckChipCountSeat(db::Connection &connection, const ChipCountEntry &entry)
+{
+    if (ChipCountCheck entered = alreadyEntered(connection, entry))
+        return entered;
+    auto chosen = tableWithRoom(connection, entry.tournamentId);
+    if (auto *refused = std::get_if<Refusal<ChipCountRefusal>>(&chosen))
+        return *refused;
+    return std::nullopt;
+}
+
+ChipCountResult EnterChipCount(const ChipCountEntry &entry)
+{
+    if (entry.accessLevel < 1)
+        return ChipCountResult::refused(ChipCountRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("enter chip counts"))});
+    if (ChipCountCheck guard = ChipCountGuard(entry))
+        return ChipCountResult::refused(guard->reason, guard->lines);
+    return RunWrite<EnteredChipCount, ChipCountRefusal>(
+        [&entry](WriteSession &session) { return enterInSession(session, entry); });
+}
+
+QString ChipCountSeatMessage(const QString &playerName, const QString &tableName, int seatNo)
+{
+    return QStringLiteral("CHIP COUNT RECEIPT\nSeating Allocation\n\n") + playerName + QStringLiteral("\nTABLE: ") +
+           tableName + QStringLiteral("    SEAT: ") + QString::number(seatNo);
+}

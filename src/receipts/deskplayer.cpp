@@ -1,0 +1,152 @@
+#include "receipts/deskplayer.h"
+
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "core/texthelpers.h"
+#include "players/fPlayerActivity.h"
+#include "players/fSelectPlayer.h"
+#include "players/playerrecord.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace mMain;
+
+std::optional<FoundPlayer> FindPlayerByNumber(db::Connection &connection, const QString &typed)
+{
+    const QString number = PlayerNumberValue(typed);
+    db::Query q = connection.select(
+        QStringLiteral("SELECT id, first_name, last_name, nickname, street, suburb, fpp_points, player_number "
+                       "FROM players WHERE %1 = ? ORDER BY id LIMIT 1")
+            .arg(connection.dialect().digitsValue(QStringLiteral("player_number"))),
+        {number.isEmpty() ? QStringLiteral("0") : number});
+    if (!q.next())
+        return std::nullopt;
+    FoundPlayer player;
+    player.id = q.integer(QStringLiteral("id"));
+    player.name = q.text(QStringLiteral("first_name")) + u' ' + q.text(QStringLiteral("last_name"));
+    if (!q.text(QStringLiteral("nickname")).trimmed().isEmpty())
+        player.detail = NicknameCaption + QStringLiteral(": ") + q.text(QStringLiteral("nickname")) + u'\n';
+    player.detail += q.text(QStringLiteral("street"));
+    if (!q.text(QStringLiteral("suburb")).trimmed().isEmpty())
+        player.detail += QStringLiteral(" (") + q.text(QStringLiteral("suburb")) + u')';
+    player.number = q.text(QStringLiteral("player_number"));
+    player.fppPoints = q.integer(QStringLiteral("fpp_points"));
+    return player;
+}
+
+std::optional<FoundPlayer> LookUpTypedPlayer(const QString &typed, QWidget *owner)
+{
+    std::optional<FoundPlayer> player;
+    try {
+        db::Connection connection;
+        player = FindPlayerByNumber(connection, typed);
+    } catch (const db::DbError &) {
+        // Told as a number not found.
+    }
+    if (!player) {
+        SelectedPlayerId = 0;
+        UnicodeMsgBox(ProperCaseKeepCapitals(PlayerNumberCaption) + QStringLiteral(" not found"), MsgButtons::Ok,
+                      MsgIcon::Information, QString(), owner);
+    }
+    return player;
+}
+
+NumberKey DeskNumberKey(const QKeyEvent &key, const QString &boxText, bool fullBoxTakesAnyKey)
+{
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return NumberKey::LookUp;
+    if (key.key() == Qt::Key_Backspace || key.text().isEmpty())
+        return NumberKey::Pass;  // Backspace, and keys that type nothing (arrows, Tab)
+    const QChar typed = key.text().at(0);
+    const bool digit = typed >= u'0' && typed <= u'9';
+    if (!digit && !fullBoxTakesAnyKey)
+        return NumberKey::Drop;
+    // A complete number is looked up by the next key.
+    if (boxText.size() == PlayerNoDigits)
+        return NumberKey::LookUp;
+    return digit ? NumberKey::Pass : NumberKey::Drop;
+}
+
+DeskPlayerPanels::DeskPlayerPanels(QWidget *parent, const Layout &layout)
+    : QObject(parent), m_desk(parent->window()), m_fullBoxTakesAnyKey(layout.fullBoxTakesAnyKey)
+{
+    selection = NewPanel(parent, layout.selectionName, QStringLiteral("Player Selection"), layout.selection);
+    Label1 = NewLabel(selection, "Label1", layout.numberCaption, {120, 330, 3000, 255});
+    tNumber = NewBox(selection, "tNumber", {120, 600, 4200, 480}, 50);
+    tNumber->setFont(ScreenFont(14.25));
+    cOK = NewButton(selection, "cOK", QStringLiteral("&OK"), {4440, 630, 1800, 405});
+    Label7 = NewLabel(selection, "Label7", QStringLiteral("Don't know the number?"), {120, 1500, 3000, 255});
+    cSearch = NewButton(selection, "cSearch", QStringLiteral("&Search"), {4440, 1440, 1800, 405});
+
+    detail = NewPanel(parent, layout.detailName, QStringLiteral("Player Detail"), layout.detail);
+    lName = NewLabel(detail, "lName", QString(), {120, 300, 6200, 300});
+    lName->setFont(ScreenFont(9, true));
+    lPlayerDetail = NewLabel(detail, "lPlayerDetail", QString(), {120, 660, 6200, 780});
+    lPlayerDetail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cmdPlayerActivity = NewButton(detail, "cmdPlayerActivity", QStringLiteral("Player &Activity"), {120, 1500, 2400, 405});
+
+    tNumber->installEventFilter(this);
+    connect(cOK, &QPushButton::clicked, this, &DeskPlayerPanels::lookUpAsked);
+    connect(cSearch, &QPushButton::clicked, this, &DeskPlayerPanels::search);
+    connect(cmdPlayerActivity, &QPushButton::clicked, this, [this] { ShowPlayerActivity(m_desk); });
+}
+
+void DeskPlayerPanels::clear()
+{
+    SelectedPlayerId = 0;
+    SelectedPlayerNumber.clear();
+    tNumber->setEnabled(true);
+    tNumber->clear();
+    lName->clear();
+    lPlayerDetail->clear();
+}
+
+bool DeskPlayerPanels::lookUp()
+{
+    const std::optional<FoundPlayer> player = LookUpTypedPlayer(tNumber->text(), m_desk);
+    if (!player) {
+        lName->clear();
+        lPlayerDetail->clear();
+        return false;
+    }
+    SelectedPlayerId = static_cast<qint32>(player->id);
+    lName->setText(player->name);
+    lPlayerDetail->setText(player->detail);
+    tNumber->setText(player->number);
+    return true;
+}
+
+// Cancel and "Add New Player" leave the desk, and the player it shows, as they were.
+void DeskPlayerPanels::search()
+{
+    const qint32 shownId = SelectedPlayerId;
+    const QString shownNumber = SelectedPlayerNumber;
+    fSelectPlayer picker(m_desk);
+    if (ExecModal(picker) == QDialog::Accepted && SelectedPlayerId > 0) {
+        tNumber->setText(SelectedPlayerNumber);
+        Q_EMIT lookUpAsked();
+        return;
+    }
+    SelectedPlayerId = shownId;
+    SelectedPlayerNumber = shownNumber;
+}
+
+bool DeskPlayerPanels::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != tNumber || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    switch (DeskNumberKey(*static_cast<QKeyEvent *>(event), tNumber->text(), m_fullBoxTakesAnyKey)) {
+    case NumberKey::Pass:
+        return false;
+    case NumberKey::Drop:
+        return true;
+    case NumberKey::LookUp:
+        Q_EMIT lookUpAsked();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The player part of the cashier's desks: finding a player by the typed number, the number box's
+// key rule, and the "Player Selection" and "Player Detail" panels of the rebuy, add-on and
+// chip-count desks with their OK, Search and Player Activity buttons. The found player is the
+// shared SelectedPlayerId.
+
+#include "core/database.h"
+#include "core/formkit.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// A player as the desks show them.
+struct FoundPlayer {
+    qint64 id = 0;
+    QString name;    // first name, one blank, last name
+    QString detail;  // the nickname line, the street and the suburb in brackets
+    QString number;  // as stored
+    qint64 fppPoints = 0;
+};
+
+// The player whose number has the typed number's value ("007" finds 7; an empty box looks up 0).
+std::optional<FoundPlayer> FindPlayerByNumber(db::Connection &connection, const QString &typed);
+
+// The same on a connection of its own, for a desk: none after telling the cashier that the
+// number was not found, and then no player is selected (SelectedPlayerId 0).
+std::optional<FoundPlayer> LookUpTypedPlayer(const QString &typed, QWidget *owner);
+
+// What a key typed into a desk's number box does. Enter looks the number up; Backspace and keys
+// that type nothing pass; a box already holding PlayerNoDigits characters drops the key and looks
+// the number up (any key when fullBoxTakesAnyKey, else only a digit); other non-digits are dropped.
+enum class NumberKey { Pass, Drop, LookUp };
+NumberKey DeskNumberKey(const QKeyEvent &key, const QString &boxText, bool fullBoxTakesAnyKey);
+
+// The two player panels on a desk. OK, Enter and a completed number ask the desk to look the
+// number up (lookUpAsked); Search puts the picked player's number in the box and asks the same.
+class DeskPlayerPanels : public QObject {
+    Q_OBJECT
+public:
+    struct Layout {
+        const char *selectionName;
+        TwipsArea selection;
+        const char *detailName;
+        TwipsArea detail;
+        QString numberCaption;     // Label1
+        bool fullBoxTakesAnyKey;   // the key rule's variant
+    };
+    DeskPlayerPanels(QWidget *parent, const Layout &layout);
+
+    // Empties the box and the player, and forgets the shared player.
+    void clear();
+    // Looks the box's number up: shows the player and makes it the shared one, or says the number
+    // was not found (the box keeps its text). Answers whether the player was found.
+    bool lookUp();
+
+    QGroupBox *selection, *detail;
+    QLabel *Label1, *Label7;
+    QLineEdit *tNumber;
+    QPushButton *cOK, *cSearch;
+    QLabel *lName, *lPlayerDetail;
+    QPushButton *cmdPlayerActivity;
+
+Q_SIGNALS:
+    void lookUpAsked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void search();
+    QWidget *m_desk;
+    bool m_fullBoxTakesAnyKey;
+};

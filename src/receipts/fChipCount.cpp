@@ -1,0 +1,197 @@
+#include "receipts/fChipCount.h"
+
+#include "core/currency.h"
+#include "core/dialogs.h"
+#include "core/formkit.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/outcomemessages.h"
+#include "core/texthelpers.h"
+#include "core/wallclock.h"
+#include "receipts/deskplayer.h"
+#include "receipts/receiptslip.h"
+#include "tournaments/opentournaments.h"
+#include "tournaments/tournamentrecord.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+using namespace mMain;
+
+namespace {
+
+constexpr int DeskWidth = 13215;
+constexpr int DeskHeight = 5300;
+const QString deskCaption = QStringLiteral("Chip Count Receipt");
+
+}  // namespace
+
+fChipCount::fChipCount(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fChipCount"));
+    setWindowTitle(deskCaption);
+    setFont(ScreenFont());
+    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
+    buildControls();
+}
+
+void fChipCount::buildControls()
+{
+    FramePlus3 = NewPanel(this, "FramePlus3", deskCaption, {0, 0, DeskWidth, DeskHeight});
+    // The caption exactly as configured, unlike the money desks.
+    player = new DeskPlayerPanels(FramePlus3, {"FramePlus1", {120, 300, 6400, 2450}, "FramePlus2", {6640, 300, 6455, 2450},
+                                               PlayerNumberCaption, false});
+    tNumber = player->tNumber;
+    Label1 = player->Label1;
+    lName = player->lName;
+    lPlayerDetail = player->lPlayerDetail;
+    cOK = player->cOK;
+    cSearch = player->cSearch;
+    cmdPlayerActivity = player->cmdPlayerActivity;
+
+    FramePlus5 = NewPanel(FramePlus3, "FramePlus5", QStringLiteral("Chip Count"), {120, 2850, 12975, 2300});
+    Label3 = NewLabel(FramePlus5, "Label3", QStringLiteral("Chip Count Tournament:"), {120, 330, 2500, 255});
+    cMultiTable = NewCombo(FramePlus5, "cMultiTable", {120, 600, 6160, 315});
+    Label2 = NewLabel(FramePlus5, "Label2", QStringLiteral("Chip Amount:"), {6640, 330, 1500, 255});
+    Text1 = NewBox(FramePlus5, "Text1", {6640, 600, 3000, 420}, 12);
+    Text1->setFont(ScreenFont(12));
+    Text1->setAlignment(Qt::AlignCenter);
+    Text1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Text1));
+    cClear = NewButton(FramePlus5, "cClear", QStringLiteral("&Clear and Start Again"), {120, 1500, 3015, 405});
+    cReceipt = NewButton(FramePlus5, "cReceipt", QStringLiteral("&Print Receipt "), {9840, 1380, 3015, 660});
+    cReceipt->setFont(ScreenFont(9, true));
+
+    connect(player, &DeskPlayerPanels::lookUpAsked, this, &fChipCount::UpdateDisplay);
+    connect(cMultiTable, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            TournamentId = cMultiTable->itemData(index).toLongLong();
+    });
+    connect(cClear, &QPushButton::clicked, this, [this] {
+        ClearDisplay();
+        tNumber->setFocus();
+    });
+    connect(cReceipt, &QPushButton::clicked, this, &fChipCount::ProcessChipCount);
+}
+
+void fChipCount::ScreenActivated()
+{
+    MaximiseChildScreen(this);
+    show();
+    ClearDisplay();
+}
+
+void fChipCount::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    CentrePanel(FramePlus3, this, DeskWidth, DeskHeight);
+}
+
+void fChipCount::ClearDisplay()
+{
+    TournamentId = 0;
+    player->clear();
+    Text1->clear();
+    {
+        const QSignalBlocker quiet(cMultiTable);
+        cMultiTable->clear();
+    }
+    fillEventList();
+    // A chip-count table head hands its event over as "M" and the tournament id.
+    if (!HandOverSelection.isEmpty()) {
+        SelectByItemData(cMultiTable, static_cast<qint64>(LeadingNumber(HandOverSelection.mid(1))));
+        HandOverSelection.clear();
+    }
+}
+
+void fChipCount::fillEventList()
+{
+    try {
+        db::Connection connection;
+        const db::Condition open = OpenTournaments(HideTourny, Now().date());
+        db::Query q = connection.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament "
+                                                       "WHERE %1 AND type = ? ORDER BY date ASC, id")
+                                            .arg(open.sql),
+                                        open.params + QVariantList{tournamenttype::ChipCount});
+        const QSignalBlocker quiet(cMultiTable);
+        SuspendRedraw(cMultiTable);
+        while (q.next()) {
+            const QString text = q.text(QStringLiteral("event_name")) + QStringLiteral("  ") +
+                                 FormatShortDate(q.date(QStringLiteral("date")), false) + u' ' +
+                                 FormatTime(q.time(QStringLiteral("time"))) + QStringLiteral(" - ") + CurrencySymbol +
+                                 q.money(QStringLiteral("buy_in")).format(QStringLiteral("####0"));
+            cMultiTable->addItem(text.trimmed(), q.integer(QStringLiteral("id")));
+        }
+        cMultiTable->setCurrentIndex(-1);
+        ResumeRedraw(cMultiTable);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    }
+}
+
+void fChipCount::UpdateDisplay()
+{
+    player->lookUp();
+}
+
+void fChipCount::showRefusal(const Refusal<ChipCountRefusal> &refusal)
+{
+    const QString text = refusal.lines.join(u'\n');
+    if (refusal.reason == ChipCountRefusal::AlreadySeated)
+        UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    else
+        UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Information,
+                      refusal.reason == ChipCountRefusal::TableFull ? deskCaption : QString(), this);
+}
+
+void fChipCount::ProcessChipCount()
+{
+    ChipCountEntry entry;
+    entry.accessLevel = AccessLevel;
+    entry.tournamentId = TournamentId;
+    entry.playerId = SelectedPlayerId;
+    entry.playerName = lName->text();
+    entry.playerNumber = tNumber->text();
+    entry.chips = Text1->text().toLongLong();
+    entry.staffId = StaffId;
+    entry.staffName = StaffName;
+    ChipCountCheck check = ChipCountGuard(entry);
+    if (!check) {
+        try {
+            db::Connection connection;
+            check = CheckChipCountSeat(connection, entry);
+        } catch (const db::DbError &error) {
+            UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+            return;
+        }
+    }
+    if (check) {
+        showRefusal(*check);
+        return;
+    }
+    // No second press while the lock may be waited for.
+    cReceipt->setEnabled(false);
+    const ChipCountResult outcome = EnterChipCount(entry);
+    cReceipt->setEnabled(true);
+    if (!ReportWriteOutcome(outcome, this, QString(), [this](const Refusal<ChipCountRefusal> &r) { showRefusal(r); }))
+        return;
+    afterEntry(outcome.value);
+    ClearDisplay();
+    tNumber->setFocus();
+}
+
+// After the commit: the slip, or the seat in a message when receipts are not printed.
+void fChipCount::afterEntry(const EnteredChipCount &entered)
+{
+    if (!entered.slipWanted)
+        return;
+    const ChipCountSlip &slip = entered.slip;
+    if (PrintReceipts)
+        PrintChipCountReceipt(slip, this);
+    else
+        UnicodeMsgBox(ChipCountSeatMessage(slip.playerName, slip.tableName, slip.seatNo), MsgButtons::Ok,
+                      MsgIcon::Information, QString(), this);
+}

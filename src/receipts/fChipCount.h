@@ -1,0 +1,53 @@
+#pragma once
+// "Chip Count Receipt": the desk that enters a player into a chip-count event. The cashier picks
+// the event, finds the player and types the starting chips; Print Receipt enters the chip count
+// (receipts/chipcount.h) and prints the chip-count slip, or shows the seat when receipts are not
+// printed. The table-head pop-up of a chip-count event hands it over as "M" and the tournament id.
+
+#include "receipts/chipcount.h"
+#include "shell/screens.h"
+
+#include <QWidget>
+
+class DeskPlayerPanels;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class fChipCount : public QWidget, public ActivatedScreen {
+    Q_OBJECT
+public:
+    explicit fChipCount(QWidget *parent = nullptr);
+
+    // Every activation: maximised, cleared and the event list filled afresh.
+    void ScreenActivated() override;
+
+    void ClearDisplay();
+    void UpdateDisplay();
+    void ProcessChipCount();
+
+    // Desk state: the chosen event (0 = none).
+    qint64 TournamentId = 0;
+
+    QGroupBox *FramePlus3;
+    DeskPlayerPanels *player;
+    QLineEdit *tNumber;
+    QLabel *Label1, *lName, *lPlayerDetail;
+    QPushButton *cOK, *cSearch, *cmdPlayerActivity;
+    QGroupBox *FramePlus5;  // "Chip Count"
+    QLabel *Label3, *Label2;
+    QComboBox *cMultiTable;
+    QLineEdit *Text1;
+    QPushButton *cClear, *cReceipt;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildControls();
+    void fillEventList();
+    void showRefusal(const Refusal<ChipCountRefusal> &refusal);
+    void afterEntry(const EnteredChipCount &entered);
+};

@@ -1,0 +1,282 @@
+#include "receipts/fReceiptRebuyPlayer.h"
+
+#include "core/dialogs.h"
+#include "core/formkit.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/outcomemessages.h"
+#include "core/texthelpers.h"
+#include "core/twips.h"
+#include "receipts/deskplayer.h"
+#include "receipts/paymentoptions.h"
+#include "receipts/receiptslip.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace mMain;
+
+namespace {
+
+constexpr int DeskWidth = 13215;
+constexpr int DeskHeight = 7050;
+const QColor limitColour(0, 0, 0x80);
+const QColor limitReachedColour(0xFF, 0, 0);
+
+}  // namespace
+
+RebuyDesk::RebuyDesk(RebuyKind kind, QWidget *parent) : QWidget(parent), m_kind(kind)
+{
+    const QString caption = ColumnsOf(kind).caption;
+    setWindowTitle(caption);
+    setFont(ScreenFont());
+    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
+    buildControls();
+    ApplyCurrencySymbol(this);
+    LoadPaymentTypes();
+}
+
+void RebuyDesk::buildControls()
+{
+    const QString caption = ColumnsOf(m_kind).caption;
+    FramePlus1 = NewPanel(this, "FramePlus1", caption, {0, 0, DeskWidth, DeskHeight});
+    PaintBackground(FramePlus1, QColor(0xE0, 0xE0, 0xE0));
+    if (m_kind == RebuyKind::Addon)
+        FramePlus1->setStyleSheet(QStringLiteral("QGroupBox#FramePlus1::title { color: #1054C5; }"));
+
+    player = new DeskPlayerPanels(FramePlus1, {"FramePlus2", {120, 300, 6400, 2450}, "FramePlus5", {6640, 300, 6455, 2450},
+                                               ProperCaseKeepCapitals(PlayerNumberCaption) + u':', true});
+    tNumber = player->tNumber;
+    lName = player->lName;
+    lPlayerDetail = player->lPlayerDetail;
+    cOK = player->cOK;
+    cSearch = player->cSearch;
+    cmdPlayerActivity = player->cmdPlayerActivity;
+
+    FramePlus3 = NewPanel(FramePlus1, "FramePlus3", QStringLiteral("Multi Table"), {120, 2850, 12975, 1500});
+    Label3 = NewLabel(FramePlus3, "Label3", QStringLiteral("Tournament:"), {120, 330, 1500, 255});
+    cMultitable = NewCombo(FramePlus3, "cMultitable", {120, 600, 6160, 315});
+    Label10 = NewLabel(FramePlus3, "Label10", caption + QStringLiteral(" Amount: $"), {6640, 360, 1800, 300});
+    lAmt = NewLabel(FramePlus3, "lAmt", QString(), {8500, 240, 2400, 450});
+    lAmt->setFont(ScreenFont(14.25));
+    Label2 = NewLabel(FramePlus3, "Label2", caption + u':', {6640, 1020, 1800, 300});
+    lRebuy = NewLabel(FramePlus3, "lRebuy", QString(), {8500, 1020, 4300, 300});
+    lRebuy->setFont(ScreenFont(9, true));
+
+    FramePlus4 = NewPanel(FramePlus1, "FramePlus4", caption, {120, 4450, 12975, 2450});
+    Label5 = NewLabel(FramePlus4, "Label5", QString(), {120, 300, 6000, 1950});
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label5->setFont(ScreenFont(9, true));
+    Label6 = NewLabel(FramePlus4, "Label6", QStringLiteral("Payment Type:"), {6840, 300, 1300, 255});
+    optPayment << new QRadioButton(FramePlus4);
+    cClear = NewButton(FramePlus4, "cClear", QStringLiteral("&Clear and Start Again"), {9840, 660, 3015, 405});
+    cReceipt = NewButton(FramePlus4, "cReceipt", QStringLiteral("&Pay and Print Receipt "), {9840, 1260, 3015, 660});
+    cReceipt->setFont(ScreenFont(9, true));
+
+    connect(player, &DeskPlayerPanels::lookUpAsked, this, &RebuyDesk::ok);
+    connect(cMultitable, &QComboBox::currentIndexChanged, this, &RebuyDesk::tournamentChosen);
+    connect(cClear, &QPushButton::clicked, this, [this] {
+        ClearDisplay();
+        tNumber->setFocus();
+    });
+    connect(cReceipt, &QPushButton::clicked, this, &RebuyDesk::ProcessSale);
+}
+
+void RebuyDesk::LoadPaymentTypes()
+{
+    bool noneMarked = false;
+    const PaymentTypes types = RebuyPaymentTypes(ReadPaymentColumns(), noneMarked);
+    if (noneMarked)
+        UnicodeMsgBox(QStringLiteral("There are no Receipt Payment Types\nsetup for Rebuy/Add-on!\n\nPlease edit the System Options."),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    if (types.captions.isEmpty()) {
+        optPayment.first()->hide();
+        return;
+    }
+    optPayment = PlacePaymentOptions(FramePlus4, Label6, optPayment.first(), types, 70);
+}
+
+QString RebuyDesk::SelectedPaymentType() const
+{
+    for (const QRadioButton *option : optPayment) {
+        if (option->isChecked() && option->isVisible())
+            return option->text();
+    }
+    return QString();
+}
+
+void RebuyDesk::ScreenActivated()
+{
+    MaximiseChildScreen(this);
+    show();
+    ClearDisplay();
+    takeHandOver();
+}
+
+void RebuyDesk::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    CentrePanel(FramePlus1, this, DeskWidth, DeskHeight);
+}
+
+void RebuyDesk::ClearDisplay()
+{
+    player->clear();
+    TournamentId = 0;
+    lAmt->clear();
+    Label5->clear();
+    {
+        const QSignalBlocker quiet(cMultitable);
+        cMultitable->clear();
+    }
+    cMultitable->setEnabled(false);
+    cReceipt->setEnabled(false);
+    lRebuy->clear();
+    PaintText(lRebuy, limitColour);
+}
+
+void RebuyDesk::ok()
+{
+    const QString typed = tNumber->text();
+    ClearDisplay();
+    tNumber->setText(typed);
+    UpdateDisplay();
+}
+
+void RebuyDesk::UpdateDisplay()
+{
+    if (!player->lookUp())
+        return;
+    try {
+        db::Connection connection;
+        const QList<EligibleTournament> tournaments = EligibleTournaments(connection, m_kind, SelectedPlayerId);
+        const QSignalBlocker quiet(cMultitable);
+        SuspendRedraw(cMultitable);
+        for (const EligibleTournament &t : tournaments)
+            cMultitable->addItem(t.text, t.id);
+        cMultitable->setCurrentIndex(-1);
+        ResumeRedraw(cMultitable);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    }
+    cMultitable->setEnabled(cMultitable->count() > 0);
+}
+
+// A seat's pop-up hands over the receipt number of the buy-in: its player and tournament are
+// chosen. Anything that is not a receipt number of a stored row is no hand-over.
+void RebuyDesk::takeHandOver()
+{
+    if (HandOverSelection.isEmpty())
+        return;
+    const QString value = HandOverSelection.trimmed();
+    HandOverSelection.clear();
+    bool isNumber = false;
+    const qint64 receipt = value.toLongLong(&isNumber);
+    if (!isNumber)
+        return;
+    qint64 tournament = 0;
+    QString number;
+    try {
+        db::Connection connection;
+        db::Query q = connection.select(QStringLiteral("SELECT j.tournament_id, p.player_number FROM transactions j "
+                                                       "JOIN players p ON p.id = j.player_id "
+                                                       "WHERE j.transaction_no = ? ORDER BY j.id LIMIT 1"),
+                                        {receipt});
+        if (!q.next())
+            return;
+        tournament = q.integer(QStringLiteral("tournament_id"));
+        number = q.text(QStringLiteral("player_number"));
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    tNumber->setText(number);
+    ok();
+    if (m_kind == RebuyKind::Addon && cMultitable->count() == 0) {
+        UnicodeMsgBox(QStringLiteral("The player must REBUY before an ADDON can be receipted!"), MsgButtons::Ok,
+                      MsgIcon::Information, QString(), this);
+        CloseChildScreen(this);
+        return;
+    }
+    if (!SelectByItemData(cMultitable, tournament))
+        CloseChildScreen(this);
+}
+
+void RebuyDesk::tournamentChosen()
+{
+    if (cMultitable->currentIndex() < 0)
+        return;
+    TournamentId = cMultitable->currentData().toLongLong();
+    RebuyChoice choice;
+    try {
+        db::Connection connection;
+        choice = ReadRebuyChoice(connection, m_kind, TournamentId, SelectedPlayerId);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        cReceipt->setEnabled(false);
+        return;
+    }
+    lAmt->setText(choice.price.format(QStringLiteral("##,##0")));
+    QString text = cMultitable->currentText();
+    if (m_kind == RebuyKind::Addon)
+        text.replace(QStringLiteral(" - "), QStringLiteral("\n"));
+    Label5->setText(text);
+    showLimit(choice);
+    if (!choice.buyInFound) {
+        cReceipt->setEnabled(false);
+        UnicodeMsgBox(QStringLiteral("The player's buy-in for this tournament has been cancelled."), MsgButtons::Ok,
+                      MsgIcon::Information, QString(), this);
+    }
+}
+
+// The label and Pay always follow the tournament chosen last.
+void RebuyDesk::showLimit(const RebuyChoice &choice)
+{
+    lRebuy->setText(choice.limitText());
+    PaintText(lRebuy, choice.limitReached() ? limitReachedColour : limitColour);
+    cReceipt->setEnabled(!choice.limitReached());
+}
+
+void RebuyDesk::ProcessSale()
+{
+    RebuySale sale;
+    sale.kind = m_kind;
+    sale.accessLevel = AccessLevel;
+    sale.tournamentId = TournamentId;
+    sale.playerId = SelectedPlayerId;
+    sale.playerName = lName->text();
+    sale.playerNumber = tNumber->text();
+    sale.paymentType = SelectedPaymentType();
+    sale.staffId = StaffId;
+    sale.staffName = StaffName;
+    // No second press while the lock may be waited for.
+    cReceipt->setEnabled(false);
+    const RebuyResult outcome = SellRebuy(sale);
+    if (!ReportWriteOutcome(outcome, this)) {
+        // A refused lock leaves the choice as it was; a refusal stands until another choice.
+        cReceipt->setEnabled(outcome.status != WriteStatus::Refused);
+        if (outcome.refusedFor(RebuyRefusal::LimitReached)) {
+            lRebuy->setText(outcome.refusal.lines.join(u'\n'));
+            PaintText(lRebuy, limitReachedColour);
+        }
+        return;
+    }
+    if (outcome.value.slipWanted && PrintReceipts)
+        PrintRebuyReceipt(outcome.value.slip, this);
+    ClearDisplay();
+    tNumber->setFocus();
+}
+
+fReceiptRebuyPlayer::fReceiptRebuyPlayer(QWidget *parent) : RebuyDesk(RebuyKind::Rebuy, parent)
+{
+    setObjectName(QStringLiteral("fReceiptRebuyPlayer"));
+}
+
+fReceiptAddonPlayer::fReceiptAddonPlayer(QWidget *parent) : RebuyDesk(RebuyKind::Addon, parent)
+{
+    setObjectName(QStringLiteral("fReceiptAddonPlayer"));
+}

@@ -1,0 +1,75 @@
+#pragma once
+// "Rebuy" and "Addon": the twin desks that sell one player a rebuy or an add-on in a tournament
+// where the player holds a buy-in. The cashier finds the player, chooses one of the player's
+// tournaments that allow it (the desk shows the price and where the player stands against the
+// limit) and presses Pay, which sells it (receipts/rebuysale.h) and prints the slip with the
+// drawer kick. A seat's pop-up hands over the receipt number of the buy-in in HandOverSelection.
+
+#include "receipts/rebuysale.h"
+#include "shell/screens.h"
+
+#include <QList>
+#include <QWidget>
+
+class DeskPlayerPanels;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class RebuyDesk : public QWidget, public ActivatedScreen {
+    Q_OBJECT
+public:
+    RebuyDesk(RebuyKind kind, QWidget *parent);
+
+    // Every activation: maximised and cleared, then the handed-over buy-in taken.
+    void ScreenActivated() override;
+
+    void ClearDisplay();
+    void UpdateDisplay();
+    QString SelectedPaymentType() const;
+
+    // Desk state: the chosen tournament (0 = none).
+    qint64 TournamentId = 0;
+
+    QGroupBox *FramePlus1;
+    DeskPlayerPanels *player;
+    QLineEdit *tNumber;
+    QLabel *lName, *lPlayerDetail;
+    QPushButton *cOK, *cSearch, *cmdPlayerActivity;
+    QGroupBox *FramePlus3;  // "Multi Table"
+    QLabel *Label3, *Label10, *lAmt, *Label2, *lRebuy;
+    QComboBox *cMultitable;
+    QGroupBox *FramePlus4;  // the payment panel
+    QLabel *Label5, *Label6;
+    QList<QRadioButton *> optPayment;
+    QPushButton *cClear, *cReceipt;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildControls();
+    void LoadPaymentTypes();
+    void ok();
+    void takeHandOver();
+    void tournamentChosen();
+    void showLimit(const RebuyChoice &choice);
+    void ProcessSale();
+
+    RebuyKind m_kind;
+};
+
+class fReceiptRebuyPlayer : public RebuyDesk {
+    Q_OBJECT
+public:
+    explicit fReceiptRebuyPlayer(QWidget *parent = nullptr);
+};
+
+class fReceiptAddonPlayer : public RebuyDesk {
+    Q_OBJECT
+public:
+    explicit fReceiptAddonPlayer(QWidget *parent = nullptr);
+};

@@ -1,0 +1,282 @@
+#include "receipts/rebuysale.h"
+
+#include "core/banking.h"
+#include "core/mMain.h"
+#include "core/texthelpers.h"
+#include "core/wallclock.h"
+#include "tournaments/opentournaments.h"
+#include "tournaments/tournamentrecord.h"
+
+namespace {
+
+const QString receiptType = QStringLiteral("Receipt");
+
+// The tournament's fields for one kind.
+struct KindTerms {
+    bool allowed = false;
+    int limit = 0;
+    Currency price, adminFee, otherFee;
+};
+
+KindTerms termsOf(const TournamentRecord &t, RebuyKind kind)
+{
+    if (kind == RebuyKind::Rebuy)
+        return {t.allowRebuy, t.reBuyRound, t.reBuy, t.rebuyAdmin, t.rebuyOther};
+    return {t.allowAddon, t.addonNo, t.addon, t.addonAdmin, t.addonOther};
+}
+
+struct BuyInSeat {
+    qint64 tableId = 0;
+    QString tableName;
+    int seat = 0;
+};
+
+// The table and seat of the player's buy-in (its "Receipt" row) in the tournament, if it stands.
+std::optional<BuyInSeat> buyInSeat(db::Connection &c, qint64 tournamentId, qint64 playerId)
+{
+    db::Query q = c.select(QStringLiteral("SELECT table_id, table_name, seat FROM transactions "
+                                          "WHERE tournament_id = ? AND player_id = ? AND type = ? ORDER BY id LIMIT 1"),
+                           {tournamentId, playerId, receiptType});
+    if (!q.next())
+        return std::nullopt;
+    return BuyInSeat{q.integer(QStringLiteral("table_id")), q.text(QStringLiteral("table_name")),
+                     static_cast<int>(q.integer(QStringLiteral("seat")))};
+}
+
+int earlierSales(db::Connection &c, RebuyKind kind, qint64 tournamentId, qint64 playerId)
+{
+    return static_cast<int>(c.scalar(QStringLiteral("SELECT count(*) FROM transactions "
+                                                    "WHERE tournament_id = ? AND player_id = ? AND type = ?"),
+                                     {tournamentId, playerId, ColumnsOf(kind).playerType})
+                                .toLongLong());
+}
+
+// The columns every rebuy and add-on row takes alike from its tournament.
+db::Row tournamentPart(db::Connection &c, const TournamentRecord &t, qint64 receiptNo)
+{
+    return db::Row()
+        .set(QStringLiteral("transaction_no"), receiptNo)
+        .set(QStringLiteral("event_name"), t.eventName)
+        .set(QStringLiteral("tournament_id"), t.id)
+        .set(QStringLiteral("event_date"), t.date)
+        .set(QStringLiteral("event_time"), t.time)
+        .set(QStringLiteral("venue_id"),
+             c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {t.id}).toLongLong())
+        .set(QStringLiteral("venue_name"), t.venue);
+}
+
+void addToTotalCollected(db::Connection &c, qint64 tournamentId, Currency amount)
+{
+    c.exec(QStringLiteral("UPDATE tournament SET total_collected = total_collected + ? WHERE id = ?"),
+           {QVariant::fromValue(amount), tournamentId});
+}
+
+using RebuyStep = WriteStep<SoldRebuy, RebuyRefusal>;
+
+RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
+{
+    db::Connection &c = session.connection();
+    const RebuyKindColumns &words = ColumnsOf(sale.kind);
+    const std::optional<TournamentRecord> t = ReadTournament(c, sale.tournamentId);
+    if (!t || t->closed)
+        return Refusal<RebuyRefusal>{RebuyRefusal::Closed, {QStringLiteral("This tournament has been closed.")}};
+    const KindTerms terms = termsOf(*t, sale.kind);
+    if (!terms.allowed)
+        return Refusal<RebuyRefusal>{RebuyRefusal::Closed,
+                                     {QStringLiteral("This tournament does not allow a ") + words.caption.toLower() +
+                                      QStringLiteral(".")}};
+    const std::optional<BuyInSeat> seat = buyInSeat(c, t->id, sale.playerId);
+    if (!seat)
+        return Refusal<RebuyRefusal>{RebuyRefusal::NoBuyIn,
+                                     {QStringLiteral("The player's buy-in for this tournament has been cancelled.")}};
+    RebuyChoice count;
+    count.limit = terms.limit;
+    count.earlier = earlierSales(c, sale.kind, t->id, sale.playerId);
+    if (count.limitReached())
+        return Refusal<RebuyRefusal>{RebuyRefusal::LimitReached, {count.limitText()}};
+
+    SoldRebuy sold;
+    sold.slipWanted = t->printReceipt;
+    RebuySlip &slip = sold.slip;
+    slip.caption = words.caption;
+    slip.receiptNo = session.nextReceiptNumber();
+    slip.eventName = t->eventName;
+    slip.venue = t->venue;
+    slip.eventDate = t->date;
+    slip.eventTime = t->time;
+    slip.amount = WholePrice(terms.price);
+    slip.adminFee = terms.adminFee;
+    slip.otherFee = terms.otherFee;
+    slip.tableName = seat->tableName;
+    slip.seatNo = seat->seat;
+    slip.playerName = sale.playerName;
+    slip.playerNumber = sale.playerNumber;
+    db::Row row = tournamentPart(c, *t, slip.receiptNo)
+                      .set(QStringLiteral("admin_fee"), slip.adminFee)
+                      .set(QStringLiteral("other_fee"), slip.otherFee)
+                      .set(QStringLiteral("table_id"), seat->tableId)
+                      .set(QStringLiteral("table_name"), seat->tableName)
+                      .set(QStringLiteral("seat"), seat->seat)
+                      .set(QStringLiteral("player_id"), sale.playerId)
+                      .set(QStringLiteral("player_name"), sale.playerName)
+                      .set(QStringLiteral("player_number"), LeadingNumber(sale.playerNumber))
+                      .set(QStringLiteral("staff_id"), sale.staffId)
+                      .set(QStringLiteral("staff_name"), sale.staffName)
+                      .set(QStringLiteral("amount"), slip.amount)
+                      .set(QStringLiteral("type"), words.playerType)
+                      .set(QStringLiteral("description"), words.playerDescription);
+    row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
+    for (const char *zero : {"place", "points", "freeroll_used", "chip_count", "fpp_points", "fpp_fee", "qualifier_id"})
+        row.set(QString::fromLatin1(zero), 0);
+    row.set(QStringLiteral("payment_type"), sale.paymentType);
+    c.insert(QStringLiteral("transactions"), row);
+    addToTotalCollected(c, t->id, slip.amount);
+    AddToBanking(session, slip.amount);
+    return sold;
+}
+
+using BulkStep = WriteStep<SoldBulk, BulkRefusal>;
+
+// One bulk row of a kind; the count stands where a player's row holds its table.
+db::Row bulkRow(db::Connection &c, const TournamentRecord &t, RebuyKind kind, qint64 count, qint64 receiptNo,
+                const BulkRebuySale &sale)
+{
+    const KindTerms terms = termsOf(t, kind);
+    const RebuyKindColumns &words = ColumnsOf(kind);
+    db::Row row = tournamentPart(c, t, receiptNo)
+                      .set(QStringLiteral("admin_fee"), terms.adminFee * count)
+                      .set(QStringLiteral("other_fee"), terms.otherFee * count)
+                      .set(QStringLiteral("table_id"), count)
+                      .set(QStringLiteral("table_name"), QString())
+                      .set(QStringLiteral("seat"), 0)
+                      .set(QStringLiteral("player_id"), 0)
+                      .set(QStringLiteral("player_name"), QString())
+                      .set(QStringLiteral("staff_id"), sale.staffId)
+                      .set(QStringLiteral("staff_name"), sale.staffName)
+                      .set(QStringLiteral("amount"), terms.price * count)
+                      .set(QStringLiteral("type"), words.bulkType);
+    row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
+    row.set(QStringLiteral("description"), words.bulkDescription);
+    for (const char *zero : {"place", "points", "freeroll_used", "player_number", "chip_count", "qualifier_id"})
+        row.set(QString::fromLatin1(zero), 0);
+    // The add-on row leaves the points columns at their defaults, as it always has.
+    if (kind == RebuyKind::Rebuy)
+        row.set(QStringLiteral("fpp_points"), 0).set(QStringLiteral("fpp_fee"), 0);
+    return row;
+}
+
+BulkStep sellBulkInSession(WriteSession &session, const BulkRebuySale &sale)
+{
+    db::Connection &c = session.connection();
+    const std::optional<TournamentRecord> t = ReadTournament(c, sale.tournamentId);
+    if (!t || t->closed)
+        return Refusal<BulkRefusal>{BulkRefusal::Closed, {QStringLiteral("This tournament has been closed.")}};
+    if (auto refused = BulkGuard(sale, t->reBuy, t->addon))
+        return *refused;
+    SoldBulk sold;
+    BulkSlip &slip = sold.slip;
+    slip.eventName = t->eventName;
+    slip.venue = t->venue;
+    slip.rebuyAmount = t->reBuy * sale.rebuys;
+    slip.addonAmount = t->addon * sale.addons;
+    for (const auto &[kind, count] : {std::pair{RebuyKind::Rebuy, sale.rebuys}, std::pair{RebuyKind::Addon, sale.addons}}) {
+        if (count <= 0)
+            continue;
+        slip.receiptNo = session.nextReceiptNumber();
+        c.insert(QStringLiteral("transactions"), bulkRow(c, *t, kind, count, slip.receiptNo, sale));
+    }
+    addToTotalCollected(c, t->id, slip.rebuyAmount + slip.addonAmount);
+    AddToBanking(session, slip.rebuyAmount + slip.addonAmount);
+    return sold;
+}
+
+}  // namespace
+
+const RebuyKindColumns &ColumnsOf(RebuyKind kind)
+{
+    static const RebuyKindColumns rebuy{QStringLiteral("allow_rebuy"),  QStringLiteral("Player Rebuy"),
+                                        QStringLiteral("Player Rebuy Receipt"), QStringLiteral("Rebuy"),
+                                        QStringLiteral("Rebuy Receipt"), QStringLiteral("Rebuy")};
+    static const RebuyKindColumns addon{QStringLiteral("allow_addon"),  QStringLiteral("Player Addon"),
+                                        QStringLiteral("Player Addon Receipt"), QStringLiteral("Addon"),
+                                        QStringLiteral("Addon Receipt"), QStringLiteral("Addon")};
+    return kind == RebuyKind::Rebuy ? rebuy : addon;
+}
+
+Currency WholePrice(Currency stored)
+{
+    return stored.rounded(0, Rounding::HalfEven);
+}
+
+QList<EligibleTournament> EligibleTournaments(db::Connection &connection, RebuyKind kind, qint64 playerId)
+{
+    const db::Condition open = OpenTournaments(mMain::HideTourny, Now().date());
+    db::Query q = connection.select(
+        QStringLiteral("SELECT id, event_name, date, time FROM tournament WHERE %1 AND %2 = ? AND EXISTS "
+                       "(SELECT 1 FROM transactions j WHERE j.tournament_id = tournament.id AND j.player_id = ? "
+                       "AND j.type = ?) ORDER BY date ASC, id")
+            .arg(open.sql, db::Identifier(ColumnsOf(kind).allowColumn)),
+        open.params + QVariantList{true, playerId, receiptType});
+    QList<EligibleTournament> list;
+    while (q.next())
+        list.append({q.integer(QStringLiteral("id")),
+                     q.text(QStringLiteral("event_name")).trimmed() + QStringLiteral(" - ") +
+                         FormatShortDate(q.date(QStringLiteral("date")), false) + u' ' +
+                         FormatTime(q.time(QStringLiteral("time")))});
+    return list;
+}
+
+QString RebuyChoice::limitText() const
+{
+    if (limit == 0)
+        return QStringLiteral("Unlimited");
+    if (limitReached())
+        return QStringLiteral("Max (%1) reached!").arg(limit);
+    return QStringLiteral("No %1 of %2").arg(earlier + 1).arg(limit);
+}
+
+RebuyChoice ReadRebuyChoice(db::Connection &connection, RebuyKind kind, qint64 tournamentId, qint64 playerId)
+{
+    RebuyChoice choice;
+    const std::optional<TournamentRecord> t = ReadTournament(connection, tournamentId);
+    if (!t)
+        return choice;
+    const KindTerms terms = termsOf(*t, kind);
+    choice.buyInFound = buyInSeat(connection, tournamentId, playerId).has_value();
+    choice.limit = terms.limit;
+    choice.earlier = earlierSales(connection, kind, tournamentId, playerId);
+    choice.price = WholePrice(terms.price);
+    return choice;
+}
+
+RebuyResult SellRebuy(const RebuySale &sale)
+{
+    if (sale.accessLevel < 1)
+        return RebuyResult::refused(RebuyRefusal::NotAllowed,
+                                    {SecurityRefusal(QStringLiteral("sell ") + ColumnsOf(sale.kind).caption.toLower() +
+                                                     QStringLiteral("s"))});
+    return RunWrite<SoldRebuy, RebuyRefusal>([&sale](WriteSession &session) { return sellInSession(session, sale); });
+}
+
+std::optional<Refusal<BulkRefusal>> BulkGuard(const BulkRebuySale &sale, Currency rebuyPrice, Currency addonPrice)
+{
+    using R = Refusal<BulkRefusal>;
+    if (sale.rebuys < 0 || sale.addons < 0)
+        return R{BulkRefusal::Negative, {QStringLiteral("The number of rebuys and addons cannot be below 0.")}};
+    if (sale.rebuys + sale.addons == 0)
+        return R{BulkRefusal::Nothing, {QStringLiteral("You must enter something")}};
+    if (sale.rebuys > 0 && rebuyPrice.isZero())
+        return R{BulkRefusal::NoRebuyPrice, {QStringLiteral("You cannot enter the number of rebuy's because\n"
+                                                            "there is no rebuy amount entered for this tournament.")}};
+    if (sale.addons > 0 && addonPrice.isZero())
+        return R{BulkRefusal::NoAddonPrice, {QStringLiteral("You cannot enter the number of addon's because\n"
+                                                            "there is no addon amount entered for this tournament.")}};
+    return std::nullopt;
+}
+
+BulkResult SellBulkRebuy(const BulkRebuySale &sale)
+{
+    if (sale.accessLevel < 1)
+        return BulkResult::refused(BulkRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("sell rebuys"))});
+    return RunWrite<SoldBulk, BulkRefusal>([&sale](WriteSession &session) { return sellBulkInSession(session, sale); });
+}

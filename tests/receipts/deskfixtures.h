@@ -1,0 +1,39 @@
+#pragma once
+// What the desk tests stand in for the world: a recording receipt printer, the cash drawer and the
+// dialog layer; and typing at a desk's number box.
+
+#include "core/cashdrawer.h"
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "core/printing.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace desk_test {
+
+// Installed for one test: slips print on "Receipt" into receipt, kicks and messages are recorded.
+struct DeskSeams {
+    PrintRecording receipt;
+    TestPrinters printers;
+    CashDrawerRecorder drawer;
+    DialogScript dialogs;
+
+    DeskSeams()
+    {
+        mMain::PrintReceipts = true;
+        mMain::ReceiptPrinter = QStringLiteral("Receipt");
+        printers.addRecordingPrinter(QStringLiteral("Receipt"), &receipt);
+    }
+};
+
+// Types a player number into the desk's box and presses Enter.
+template <typename Desk>
+void TypeNumber(Desk &desk, const QString &number)
+{
+    desk.tNumber->clear();
+    QTest::keyClicks(desk.tNumber, number);
+    QTest::keyClick(desk.tNumber, Qt::Key_Return);
+}
+
+}  // namespace desk_test
