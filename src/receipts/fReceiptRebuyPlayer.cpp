@@ -10,6 +10,8 @@
 #include "receipts/deskplayer.h"
 #include "receipts/paymentoptions.h"
 #include "receipts/receiptslip.h"
+#include "shell/fMain.h"
+#include "shell/taskpane.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -76,6 +78,18 @@ void RebuyDesk::buildControls()
     cClear = NewButton(FramePlus4, "cClear", QStringLiteral("&Clear and Start Again"), {9840, 660, 3015, 405});
     cReceipt = NewButton(FramePlus4, "cReceipt", QStringLiteral("&Pay and Print Receipt "), {9840, 1260, 3015, 660});
     cReceipt->setFont(ScreenFont(9, true));
+
+    if (m_kind == RebuyKind::Rebuy) {
+        // The bulk screen has no menu entry of its own: the rebuy desk leads to it.
+        SmartUI1 = new TaskPane(this);
+        PlaceControl(SmartUI1, "SmartUI1", {0, 0, 2800, 700});
+        SmartUI1->addItem(QStringLiteral("Bulk Rebuy / Addon"), QStringLiteral("bulk"), TaskPane::picture(QStringLiteral("ADD")));
+        connect(SmartUI1, &TaskPane::itemClicked, this, [this] {
+            if (auto *main = qobject_cast<fMain *>(window()))
+                main->Open(QStringLiteral("fReceiptReBuy"));
+        });
+    }
+
 
     connect(player, &DeskPlayerPanels::lookUpAsked, this, &RebuyDesk::ok);
     connect(cMultitable, &QComboBox::currentIndexChanged, this, &RebuyDesk::tournamentChosen);

@@ -4,6 +4,7 @@
 // tournaments that allow it (the desk shows the price and where the player stands against the
 // limit) and presses Pay, which sells it (receipts/rebuysale.h) and prints the slip with the
 // drawer kick. A seat's pop-up hands over the receipt number of the buy-in in HandOverSelection.
+// The rebuy desk's task pane opens the bulk rebuy and add-on screen.
 
 #include "receipts/rebuysale.h"
 #include "shell/screens.h"
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TaskPane;
 
 class RebuyDesk : public QWidget, public ActivatedScreen {
     Q_OBJECT
@@ -46,6 +48,7 @@ public:
     QLabel *Label5, *Label6;
     QList<QRadioButton *> optPayment;
     QPushButton *cClear, *cReceipt;
+    TaskPane *SmartUI1 = nullptr;  // the rebuy desk's only: it leads to the bulk screen
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
