@@ -1,6 +1,7 @@
 #include "core/dialogs.h"
 #include "players/playerscreens.h"
 #include "receipts/receiptscreens.h"
+#include "reports/reportscreens.h"
 #include "seating/seatingscreens.h"
 #include "shell/shellscreens.h"
 #include "shell/startup.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     RegisterTournamentScreens();
     RegisterSeatingScreens();
     RegisterReceiptScreens();
+    RegisterReportScreens();
     KivorProgram program;
     const StartupResult started = Main(program, app.arguments().mid(1));
     if (!started.run)

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the report screens in the screen catalogue.
+
+void RegisterReportScreens();
