@@ -117,7 +117,7 @@ void RebuyDesk::LoadPaymentTypes()
 QString RebuyDesk::SelectedPaymentType() const
 {
     for (const QRadioButton *option : optPayment) {
-        if (option->isChecked() && option->isVisible())
+        if (option->isChecked() && !option->isHidden())
             return option->text();
     }
     return QString();

@@ -73,6 +73,31 @@ void addToTotalCollected(db::Connection &c, qint64 tournamentId, Currency amount
 
 using RebuyStep = WriteStep<SoldRebuy, RebuyRefusal>;
 
+// The journal row of a player's rebuy or add-on, booked to the buy-in's table and seat.
+db::Row playerRow(db::Connection &c, const TournamentRecord &t, const RebuySale &sale, const RebuySlip &slip,
+                  qint64 tableId)
+{
+    const RebuyKindColumns &words = ColumnsOf(sale.kind);
+    db::Row row = tournamentPart(c, t, slip.receiptNo)
+                      .set(QStringLiteral("admin_fee"), slip.adminFee)
+                      .set(QStringLiteral("other_fee"), slip.otherFee)
+                      .set(QStringLiteral("table_id"), tableId)
+                      .set(QStringLiteral("table_name"), slip.tableName)
+                      .set(QStringLiteral("seat"), slip.seatNo)
+                      .set(QStringLiteral("player_id"), sale.playerId)
+                      .set(QStringLiteral("player_name"), sale.playerName)
+                      .set(QStringLiteral("player_number"), LeadingNumber(sale.playerNumber))
+                      .set(QStringLiteral("staff_id"), sale.staffId)
+                      .set(QStringLiteral("staff_name"), sale.staffName)
+                      .set(QStringLiteral("amount"), slip.amount)
+                      .set(QStringLiteral("type"), words.playerType)
+                      .set(QStringLiteral("description"), words.playerDescription);
+    row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
+    for (const char *zero : {"place", "points", "freeroll_used", "chip_count", "fpp_points", "fpp_fee", "qualifier_id"})
+        row.set(QString::fromLatin1(zero), 0);
+    return row.set(QStringLiteral("payment_type"), sale.paymentType);
+}
+
 RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
 {
     db::Connection &c = session.connection();
@@ -83,8 +108,8 @@ RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
     const KindTerms terms = termsOf(*t, sale.kind);
     if (!terms.allowed)
         return Refusal<RebuyRefusal>{RebuyRefusal::Closed,
-                                     {QStringLiteral("This tournament does not allow a ") + words.caption.toLower() +
-                                      QStringLiteral(".")}};
+                                     {QStringLiteral("This tournament does not allow ") + words.caption.toLower() +
+                                      QStringLiteral("s.")}};
     const std::optional<BuyInSeat> seat = buyInSeat(c, t->id, sale.playerId);
     if (!seat)
         return Refusal<RebuyRefusal>{RebuyRefusal::NoBuyIn,
@@ -111,25 +136,7 @@ RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
     slip.seatNo = seat->seat;
     slip.playerName = sale.playerName;
     slip.playerNumber = sale.playerNumber;
-    db::Row row = tournamentPart(c, *t, slip.receiptNo)
-                      .set(QStringLiteral("admin_fee"), slip.adminFee)
-                      .set(QStringLiteral("other_fee"), slip.otherFee)
-                      .set(QStringLiteral("table_id"), seat->tableId)
-                      .set(QStringLiteral("table_name"), seat->tableName)
-                      .set(QStringLiteral("seat"), seat->seat)
-                      .set(QStringLiteral("player_id"), sale.playerId)
-                      .set(QStringLiteral("player_name"), sale.playerName)
-                      .set(QStringLiteral("player_number"), LeadingNumber(sale.playerNumber))
-                      .set(QStringLiteral("staff_id"), sale.staffId)
-                      .set(QStringLiteral("staff_name"), sale.staffName)
-                      .set(QStringLiteral("amount"), slip.amount)
-                      .set(QStringLiteral("type"), words.playerType)
-                      .set(QStringLiteral("description"), words.playerDescription);
-    row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
-    for (const char *zero : {"place", "points", "freeroll_used", "chip_count", "fpp_points", "fpp_fee", "qualifier_id"})
-        row.set(QString::fromLatin1(zero), 0);
-    row.set(QStringLiteral("payment_type"), sale.paymentType);
-    c.insert(QStringLiteral("transactions"), row);
+    c.insert(QStringLiteral("transactions"), playerRow(c, *t, sale, slip, seat->tableId));
     addToTotalCollected(c, t->id, slip.amount);
     AddToBanking(session, slip.amount);
     return sold;

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void limitsAndFlags_data();
     void limitsAndFlags();
     void limitRecheckedAtPay();
+    void tournamentRecheckedAtPay_data();
+    void tournamentRecheckedAtPay();
     void buyInMovedOrCancelledAfterTheChoice();
     void handedOverFromASeat();
     void handOversThatCloseOrAreIgnored_data();
@@ -285,6 +287,32 @@ void TestRebuyDesk::limitRecheckedAtPay()
     QCOMPARE(desk->lRebuy->text(), QStringLiteral("Max (2) reached!"));
     QVERIFY(!desk->cReceipt->isEnabled());
     QVERIFY(m_seams->receipt.jobs.isEmpty());
+}
+
+void TestRebuyDesk::tournamentRecheckedAtPay_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("closed meanwhile") << "closed" << "This tournament has been closed.";
+    QTest::newRow("add-ons no longer allowed") << "allow_addon" << "This tournament does not allow addons.";
+}
+
+void TestRebuyDesk::tournamentRecheckedAtPay()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, message);
+    const qint64 tournament = tournamentWithBuyIn();
+    auto desk = openDesk<fReceiptAddonPlayer>();
+    TypeNumber(*desk, QStringLiteral("12"));
+    QVERIFY(Choose(*desk, tournament));
+    db::Connection c = m_database->connect();
+    c.update(QStringLiteral("tournament"), db::Row().set(column, column == QLatin1String("closed")),
+             QStringLiteral("id = ?"), {tournament});
+    desk->cReceipt->click();
+    QCOMPARE(m_seams->dialogs.texts(), QStringList{message});
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);  // the buy-in alone
+    QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), 1);
+    QVERIFY(!desk->cReceipt->isEnabled());
 }
 
 void TestRebuyDesk::buyInMovedOrCancelledAfterTheChoice()
