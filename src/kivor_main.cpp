@@ -1,5 +1,6 @@
 #include "core/dialogs.h"
 #include "players/playerscreens.h"
+#include "prizes/prizescreens.h"
 #include "receipts/receiptscreens.h"
 #include "reports/reportscreens.h"
 #include "seating/seatingscreens.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     RegisterSeatingScreens();
     RegisterReceiptScreens();
     RegisterReportScreens();
+    RegisterPrizeScreens();
     KivorProgram program;
     const StartupResult started = Main(program, app.arguments().mid(1));
     if (!started.run)

@@ -1,0 +1,247 @@
+#include "prizes/prizepool.h"
+
+#include "core/texthelpers.h"
+
+namespace {
+
+const QString prizesTable = QStringLiteral("prizes");
+
+// The condition selecting a game's rows.
+db::Condition gameRows(const PrizeGame &game)
+{
+    if (game.isSingleTable())
+        return {QStringLiteral("single_table_id = ?"), {game.singleTableId}};
+    return {QStringLiteral("tournament_id = ? AND single_table_id = 0"), {game.tournamentId}};
+}
+
+bool anyPaid(db::Connection &connection, const PrizeGame &game)
+{
+    const db::Condition rows = gameRows(game);
+    return connection
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM prizes WHERE ") + rows.sql + QStringLiteral(" AND player_id <> 0"),
+                rows.params)
+        .toLongLong() > 0;
+}
+
+void deleteGameRows(db::Connection &connection, const PrizeGame &game)
+{
+    const db::Condition rows = gameRows(game);
+    connection.exec(QStringLiteral("DELETE FROM prizes WHERE ") + rows.sql, rows.params);
+}
+
+qint64 addOpenPlace(db::Connection &connection, const PrizeGame &game, Currency pool, qint64 place, Currency amount,
+                    Currency percent)
+{
+    return connection.insert(prizesTable, db::Row()
+                                              .set(QStringLiteral("place"), place)
+                                              .set(QStringLiteral("amount"), amount)
+                                              .set(QStringLiteral("percent"), percent)
+                                              .set(QStringLiteral("tournament_id"), game.tournamentId)
+                                              .set(QStringLiteral("event_name"), game.eventName)
+                                              .set(QStringLiteral("single_table_id"), game.singleTableId)
+                                              .set(QStringLiteral("single_table_name"), game.tableName)
+                                              .set(QStringLiteral("total_pool"), pool)
+                                              .set(QStringLiteral("player_id"), 0)
+                                              .set(QStringLiteral("player_name"), QStringLiteral(""))
+                                              .set(QStringLiteral("transaction_no"), 0));
+}
+
+Currency journalSum(db::Connection &connection, const QString &expression, qint64 tournamentId,
+                    const QStringList &types)
+{
+    QStringList marks;
+    QVariantList params{tournamentId};
+    for (const QString &type : types) {
+        marks << QStringLiteral("?");
+        params << type;
+    }
+    const QVariant sum = connection.scalar(QStringLiteral("SELECT SUM(") + expression +
+                                               QStringLiteral(") FROM transactions WHERE tournament_id = ? AND type IN (") +
+                                               marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                                           params);
+    return sum.isNull() ? Currency() : Currency::fromTicks(sum.toLongLong());
+}
+
+}  // namespace
+
+TournamentPool CalculateTournamentPool(db::Connection &connection, qint64 tournamentId, const QString &systemStyle)
+{
+    TournamentPool t;
+    db::Query row = connection.select(
+        QStringLiteral("SELECT event_name, tables, seats_per_table, no_of_entries, total_collected, prize_guarantee, "
+                       "prize_contribution FROM tournament WHERE id = ?"),
+        {tournamentId});
+    if (!row.next())
+        return t;
+    t.found = true;
+    t.eventName = row.text(QStringLiteral("event_name"));
+    t.tables = row.integer(QStringLiteral("tables"));
+    t.seatsPerTable = row.integer(QStringLiteral("seats_per_table"));
+    t.entries = row.integer(QStringLiteral("no_of_entries"));
+    t.totalCollected = row.money(QStringLiteral("total_collected"));
+    t.guarantee = row.money(QStringLiteral("prize_guarantee"));
+    t.contribution = row.money(QStringLiteral("prize_contribution"));
+    if (systemStyle == QLatin1String("OTHER"))
+        t.fppDeduction = RoundUpToFive(journalSum(connection, QStringLiteral("fpp_fee"), tournamentId,
+                                                  {QStringLiteral("Receipt")}));
+    t.netEntries = journalSum(connection, QStringLiteral("amount - (COALESCE(admin_fee, 0) + COALESCE(other_fee, 0))"), tournamentId,
+                              {QStringLiteral("Receipt"), QStringLiteral("Player Rebuy"), QStringLiteral("Player Addon")});
+    t.pool = t.netEntries + t.contribution - t.fppDeduction;
+    if (t.guarantee > Currency() && t.pool < t.guarantee) {
+        t.shortfall = t.guarantee - t.pool;
+        t.pool = t.guarantee;
+    }
+    return t;
+}
+
+Currency PercentOf(Currency total, Currency amount)
+{
+    if (total.isZero())
+        return {};
+    // Hundredths of a percent: amount / total x 10000, halves up.
+    const qint64 hundredths = DivideRounded(static_cast<__int128>(amount.ticks()) * 10000, total.ticks(), Rounding::HalfUp);
+    return Currency::fromTicks(hundredths * (Currency::Scale / 100));
+}
+
+Currency PrizeOfPercent(Currency pool, Currency percent)
+{
+    const __int128 scale = static_cast<__int128>(Currency::Scale) * Currency::Scale * 100;
+    return Currency::fromWhole(
+        DivideRounded(static_cast<__int128>(pool.ticks()) * percent.ticks(), scale, Rounding::HalfUp));
+}
+
+Currency RoundToStep(Currency amount, int step)
+{
+    if (step != 10 && step != 100)
+        return amount;
+    return Currency::fromWhole(DivideRounded(amount.ticks(), static_cast<__int128>(step) * Currency::Scale,
+                                             Rounding::HalfUp) * step);
+}
+
+QList<PrizePlace> LoadPrizePlaces(db::Connection &connection, const PrizeGame &game)
+{
+    const db::Condition rows = gameRows(game);
+    db::Query q = connection.select(QStringLiteral("SELECT id, place, amount, percent, player_id, player_name, "
+                                                   "transaction_no FROM prizes WHERE ") +
+                                        rows.sql + QStringLiteral(" ORDER BY place, id"),
+                                    rows.params);
+    QList<PrizePlace> places;
+    while (q.next()) {
+        PrizePlace p;
+        p.id = q.integer(QStringLiteral("id"));
+        p.place = q.integer(QStringLiteral("place"));
+        p.amount = q.money(QStringLiteral("amount"));
+        p.percent = q.money(QStringLiteral("percent"));
+        p.playerId = q.integer(QStringLiteral("player_id"));
+        p.playerName = q.text(QStringLiteral("player_name"));
+        p.transactionNo = q.integer(QStringLiteral("transaction_no"));
+        places << p;
+    }
+    return places;
+}
+
+Currency PrizeGrid::balance() const
+{
+    Currency left = pool;
+    for (const PrizePlace &p : places)
+        left -= p.amount;
+    return left;
+}
+
+void PrizeGrid::percentsFromAmounts()
+{
+    for (PrizePlace &p : places)
+        p.percent = PercentOf(pool, p.amount);
+}
+
+void PrizeGrid::amountsFromPercents(int step)
+{
+    for (PrizePlace &p : places)
+        p.amount = RoundToStep(PrizeOfPercent(pool, p.percent), step);
+    if (step > 0)
+        percentsFromAmounts();
+}
+
+void PrizeGrid::settleRemainder(int step)
+{
+    if (places.isEmpty())
+        return;
+    // The balance as shown, in whole units.
+    const Currency shown = Currency::fromWhole(balance().toWholeRounded(Rounding::HalfEven));
+    if (shown < Currency() || (!shown.isZero() && step == 0)) {
+        const Currency left = percentLeft();
+        places.last().amount += shown;
+        places.last().percent += left;
+    }
+}
+
+void SavePrizePlaces(db::Connection &connection, const PrizeGame &game, const QList<PrizePlace> &places)
+{
+    const db::Condition rows = gameRows(game);
+    for (const PrizePlace &p : places) {
+        db::Row row;
+        if (!game.isSingleTable())
+            row.set(QStringLiteral("place"), p.place);
+        row.set(QStringLiteral("amount"), p.amount).set(QStringLiteral("percent"), p.percent);
+        connection.update(prizesTable, row, QStringLiteral("id = ? AND ") + rows.sql, QVariantList{p.id} + rows.params);
+    }
+}
+
+WriteOutcome<Nothing, PrizeListRefusal> AddPrizePlaces(const PrizeGame &game, Currency pool, qint64 places)
+{
+    return RunWrite<Nothing, PrizeListRefusal>([&](WriteSession &session) -> WriteStep<Nothing, PrizeListRefusal> {
+        db::Connection &c = session.connection();
+        const db::Condition rows = gameRows(game);
+        const qint64 count = c.scalar(QStringLiteral("SELECT COUNT(*) FROM prizes WHERE ") + rows.sql, rows.params)
+                                 .toLongLong();
+        for (qint64 place = count + 1; place <= places; ++place)
+            addOpenPlace(c, game, pool, place, Currency(), Currency());
+        return Nothing{};
+    });
+}
+
+WriteOutcome<Nothing, PrizeListRefusal> ClearPrizeList(const PrizeGame &game)
+{
+    return RunWrite<Nothing, PrizeListRefusal>([&](WriteSession &session) -> WriteStep<Nothing, PrizeListRefusal> {
+        db::Connection &c = session.connection();
+        if (anyPaid(c, game))
+            return Refusal<PrizeListRefusal>{PrizeListRefusal::PrizeGiven, {ClearRefusedText()}};
+        deleteGameRows(c, game);
+        return Nothing{};
+    });
+}
+
+WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const PrizeGame &game, Currency pool,
+                                                        const QList<Currency> &percents, int step)
+{
+    if (percents.isEmpty())
+        return WriteOutcome<Nothing, PrizeListRefusal>::refused(PrizeListRefusal::NoPlaces);
+    PrizeGrid grid{pool, {}};
+    for (qsizetype i = 0; i < percents.size(); ++i) {
+        PrizePlace p;
+        p.place = i + 1;
+        p.percent = percents.at(i);
+        grid.places << p;
+    }
+    grid.amountsFromPercents(step);
+    grid.settleRemainder(step);
+    return RunWrite<Nothing, PrizeListRefusal>([&](WriteSession &session) -> WriteStep<Nothing, PrizeListRefusal> {
+        db::Connection &c = session.connection();
+        if (anyPaid(c, game))
+            return Refusal<PrizeListRefusal>{PrizeListRefusal::PrizeGiven, {SplitRefusedText()}};
+        deleteGameRows(c, game);
+        for (const PrizePlace &p : grid.places)
+            addOpenPlace(c, game, pool, p.place, p.amount, p.percent);
+        return Nothing{};
+    });
+}
+
+QString ClearRefusedText()
+{
+    return QStringLiteral("Cannot clear list because a prize has been given.");
+}
+
+QString SplitRefusedText()
+{
+    return QStringLiteral("Cannot apply prize pool because a prize has been given.");
+}

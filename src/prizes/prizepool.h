@@ -1,0 +1,107 @@
+#pragma once
+// The prize list of a game (a multi-table tournament or a single table): the pool worked out from
+// the journal, the places in `prizes`, and the arithmetic of the prize grid. The screens only show
+// what these hand back and pass on what was typed.
+//
+// A place is paid while its player_id is not 0. Adding places, clearing the list and the automatic
+// split run in a write session, and the last two re-check for paid places inside it, so a prize
+// paid on another workstation meanwhile is never deleted. Grid edits are saved by row id without
+// the lock: the last workstation to save a place wins, and a paid place keeps its journal row.
+
+#include "core/currency.h"
+#include "core/database.h"
+#include "core/writeoperation.h"
+
+#include <QList>
+#include <QString>
+
+// The game a prize list belongs to: a tournament (tournamentId) or a single table (singleTableId).
+struct PrizeGame {
+    qint64 tournamentId = 0;
+    qint64 singleTableId = 0;
+    QString eventName;
+    QString tableName;  // the single table's name; empty for a tournament
+
+    bool isSingleTable() const { return singleTableId != 0; }
+    bool isChosen() const { return tournamentId != 0 || singleTableId != 0; }
+};
+
+// One row of `prizes`.
+struct PrizePlace {
+    qint64 id = 0;
+    qint64 place = 0;
+    Currency amount;
+    Currency percent;
+    qint64 playerId = 0;
+    QString playerName;
+    qint64 transactionNo = 0;
+
+    bool isPaid() const { return playerId != 0; }
+};
+
+// The status panel and pool of a tournament.
+struct TournamentPool {
+    bool found = false;
+    QString eventName;
+    qint64 tables = 0;
+    qint64 seatsPerTable = 0;
+    qint64 entries = 0;
+    Currency totalCollected;
+    Currency guarantee;
+    Currency contribution;    // Null counts as 0
+    Currency fppDeduction;    // only in the style "OTHER"
+    Currency netEntries;      // receipts, rebuys and add-ons net of their fees
+    Currency shortfall;       // what the guarantee tops up; 0 when it does not
+    Currency pool;            // what the places share
+
+    qint64 seatsAvailable() const { return tables * seatsPerTable - entries; }
+};
+
+TournamentPool CalculateTournamentPool(db::Connection &connection, qint64 tournamentId, const QString &systemStyle);
+
+// A percentage of a total, rounded half up to two decimals; 0 when the total is 0.
+Currency PercentOf(Currency total, Currency amount);
+// The prize of a percentage of the pool: whole units, rounded half up.
+Currency PrizeOfPercent(Currency pool, Currency percent);
+// An amount rounded half up to a multiple of step (10 or 100); other steps keep it.
+Currency RoundToStep(Currency amount, int step);
+
+// The places of a game in place order.
+QList<PrizePlace> LoadPrizePlaces(db::Connection &connection, const PrizeGame &game);
+
+// The grid's figures: the places with the pool's balance and the percentage left.
+struct PrizeGrid {
+    Currency pool;
+    QList<PrizePlace> places;
+    Currency balance() const;
+    Currency percentLeft() const { return PercentOf(pool, balance()); }
+    // An amount was edited: every percentage follows its amount.
+    void percentsFromAmounts();
+    // A percentage was edited (or the split wrote them): every amount follows its percentage,
+    // rounded to step when it is 10 or 100, and then the percentages follow the rounded amounts.
+    void amountsFromPercents(int step = 0);
+    // The automatic split's remainder: a negative balance, or any balance with no step, goes onto
+    // the last place (amount and percentage), so the balance ends at 0.
+    void settleRemainder(int step);
+    // The largest an edited cell may take: what is left plus the cell's own value.
+    Currency amountCap(int row) const { return balance() + places.at(row).amount; }
+    Currency percentCap(int row) const { return percentLeft() + places.at(row).percent; }
+};
+
+// Stores place, amount and percent of each place by its row id (single tables: amount and percent).
+void SavePrizePlaces(db::Connection &connection, const PrizeGame &game, const QList<PrizePlace> &places);
+
+enum class PrizeListRefusal { None, PrizeGiven, NoPlaces };
+
+// Appends open places after the game's last one until it has `places` rows.
+WriteOutcome<Nothing, PrizeListRefusal> AddPrizePlaces(const PrizeGame &game, Currency pool, qint64 places);
+// Deletes the game's places while none is paid.
+WriteOutcome<Nothing, PrizeListRefusal> ClearPrizeList(const PrizeGame &game);
+// Replaces the game's places by the split of the percentages: places 1..n with their amounts of
+// the pool rounded to step (0, 10 or 100) and the remainder settled; refused while a place is paid.
+WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const PrizeGame &game, Currency pool,
+                                                        const QList<Currency> &percents, int step);
+
+// The refusals' texts.
+QString ClearRefusedText();   // "Cannot clear list because a prize has been given."
+QString SplitRefusedText();   // "Cannot apply prize pool because a prize has been given."

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the prize screens in the screen catalogue.
+
+void RegisterPrizeScreens();

@@ -1,0 +1,191 @@
+// "Prize Pool / Multi" as a director uses it, on both engines: the status of a handed-over
+// tournament, editing a place through the cell editor with its cap, lengthening the list, and the
+// automatic split from the template with its rounding dialog and player count.
+#include "support/testdb.h"
+
+#include "core/dialogs.h"
+#include "core/mMain.h"
+#include "core/wallclock.h"
+#include "prizes/fPrizePool.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+using testsupport::TestDatabase;
+
+namespace {
+
+Currency money(const char *text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+qint64 addTournament(db::Connection &c, Currency guarantee)
+{
+    return c.insert(QStringLiteral("tournament"), db::Row()
+                                                      .set(QStringLiteral("event_name"), QStringLiteral("Friday Deep"))
+                                                      .set(QStringLiteral("date"), Now().date())
+                                                      .set(QStringLiteral("time"), QTime(19, 0))
+                                                      .set(QStringLiteral("tables"), 2)
+                                                      .set(QStringLiteral("seats_per_table"), 10)
+                                                      .set(QStringLiteral("no_of_entries"), 2)
+                                                      .set(QStringLiteral("buy_in"), money("110"))
+                                                      .set(QStringLiteral("total_collected"), money("220"))
+                                                      .set(QStringLiteral("prize_guarantee"), guarantee)
+                                                      .set(QStringLiteral("closed"), false));
+}
+
+void addReceipt(db::Connection &c, qint64 tournamentId)
+{
+    c.insert(QStringLiteral("transactions"), db::Row()
+                                                 .set(QStringLiteral("tournament_id"), tournamentId)
+                                                 .set(QStringLiteral("type"), QStringLiteral("Receipt"))
+                                                 .set(QStringLiteral("amount"), money("110"))
+                                                 .set(QStringLiteral("admin_fee"), money("10"))
+                                                 .set(QStringLiteral("other_fee"), Currency()));
+}
+
+QString shown(const fPrizePool &screen, const char *name)
+{
+    return screen.findChild<QLabel *>(QString::fromLatin1(name))->text();
+}
+
+QStringList column(const fPrizePool &screen, int c)
+{
+    QStringList texts;
+    for (int row = 0; row < screen.GridView->rowCount(); ++row)
+        texts << screen.GridView->item(row, c)->text();
+    return texts;
+}
+
+void typeInCell(fPrizePool &screen, int row, int c, const QString &text)
+{
+    screen.GridView->setCurrentCell(row, c);
+    QTest::keyClick(screen.GridView, Qt::Key_Return);
+    screen.Text1->setText(text);
+}
+
+}  // namespace
+
+class TestPrizePoolScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
+
+    void init()
+    {
+        mMain::ResetState();
+        m_database = std::make_unique<TestDatabase>();
+        testsupport::UpgradeToFullSchema(*m_database);
+        mMain::CurrencySymbol = QStringLiteral("$");
+        mMain::SystemStyle = QStringLiteral("VELD");
+        mMain::FilePath = m_database->folder() + QLatin1Char('/');
+    }
+    void cleanup() { m_database.reset(); }
+
+    void statusOfHandedOverTournament()
+    {
+        db::Connection c = m_database->connect();
+        addTournament(c, Currency());
+        const qint64 id = addTournament(c, money("500"));
+        addReceipt(c, id);
+        addReceipt(c, id);
+        DialogScript script;
+        fPrizePool screen;
+        mMain::HandOverSelection = QString::number(id);
+        screen.ScreenActivated();
+        QCOMPARE(screen.lstMultitable->count(), 2);
+        QCOMPARE(screen.TournamentId, id);
+        QCOMPARE(shown(screen, "Label19"), QStringLiteral("Friday Deep"));
+        QCOMPARE(shown(screen, "Label8"), QStringLiteral("18"));
+        QCOMPARE(shown(screen, "Label7"), QStringLiteral("$500"));
+        QCOMPARE(shown(screen, "Label20"), QStringLiteral("$300"));
+        QVERIFY(screen.Label20->isVisibleTo(&screen));
+        QCOMPARE(shown(screen, "Label21"), QStringLiteral("$0"));
+        QCOMPARE(shown(screen, "Label11"), QStringLiteral("500"));
+        QVERIFY(mMain::HandOverSelection.isEmpty());
+        QVERIFY(script.messages().isEmpty());
+    }
+
+    void editingCapsAndStores()
+    {
+        db::Connection c = m_database->connect();
+        const qint64 id = addTournament(c, money("200"));
+        DialogScript script;
+        fPrizePool screen;
+        mMain::HandOverSelection = QString::number(id);
+        screen.ScreenActivated();
+
+        // Typing 3 places asks, and OK appends them.
+        screen.Text2->setText(QStringLiteral("2"));
+        script.answer(MsgResult::Ok);
+        screen.Command1->click();
+        QCOMPARE(column(screen, 0), (QStringList{"1", "2"}));
+
+        typeInCell(screen, 0, 1, QStringLiteral("120"));
+        typeInCell(screen, 1, 1, QStringLiteral("100"));
+        QCOMPARE(screen.Text1->text(), QStringLiteral("80"));
+        QCOMPARE(column(screen, 1), (QStringList{"120", "80"}));
+        QCOMPARE(column(screen, 2), (QStringList{"60", "40"}));
+        QCOMPARE(shown(screen, "Label11"), QStringLiteral("0"));
+
+        // A smaller count puts the list's own back.
+        screen.Text2->setText(QStringLiteral("1"));
+        screen.Command1->click();
+        QCOMPARE(screen.Text2->text(), QStringLiteral("2"));
+
+        // What was typed is stored: a fresh screen reads it back.
+        fPrizePool again;
+        mMain::HandOverSelection = QString::number(id);
+        again.ScreenActivated();
+        QCOMPARE(column(again, 1), (QStringList{"120", "80"}));
+    }
+
+    void automaticSplit()
+    {
+        QFile file(mMain::FilePath + QStringLiteral("prize-pool.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Prize pool\nPlaces,2-10,11-20\n1st,50,33.33\n2nd,30,33.33\n3rd,20,33.34\n");
+        file.close();
+        db::Connection c = m_database->connect();
+        const qint64 id = addTournament(c, money("250"));
+        DialogScript script;
+        script.onModal(QStringLiteral("fPrizePoolRounding"),
+                       [](QDialog &d) { d.findChild<QRadioButton *>(QStringLiteral("Option1_2"))->click(); });
+        script.onModal(QStringLiteral("fInputBox"), [](QDialog &box) {
+            box.findChild<QLineEdit *>(QStringLiteral("Text"))->setText(QStringLiteral("8"));
+            box.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        });
+        fPrizePool screen;
+        mMain::HandOverSelection = QString::number(id);
+        screen.ScreenActivated();
+        screen.Command3->click();
+        QCOMPARE(column(screen, 1), (QStringList{"100", "100", "50"}));
+        QCOMPARE(column(screen, 2), (QStringList{"40", "40", "20"}));
+        QCOMPARE(screen.RoundingStep, 0);
+        QVERIFY(script.messages().isEmpty());
+
+        // With places, the split asks first; Cancel in the player count leaves the list alone.
+        script.answer(MsgResult::Ok);
+        script.onModal(QStringLiteral("fInputBox"), [](QDialog &box) {
+            box.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+        });
+        screen.Command3->click();
+        QCOMPARE(column(screen, 1), (QStringList{"100", "100", "50"}));
+        QCOMPARE(script.messages().size(), 1);
+        QCOMPARE(screen.RoundingStep, 0);
+    }
+
+private:
+    std::unique_ptr<TestDatabase> m_database;
+};
+
+QTEST_MAIN(TestPrizePoolScreen)
+#include "tst_prizepoolscreen.moc"
