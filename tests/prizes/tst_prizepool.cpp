@@ -78,7 +78,7 @@ void payPlace(db::Connection &c, qint64 placeId)
 class TestPrizePool : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase_data() { testsupport::AddEngineRows(); }
 
     void poolFromJournal_data()

@@ -76,7 +76,7 @@ void typeInCell(fPrizePool &screen, int row, int c, const QString &text)
 class TestPrizePoolScreen : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase_data() { testsupport::AddEngineRows(); }
 
     void init()
