@@ -9,18 +9,6 @@
 
 namespace pendax {
 
-QString OrdinalSuffix(int place)
-{
-    if (place >= 10 && place <= 19)
-        return QStringLiteral("th");
-    switch (place % 10) {
-    case 1: return QStringLiteral("st");
-    case 2: return QStringLiteral("nd");
-    case 3: return QStringLiteral("rd");
-    default: return QStringLiteral("th");
-    }
-}
-
 QString GroupedOrBlank(qint64 value)
 {
     if (value == 0)

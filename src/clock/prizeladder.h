@@ -4,15 +4,13 @@
 
 #include "core/currency.h"
 #include "core/prizepooltemplate.h"
+#include "core/texthelpers.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 namespace pendax {
-
-// "st", "nd", "rd" or "th" by the last digit; 11, 12 and 13 take "th" (but 111 is "111st").
-QString OrdinalSuffix(int place);
 
 // What UpdateCounters shows, from TournamentSettings and CurrencySymbol.
 struct CounterTexts {

@@ -191,3 +191,15 @@ void ApplyCurrencySymbol(QWidget *screen)
             label->setText(caption);
     }
 }
+
+QString OrdinalSuffix(qint64 place)
+{
+    if (place >= 10 && place <= 19)
+        return QStringLiteral("th");
+    switch (place % 10) {
+    case 1: return QStringLiteral("st");
+    case 2: return QStringLiteral("nd");
+    case 3: return QStringLiteral("rd");
+    default: return QStringLiteral("th");
+    }
+}

@@ -36,6 +36,9 @@ QString FormatTime(const QTime &time);
 QString DatePickerFormat();
 QString TimePickerFormat();
 
+// "st", "nd", "rd" or "th" after a place number by its last digit; 10 to 19 take "th" (111 is "111st").
+QString OrdinalSuffix(qint64 place);
+
 // The smallest multiple of 5 that is not below the amount.
 Currency RoundUpToFive(Currency amount);
 

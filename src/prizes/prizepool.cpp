@@ -46,20 +46,30 @@ qint64 addOpenPlace(db::Connection &connection, const PrizeGame &game, Currency 
                                               .set(QStringLiteral("transaction_no"), 0));
 }
 
-Currency journalSum(db::Connection &connection, const QString &expression, qint64 tournamentId,
-                    const QStringList &types)
+// A sum over the journal rows of the tournament; Null (no rows) gives 0.
+Currency journalSum(db::Connection &connection, const QString &sql, const QVariantList &params)
 {
-    QStringList marks;
-    QVariantList params{tournamentId};
-    for (const QString &type : types) {
-        marks << QStringLiteral("?");
-        params << type;
-    }
-    const QVariant sum = connection.scalar(QStringLiteral("SELECT SUM(") + expression +
-                                               QStringLiteral(") FROM transactions WHERE tournament_id = ? AND type IN (") +
-                                               marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-                                           params);
+    const QVariant sum = connection.scalar(sql, params);
     return sum.isNull() ? Currency() : Currency::fromTicks(sum.toLongLong());
+}
+
+// The frequent-player fees of the tournament's receipts.
+Currency fppFees(db::Connection &connection, qint64 tournamentId)
+{
+    return journalSum(connection,
+                      QStringLiteral("SELECT SUM(fpp_fee) FROM transactions WHERE tournament_id = ? AND type = ?"),
+                      {tournamentId, QStringLiteral("Receipt")});
+}
+
+// Receipts, rebuys and add-ons of the tournament net of their fees; cancelled rows, chip counts,
+// prizes and the bulk rebuy and add-on rows do not count.
+Currency netEntries(db::Connection &connection, qint64 tournamentId)
+{
+    return journalSum(connection,
+                      QStringLiteral("SELECT SUM(amount - (COALESCE(admin_fee, 0) + COALESCE(other_fee, 0))) "
+                                     "FROM transactions WHERE tournament_id = ? AND type IN (?, ?, ?)"),
+                      {tournamentId, QStringLiteral("Receipt"), QStringLiteral("Player Rebuy"),
+                       QStringLiteral("Player Addon")});
 }
 
 }  // namespace
@@ -82,10 +92,8 @@ TournamentPool CalculateTournamentPool(db::Connection &connection, qint64 tourna
     t.guarantee = row.money(QStringLiteral("prize_guarantee"));
     t.contribution = row.money(QStringLiteral("prize_contribution"));
     if (systemStyle == QLatin1String("OTHER"))
-        t.fppDeduction = RoundUpToFive(journalSum(connection, QStringLiteral("fpp_fee"), tournamentId,
-                                                  {QStringLiteral("Receipt")}));
-    t.netEntries = journalSum(connection, QStringLiteral("amount - (COALESCE(admin_fee, 0) + COALESCE(other_fee, 0))"), tournamentId,
-                              {QStringLiteral("Receipt"), QStringLiteral("Player Rebuy"), QStringLiteral("Player Addon")});
+        t.fppDeduction = RoundUpToFive(fppFees(connection, tournamentId));
+    t.netEntries = netEntries(connection, tournamentId);
     t.pool = t.netEntries + t.contribution - t.fppDeduction;
     if (t.guarantee > Currency() && t.pool < t.guarantee) {
         t.shortfall = t.guarantee - t.pool;

@@ -1,0 +1,53 @@
+#pragma once
+// Paying a place at the results desk: in one write session the place's prize row and points row
+// are re-read and must both still be open, the player's totals grow, the receipt number is taken,
+// the "Prize" row is journalled, the rows are marked paid and the prize money leaves the drawer.
+// The slip is printed after the commit. A finisher who was busted (no seat any more) is paid all
+// the same: the journal row takes the table and seat of the player's buy-in.
+
+#include "core/currency.h"
+#include "core/database.h"
+#include "core/writeoperation.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+struct PrizePayment {
+    qint64 playerId = 0;
+    QString playerName;    // as the desk shows it: first name, one blank, last name
+    QString playerNumber;  // the desk's number box
+    qint64 tournamentId = 0;
+    qint64 singleTableId = 0;
+    qint64 prizePlaceId = 0;   // 0 = the place has no prize row
+    qint64 pointsPlaceId = 0;  // 0 = no points row
+    qint64 staffId = 0;
+    QString staffName;
+
+    bool isSingleTable() const { return singleTableId != 0; }
+};
+
+// The questions asked before paying when the player already holds a prize or points in the game.
+QStringList PriorAwardQuestions(db::Connection &connection, const PrizePayment &payment);
+
+enum class PrizePaymentRefusal { NothingChosen, PlaceGone, AlreadyPaid, PlayerGone, GameGone };
+
+// What a committed payment hands back for the slip.
+struct PaidPrize {
+    qint64 receiptNo = 0;
+    Currency amount;
+    qint64 points = 0;
+    qint64 place = 0;
+    qint64 tableId = 0;
+    QString tableName;
+    int seat = 0;
+    bool singleTable = false;
+    bool slipWanted = true;  // a single table, or a tournament that prints receipts
+    QString eventName;       // the tournament's
+    QString venue;           // the tournament's
+    QDate eventDate;         // the tournament's, or the single table's
+    QTime eventTime;
+};
+
+WriteOutcome<PaidPrize, PrizePaymentRefusal> PayPrize(const PrizePayment &payment);
