@@ -91,9 +91,15 @@ void ReceiptSlipWriter::head()
     }
     m_doc.setFontName(QStringLiteral("Arial"));
     m_doc.setFontBold(true);
-    m_doc.setFontSize(12);
-    m_doc.moveTo((PageWidth - m_doc.textWidth(mMain::ReceiptHeader)) / 2, 1304.1);
-    m_doc.PrintUnicodeText(mMain::ReceiptHeader, true);
+    if (m_kind == SlipKind::Prize) {
+        m_doc.setFontSize(14);
+        m_doc.moveTo(1587.6, 1304.1);
+        m_doc.linePrint(QStringLiteral("PRIZE"));
+    } else {
+        m_doc.setFontSize(12);
+        m_doc.moveTo((PageWidth - m_doc.textWidth(mMain::ReceiptHeader)) / 2, 1304.1);
+        m_doc.PrintUnicodeText(mMain::ReceiptHeader, true);
+    }
     rule(1701);
 }
 
@@ -106,13 +112,13 @@ void startEventBlock(PrintDocument &doc)
     doc.setFontSize(14);
 }
 
-void endEventBlock(PrintDocument &doc, const QDate &date, const QTime &time)
-{
-    doc.linePrint(FormatLongDate(date) + QStringLiteral(" - ") + FormatTime(time));
-    doc.drawRule(0, 2608.2, RuleEnd, 2608.2);
-}
-
 }  // namespace
+
+void ReceiptSlipWriter::endEventBlock(const QDate &date, const QTime &time)
+{
+    m_doc.linePrint(FormatLongDate(date) + QStringLiteral(" - ") + FormatTime(time));
+    rule(m_kind == SlipKind::Prize ? 2664.9 : 2608.2);
+}
 
 void ReceiptSlipWriter::tournamentEvent(const QString &eventName, const QString &venue, const QDate &date,
                                         const QTime &time)
@@ -122,13 +128,13 @@ void ReceiptSlipWriter::tournamentEvent(const QString &eventName, const QString 
     m_doc.setFontBold(false);
     m_doc.setFontSize(10);
     m_doc.PrintUnicodeText(venue, true);
-    endEventBlock(m_doc, date, time);
+    endEventBlock(date, time);
 }
 
 void ReceiptSlipWriter::singleTableEvent(const QString &tableName, int seatNo, const QDate &date, const QTime &time)
 {
     startEventBlock(m_doc);
-    if (slotsStyle()) {
+    if (slotsEntry()) {
         m_doc.PrintUnicodeText(QStringLiteral("Heat: ") + tableName, false);
         m_doc.setCurrentX(2835);
         m_doc.linePrint(QStringLiteral("Seat: ") + QString::number(seatNo));
@@ -137,9 +143,9 @@ void ReceiptSlipWriter::singleTableEvent(const QString &tableName, int seatNo, c
     }
     m_doc.setFontBold(false);
     m_doc.setFontSize(10);
-    if (!slotsStyle())
+    if (!slotsEntry())
         m_doc.PrintUnicodeText(mMain::VenueName, true);
-    endEventBlock(m_doc, date, time);
+    endEventBlock(date, time);
 }
 
 void ReceiptSlipWriter::moneyLine(const QString &text, bool unicode)
@@ -169,6 +175,29 @@ void ReceiptSlipWriter::tableRow(const QString &tableName, int seatNo)
     m_tableRowPrinted = true;
 }
 
+void ReceiptSlipWriter::prizeRows(const PrizeSlip &slip)
+{
+    constexpr double secondColumn = 2551.5;
+    constexpr double seatTop = 2778.3;
+    constexpr double prizeTop = 3118.5;
+    m_doc.moveTo(0, seatTop);
+    m_doc.setFontSize(9);
+    m_doc.setFontBold(true);
+    m_doc.PrintUnicodeText(QStringLiteral("Table: ") + slip.tableName + QStringLiteral("  Seat: ") +
+                               QString::number(slip.seatNo),
+                           false);
+    if (slip.points > 0) {
+        m_doc.moveTo(secondColumn, seatTop);
+        m_doc.linePrint(QStringLiteral("Points: ") + whole(slip.points, "###,##0"));
+    }
+    m_doc.moveTo(0, prizeTop);
+    m_doc.setFontSize(14);
+    m_doc.PrintUnicodeText(QStringLiteral("Prize: ") + money(slip.amount), false);
+    m_doc.moveTo(secondColumn, prizeTop);
+    m_doc.linePrint(QStringLiteral("Place: ") + QString::number(slip.place) + OrdinalSuffix(slip.place));
+    rule(3515.4);
+}
+
 QString ReceiptSlipWriter::numberLine(const QString &playerNumber, qint64 fppBalance)
 {
     QString line = ProperCaseKeepCapitals(mMain::PlayerNumberCaption) + QStringLiteral(": ") + playerNumber;
@@ -181,7 +210,7 @@ void ReceiptSlipWriter::playerAndFooter(const QString &playerName, const QString
                                         double referenceDateX)
 {
     // The block base in centimetres, kept in single precision as the positions were measured.
-    float base = m_tableRowPrinted ? 6.1f : 4.8f;
+    float base = m_kind == SlipKind::Prize ? 6.4f : m_tableRowPrinted ? 6.1f : 4.8f;
     const auto at = [&base] { return static_cast<double>(base * static_cast<float>(CentimetreTwips)); };
     m_doc.moveTo(0, at());
     m_doc.setFontSize(9);
@@ -194,7 +223,8 @@ void ReceiptSlipWriter::playerAndFooter(const QString &playerName, const QString
     m_doc.moveTo(0, at());
     m_doc.setFontSize(9);
     if (mMain::PrintReceivedBy) {
-        m_doc.PrintUnicodeText(QStringLiteral("Received By: ") + mMain::StaffName, true);
+        const QString caption = m_kind == SlipKind::Prize ? QStringLiteral("Entered By: ") : QStringLiteral("Received By: ");
+        m_doc.PrintUnicodeText(caption + mMain::StaffName, true);
         base += 0.5f;
     }
     if (mMain::PrintReferenceNo) {
@@ -250,7 +280,8 @@ bool printSlip(qint64 receiptNo, QWidget *owner, const std::function<void(PrintD
     }
 }
 
-// The print date of the reference line of the rebuy and add-on slips, and of the chip-count slip.
+// The print date of the reference line of the rebuy, add-on and prize slips, and of the
+// chip-count slip.
 constexpr double RebuyReferenceDateX = 2835;
 constexpr double ChipCountReferenceDateX = 2721.6;
 
@@ -323,6 +354,22 @@ bool PrintChipCountReceipt(const ChipCountSlip &slip, QWidget *owner)
                          {QStringLiteral("Chip Count: ") + whole(slip.chips, "###,###,##0"), false,
                           QStringLiteral("Number: ") + slip.playerNumber, ChipCountReferenceDateX, false},
                          owner);
+}
+
+bool PrintPrizeReceipt(const PrizeSlip &slip, bool firstPrint, QWidget *owner)
+{
+    return printSlip(slip.receiptNo, owner, [&slip, firstPrint](PrintDocument &document) {
+        ReceiptSlipWriter writer(document, SlipKind::Prize);
+        writer.head();
+        if (slip.singleTable)
+            writer.singleTableEvent(slip.tableName, slip.seatNo, slip.eventDate, slip.eventTime);
+        else
+            writer.tournamentEvent(slip.eventName, slip.venue, slip.eventDate, slip.eventTime);
+        writer.prizeRows(slip);
+        writer.playerAndFooter(slip.playerName, ReceiptSlipWriter::numberLine(slip.playerNumber), slip.receiptNo,
+                               RebuyReferenceDateX);
+        writer.end(firstPrint);
+    });
 }
 
 bool PrintBulkReceipt(const BulkSlip &slip, QWidget *owner)

@@ -2,7 +2,9 @@
 // The receipt slip: the one printed format of the receipt printer, a 7.8 x 10 cm page of fixed rows
 // at positions in twips (logo, header, event, money, table and seat, player, staff and reference,
 // footers), ended on a money slip by the cash-drawer kick. The buy-in desk prints its full form;
-// the other desks' slips are this page with differences, drawn with the same rows.
+// the other desks' slips are this page with differences, drawn with the same rows. The prize slip
+// has a title of its own, a lower event rule, a seat and prize block in place of the money line
+// and the table row, and its player block lower down.
 
 #include "core/currency.h"
 #include "core/printing.h"
@@ -59,6 +61,14 @@ struct ChipCountSlip : SeatSlip {
     qint64 chips = 0;
 };
 
+// What a prize slip shows of a paid place.
+struct PrizeSlip : SeatSlip {
+    bool singleTable = false;  // the event block of a single table
+    qint64 points = 0;
+    Currency amount;
+    qint64 place = 0;
+};
+
 // What the short slip of a bulk rebuy and add-on sale shows.
 struct BulkSlip {
     QString eventName;
@@ -70,22 +80,30 @@ struct BulkSlip {
 
 // The rows of the slip on an open document, each setting its own position and font. The settings
 // (header, footers, print switches, style, symbol, captions, cashier) come from mMain.
+enum class SlipKind { Entry, Prize };
+
 class ReceiptSlipWriter {
 public:
-    explicit ReceiptSlipWriter(PrintDocument &document) : m_doc(document) {}
+    explicit ReceiptSlipWriter(PrintDocument &document, SlipKind kind = SlipKind::Entry)
+        : m_doc(document), m_kind(kind)
+    {
+    }
 
     // The page set-up and the blank first line.
     void page();
-    // The page, the logo, the header and rule 1.
+    // The page, the logo, the header (the prize slip: its title) and rule 1.
     void head();
     // Event line, venue line and date line of a tournament, then rule 2.
     void tournamentEvent(const QString &eventName, const QString &venue, const QDate &date, const QTime &time);
-    // "Single Table" with the venue, or in the slots style "Heat: " name with the seat; then rule 2.
+    // "Single Table" with the venue, or on an entry slip in the slots style "Heat: " name with the
+    // seat; then rule 2.
     void singleTableEvent(const QString &tableName, int seatNo, const QDate &date, const QTime &time);
     // The money line: the entry cost with its fees, or the points paid.
     void moneyLine(const QString &text, bool unicode);
     // The table row with its pictures, then rule 3.
     void tableRow(const QString &tableName, int seatNo);
+    // The prize slip's table and seat line with the points, its prize and place line, then rule 3.
+    void prizeRows(const PrizeSlip &slip);
     // The player and number lines, rule 4, the staff and reference lines (the print date at
     // referenceDateX), rule 5 and the footers. The block stands lower on a slip with a table row.
     void playerAndFooter(const QString &playerName, const QString &numberLine, qint64 receiptNo,
@@ -106,9 +124,12 @@ public:
     static QString money(Currency value);
 
 private:
+    bool slotsEntry() const { return m_kind == SlipKind::Entry && slotsStyle(); }
+    void endEventBlock(const QDate &date, const QTime &time);
     void rule(double y);
     void picture(const QString &file, double x, double y, double targetHeight, bool endsAtX);
     PrintDocument &m_doc;
+    SlipKind m_kind;
     bool m_tableRowPrinted = false;
 };
 
@@ -122,6 +143,9 @@ bool PrintBuyInReceipt(const BuyInSlip &slip, bool firstPrint, QWidget *owner = 
 bool PrintRebuyReceipt(const RebuySlip &slip, QWidget *owner = nullptr);
 // Prints the slip of a chip count: no money, no kick.
 bool PrintChipCountReceipt(const ChipCountSlip &slip, QWidget *owner = nullptr);
+// Prints the slip of a paid place with the drawer kick when firstPrint, for a points-only place
+// too.
+bool PrintPrizeReceipt(const PrizeSlip &slip, bool firstPrint, QWidget *owner = nullptr);
 // Prints the short slip of a bulk sale with the drawer kick.
 bool PrintBulkReceipt(const BulkSlip &slip, QWidget *owner = nullptr);
 

@@ -209,9 +209,12 @@ void TestReceiptSlip::slipsOfTheOtherDesks_data()
     QTest::newRow("chip count") << "chipcount" << false;
     QTest::newRow("chip count without staff and reference lines") << "chipcount-plain" << false;
     QTest::newRow("bulk rebuys only") << "bulk" << true;
+    QTest::newRow("prize of a tournament place with points") << "prize-tournament" << true;
+    QTest::newRow("points-only place, reference only") << "prize-points-only" << true;
+    QTest::newRow("single table in the slots style, staff and reference off") << "prize-single" << true;
 }
 
-// The rebuy, add-on, chip-count and bulk slips, each as its golden file holds it.
+// The rebuy, add-on, chip-count, bulk and prize slips, each as its golden file holds it.
 void TestReceiptSlip::slipsOfTheOtherDesks()
 {
     QFETCH(QString, golden);
@@ -243,6 +246,25 @@ void TestReceiptSlip::slipsOfTheOtherDesks()
         slip.playerNumber = QStringLiteral("47");
         slip.chips = 1234567;
         QVERIFY(PrintChipCountReceipt(slip));
+    } else if (golden.startsWith(QLatin1String("prize"))) {
+        PrizeSlip slip;
+        static_cast<SeatSlip &>(slip) = seat;
+        slip.points = 1500;
+        slip.amount = Currency::fromTicks(12345600);  // 1234.56 prints as 1,235
+        slip.place = 22;
+        if (golden.endsWith(QLatin1String("points-only"))) {
+            slip.amount = Currency();
+            slip.place = 12;
+            mMain::PrintReceivedBy = false;
+        } else if (golden.endsWith(QLatin1String("single"))) {
+            mMain::SystemStyle = QStringLiteral("INTSLOTS");
+            mMain::PrintReceivedBy = mMain::PrintReferenceNo = false;
+            slip.singleTable = true;
+            slip.tableName = QStringLiteral("S1");
+            slip.points = 0;
+            slip.place = 3;
+        }
+        QVERIFY(PrintPrizeReceipt(slip, true));
     } else {
         QVERIFY(PrintBulkReceipt({sale.eventName, sale.venue, Currency::fromWhole(1500), Currency(), 1242}));
     }
