@@ -53,12 +53,13 @@ Currency journalSum(db::Connection &connection, const QString &sql, const QVaria
     return sum.isNull() ? Currency() : Currency::fromTicks(sum.toLongLong());
 }
 
-// The frequent-player fees of the tournament's receipts.
-Currency fppFees(db::Connection &connection, qint64 tournamentId)
+// The frequent-player fees of the game's receipts, by the game's column of the journal.
+Currency fppFees(db::Connection &connection, const QString &gameColumn, qint64 gameId)
 {
     return journalSum(connection,
-                      QStringLiteral("SELECT SUM(fpp_fee) FROM transactions WHERE tournament_id = ? AND type = ?"),
-                      {tournamentId, QStringLiteral("Receipt")});
+                      QStringLiteral("SELECT SUM(fpp_fee) FROM transactions WHERE ") + db::Identifier(gameColumn) +
+                          QStringLiteral(" = ? AND type = ?"),
+                      {gameId, QStringLiteral("Receipt")});
 }
 
 // Receipts, rebuys and add-ons of the tournament net of their fees; cancelled rows, chip counts,
@@ -92,7 +93,7 @@ TournamentPool CalculateTournamentPool(db::Connection &connection, qint64 tourna
     t.guarantee = row.money(QStringLiteral("prize_guarantee"));
     t.contribution = row.money(QStringLiteral("prize_contribution"));
     if (systemStyle == QLatin1String("OTHER"))
-        t.fppDeduction = RoundUpToFive(fppFees(connection, tournamentId));
+        t.fppDeduction = RoundUpToFive(fppFees(connection, QStringLiteral("tournament_id"), tournamentId));
     t.netEntries = netEntries(connection, tournamentId);
     t.pool = t.netEntries + t.contribution - t.fppDeduction;
     if (t.guarantee > Currency() && t.pool < t.guarantee) {
@@ -100,6 +101,41 @@ TournamentPool CalculateTournamentPool(db::Connection &connection, qint64 tourna
         t.pool = t.guarantee;
     }
     return t;
+}
+
+SingleTablePool CalculateSingleTablePool(db::Connection &connection, qint64 tableId, const QString &systemStyle)
+{
+    SingleTablePool t;
+    db::Query row = connection.select(QStringLiteral("SELECT name, event_name, time, no_of_players, no_seated, "
+                                                     "single_buy_in FROM tables WHERE id = ?"),
+                                      {tableId});
+    if (!row.next())
+        return t;
+    t.found = true;
+    t.name = row.text(QStringLiteral("name"));
+    t.eventName = row.text(QStringLiteral("event_name"));
+    t.time = row.time(QStringLiteral("time"));
+    t.seats = row.integer(QStringLiteral("no_of_players"));
+    t.entries = row.integer(QStringLiteral("no_seated"));
+    t.buyIn = row.money(QStringLiteral("single_buy_in"));
+    const QVariant net = connection.scalar(
+        QStringLiteral("SELECT SUM(amount - (COALESCE(admin_fee, 0) + COALESCE(other_fee, 0))) FROM transactions "
+                       "WHERE table_id = ? AND type = ?"),
+        {tableId, QStringLiteral("Receipt")});
+    if (net.isNull())
+        return t;
+    Currency fpp;
+    if (systemStyle == QLatin1String("OTHER"))
+        fpp = RoundUpToFive(fppFees(connection, QStringLiteral("table_id"), tableId));
+    t.pool = Currency::fromTicks(net.toLongLong()) - fpp;
+    return t;
+}
+
+QList<Currency> SingleTableSplit(qint64 entries)
+{
+    if (entries > 6)
+        return {Currency::fromWhole(50), Currency::fromWhole(30), Currency::fromWhole(20)};
+    return {Currency::fromWhole(65), Currency::fromWhole(35)};
 }
 
 Currency PercentOf(Currency total, Currency amount)
@@ -220,7 +256,7 @@ WriteOutcome<Nothing, PrizeListRefusal> ClearPrizeList(const PrizeGame &game)
 }
 
 WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const PrizeGame &game, Currency pool,
-                                                        const QList<Currency> &percents, int step)
+                                                        const QList<Currency> &percents, int step, Remainder remainder)
 {
     if (percents.isEmpty())
         return WriteOutcome<Nothing, PrizeListRefusal>::refused(PrizeListRefusal::NoPlaces);
@@ -232,7 +268,8 @@ WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const PrizeGame &game, C
         grid.places << p;
     }
     grid.amountsFromPercents(step);
-    grid.settleRemainder(step);
+    if (remainder == Remainder::OnLastPlace)
+        grid.settleRemainder(step);
     return RunWrite<Nothing, PrizeListRefusal>([&](WriteSession &session) -> WriteStep<Nothing, PrizeListRefusal> {
         db::Connection &c = session.connection();
         if (anyPaid(c, game))

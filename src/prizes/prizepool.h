@@ -13,6 +13,7 @@
 #include "core/writeoperation.h"
 
 #include <QList>
+#include <QTime>
 #include <QString>
 
 // The game a prize list belongs to: a tournament (tournamentId) or a single table (singleTableId).
@@ -59,6 +60,27 @@ struct TournamentPool {
 
 TournamentPool CalculateTournamentPool(db::Connection &connection, qint64 tournamentId, const QString &systemStyle);
 
+// The status panel and pool of a single table: its receipts net of their fees, less the
+// frequent-player deduction; no rebuys, add-ons, contribution or guarantee.
+struct SingleTablePool {
+    bool found = false;
+    QString name;
+    QString eventName;
+    QTime time;
+    qint64 seats = 0;
+    qint64 entries = 0;
+    Currency buyIn;
+    Currency pool;
+
+    qint64 seatsAvailable() const { return seats - entries; }
+    Currency totalCollected() const { return buyIn * entries; }
+};
+
+SingleTablePool CalculateSingleTablePool(db::Connection &connection, qint64 tableId, const QString &systemStyle);
+
+// The fixed split of a single table: 50, 30 and 20 percent above 6 entries, else 65 and 35.
+QList<Currency> SingleTableSplit(qint64 entries);
+
 // A percentage of a total, rounded half up to two decimals; 0 when the total is 0.
 Currency PercentOf(Currency total, Currency amount);
 // The prize of a percentage of the pool: whole units, rounded half up.
@@ -97,10 +119,15 @@ enum class PrizeListRefusal { None, PrizeGiven, NoPlaces };
 WriteOutcome<Nothing, PrizeListRefusal> AddPrizePlaces(const PrizeGame &game, Currency pool, qint64 places);
 // Deletes the game's places while none is paid.
 WriteOutcome<Nothing, PrizeListRefusal> ClearPrizeList(const PrizeGame &game);
+// What the split does with the balance its whole amounts leave: a tournament's goes onto the last
+// place (see PrizeGrid::settleRemainder), a single table's stays shown as the balance.
+enum class Remainder { OnLastPlace, LeftShown };
+
 // Replaces the game's places by the split of the percentages: places 1..n with their amounts of
-// the pool rounded to step (0, 10 or 100) and the remainder settled; refused while a place is paid.
+// the pool rounded to step (0, 10 or 100) and the remainder as told; refused while a place is paid.
 WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const PrizeGame &game, Currency pool,
-                                                        const QList<Currency> &percents, int step);
+                                                        const QList<Currency> &percents, int step,
+                                                        Remainder remainder = Remainder::OnLastPlace);
 
 // The refusals' texts.
 QString ClearRefusedText();   // "Cannot clear list because a prize has been given."

@@ -1,9 +1,11 @@
 #include "prizes/prizescreens.h"
 
 #include "prizes/fPrizePool.h"
+#include "prizes/fPrizePoolSingle.h"
 #include "shell/screens.h"
 
 void RegisterPrizeScreens()
 {
     screens::RegisterChild(QStringLiteral("fPrizePool"), [] { return new fPrizePool; });
+    screens::RegisterChild(QStringLiteral("fPrizePoolSingle"), [] { return new fPrizePoolSingle; });
 }

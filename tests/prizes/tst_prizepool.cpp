@@ -4,6 +4,7 @@
 
 #include "core/mMain.h"
 #include "prizes/prizepool.h"
+#include "prizes/prizefixtures.h"
 
 #include <QTest>
 
@@ -71,6 +72,15 @@ void payPlace(db::Connection &c, qint64 placeId)
              db::Row().set(QStringLiteral("player_id"), 7).set(QStringLiteral("player_name"), QStringLiteral("Ann Lee"))
                       .set(QStringLiteral("transaction_no"), 1001),
              QStringLiteral("id = ?"), {placeId});
+}
+
+// A single table at 50 with entries seated, each paying 7 in fees and an fpp fee of 2.
+qint64 addSingleTable(db::Connection &c, int entries)
+{
+    prize_test::SingleTableGame game;
+    game.entries = entries;
+    game.fppFee = Currency::fromWhole(2);
+    return prize_test::AddSingleTableGame(c, game);
 }
 
 }  // namespace
@@ -192,6 +202,65 @@ private Q_SLOTS:
             QVERIFY(!grid.places.at(i).isPaid());
         }
         QCOMPARE(grid.balance(), *Currency::parse(balance));
+    }
+
+    void singleTablePool_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("pool");
+        QTest::newRow("receipts net of fees") << "VELD" << 4 << "172";
+        QTest::newRow("fpp fees of 8 deduct 10") << "OTHER" << 4 << "162";
+        QTest::newRow("no receipts") << "OTHER" << 0 << "0";
+    }
+    void singleTablePool()
+    {
+        QFETCH(QString, style);
+        QFETCH(int, entries);
+        QFETCH(QString, pool);
+        auto database = startDatabase();
+        db::Connection c = database->connect();
+        const qint64 id = addSingleTable(c, entries);
+        const SingleTablePool t = CalculateSingleTablePool(c, id, style);
+        QVERIFY(t.found);
+        QCOMPARE(t.pool, *Currency::parse(pool));
+        QCOMPARE(t.seatsAvailable(), 6 - entries);
+        QCOMPARE(t.totalCollected(), Currency::fromWhole(50 * entries));
+    }
+
+    void singleTableSplit_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("pool");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("seven entries") << 7 << "200" << QStringList{"100", "60", "40"} << "0";
+        QTest::newRow("six entries") << 6 << "120" << QStringList{"78", "42"} << "0";
+        QTest::newRow("halves up, the balance left shown") << 6 << "150" << QStringList{"98", "53"} << "-1";
+        QTest::newRow("no entries") << 0 << "100" << QStringList{"65", "35"} << "0";
+    }
+    void singleTableSplit()
+    {
+        QFETCH(int, entries);
+        QFETCH(QString, pool);
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, balance);
+        auto database = startDatabase();
+        db::Connection c = database->connect();
+        const PrizeGame game{0, addSingleTable(c, 0), QStringLiteral("SIT-&-GO"), QStringLiteral("S1")};
+        const Currency total = *Currency::parse(pool);
+        const QList<Currency> percents = SingleTableSplit(entries);
+        QVERIFY(ApplyPrizeSplit(game, total, percents, 0, Remainder::LeftShown).done());
+        PrizeGrid grid{total, LoadPrizePlaces(c, game)};
+        QCOMPARE(grid.places.size(), amounts.size());
+        for (qsizetype i = 0; i < amounts.size(); ++i) {
+            QCOMPARE(grid.places.at(i).amount, *Currency::parse(amounts.at(i)));
+            QCOMPARE(grid.places.at(i).percent, percents.at(i));
+        }
+        QCOMPARE(grid.balance(), *Currency::parse(balance));
+        // The table's rows only: tournaments keep theirs.
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM prizes WHERE tournament_id = 0")).toLongLong(),
+                 amounts.size());
     }
 
     void paidPlaceGuardsTheList()

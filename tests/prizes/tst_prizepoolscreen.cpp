@@ -7,6 +7,8 @@
 #include "core/mMain.h"
 #include "core/wallclock.h"
 #include "prizes/fPrizePool.h"
+#include "prizes/fPrizePoolSingle.h"
+#include "prizes/prizefixtures.h"
 
 #include <QFile>
 #include <QLabel>
@@ -51,12 +53,25 @@ void addReceipt(db::Connection &c, qint64 tournamentId)
                                                  .set(QStringLiteral("other_fee"), Currency()));
 }
 
-QString shown(const fPrizePool &screen, const char *name)
+// A single table at 30 with receipts of 25 net each.
+qint64 addSingleTable(db::Connection &c, const QDate &date, const QTime &time, int entries)
+{
+    prize_test::SingleTableGame game;
+    game.name = QStringLiteral("S") + time.toString(QStringLiteral("hh"));
+    game.date = date;
+    game.time = time;
+    game.entries = entries;
+    game.price = money("30");
+    game.otherFee = Currency();
+    return prize_test::AddSingleTableGame(c, game);
+}
+
+QString shown(const QWidget &screen, const char *name)
 {
     return screen.findChild<QLabel *>(QString::fromLatin1(name))->text();
 }
 
-QStringList column(const fPrizePool &screen, int c)
+QStringList column(const PrizePoolScreen &screen, int c)
 {
     QStringList texts;
     for (int row = 0; row < screen.GridView->rowCount(); ++row)
@@ -64,7 +79,7 @@ QStringList column(const fPrizePool &screen, int c)
     return texts;
 }
 
-void typeInCell(fPrizePool &screen, int row, int c, const QString &text)
+void typeInCell(PrizePoolScreen &screen, int row, int c, const QString &text)
 {
     screen.GridView->setCurrentCell(row, c);
     QTest::keyClick(screen.GridView, Qt::Key_Return);
@@ -181,6 +196,43 @@ private Q_SLOTS:
         QCOMPARE(column(screen, 1), (QStringList{"100", "100", "50"}));
         QCOMPARE(script.messages().size(), 1);
         QCOMPARE(screen.RoundingStep, 0);
+    }
+
+    void singleTableScreen()
+    {
+        db::Connection c = m_database->connect();
+        const QDate today = Now().date();
+        addSingleTable(c, today.addDays(-2), QTime(20, 0), 6);
+        const qint64 early = addSingleTable(c, today, QTime(18, 0), 6);
+        const qint64 late = addSingleTable(c, today, QTime(21, 0), 6);
+        addSingleTable(c, today.addDays(-1), QTime(22, 0), 2);
+        DialogScript script;
+        fPrizePoolSingle screen;
+        mMain::HandOverSelection = QString::number(early + 100);
+        screen.ScreenActivated();
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("Cannot edit the selected table.")});
+        QCOMPARE(screen.List1->count(), 3);  // the table of two days ago is not listed
+        QCOMPARE(screen.TableId, late);      // the newest comes first
+        QCOMPARE(shown(screen, "Label19"), QStringLiteral("S21 - 9:00 PM - $30"));
+        QCOMPARE(shown(screen, "Label10"), QStringLiteral("$180"));
+        QCOMPARE(shown(screen, "Label11"), QStringLiteral("150"));
+
+        // 65/35 of 150: 98 and 53, and the balance of -1 stays shown.
+        script.clear();
+        screen.Command3->click();
+        QVERIFY(script.messages().isEmpty());
+        QCOMPARE(column(screen, 1), (QStringList{"98", "53"}));
+        QCOMPARE(column(screen, 2), (QStringList{"65", "35"}));
+        QCOMPARE(shown(screen, "Label11"), QStringLiteral("-1"));
+
+        // A place keeps its number, on the screen and in the database.
+        typeInCell(screen, 1, 0, QStringLiteral("5"));
+        QCOMPARE(column(screen, 0), (QStringList{"1", "2"}));
+        fPrizePoolSingle again;
+        mMain::HandOverSelection = QString::number(late);
+        again.ScreenActivated();
+        QCOMPARE(column(again, 0), (QStringList{"1", "2"}));
+        QCOMPARE(column(again, 1), (QStringList{"98", "53"}));
     }
 
 private:

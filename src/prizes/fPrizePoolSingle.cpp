@@ -1,0 +1,87 @@
+#include "prizes/fPrizePoolSingle.h"
+
+#include "core/dialogs.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/outcomemessages.h"
+#include "core/texthelpers.h"
+#include "core/wallclock.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+using namespace mMain;
+
+fPrizePoolSingle::fPrizePoolSingle()
+    : PrizePoolScreen(QStringLiteral("fPrizePoolSingle"), QStringLiteral("Prize Pool / Single"),
+                      QStringLiteral("Prize Pool / Single-table"), "List1", false),
+      List1(GameList)
+{
+    Label14 = StatusLine("Label14", QStringLiteral("No of Seats:"), 0);
+    Label15 = StatusLine("Label15", QStringLiteral("No of Entries:"), 1);
+    Label8 = StatusLine("Label8", QStringLiteral("Seats Available:"), 2);
+    Label10 = StatusLine("Label10", QStringLiteral("Total Collected:"), 3);
+    ApplyCurrencySymbol(this);
+}
+
+void fPrizePoolSingle::GameChosen(qint64 id)
+{
+    TableId = id;
+    CalculateSinglePrizePool();
+}
+
+void fPrizePoolSingle::ScreenActivated()
+{
+    FillList();
+    CalculateSinglePrizePool();
+    MaximiseChildScreen(this);
+    show();
+}
+
+void fPrizePoolSingle::FillList()
+{
+    const QDate today = Now().date();
+    // Today's and yesterday's tables, closed ones too, the newest first.
+    FillGames(QStringLiteral("SELECT id, name, date, time, single_buy_in FROM tables WHERE single = ? AND date IN (?, ?) "
+                             "ORDER BY date, time, id"),
+              {true, today, today.addDays(-1)}, QStringLiteral("name"), QStringLiteral("single_buy_in"), true);
+    if (!HandOverSelection.isEmpty()) {
+        const qint64 handed = RoundHalfEven(LeadingNumber(HandOverSelection));
+        HandOverSelection.clear();
+        if (SelectByItemData(List1, handed))
+            TableId = handed;
+        else
+            UnicodeMsgBox(QStringLiteral("Cannot edit the selected table."), MsgButtons::Ok, MsgIcon::Information,
+                          QString(), this);
+    }
+    SelectFirstItem(List1);
+}
+
+void fPrizePoolSingle::CalculateSinglePrizePool()
+{
+    if (TableId < 1)
+        return;
+    try {
+        db::Connection c(ConnectionString);
+        const SingleTablePool t = CalculateSingleTablePool(c, TableId, SystemStyle);
+        Game = PrizeGame{0, TableId, t.eventName, t.name};
+        Label19->setText(t.name + QStringLiteral(" - ") + FormatTime(t.time) + QStringLiteral(" - ") + CurrencySymbol +
+                         t.buyIn.format(QStringLiteral("####0")));
+        Label14->setText(QString::number(t.seats));
+        Label15->setText(QString::number(t.entries));
+        Label8->setText(QString::number(t.seatsAvailable()));
+        Label10->setText(StatusMoney(t.totalCollected()));
+        ShowPlaces(c, t.pool);
+    } catch (const db::DbError &error) {
+        ShowFailure(error);
+    }
+}
+
+void fPrizePoolSingle::ApplySingleTableSplit()
+{
+    if (TableId == 0 || !SplitMayReplaceList())
+        return;
+    const QList<Currency> percents = SingleTableSplit(RoundHalfEven(NumberAtStart(Label15->text())));
+    ReportWriteOutcome(ApplyPrizeSplit(Game, Grid.pool, percents, 0, Remainder::LeftShown), this);
+    CalculateSinglePrizePool();
+}

@@ -1,0 +1,350 @@
+#include "prizes/prizepoolscreen.h"
+
+#include "core/dialogs.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/outcomemessages.h"
+#include "core/texthelpers.h"
+#include "core/twips.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+using namespace mMain;
+
+namespace {
+
+constexpr int FrameWidth = 10500;
+constexpr int FrameHeight = 6600;
+constexpr int ColumnTwips = 1000;
+constexpr int StatusRowTwips = 270;
+
+}  // namespace
+
+QString StatusMoney(Currency amount)
+{
+    return CurrencySymbol + amount.format(QStringLiteral("###,##0"));
+}
+
+PrizePoolScreen::PrizePoolScreen(const QString &name, const QString &caption, const QString &panelCaption,
+                                 const char *listName, bool placeEditable)
+    : m_placeEditable(placeEditable)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setFont(ScreenFont());
+    Frame1 = NewPanel(this, "Frame1", panelCaption, {0, 0, FrameWidth, FrameHeight});
+
+    GameList = new QListWidget(Frame1);
+    PlaceControl(GameList, listName, {120, 300, 5160, 6120});
+    SetListTabStops(QStringLiteral("100;70"), GameList);
+    connect(GameList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (item && item->isSelected())
+            GameChosen(item->data(Qt::UserRole).toLongLong());
+    });
+
+    StatusPanel = NewPanel(Frame1, "Frame2", QStringLiteral("Status"), {5400, 240, 4980, 2820});
+    Label19 = NewLabel(StatusPanel, "Label19", QString(), {120, 240, 4700, 255});
+    Label19->setFont(ScreenFont(9, true));
+
+    QGroupBox *payout = NewPanel(Frame1, "Frame3", QStringLiteral("Payout"), {5400, 3120, 4980, 600});
+    NewLabel(payout, "Label3", QStringLiteral("Balance:$"), {120, 270, 1000, 255});
+    Label11 = NewLabel(payout, "Label11", QString(), {1140, 270, 1400, 255});
+    Label2 = NewLabel(payout, "Label2", QString(), {2800, 270, 1200, 255});
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    NewLabel(payout, "Label4", QStringLiteral("%"), {4020, 270, 300, 255});
+
+    QGroupBox *prizes = NewPanel(Frame1, "Frame4", QStringLiteral("Prizes"), {5400, 3780, 4980, 2700});
+    GridView = new QTableWidget(prizes);
+    PlaceControl(GridView, "Grid", {120, 240, 3240, 2340});
+    GridView->setColumnCount(3);
+    GridView->verticalHeader()->hide();
+    GridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridView->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridView->setSelectionBehavior(QAbstractItemView::SelectItems);
+    for (int column = 0; column < 3; ++column)
+        GridView->setColumnWidth(column, TwipsToPixels(ColumnTwips));
+    GridView->installEventFilter(this);
+    connect(GridView, &QTableWidget::cellDoubleClicked, this, [this] { openEditor(); });
+
+    Text1 = new QLineEdit(GridView->viewport());
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFrame(false);
+    Text1->setMaxLength(12);
+    Text1->hide();
+    Text1->installEventFilter(this);
+    connect(Text1, &QLineEdit::textChanged, this, &PrizePoolScreen::applyEdit);
+
+    NewLabel(prizes, "Label5", QStringLiteral("No of Places:"), {3480, 240, 1400, 255});
+    Text2 = NewBox(prizes, "Text2", {3480, 510, 600, 300}, 3);
+    Text2->setAlignment(Qt::AlignRight);
+    Text2->setText(QStringLiteral("0"));
+    Command1 = NewButton(prizes, "Command1", QStringLiteral("&OK"), {3480, 900, 1380, 375});
+    Command3 = NewButton(prizes, "Command3", QStringLiteral("&Auto"), {3480, 1350, 1380, 375});
+    Command2 = NewButton(prizes, "Command2", QStringLiteral("&Clear List"), {3480, 1800, 1380, 375});
+    connect(Command1, &QPushButton::clicked, this, &PrizePoolScreen::AddPrizePlaces);
+    connect(Command3, &QPushButton::clicked, this, [this] { ApplySplit(); });
+    connect(Command2, &QPushButton::clicked, this, &PrizePoolScreen::ClearPrizeList);
+}
+
+QLabel *PrizePoolScreen::StatusLine(const char *name, const QString &caption, int row, const char *captionName)
+{
+    const int top = 540 + row * StatusRowTwips;
+    NewLabel(StatusPanel, captionName, caption, {120, top, 2400, 255});
+    return NewLabel(StatusPanel, name, QString(), {2600, top, 2100, 255});
+}
+
+void PrizePoolScreen::FillGames(const QString &statement, const QVariantList &params, const QString &nameColumn,
+                                const QString &priceColumn, bool reversed)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SuspendRedraw(GameList);
+    {
+        const QSignalBlocker quiet(GameList);
+        GameList->clear();
+        try {
+            db::Connection c(ConnectionString);
+            db::Query q = c.select(statement, params);
+            while (q.next()) {
+                auto *item = new QListWidgetItem(EventListLine(q.text(nameColumn), q.date(QStringLiteral("date")),
+                                                               q.time(QStringLiteral("time")), q.money(priceColumn),
+                                                               GameList));
+                item->setData(Qt::UserRole, q.integer(QStringLiteral("id")));
+                GameList->insertItem(reversed ? 0 : GameList->count(), item);
+            }
+        } catch (const db::DbError &error) {
+            ShowFailure(error);
+        }
+    }
+    ResumeRedraw(GameList);
+    QApplication::restoreOverrideCursor();
+}
+
+void PrizePoolScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    CentrePanel(Frame1, this, FrameWidth, FrameHeight);
+}
+
+void PrizePoolScreen::ShowFailure(const db::DbError &error)
+{
+    UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+}
+
+void PrizePoolScreen::ShowPlaces(db::Connection &connection, Currency pool)
+{
+    Text1->hide();
+    Grid = PrizeGrid{pool, LoadPrizePlaces(connection, Game)};
+    Text2->setText(QString::number(Grid.places.size()));
+    showGrid();
+}
+
+void PrizePoolScreen::showGrid()
+{
+    const QSignalBlocker quiet(GridView);
+    GridView->setHorizontalHeaderLabels({QStringLiteral("Place"), CurrencySymbol, QStringLiteral("%")});
+    GridView->setRowCount(Grid.places.size());
+    for (int row = 0; row < Grid.places.size(); ++row) {
+        const PrizePlace &p = Grid.places.at(row);
+        const QStringList texts{QString::number(p.place), p.amount.toShortString(), p.percent.toShortString()};
+        for (int column = 0; column < 3; ++column) {
+            auto *item = new QTableWidgetItem(texts.at(column));
+            item->setTextAlignment(column == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+            GridView->setItem(row, column, item);
+        }
+    }
+    showBalance();
+}
+
+void PrizePoolScreen::showBalance()
+{
+    Label11->setText(Grid.balance().format(QStringLiteral("###,##0")));
+    Label2->setText(Grid.percentLeft().toShortString());
+}
+
+void PrizePoolScreen::saveGrid()
+{
+    try {
+        db::Connection c(ConnectionString);
+        SavePrizePlaces(c, Game, Grid.places);
+    } catch (const db::DbError &error) {
+        ShowFailure(error);
+    }
+}
+
+void PrizePoolScreen::openEditor()
+{
+    const QModelIndex index = GridView->currentIndex();
+    if (!index.isValid())
+        return;
+    Text1->setGeometry(GridView->visualRect(index));
+    Text1->show();
+    Text1->raise();
+    Text1->setText(GridView->item(index.row(), index.column())->text());
+    Text1->selectAll();
+    Text1->setFocus();
+}
+
+void PrizePoolScreen::closeEditor(int rowStep, int columnStep)
+{
+    Text1->hide();
+    moveCell(rowStep, columnStep);
+    GridView->setFocus();
+}
+
+void PrizePoolScreen::moveCell(int rowStep, int columnStep)
+{
+    const int row = std::clamp(GridView->currentRow() + rowStep, 0, std::max(0, GridView->rowCount() - 1));
+    const int column = std::clamp(GridView->currentColumn() + columnStep, 0, 2);
+    GridView->setCurrentCell(row, column);
+}
+
+void PrizePoolScreen::applyEdit(const QString &text)
+{
+    const int row = GridView->currentRow();
+    const int column = GridView->currentColumn();
+    if (!Text1->isVisible() || row < 0 || row >= Grid.places.size())
+        return;
+    const Currency value = NumberAtStartMoney(text);
+    PrizePlace &place = Grid.places[row];
+    switch (column) {
+    case 0:
+        if (!m_placeEditable)
+            return;
+        place.place = RoundHalfEven(NumberAtStart(text));
+        break;
+    case 1: {
+        const Currency cap = Grid.amountCap(row);
+        if (value > cap) {
+            Text1->setText(cap.toShortString());
+            return;
+        }
+        place.amount = value;
+        Grid.percentsFromAmounts();
+        break;
+    }
+    default: {
+        const Currency cap = Grid.percentCap(row);
+        if (value > cap) {
+            Text1->setText(cap.toShortString());
+            return;
+        }
+        place.percent = value;
+        Grid.amountsFromPercents(RoundingStep);
+        break;
+    }
+    }
+    showGrid();
+    saveGrid();
+}
+
+bool PrizePoolScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == GridView)
+            return gridKey(key);
+        if (watched == Text1)
+            return editorKey(key);
+    }
+    if (watched == Text1 && event->type() == QEvent::FocusOut)
+        Text1->hide();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PrizePoolScreen::gridKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: openEditor(); return true;
+    // The cell is emptied on the screen only; the next edit of the row stores what it shows.
+    case Qt::Key_Delete:
+        if (QTableWidgetItem *item = GridView->currentItem())
+            item->setText(QString());
+        return true;
+    case Qt::Key_Down: moveCell(1, 0); return true;
+    case Qt::Key_Up: moveCell(-1, 0); return true;
+    case Qt::Key_Right: moveCell(0, 1); return true;
+    case Qt::Key_Left: moveCell(0, -1); return true;
+    default: return false;
+    }
+}
+
+bool PrizePoolScreen::editorKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down: closeEditor(1, 0); return true;
+    case Qt::Key_Up: closeEditor(-1, 0); return true;
+    case Qt::Key_Right:
+        if (Text1->cursorPosition() != Text1->text().size())
+            return false;
+        closeEditor(0, 1);
+        return true;
+    case Qt::Key_Left:
+        if (Text1->cursorPosition() != 0)
+            return false;
+        closeEditor(0, -1);
+        return true;
+    default: return false;
+    }
+}
+
+void PrizePoolScreen::AddPrizePlaces()
+{
+    const qint64 placeCount = Grid.places.size();
+    const qint64 wanted = RoundHalfEven(NumberAtStart(Text2->text()));
+    if (!Game.isChosen() || wanted == placeCount)
+        return;
+    if (wanted < placeCount ||
+        UnicodeMsgBox(QStringLiteral("Are you sure you want to increase the number\nof places in the prize pool from ") +
+                          QString::number(placeCount) + QStringLiteral(" to ") + Text2->text() + QStringLiteral("?"),
+                      MsgButtons::OkCancel, MsgIcon::Question, QString(), this) != MsgResult::Ok) {
+        Text2->setText(QString::number(placeCount));
+        return;
+    }
+    const auto outcome = ::AddPrizePlaces(Game, Grid.pool, wanted);
+    if (outcome.status == WriteStatus::NotLocked)
+        return;
+    ReportWriteOutcome(outcome, this);
+    Recalculate();
+}
+
+void PrizePoolScreen::ClearPrizeList()
+{
+    if (!Game.isChosen() || NumberAtStart(Text2->text()) == 0)
+        return;
+    if (UnicodeMsgBox(QStringLiteral("Are you sure you want to clear the prize list"), MsgButtons::OkCancel,
+                      MsgIcon::Question, QString(), this) == MsgResult::Ok)
+        ReportWriteOutcome(::ClearPrizeList(Game), this);
+    Recalculate();
+}
+
+bool PrizePoolScreen::SplitMayReplaceList()
+{
+    if (Grid.pool.isZero()) {
+        UnicodeMsgBox(QStringLiteral("Cannot apply the auto prize pool!\n\nThere is no payout balance, there must\n"
+                                     "be a balance to create a prize pool."),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return false;
+    }
+    if (!Grid.places.isEmpty() &&
+        UnicodeMsgBox(QStringLiteral("Do you want to auto apply a prize pool\nto ") + Label19->text() +
+                          QStringLiteral("?\n\nNOTE: The current prize pool will be changed."),
+                      MsgButtons::OkCancel, MsgIcon::Information, QString(), this) != MsgResult::Ok)
+        return false;
+    if (std::any_of(Grid.places.cbegin(), Grid.places.cend(), [](const PrizePlace &p) { return p.isPaid(); })) {
+        UnicodeMsgBox(SplitRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// What the two prize-pool screens share: the list of games on the left, the Status panel that each
+// fills with its own lines, the Payout panel with the balance and the percent left, and the Prizes
+// panel with the grid of places, its cell editor and the buttons "&OK" (more places), "&Auto" and
+// "&Clear List". Every accepted edit is stored at once (prizes/prizepool.h).
+
+#include "core/formkit.h"
+#include "prizes/prizepool.h"
+#include "shell/screens.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+// A money figure of the Status panel: the currency symbol and whole units with separators.
+QString StatusMoney(Currency amount);
+
+class PrizePoolScreen : public QWidget, public ActivatedScreen {
+    Q_OBJECT
+public:
+    void AddPrizePlaces();
+    void ClearPrizeList();
+
+    PrizeGame Game;
+    PrizeGrid Grid;
+    int RoundingStep = 0;  // 10 or 100 while the automatic split rounds the amounts
+
+    QGroupBox *Frame1;
+    QListWidget *GameList;
+    QGroupBox *StatusPanel;
+    QLabel *Label19;  // the heading of the Status panel
+    QLabel *Label11, *Label2;
+    QTableWidget *GridView;
+    QLineEdit *Text1;
+    QLineEdit *Text2;
+    QPushButton *Command1, *Command2, *Command3;
+
+protected:
+    // placeEditable: whether a typed Place is stored (a single table's places keep their numbers).
+    PrizePoolScreen(const QString &name, const QString &caption, const QString &panelCaption, const char *listName,
+                    bool placeEditable);
+
+    // The game chosen in the list.
+    virtual void GameChosen(qint64 id) = 0;
+    // "&Auto".
+    virtual void ApplySplit() = 0;
+
+    // A caption and its value label on a line of the Status panel; the caption gets captionName.
+    QLabel *StatusLine(const char *name, const QString &caption, int row, const char *captionName = "");
+    // Fills the list afresh with the games the statement reads (id, date, time and the name and
+    // price columns) as event lines, the id as item data; in the statement's order, or reversed.
+    void FillGames(const QString &statement, const QVariantList &params, const QString &nameColumn,
+                   const QString &priceColumn, bool reversed);
+    // The game's places read afresh into the grid with the pool.
+    void ShowPlaces(db::Connection &connection, Currency pool);
+    // The questions before a split replaces the list: refused with the no-balance message while
+    // the pool is 0, on Cancel of the confirmation, and while a place is paid.
+    bool SplitMayReplaceList();
+    // Shows a database failure.
+    void ShowFailure(const db::DbError &error);
+    // The game is shown again after a change of its list.
+    virtual void Recalculate() = 0;
+
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showGrid();
+    void showBalance();
+    void openEditor();
+    void closeEditor(int rowStep, int columnStep);
+    void applyEdit(const QString &text);
+    void saveGrid();
+    void moveCell(int rowStep, int columnStep);
+    bool gridKey(int key);
+    bool editorKey(int key);
+
+    bool m_placeEditable;
+};

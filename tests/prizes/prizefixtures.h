@@ -1,0 +1,48 @@
+#pragma once
+// A single table of six seats with its entries seated and a receipt for each, as the single-table
+// prize pool reads them.
+
+#include "core/database.h"
+#include "seating/tablerow.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace prize_test {
+
+struct SingleTableGame {
+    QString name = QStringLiteral("S1");
+    QDate date;
+    QTime time = QTime(20, 0);
+    int entries = 0;
+    Currency price = Currency::fromWhole(50);
+    Currency adminFee = Currency::fromWhole(5);
+    Currency otherFee = Currency::fromWhole(2);
+    Currency fppFee;
+};
+
+inline qint64 AddSingleTableGame(db::Connection &c, const SingleTableGame &g)
+{
+    TableRow table;
+    table.name = g.name;
+    table.eventName = QStringLiteral("SIT-&-GO");
+    table.single = true;
+    table.date = g.date;
+    table.time = g.time;
+    table.singleBuyIn = g.price;
+    table.noOfPlayers = 6;
+    const qint64 id = InsertTable(c, table);
+    c.exec(QStringLiteral("UPDATE tables SET no_seated = ? WHERE id = ?"), {g.entries, id});
+    for (int n = 0; n < g.entries; ++n)
+        c.insert(QStringLiteral("transactions"), db::Row()
+                                                     .set(QStringLiteral("table_id"), id)
+                                                     .set(QStringLiteral("tournament_id"), 0)
+                                                     .set(QStringLiteral("type"), QStringLiteral("Receipt"))
+                                                     .set(QStringLiteral("amount"), g.price)
+                                                     .set(QStringLiteral("admin_fee"), g.adminFee)
+                                                     .set(QStringLiteral("other_fee"), g.otherFee)
+                                                     .set(QStringLiteral("fpp_fee"), g.fppFee));
+    return id;
+}
+
+}  // namespace prize_test
