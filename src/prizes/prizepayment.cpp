@@ -152,6 +152,9 @@ QStringList PriorAwardQuestions(db::Connection &c, const PrizePayment &p)
 
 WriteOutcome<PaidPrize, PrizePaymentRefusal> PayPrize(const PrizePayment &p)
 {
+    if (p.accessLevel < 1)
+        return WriteOutcome<PaidPrize, PrizePaymentRefusal>::refused(PrizePaymentRefusal::NotAllowed,
+                                                                     {SecurityRefusal(QStringLiteral("pay prizes"))});
     if (p.prizePlaceId <= 0 && p.pointsPlaceId <= 0)
         return WriteOutcome<PaidPrize, PrizePaymentRefusal>::refused(PrizePaymentRefusal::NothingChosen);
     return RunWrite<PaidPrize, PrizePaymentRefusal>([&](WriteSession &session) -> Step {

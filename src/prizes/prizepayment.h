@@ -24,6 +24,7 @@ struct PrizePayment {
     qint64 pointsPlaceId = 0;  // 0 = no points row
     qint64 staffId = 0;
     QString staffName;
+    int accessLevel = 0;  // the caller's; 1 may pay
 
     bool isSingleTable() const { return singleTableId != 0; }
 };
@@ -31,7 +32,7 @@ struct PrizePayment {
 // The questions asked before paying when the player already holds a prize or points in the game.
 QStringList PriorAwardQuestions(db::Connection &connection, const PrizePayment &payment);
 
-enum class PrizePaymentRefusal { NothingChosen, PlaceGone, AlreadyPaid, PlayerGone, GameGone };
+enum class PrizePaymentRefusal { NotAllowed, NothingChosen, PlaceGone, AlreadyPaid, PlayerGone, GameGone };
 
 // What a committed payment hands back for the slip.
 struct PaidPrize {

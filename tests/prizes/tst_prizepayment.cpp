@@ -63,6 +63,7 @@ PrizePayment payment(const Finisher &f, qint64 prizePlaceId, qint64 pointsPlaceI
     p.pointsPlaceId = pointsPlaceId;
     p.staffId = 4;
     p.staffName = QStringLiteral("Cash Ier");
+    p.accessLevel = 1;
     return p;
 }
 
@@ -72,6 +73,7 @@ const bool payTaskAdded = testsupport::AddWorkerTask(QStringLiteral("pay"), [](c
     p.tournamentId = a.at(1).toLongLong();
     p.prizePlaceId = a.at(2).toLongLong();
     p.playerName = QStringLiteral("Ann Lee");
+    p.accessLevel = 1;
     const auto outcome = PayPrize(p);
     QTextStream(stdout) << (outcome.done() ? "paid" : "refused") << Qt::endl;
     return 0;
@@ -162,6 +164,7 @@ private Q_SLOTS:
         p.playerId = playerId;
         p.playerName = QStringLiteral("Ann Lee");
         p.singleTableId = tableId;
+        p.accessLevel = 1;
         p.prizePlaceId = LoadPrizePlaces(c, game).at(0).id;
         const auto outcome = PayPrize(p);
         QVERIFY(outcome.done());

@@ -1,0 +1,340 @@
+#include "prizes/fPrize.h"
+
+#include "core/dialogs.h"
+#include "core/formkit.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/outcomemessages.h"
+#include "core/texthelpers.h"
+#include "prizes/prizepayment.h"
+#include "receipts/deskplayer.h"
+#include "receipts/receiptslip.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+using namespace mMain;
+
+namespace {
+
+constexpr int DeskWidth = 13000;
+constexpr int DeskHeight = 7900;
+
+void showInformation(const QString &text, QWidget *owner)
+{
+    UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Information, QString(), owner);
+}
+
+void fillGames(QComboBox *list, const QList<DeskGame> &games)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const DeskGame &game : games)
+        list->addItem(game.text, game.id);
+    list->setCurrentIndex(-1);
+    list->setEnabled(!games.isEmpty());
+}
+
+// A box of the prize panel: bordered, centred, on pale yellow.
+QLabel *newValueBox(QWidget *panel, const char *name, int top)
+{
+    QLabel *box = NewLabel(panel, name, QString(), {1500, top, 2400, 420});
+    box->setFrameShape(QFrame::Box);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFont(ScreenFont(12));
+    PaintBackground(box, QColor(0xFF, 0xFF, 0x80));
+    return box;
+}
+
+}  // namespace
+
+fPrize::fPrize(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fPrize"));
+    setWindowTitle(QStringLiteral("Results"));
+    setFont(ScreenFont());
+    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
+    buildControls();
+    ApplyCurrencySymbol(this);
+}
+
+void fPrize::buildControls()
+{
+    FramePlus4 = NewPanel(this, "FramePlus4", QStringLiteral("Results"), {0, 0, DeskWidth, DeskHeight});
+    FramePlus4->setFont(ScreenFont(11.25, true));
+
+    player = new DeskPlayerPanels(FramePlus4, {"FramePlus1", {120, 300, 6400, 2450}, "FramePlus2", {120, 2850, 6400, 2000},
+                                               ProperCaseKeepCapitals(PlayerNumberCaption) + u':', true});
+    tNumber = player->tNumber;
+    lName = player->lName;
+
+    QGroupBox *multi = NewPanel(FramePlus4, "FramePlus3", QStringLiteral("Multi Table"), {120, 4950, 6400, 1300});
+    NewLabel(multi, "Label2", QStringLiteral("Tournament:"), {120, 330, 1500, 255});
+    cMultiTable = NewCombo(multi, "cMultiTable", {120, 600, 6160, 315});
+    QGroupBox *single = NewPanel(FramePlus4, "FramePlus6", QStringLiteral("Single Table"), {120, 6350, 6400, 1300});
+    NewLabel(single, "Label3", QStringLiteral("Game:"), {120, 330, 1500, 255});
+    cSingleTable = NewCombo(single, "cSingleTable", {120, 600, 6160, 315});
+
+    QGroupBox *prize = NewPanel(FramePlus4, "FramePlus5", QStringLiteral("Prize"), {6640, 300, 6240, 7350});
+    PaintBackground(prize, QColor(0xFF, 0xFF, 0xC0));
+    lHead = NewLabel(prize, "lHead", QString(), {120, 360, 6000, 600});
+    lHead->setFont(ScreenFont(9, true));
+    lHead->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lHead->setWordWrap(true);
+    Label12 = NewLabel(prize, "Label12", QStringLiteral("Place: "), {120, 1260, 1300, 300});
+    Combo1 = NewCombo(prize, "Combo1", {1500, 1200, 1600, 380});
+    Combo1->setFont(ScreenFont(12));
+    Label6 = NewLabel(prize, "Label6", QStringLiteral("Amount: $"), {120, 1920, 1300, 300});
+    lCash = newValueBox(prize, "lCash", 1860);
+    Label4 = NewLabel(prize, "Label4", QStringLiteral("Points:"), {120, 2580, 1300, 300});
+    lPoints = newValueBox(prize, "lPoints", 2520);
+    cClear = NewButton(prize, "cClear", QStringLiteral("&Clear and Start Again"), {120, 6450, 2900, 405});
+    cReceipt = NewButton(prize, "cReceipt", QStringLiteral("&Pay and Print Receipt "), {3120, 6195, 3000, 660});
+    cReceipt->setFont(ScreenFont(9, true));
+
+    connect(player, &DeskPlayerPanels::lookUpAsked, this, &fPrize::UpdateDisplay);
+    connect(cMultiTable, &QComboBox::currentIndexChanged, this, [this] { gameChosen(false); });
+    connect(cSingleTable, &QComboBox::currentIndexChanged, this, [this] { gameChosen(true); });
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &fPrize::placeChosen);
+    connect(cClear, &QPushButton::clicked, this, [this] {
+        ClearDisplay();
+        tNumber->setFocus();
+    });
+    connect(cReceipt, &QPushButton::clicked, this, &fPrize::ProcessPrize);
+
+    // Only the desk's own caption is large and bold; the panels inside keep the screen's font.
+    for (QGroupBox *panel : FramePlus4->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly))
+        panel->setFont(ScreenFont());
+}
+
+void fPrize::ScreenActivated()
+{
+    MaximiseChildScreen(this);
+    show();
+    ClearDisplay();
+}
+
+void fPrize::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    CentrePanel(FramePlus4, this, DeskWidth, DeskHeight);
+}
+
+// Forgets the chosen game and place.
+void fPrize::resetChoice()
+{
+    GameTournamentId = 0;
+    GameTableId = 0;
+    IsSingleTable = false;
+    PrizePlaceId = 0;
+    PointsPlaceId = 0;
+    m_places.clear();
+    {
+        const QSignalBlocker quiet(Combo1);
+        Combo1->clear();
+    }
+    Combo1->setEnabled(false);
+    cReceipt->setEnabled(false);
+    for (QLabel *label : {lHead, lCash, lPoints})
+        label->clear();
+    lPoints->setAutoFillBackground(true);
+}
+
+void fPrize::ClearDisplay()
+{
+    player->clear();
+    resetChoice();
+    fillGames(cMultiTable, {});
+    fillGames(cSingleTable, {});
+    cClear->setEnabled(true);
+    takeHandOver();
+}
+
+// A handed-over receipt number: its player, and the game of its buy-in chosen.
+void fPrize::takeHandOver()
+{
+    if (HandOverSelection.isEmpty())
+        return;
+    const qint64 receiptNo = static_cast<qint64>(LeadingNumber(HandOverSelection));
+    HandOverSelection.clear();
+    QString game, number;
+    try {
+        db::Connection connection;
+        db::Query q = connection.select(QStringLiteral("SELECT t.player_id, t.tournament_id, t.table_id, p.player_number "
+                                                       "FROM transactions t JOIN players p ON p.id = t.player_id "
+                                                       "WHERE t.transaction_no = ? ORDER BY t.id LIMIT 1"),
+                                        {receiptNo});
+        if (!q.next())
+            return;
+        const qint64 tournamentId = q.integer(QStringLiteral("tournament_id"));
+        game = tournamentId > 0 ? u'M' + QString::number(tournamentId)
+                                : u'S' + QString::number(q.integer(QStringLiteral("table_id")));
+        number = q.text(QStringLiteral("player_number"));
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    HandOverSelection = game;
+    tNumber->setText(number);
+    UpdateDisplay();
+    HandOverSelection.clear();
+    if (Combo1->isEnabled()) {
+        Combo1->setFocus();
+        return;
+    }
+    if (cMultiTable->isEnabled() || cSingleTable->isEnabled())
+        showInformation(QStringLiteral("No prize pool has been entered."), this);
+    CloseChildScreen(this);
+}
+
+void fPrize::UpdateDisplay()
+{
+    if (!player->lookUp())
+        return;
+    // Another player's games and places are not his.
+    resetChoice();
+    try {
+        db::Connection connection;
+        fillGames(cMultiTable, PlayerTournaments(connection, SelectedPlayerId));
+        fillGames(cSingleTable, PlayerSingleTables(connection, SelectedPlayerId));
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    const QString handOver = HandOverSelection;
+    const qint64 handedId = static_cast<qint64>(LeadingNumber(handOver.mid(1)));
+    if (cMultiTable->isEnabled() && handOver.startsWith(u'M'))
+        SelectByItemData(cMultiTable, handedId);
+    if (cSingleTable->isEnabled() && handOver.startsWith(u'S'))
+        SelectByItemData(cSingleTable, handedId);
+    if (!cMultiTable->isEnabled() && !cSingleTable->isEnabled())
+        showInformation(QStringLiteral("A prize pool has not been created for any\ngames that the player participated in."),
+                        this);
+}
+
+void fPrize::gameChosen(bool singleTable)
+{
+    QComboBox *list = singleTable ? cSingleTable : cMultiTable;
+    if (list->currentIndex() < 0)
+        return;
+    const qint64 id = list->currentData().toLongLong();
+    QList<DeskPlace> places;
+    try {
+        db::Connection connection;
+        places = singleTable ? SingleTablePlaces(connection, id) : TournamentPlaces(connection, id);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    GameTournamentId = singleTable ? 0 : id;
+    GameTableId = singleTable ? id : 0;
+    IsSingleTable = singleTable;
+    // A single table pays no points: its box stays blank and is not drawn.
+    lPoints->setAutoFillBackground(!singleTable);
+    showPlaces(list->currentText(), places);
+}
+
+void fPrize::showPlaces(const QString &head, const QList<DeskPlace> &places)
+{
+    lHead->setText(head);
+    m_places = places;
+    {
+        const QSignalBlocker quiet(Combo1);
+        Combo1->clear();
+        for (const DeskPlace &p : places)
+            Combo1->addItem(QString::number(p.place), p.prizeId);
+        Combo1->setCurrentIndex(-1);
+    }
+    Combo1->setEnabled(true);
+    if (!places.isEmpty())
+        Combo1->setCurrentIndex(0);
+}
+
+void fPrize::placeChosen()
+{
+    const int index = Combo1->currentIndex();
+    PrizePlaceId = 0;
+    PointsPlaceId = 0;
+    lCash->clear();
+    lPoints->clear();
+    if (index < 0 || index >= m_places.size())
+        return;
+    ChosenPlace chosen;
+    try {
+        db::Connection connection;
+        chosen = ChoosePlace(connection, GameTournamentId, m_places.at(index));
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    PrizePlaceId = chosen.prizeId;
+    PointsPlaceId = chosen.pointsId;
+    if (PrizePlaceId != 0)
+        lCash->setText(chosen.amount.toShortString());
+    if (PointsPlaceId != 0)
+        lPoints->setText(QString::number(chosen.points));
+    cReceipt->setEnabled(true);
+}
+
+void fPrize::ProcessPrize()
+{
+    PrizePayment payment;
+    payment.playerId = SelectedPlayerId;
+    payment.playerName = lName->text();
+    payment.playerNumber = tNumber->text();
+    payment.tournamentId = GameTournamentId;
+    payment.singleTableId = GameTableId;
+    payment.prizePlaceId = PrizePlaceId;
+    payment.pointsPlaceId = PointsPlaceId;
+    payment.staffId = StaffId;
+    payment.staffName = StaffName;
+    payment.accessLevel = AccessLevel;
+    try {
+        db::Connection connection;
+        for (const QString &question : PriorAwardQuestions(connection, payment)) {
+            if (UnicodeMsgBox(question, MsgButtons::OkCancel, MsgIcon::Information, QString(), this) != MsgResult::Ok)
+                return;
+        }
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    // No second payment while this one waits for the lock.
+    cReceipt->setEnabled(false);
+    cClear->setEnabled(false);
+    const auto outcome = PayPrize(payment);
+    cClear->setEnabled(true);
+    if (!outcome.done()) {
+        ReportWriteOutcome(outcome, this);
+        // The list may show a place paid meanwhile elsewhere.
+        gameChosen(IsSingleTable);
+        return;
+    }
+    if (outcome.value.slipWanted && PrintReceipts)
+        printSlip(outcome.value);
+    ClearDisplay();
+    tNumber->setFocus();
+}
+
+void fPrize::printSlip(const PaidPrize &paid)
+{
+    PrizeSlip slip;
+    slip.singleTable = paid.singleTable;
+    slip.eventName = paid.eventName;
+    slip.venue = paid.venue;
+    slip.eventDate = paid.eventDate;
+    slip.eventTime = paid.eventTime;
+    slip.tableName = paid.tableName;
+    slip.seatNo = paid.seat;
+    slip.points = paid.points;
+    slip.amount = paid.amount;
+    slip.place = paid.place;
+    slip.receiptNo = paid.receiptNo;
+    slip.playerName = lName->text();
+    slip.playerNumber = tNumber->text();
+    PrintPrizeReceipt(slip, true, this);
+}

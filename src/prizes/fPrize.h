@@ -1,0 +1,64 @@
+#pragma once
+// "Results": the desk at which a place of a game is awarded to a player. The cashier finds the
+// player by number (or picks him), chooses one of his tournaments or single tables that still has
+// an open place, chooses the place and pays it (prizes/prizepayment.h); the prize slip is printed
+// with the drawer kick and the desk cleared. A seat pop-up hands the receipt number of the seat's
+// buy-in over in HandOverSelection: the desk then loads that player and that game by itself.
+
+#include "core/currency.h"
+#include "prizes/resultsdesk.h"
+#include "shell/screens.h"
+
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class DeskPlayerPanels;
+struct PaidPrize;
+
+class fPrize : public QWidget, public ActivatedScreen {
+    Q_OBJECT
+public:
+    explicit fPrize(QWidget *parent = nullptr);
+
+    // Every activation: maximised and cleared, then a handed-over receipt number taken.
+    void ScreenActivated() override;
+
+    void UpdateDisplay();
+    void ClearDisplay();
+    void ProcessPrize();
+
+    // The chosen game and place.
+    qint64 GameTournamentId = 0;
+    qint64 GameTableId = 0;
+    bool IsSingleTable = false;
+    qint64 PrizePlaceId = 0;
+    qint64 PointsPlaceId = 0;
+
+    QGroupBox *FramePlus4;  // "Results"
+    DeskPlayerPanels *player;  // the number box, OK, Search, the name and Player Activity
+    QLineEdit *tNumber;
+    QLabel *lName;
+    QComboBox *cMultiTable, *cSingleTable;
+    QLabel *lHead, *Label12, *Label6, *lCash, *Label4, *lPoints;
+    QComboBox *Combo1;
+    QPushButton *cClear, *cReceipt;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildControls();
+    void resetChoice();
+    void gameChosen(bool singleTable);
+    void showPlaces(const QString &head, const QList<DeskPlace> &places);
+    void placeChosen();
+    void takeHandOver();
+    void printSlip(const PaidPrize &paid);
+
+    QList<DeskPlace> m_places;  // Combo1's entries
+};

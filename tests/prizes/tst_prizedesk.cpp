@@ -1,0 +1,357 @@
+// The results desk on both engines: the place list built from the open prize and points places,
+// the open row taken for a chosen place, the games listed for a player, and the desk as a cashier
+// uses it: a seat pop-up's receipt number, paying with the slip and the drawer kick, the repeat
+// question, and a second look-up.
+#include "receipts/buyinfixtures.h"
+
+#include "core/cashdrawer.h"
+#include "core/dialogs.h"
+#include "core/printing.h"
+#include "prizes/fPrize.h"
+#include "prizes/prizepool.h"
+#include "prizes/resultsdesk.h"
+#include "receipts/deskplayer.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace buyin_test;
+
+namespace {
+
+qint64 addPlace(db::Connection &c, const QString &table, qint64 tournamentId, qint64 place, qint64 value,
+                qint64 playerId = 0)
+{
+    db::Row row;
+    row.set(QStringLiteral("tournament_id"), tournamentId)
+        .set(QStringLiteral("place"), place)
+        .set(QStringLiteral("player_id"), playerId)
+        .set(QStringLiteral("player_name"), QStringLiteral(""))
+        .set(QStringLiteral("transaction_no"), playerId == 0 ? 0 : 99);
+    if (table == QLatin1String("prizes"))
+        row.set(QStringLiteral("amount"), Currency::fromWhole(value)).set(QStringLiteral("single_table_id"), 0);
+    else
+        row.set(QStringLiteral("points"), value);
+    return c.insert(table, row);
+}
+
+QList<qint64> numbers(const QString &text)
+{
+    QList<qint64> list;
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts))
+        list << part.toLongLong();
+    return list;
+}
+
+// A tournament the player bought into, and a second player who did too.
+struct Game {
+    qint64 tournamentId = 0;
+    qint64 playerId = 0;
+    qint64 otherId = 0;
+    qint64 receiptNo = 0;
+};
+
+Game buyInto(db::Connection &c, const NewTournament &t = {})
+{
+    Game g;
+    g.tournamentId = AddTournament(c, t);
+    g.playerId = AddPlayer(c, QStringLiteral("7"));
+    g.otherId = AddPlayer(c, QStringLiteral("8"), QStringLiteral("Bob"), QStringLiteral("Day"));
+    if (!SellBuyIn(TournamentSale(g.tournamentId, g.playerId, QStringLiteral("7"))).done() ||
+        !SellBuyIn(TournamentSale(g.tournamentId, g.otherId, QStringLiteral("8"))).done())
+        qFatal("the buy-ins were not sold");
+    g.receiptNo = Count(c, QStringLiteral("SELECT transaction_no FROM transactions WHERE player_id = ?"), {g.playerId});
+    return g;
+}
+
+}  // namespace
+
+class TestPrizeDesk : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
+    void init();
+    void cleanup();
+
+    void placeList_data();
+    void placeList();
+    void chosenPlaceTakesTheOpenRow();
+    void gamesOfThePlayer();
+    void seatPopUpPaysWithSlip();
+    void noSlipWhenTheTournamentPrintsNone();
+    void handedOverGameWithoutPlaces();
+    void repeatQuestionCancelled();
+    void secondLookUpResetsTheChoice();
+
+private:
+    std::unique_ptr<fPrize> openDesk();
+    std::unique_ptr<testsupport::TestDatabase> m_database;
+    std::unique_ptr<TestPrinters> m_printers;
+    std::unique_ptr<CashDrawerRecorder> m_drawer;
+    std::unique_ptr<DialogScript> m_dialogs;
+    PrintRecording m_receipt;
+};
+
+void TestPrizeDesk::init()
+{
+    m_database = StartWithBuyIns();
+    mMain::PrintReceipts = true;
+    mMain::ReceiptPrinter = QStringLiteral("Receipt");
+    mMain::PrintReceivedBy = true;
+    mMain::PrintReferenceNo = true;
+    m_receipt = PrintRecording();
+    m_printers = std::make_unique<TestPrinters>();
+    m_printers->addRecordingPrinter(QStringLiteral("Receipt"), &m_receipt);
+    m_drawer = std::make_unique<CashDrawerRecorder>();
+    m_dialogs = std::make_unique<DialogScript>();
+}
+
+void TestPrizeDesk::cleanup()
+{
+    m_dialogs.reset();
+    m_drawer.reset();
+    m_printers.reset();
+    m_database.reset();
+    mMain::ResetState();
+}
+
+std::unique_ptr<fPrize> TestPrizeDesk::openDesk()
+{
+    auto desk = std::make_unique<fPrize>();
+    desk->resize(1400, 900);
+    desk->ScreenActivated();
+    return desk;
+}
+
+void TestPrizeDesk::placeList_data()
+{
+    QTest::addColumn<QString>("prizes");
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("prizeEntries");  // the listed places that are prize rows' entries
+    QTest::newRow("longer points list, prizes left out") << "3,2,1" << "5,4,3,2,1" << "5,4,3,2,1" << "";
+    QTest::newRow("a tie lists the prizes") << "2,1" << "2,1" << "2,1" << "2,1";
+    QTest::newRow("other list appended, place repeated") << "5,2" << "9,2,1" << "9,2,1,5,2" << "5,2";
+    QTest::newRow("other list left out by its highest place") << "8,4" << "9,8,2" << "9,8,2" << "";
+    QTest::newRow("prizes only") << "3,2,1" << "" << "3,2,1" << "3,2,1";
+}
+
+void TestPrizeDesk::placeList()
+{
+    QFETCH(QString, prizes);
+    QFETCH(QString, points);
+    QFETCH(QString, listed);
+    QFETCH(QString, prizeEntries);
+    db::Connection c = m_database->connect();
+    const qint64 tournament = AddTournament(c);
+    for (qint64 place : numbers(prizes))
+        addPlace(c, QStringLiteral("prizes"), tournament, place, place * 10);
+    for (qint64 place : numbers(points))
+        addPlace(c, QStringLiteral("points"), tournament, place, place * 100);
+    addPlace(c, QStringLiteral("prizes"), tournament, 50, 1, 4);  // a paid place is never listed
+
+    QList<qint64> places, prizePlaces;
+    for (const DeskPlace &p : TournamentPlaces(c, tournament)) {
+        places << p.place;
+        if (p.prizeId != 0)
+            prizePlaces << p.place;
+        QVERIFY((p.prizeId == 0) != (p.pointsId == 0));
+    }
+    QCOMPARE(places, numbers(listed));
+    QCOMPARE(prizePlaces, numbers(prizeEntries));
+}
+
+void TestPrizeDesk::chosenPlaceTakesTheOpenRow()
+{
+    db::Connection c = m_database->connect();
+    const qint64 tournament = AddTournament(c);
+    // Place 1 twice: the first row is paid. Place 3 has a prize and points.
+    addPlace(c, QStringLiteral("prizes"), tournament, 1, 500, 4);
+    const qint64 openFirst = addPlace(c, QStringLiteral("prizes"), tournament, 1, 300);
+    const qint64 prizeThird = addPlace(c, QStringLiteral("prizes"), tournament, 3, 100);
+    addPlace(c, QStringLiteral("points"), tournament, 1, 50, 4);
+    const qint64 pointsFirst = addPlace(c, QStringLiteral("points"), tournament, 1, 40);
+    const qint64 pointsThird = addPlace(c, QStringLiteral("points"), tournament, 3, 20);
+
+    // A points entry at place 3 finds the open prize row of that place.
+    ChosenPlace third = ChoosePlace(c, tournament, DeskPlace{3, 0, pointsThird});
+    QCOMPARE(third.prizeId, prizeThird);
+    QCOMPARE(third.amount, Currency::fromWhole(100));
+    QCOMPARE(third.points, 20);
+    // A prize entry keeps its own row and takes the open points row, not the paid one.
+    ChosenPlace first = ChoosePlace(c, tournament, DeskPlace{1, openFirst, 0});
+    QCOMPARE(first.prizeId, openFirst);
+    QCOMPARE(first.amount, Currency::fromWhole(300));
+    QCOMPARE(first.pointsId, pointsFirst);
+    QCOMPARE(first.points, 40);
+}
+
+void TestPrizeDesk::gamesOfThePlayer()
+{
+    db::Connection c = m_database->connect();
+    NewTournament byPoints;
+    byPoints.name = QStringLiteral("Points Only");
+    const Game points = buyInto(c, byPoints);
+    const qint64 player = points.playerId;
+    // Bought in earlier but listed after: it qualifies by points alone.
+    addPlace(c, QStringLiteral("prizes"), points.tournamentId, 1, 100, player);
+    addPlace(c, QStringLiteral("points"), points.tournamentId, 1, 10);
+    // Listed by its open prize place.
+    const qint64 byPrize = AddTournament(c);
+    QVERIFY(SellBuyIn(TournamentSale(byPrize, player, QStringLiteral("7"))).done());
+    addPlace(c, QStringLiteral("prizes"), byPrize, 2, 60);
+    // Not listed: he holds a prize there and it has no points places.
+    const qint64 paidOut = AddTournament(c);
+    QVERIFY(SellBuyIn(TournamentSale(paidOut, player, QStringLiteral("7"))).done());
+    addPlace(c, QStringLiteral("prizes"), paidOut, 1, 100, player);
+    addPlace(c, QStringLiteral("prizes"), paidOut, 2, 60);
+
+    const QList<DeskGame> games = PlayerTournaments(c, player);
+    QCOMPARE(games.size(), 2);
+    QCOMPARE(games.at(0).id, byPrize);
+    QCOMPARE(games.at(1).id, points.tournamentId);
+    QVERIFY(games.at(1).text.startsWith(QStringLiteral("Points Only - ")));
+
+    // A single table with two open places is listed once.
+    const qint64 table = AddSingleTable(c);
+    QVERIFY(SellBuyIn(SingleTableSale(table, player, QStringLiteral("7"))).done());
+    PrizeGame single{0, table, QStringLiteral("SIT-&-GO"), QStringLiteral("S1")};
+    QVERIFY(ApplyPrizeSplit(single, Currency::fromWhole(86), {Currency::fromWhole(65), Currency::fromWhole(35)}, 0).done());
+    const QList<DeskGame> tables = PlayerSingleTables(c, player);
+    QCOMPARE(tables.size(), 1);
+    QCOMPARE(tables.at(0).id, table);
+    QCOMPARE(tables.at(0).text, QStringLiteral("S1 - 8:00 PM - $50"));
+    QCOMPARE(SingleTablePlaces(c, table).size(), 2);
+    QVERIFY(PlayerSingleTables(c, points.otherId).isEmpty());
+}
+
+void TestPrizeDesk::seatPopUpPaysWithSlip()
+{
+    db::Connection c = m_database->connect();
+    const Game g = buyInto(c);
+    addPlace(c, QStringLiteral("prizes"), g.tournamentId, 2, 60);
+    const qint64 points = addPlace(c, QStringLiteral("points"), g.tournamentId, 2, 15);
+    const qint64 prize = addPlace(c, QStringLiteral("prizes"), g.tournamentId, 1, 140);
+
+    mMain::HandOverSelection = QString::number(g.receiptNo);
+    auto desk = openDesk();
+    QVERIFY(mMain::HandOverSelection.isEmpty());
+    QCOMPARE(desk->tNumber->text(), QStringLiteral("7"));
+    QCOMPARE(desk->lName->text(), QStringLiteral("Ann Lee"));
+    QCOMPARE(desk->cMultiTable->currentData().toLongLong(), g.tournamentId);
+    QCOMPARE(desk->Combo1->currentText(), QStringLiteral("2"));
+    QCOMPARE(desk->lCash->text(), QStringLiteral("60"));
+    QCOMPARE(desk->lPoints->text(), QStringLiteral("15"));
+    QCOMPARE(desk->Label6->text(), QStringLiteral("Amount: $"));
+    desk->Combo1->setCurrentIndex(1);
+    QCOMPARE(desk->PrizePlaceId, prize);
+    desk->Combo1->setCurrentIndex(0);
+    QCOMPARE(desk->PointsPlaceId, points);
+    QVERIFY(desk->cReceipt->isEnabled());
+
+    desk->cReceipt->click();
+    QVERIFY2(m_dialogs->messages().isEmpty(), qPrintable(m_dialogs->texts().join(u'|')));
+    QCOMPARE(m_receipt.jobs.size(), 1);
+    const QStringList slip = m_receipt.texts(0);
+    for (const char *line : {"PRIZE", "Prize: $60", "Place: 2nd", "Points: 15", "Player: Ann Lee", "Entered By: Cash Ier"})
+        QVERIFY2(slip.contains(QString::fromLatin1(line)), qPrintable(slip.join(u'|')));
+    QCOMPARE(m_drawer->kicks(), QStringList{QStringLiteral("Receipt")});
+    QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM transactions WHERE type = ? AND player_id = ? AND amount = ?"),
+                   {QStringLiteral("Prize"), g.playerId, QVariant::fromValue(Currency::fromWhole(60))}),
+             1);
+    // The desk is cleared for the next finisher.
+    QVERIFY(desk->tNumber->text().isEmpty());
+    QCOMPARE(desk->Combo1->count(), 0);
+    QVERIFY(!desk->cReceipt->isEnabled());
+}
+
+void TestPrizeDesk::noSlipWhenTheTournamentPrintsNone()
+{
+    db::Connection c = m_database->connect();
+    NewTournament t;
+    t.printReceipt = false;
+    const Game g = buyInto(c, t);
+    addPlace(c, QStringLiteral("prizes"), g.tournamentId, 1, 100);
+    mMain::HandOverSelection = QString::number(g.receiptNo);
+    auto desk = openDesk();
+    desk->cReceipt->click();
+    QVERIFY(m_dialogs->messages().isEmpty());
+    QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM prizes WHERE player_id = ?"), {g.playerId}), 1);
+    QVERIFY(m_receipt.jobs.isEmpty());
+    QVERIFY(m_drawer->kicks().isEmpty());
+}
+
+void TestPrizeDesk::handedOverGameWithoutPlaces()
+{
+    db::Connection c = m_database->connect();
+    const Game g = buyInto(c);
+    // The player's other tournament has an open place; the handed-over one has none.
+    const qint64 other = AddTournament(c);
+    QVERIFY(SellBuyIn(TournamentSale(other, g.playerId, QStringLiteral("7"))).done());
+    addPlace(c, QStringLiteral("prizes"), other, 1, 100);
+
+    mMain::HandOverSelection = QString::number(g.receiptNo);
+    auto desk = openDesk();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("No prize pool has been entered.")});
+    QVERIFY(!desk->isVisible());
+    QVERIFY(mMain::HandOverSelection.isEmpty());
+}
+
+void TestPrizeDesk::repeatQuestionCancelled()
+{
+    db::Connection c = m_database->connect();
+    const Game g = buyInto(c);
+    addPlace(c, QStringLiteral("prizes"), g.tournamentId, 1, 100, g.playerId);
+    addPlace(c, QStringLiteral("prizes"), g.tournamentId, 2, 60);
+    const qint64 receipts = Count(c, QStringLiteral("SELECT number FROM transactionnumber"));
+
+    auto desk = openDesk();
+    QTest::keyClicks(desk->tNumber, QStringLiteral("007"));
+    QTest::keyClick(desk->tNumber, Qt::Key_Return);
+    QCOMPARE(desk->tNumber->text(), QStringLiteral("7"));
+    // He holds a prize and no points are offered: the tournament is not his to be paid again.
+    QCOMPARE(desk->cMultiTable->count(), 0);
+    QCOMPARE(m_dialogs->texts().size(), 1);
+
+    // Listed again once he holds no prize there, and a second prize is asked about.
+    c.exec(QStringLiteral("UPDATE prizes SET player_id = 0 WHERE place = 1"));
+    addPlace(c, QStringLiteral("prizes"), g.tournamentId, 3, 40, g.playerId);
+    c.exec(QStringLiteral("UPDATE prizes SET player_id = ? WHERE place = 3"), {g.otherId});
+    desk->player->cOK->click();
+    desk->cMultiTable->setCurrentIndex(0);
+    c.exec(QStringLiteral("UPDATE prizes SET player_id = ? WHERE place = 3"), {g.playerId});
+    m_dialogs->clear();
+    m_dialogs->answer(MsgResult::Cancel);
+    desk->cReceipt->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("A prize has already been given to this player.\n\n"
+                                                            "Are you sure you want to give another prize?")});
+    QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), receipts);
+    QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM prizes WHERE player_id = ?"), {g.playerId}), 1);
+    QVERIFY(m_receipt.jobs.isEmpty());
+}
+
+void TestPrizeDesk::secondLookUpResetsTheChoice()
+{
+    db::Connection c = m_database->connect();
+    const Game g = buyInto(c);
+    addPlace(c, QStringLiteral("prizes"), g.tournamentId, 1, 100);
+    auto desk = openDesk();
+    QTest::keyClicks(desk->tNumber, QStringLiteral("7"));
+    desk->player->cOK->click();
+    desk->cMultiTable->setCurrentIndex(0);
+    QVERIFY(desk->cReceipt->isEnabled());
+    desk->tNumber->setText(QStringLiteral("8"));
+    desk->player->cOK->click();
+    QCOMPARE(desk->lName->text(), QStringLiteral("Bob Day"));
+    QCOMPARE(desk->PrizePlaceId, 0);
+    QCOMPARE(desk->Combo1->count(), 0);
+    QVERIFY(desk->lCash->text().isEmpty());
+    QVERIFY(!desk->cReceipt->isEnabled());
+    QVERIFY(m_dialogs->messages().isEmpty());
+}
+
+QTEST_MAIN(TestPrizeDesk)
+#include "tst_prizedesk.moc"
