@@ -8,6 +8,7 @@
 #include "core/texthelpers.h"
 #include "core/wallclock.h"
 #include "tournaments/opentournaments.h"
+#include "tournaments/tournamentrecord.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -85,9 +86,12 @@ void fPrizePool::FillList()
 {
     // Past tournaments hidden: yesterday's still shows, its prizes being paid the day after.
     const db::Condition open = OpenTournaments(HideTourny, Now().date().addDays(-1));
-    FillGames(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 ORDER BY date, id")
+    // Chip-count events pay no prizes.
+    FillGames(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 "
+                             "AND COALESCE(type, '') <> ? ORDER BY date, id")
                   .arg(open.sql),
-              open.params, QStringLiteral("event_name"), QStringLiteral("buy_in"), false);
+              open.params + QVariantList{tournamenttype::ChipCount}, QStringLiteral("event_name"),
+              QStringLiteral("buy_in"), false);
     if (!HandOverSelection.isEmpty() && !SelectByItemData(lstMultitable, TournamentId)) {
         HandOverSelection.clear();
         UnicodeMsgBox(QStringLiteral("Cannot edit the selected tournament."), MsgButtons::Ok, MsgIcon::Information,

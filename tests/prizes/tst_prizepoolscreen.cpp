@@ -109,6 +109,8 @@ private Q_SLOTS:
     {
         db::Connection c = m_database->connect();
         addTournament(c, Currency());
+        const qint64 chipCount = addTournament(c, Currency());
+        c.exec(QStringLiteral("UPDATE tournament SET type = ? WHERE id = ?"), {QStringLiteral("Chip Count"), chipCount});
         const qint64 id = addTournament(c, money("500"));
         addReceipt(c, id);
         addReceipt(c, id);
@@ -116,7 +118,7 @@ private Q_SLOTS:
         fPrizePool screen;
         mMain::HandOverSelection = QString::number(id);
         screen.ScreenActivated();
-        QCOMPARE(screen.lstMultitable->count(), 2);
+        QCOMPARE(screen.lstMultitable->count(), 2);  // a chip-count event pays no prizes
         QCOMPARE(screen.TournamentId, id);
         QCOMPARE(shown(screen, "Label19"), QStringLiteral("Friday Deep"));
         QCOMPARE(shown(screen, "Label8"), QStringLiteral("18"));
