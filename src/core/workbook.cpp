@@ -90,6 +90,14 @@ void Workbook::writeDate(int row, int column, const QDate &date, const QString &
     cell.format = formatIndex(format);
 }
 
+void Workbook::writeTime(int row, int column, const QTime &time, const QString &format)
+{
+    // A sheet's times are fractions of a day.
+    Cell &cell = add(row, column, Kind::Number);
+    cell.number = time.msecsSinceStartOfDay() / 86400000.0;
+    cell.format = formatIndex(format);
+}
+
 void Workbook::writeSum(int row, int column, int firstRow, int lastRow)
 {
     CheckCell(firstRow, column);

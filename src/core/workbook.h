@@ -7,6 +7,7 @@
 #include "core/currency.h"
 
 #include <QDate>
+#include <QTime>
 #include <QString>
 
 #include <stdexcept>
@@ -32,6 +33,8 @@ public:
     void writeMoney(int row, int column, Currency value);
     // A date cell shown with the format ("dd/mm/yyyy").
     void writeDate(int row, int column, const QDate &date, const QString &format);
+    // A time-of-day cell shown with the format ("h:mm").
+    void writeTime(int row, int column, const QTime &time, const QString &format);
     // =SUM(X<firstRow>:X<lastRow>) of the cell's own column.
     void writeSum(int row, int column, int firstRow, int lastRow);
 
