@@ -4,7 +4,19 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
+
+namespace {
+
+// Windows-1252: Latin-1 but for the printable characters in 0x80..0x9F.
+constexpr char16_t windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
 
 QString DecodeOutsideText(const QByteArray &bytes)
 {
@@ -15,18 +27,42 @@ QString DecodeOutsideText(const QByteArray &bytes)
     QString text = utf8.decode(data);
     if (!utf8.hasError())
         return text;
-    // Windows-1252: Latin-1 but for the printable characters in 0x80..0x9F.
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     text.clear();
     text.reserve(data.size());
     for (char c : data) {
         const auto byte = static_cast<unsigned char>(c);
-        text += (byte >= 0x80 && byte < 0xA0) ? QChar(high[byte - 0x80]) : QChar(byte);
+        text += (byte >= 0x80 && byte < 0xA0) ? QChar(windows1252High[byte - 0x80]) : QChar(byte);
     }
     return text;
+}
+
+QByteArray EncodeWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+            bytes += static_cast<char>(unit);
+            continue;
+        }
+        const char16_t *found = std::find(std::begin(windows1252High), std::end(windows1252High), unit);
+        // The five undefined bytes stand for themselves in the table; every other C1 control and
+        // every character beyond the code page is written as "?", as Windows writes it.
+        const bool mapped = found != std::end(windows1252High);
+        bytes += mapped ? static_cast<char>(0x80 + (found - std::begin(windows1252High))) : '?';
+    }
+    return bytes;
+}
+
+QByteArray WindowsTextFile(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += EncodeWindows1252(line);
+        bytes += "\r\n";
+    }
+    return bytes;
 }
 
 QStringList SplitLines(const QString &text)

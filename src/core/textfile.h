@@ -1,6 +1,7 @@
 #pragma once
 // Text files from outside: lines end at CR, LF or CRLF; UTF-8 (a byte-order mark skipped), or
-// Windows-1252 when the bytes are not valid UTF-8.
+// Windows-1252 when the bytes are not valid UTF-8. Files for other systems are written in
+// Windows-1252 with CR LF line ends.
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +9,11 @@
 
 QString DecodeOutsideText(const QByteArray &bytes);
 QStringList SplitLines(const QString &text);
+// Text in Windows-1252, the code page of the files other card-room systems read: a character the
+// code page does not hold is written as "?".
+QByteArray EncodeWindows1252(const QString &text);
+// The lines as a Windows text file: Windows-1252, every line, the last one included, ending in CR LF.
+QByteArray WindowsTextFile(const QStringList &lines);
 // Reads a whole file; throws std::runtime_error with the reason when it cannot be read.
 QString ReadOutsideTextFile(const QString &path);
 // Replaces a file as a whole (never half written); throws std::runtime_error on failure.
