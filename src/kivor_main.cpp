@@ -1,4 +1,5 @@
 #include "core/dialogs.h"
+#include "exchange/exchangescreens.h"
 #include "players/playerscreens.h"
 #include "prizes/prizescreens.h"
 #include "receipts/receiptscreens.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     RegisterReceiptScreens();
     RegisterReportScreens();
     RegisterPrizeScreens();
+    RegisterExchangeScreens();
     KivorProgram program;
     const StartupResult started = Main(program, app.arguments().mid(1));
     if (!started.run)

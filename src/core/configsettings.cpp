@@ -97,6 +97,8 @@ QList<Setting> makeSettings()
         // The columns that screens and the data sync read themselves.
         text("datasync_url", 100, empty, {}, "Text6"),
         setting("datasync_date", Role::Date, 0, QDate(2000, 1, 1), {}, ""),
+        // The highest journal id whose points went out in a sync file; Null until the first one.
+        setting("datasync_last_id", Role::WideWhole, 0, none, {}, ""),
         bit("webservice_lookup", false, {}, "Check18"),
         text("webservice_url", 80, empty, {}, "Text12"),
         setting("webservice_query", Role::LongText, 0, empty, {}, ""),

@@ -148,9 +148,7 @@ void fMain::buildMenus()
     addItem(Menu::File, file, QStringLiteral("&Staff"), open("fEmployee"));
     addItem(Menu::File, file, QStringLiteral("P&oints Series"), open("fPointsType"));
     addItem(Menu::File, file, QStringLiteral("-"));
-    addItem(Menu::File, file, QStringLiteral("&Data Sync"), [this] {
-        Open(mMain::DataSyncManual ? QStringLiteral("fDataSync") : QStringLiteral("fDataSyncAuto"));
-    });
+    addItem(Menu::File, file, QStringLiteral("&Data Sync"), [this] { openDataSync(); });
     QMenu *import = addSubmenu(Menu::File, file, QStringLiteral("&Import/Export"));
     addItem(Menu::Import, import, QStringLiteral("&Import/Export Players"), open("fImport"));
     addItem(Menu::Import, import, QStringLiteral("Import &Registrations"), open("fImportRegistrations"));
@@ -409,6 +407,22 @@ void fMain::cTournament_Click()
 {
     if (CloseAllChildren())
         Open(QStringLiteral("fSelectTournament"));
+}
+
+void fMain::openDataSync()
+{
+    if (!mMain::DataSyncManual) {
+        Open(QStringLiteral("fDataSyncAuto"));
+        return;
+    }
+    // The sync rewrites players and the journal under every screen: none may stay open.
+    if (!CloseAllChildren()) {
+        UnicodeMsgBox(QStringLiteral("The Data Sync cannot start while a screen is busy.\n\n"
+                                     "Try again when it has finished."),
+                      MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    Open(QStringLiteral("fDataSync"));
 }
 
 void fMain::startClock()

@@ -83,6 +83,7 @@ private:
     QMenu *addSubmenu(Menu parentMenu, QMenu *into, const QString &caption);
     void fillWindowMenu();
     void startClock();
+    void openDataSync();
     void cTournament_Click();
     void subWindowActivated(QMdiSubWindow *window);
     void notifyActivated(QWidget *screen);

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void windowMenuListsChildren();
     void tournamentButtonClosesChildrenFirst();
     void tournamentButtonStopsAtABusyChild();
+    void dataSyncClosesChildrenFirst();
     void headerFollowsTheWidth_data();
     void headerFollowsTheWidth();
     void userGuide();
@@ -267,6 +268,28 @@ void TestMainWindow::tournamentButtonClosesChildrenFirst()
     // Again with nothing open: the picker at once.
     QTest::mouseClick(main.cTournament, Qt::LeftButton);
     QCOMPARE(script.modals().size(), 2);
+}
+
+void TestMainWindow::dataSyncClosesChildrenFirst()
+{
+    RegisterReceivers({"fPlayer"});
+    screens::RegisterChild("fReportFinancial", [] { return new BusyScreen; });
+    RegisterModals({"fDataSync"});
+    mMain::DataSyncManual = true;
+    fMain main;
+    main.show();
+    main.Open("fPlayer");
+    DialogScript script;
+    main.item(Menu::File, 6)->trigger();
+    QCOMPARE(script.modals(), QStringList{"fDataSync"});
+    QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+    // A busy screen that refuses to close keeps the sync shut, with one message and no waiting.
+    main.Open("fReportFinancial");
+    main.item(Menu::File, 6)->trigger();
+    QCOMPARE(script.modals().size(), 1);
+    QCOMPARE(script.messages().size(), 1);
+    QVERIFY(script.messages().first().text.startsWith(QStringLiteral("The Data Sync cannot start while a screen is busy.")));
+    QVERIFY(main.mdiArea()->subWindowList().first()->isVisible());
 }
 
 void TestMainWindow::tournamentButtonStopsAtABusyChild()

@@ -1,0 +1,539 @@
+#include "exchange/datasync.h"
+
+#include "core/currency.h"
+#include "core/mMain.h"
+#include "core/textfile.h"
+#include "core/texthelpers.h"
+#include "core/wallclock.h"
+#include "players/playerrecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString syncType = QStringLiteral("SYNC");
+const QString pointsType = QStringLiteral("Points");
+
+// A last sync before 2008 counts as none: every numbered player goes out.
+bool isFirstSync(const QDate &lastSync)
+{
+    return !lastSync.isValid() || lastSync < QDate(2008, 1, 1);
+}
+
+QString inFolder(const SyncSettings &s)
+{
+    return s.filesFolder + QStringLiteral("in/");
+}
+
+QString outFolder(const SyncSettings &s)
+{
+    return s.filesFolder + QStringLiteral("out/");
+}
+
+void report(const SyncProgress &progress, const QString &text)
+{
+    if (progress)
+        progress(text);
+}
+
+QString fileNote(const QString &name, const QString &what)
+{
+    return name + QStringLiteral(": ") + what;
+}
+
+QVariant firstConfigId(db::Connection &c)
+{
+    const QVariant id = c.scalar(QStringLiteral("SELECT id FROM config ORDER BY id LIMIT 1"));
+    if (!id.isValid())
+        throw db::DbError(QStringLiteral("The config table holds no row."));
+    return id;
+}
+
+// --- Outgoing ---
+
+QList<SyncPlayer> changedPlayers(db::Connection &c, const QDate &lastSync)
+{
+    db::Condition changed{QStringLiteral("(last_update_type IS NULL OR last_update_type <> ?)"), {syncType}};
+    // From the last sync day on: a player changed on that day after its run goes out with the next.
+    if (!isFirstSync(lastSync)) {
+        changed.sql += QStringLiteral(" AND last_update_date >= ?");
+        changed.params << lastSync;
+    }
+    db::Query q = c.select(QStringLiteral("SELECT player_number, first_name, last_name, street, suburb, mobile, email, "
+                                          "phone, postcode, old_player_number FROM players WHERE ") +
+                               changed.sql + QStringLiteral(" ORDER BY id"),
+                           changed.params);
+    QList<SyncPlayer> players;
+    while (q.next()) {
+        SyncPlayer p;
+        p.number = q.text(QStringLiteral("player_number"));
+        if (LeadingNumber(p.number) <= 0)
+            continue;
+        p.firstName = q.text(QStringLiteral("first_name"));
+        p.lastName = q.text(QStringLiteral("last_name"));
+        p.street = q.text(QStringLiteral("street"));
+        p.suburb = q.text(QStringLiteral("suburb"));
+        p.mobile = q.text(QStringLiteral("mobile"));
+        p.email = q.text(QStringLiteral("email"));
+        p.phone = q.text(QStringLiteral("phone"));
+        p.postcode = q.text(QStringLiteral("postcode"));
+        p.oldNumber = q.text(QStringLiteral("old_player_number"));
+        players << p;
+    }
+    // Numbers in the order of their texts, the same on both engines whatever their collation.
+    std::stable_sort(players.begin(), players.end(),
+                     [](const SyncPlayer &a, const SyncPlayer &b) { return a.number < b.number; });
+    return players;
+}
+
+struct EarnedPoints {
+    QList<SyncPoints> points;
+    qint64 highestId = 0;  // the journal's highest id when the totals were read
+};
+
+// Read inside the write session: a journal row that another workstation has not committed yet
+// would otherwise fall below the mark unseen.
+EarnedPoints earnedPoints(db::Connection &c, const QDate &lastSync)
+{
+    EarnedPoints earned;
+    earned.highestId = c.scalar(QStringLiteral("SELECT max(id) FROM transactions")).toLongLong();
+    const QVariant mark = c.scalar(QStringLiteral("SELECT datasync_last_id FROM config ORDER BY id LIMIT 1"));
+    // Points rows are what the sync credited: they never go back.
+    db::Condition rows{QStringLiteral("t.type <> ? AND t.id <= ?"), {pointsType, earned.highestId}};
+    if (!mark.isNull()) {
+        rows.sql += QStringLiteral(" AND t.id > ?");
+        rows.params << mark;
+    } else if (!isFirstSync(lastSync)) {
+        // A database synced before the mark was kept: the rows dated after its last sync.
+        rows.sql += QStringLiteral(" AND t.date > ?");
+        rows.params << lastSync;
+    }
+    db::Query q = c.select(QStringLiteral("SELECT p.player_number, sum(t.fpp_points) AS total_points "
+                                          "FROM transactions t JOIN players p ON p.id = t.player_id WHERE ") +
+                               rows.sql +
+                               QStringLiteral(" GROUP BY t.player_id, p.player_number "
+                                              "HAVING sum(t.fpp_points) > 0 ORDER BY t.player_id"),
+                           rows.params);
+    while (q.next())
+        earned.points.append({q.text(QStringLiteral("player_number")), q.integer(QStringLiteral("total_points"))});
+    return earned;
+}
+
+WriteOutcome<Nothing, Nothing> storeMark(qint64 highestId)
+{
+    return RunWrite<Nothing, Nothing>([highestId](WriteSession &session) -> WriteStep<Nothing, Nothing> {
+        db::Connection &c = session.connection();
+        c.update(QStringLiteral("config"), db::Row().set(QStringLiteral("datasync_last_id"), highestId),
+                 QStringLiteral("id = ?"), {firstConfigId(c)});
+        return Nothing();
+    });
+}
+
+template <typename Value, typename Reason>
+OutgoingOutcome stoppedBy(const WriteOutcome<Value, Reason> &outcome, const QString &notDone)
+{
+    if (outcome.status == WriteStatus::NotLocked)
+        return {OutgoingStatus::Stopped, QString()};
+    return {OutgoingStatus::Stopped, outcome.failure + QStringLiteral("\n\n") + notDone};
+}
+
+// --- Incoming ---
+
+// The player of a number's value ("00123" finds 123), the lowest id where several share it, read
+// with the columns given; none when there is no such player.
+std::optional<db::Query> findPlayer(db::Connection &c, const QString &numberValue, const QStringList &columns)
+{
+    if (numberValue.isEmpty())
+        return std::nullopt;
+    db::Query q = c.select(QStringLiteral("SELECT id, %1 FROM players WHERE %2 = ? ORDER BY id LIMIT 1")
+                               .arg(db::ColumnList(columns),
+                                    c.dialect().digitsValue(QStringLiteral("player_number"))),
+                           {numberValue});
+    if (!q.next())
+        return std::nullopt;
+    return q;
+}
+
+std::optional<qint64> findPlayerId(db::Connection &c, const QString &numberValue)
+{
+    const std::optional<db::Query> found = findPlayer(c, numberValue, {QStringLiteral("player_number")});
+    if (!found)
+        return std::nullopt;
+    return found->integer(QStringLiteral("id"));
+}
+
+class FileImport {
+public:
+    FileImport(WriteSession &session, const SyncSettings &settings) : m_session(session), m_c(session.connection()), m_s(settings) {}
+
+    // Each answers why the record was passed over, or the empty text.
+    QString applyPlayer(const QStringList &f)
+    {
+        const QString number = PlayerNumberValue(f[0]);
+        if (number.isEmpty())
+            return QStringLiteral("no player number");
+        // A player the sending venue renumbered is found under the number it had before.
+        std::optional<qint64> id = findPlayerId(m_c, number);
+        if (!id)
+            id = findPlayerId(m_c, PlayerNumberValue(f.value(9)));
+        db::Row row;
+        if (!id)
+            row.set(QStringLiteral("consent_signed"), true)
+                .set(QStringLiteral("collect_venue_name"), m_s.venue)
+                .set(QStringLiteral("nickname"), QStringLiteral(""))
+                .set(QStringLiteral("notes"), QStringLiteral(""))
+                .set(QStringLiteral("gender"), QStringLiteral("Male"))
+                .set(QStringLiteral("source"), QStringLiteral("Import"))
+                .set(QStringLiteral("dob"), QDate(1985, 1, 1))
+                .set(QStringLiteral("fpp_points"), 0);
+        const QString firstName = ProperCaseName(f[1]);
+        const QString lastName = ProperCaseName(f[2]);
+        row.set(QStringLiteral("player_number"), number)
+            .set(QStringLiteral("first_name"), firstName)
+            .set(QStringLiteral("last_name"), lastName)
+            .set(QStringLiteral("street"), ProperCaseName(f[3]))
+            .set(QStringLiteral("suburb"), ProperCaseName(f[4]))
+            .set(QStringLiteral("mobile"), f[5])
+            .set(QStringLiteral("email"), f[6].toLower())
+            .set(QStringLiteral("phone"), f[7])
+            .set(QStringLiteral("postcode"), f[8])
+            .set(QStringLiteral("last_update_date"), m_s.today)
+            .set(QStringLiteral("last_update_type"), syncType)
+            // The search key follows the name, or the player could not be found by it.
+            .set(QStringLiteral("soundex"),
+                 Soundex(QString(firstName).remove(u' ')) + Soundex(QString(lastName).remove(u' ')));
+        if (id)
+            m_c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {*id});
+        else
+            m_c.insert(QStringLiteral("players"), row);
+        return QString();
+    }
+
+    QString applyPoints(const QStringList &f)
+    {
+        const QString &pointsText = f[1];
+        bool whole = !pointsText.isEmpty() && std::all_of(pointsText.begin(), pointsText.end(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+        const qint64 points = whole ? pointsText.toLongLong(&whole) : 0;
+        if (!whole || points <= 0 || points > std::numeric_limits<qint32>::max())
+            return QStringLiteral("points not a whole number above 0");
+        const std::optional<db::Query> player =
+            findPlayer(m_c, PlayerNumberValue(f[0]), {QStringLiteral("first_name"), QStringLiteral("last_name"),
+                                                       QStringLiteral("fpp_points")});
+        if (!player)
+            return QStringLiteral("no player with the number ") + f[0];
+        const qint64 id = player->integer(QStringLiteral("id"));
+        const qint64 balance = player->integer(QStringLiteral("fpp_points")) + points;
+        m_c.update(QStringLiteral("players"), db::Row().set(QStringLiteral("fpp_points"), balance),
+                   QStringLiteral("id = ?"), {id});
+        const QDateTime now = Now();
+        db::Row row;
+        row.set(QStringLiteral("transaction_no"), m_session.nextReceiptNumber())
+            .set(QStringLiteral("event_name"), QStringLiteral(""))
+            .set(QStringLiteral("tournament_id"), 0)
+            .set(QStringLiteral("event_date"), now.date())
+            .set(QStringLiteral("event_time"), now.time())
+            .set(QStringLiteral("admin_fee"), Currency())
+            .set(QStringLiteral("other_fee"), Currency())
+            .set(QStringLiteral("pointstype"), 0)
+            .set(QStringLiteral("venue_id"), 0)
+            .set(QStringLiteral("venue_name"), m_s.venue)
+            .set(QStringLiteral("table_id"), 0)
+            .set(QStringLiteral("table_name"), QStringLiteral(""))
+            .set(QStringLiteral("seat"), 0)
+            .set(QStringLiteral("player_id"), id)
+            .set(QStringLiteral("player_name"), player->text(QStringLiteral("first_name")) + u' ' +
+                                                    player->text(QStringLiteral("last_name")))
+            .set(QStringLiteral("staff_id"), m_s.staffId)
+            .set(QStringLiteral("staff_name"), m_s.staffName)
+            .set(QStringLiteral("amount"), Currency())
+            .set(QStringLiteral("type"), pointsType)
+            .set(QStringLiteral("date"), now.date())
+            .set(QStringLiteral("time"), now.time())
+            .set(QStringLiteral("description"), QStringLiteral("FPP from DataSync"))
+            .set(QStringLiteral("place"), 0)
+            .set(QStringLiteral("points"), 0)
+            .set(QStringLiteral("player_number"), LeadingNumber(f[0]))
+            .set(QStringLiteral("chip_count"), 0)
+            .set(QStringLiteral("fpp_points"), points)
+            .set(QStringLiteral("fpp_fee"), Currency())
+            .set(QStringLiteral("freeroll_used"), Currency::fromWhole(balance));
+        m_c.insert(QStringLiteral("transactions"), row);
+        return QString();
+    }
+
+private:
+    WriteSession &m_session;
+    db::Connection &m_c;
+    const SyncSettings &m_s;
+};
+
+std::optional<QByteArray> readWhole(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+WriteOutcome<Nothing, Nothing> stampSync(const QDate &today)
+{
+    return RunWrite<Nothing, Nothing>([&today](WriteSession &session) -> WriteStep<Nothing, Nothing> {
+        db::Connection &c = session.connection();
+        c.update(QStringLiteral("config"), db::Row().set(QStringLiteral("datasync_date"), today),
+                 QStringLiteral("id = ?"), {firstConfigId(c)});
+        return Nothing();
+    });
+}
+
+}  // namespace
+
+SyncSettings SyncSettingsFromState(const QString &syncFolder)
+{
+    SyncSettings s;
+    s.accessLevel = mMain::AccessLevel;
+    s.venue = mMain::VenueName;
+    s.filesFolder = mMain::FilePath;
+    s.syncFolder = syncFolder;
+    s.staffId = mMain::StaffId;
+    s.staffName = mMain::StaffName;
+    s.today = Now().date();
+    return s;
+}
+
+InFiles GetInFiles(const SyncSettings &s)
+{
+    InFiles in;
+    QStringList candidates;
+    for (const QString &name : QDir(s.syncFolder).entryList(QDir::Files))
+        if (IsSyncFileName(name) && SyncFileVenue(name) != s.venue)
+            candidates << name;
+    // The older day's file first, so a later change of a player is the one that stays.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const QString &a, const QString &b) {
+        return SyncFileDay(a) < SyncFileDay(b);
+    });
+    try {
+        db::Connection c;
+        for (const QString &name : std::as_const(candidates)) {
+            if (name.size() > SyncFileNameLimit) {
+                in.notes << fileNote(name, QStringLiteral("name longer than %1 characters, not fetched").arg(SyncFileNameLimit));
+                continue;
+            }
+            if (!c.scalar(QStringLiteral("SELECT 1 FROM import_log WHERE file_name = ?"), {name}).isValid())
+                in.names << name;
+        }
+    } catch (const db::DbError &error) {
+        in.names.clear();
+        in.notes << QStringLiteral("No file was fetched: ") + error.description();
+        return in;
+    }
+    QStringList fetched;
+    for (const QString &name : std::as_const(in.names)) {
+        QString error;
+        const std::optional<QByteArray> bytes = readWhole(s.syncFolder + name, error);
+        try {
+            if (!bytes)
+                throw std::runtime_error(error.toStdString());
+            WriteFileAtomically(inFolder(s) + name, *bytes);
+            fetched << name;
+        } catch (const std::runtime_error &failure) {
+            in.notes << fileNote(name, QStringLiteral("could not be fetched (") + QString::fromStdString(failure.what()) +
+                                           QStringLiteral("), left for the next run"));
+        }
+    }
+    in.names = fetched;
+    return in;
+}
+
+QDate ReadLastSyncDate(db::Connection &connection)
+{
+    return connection.scalar(QStringLiteral("SELECT datasync_date FROM config ORDER BY id LIMIT 1")).toDate();
+}
+
+OutgoingOutcome DataOut(const SyncSettings &s, const QDate &lastSync, const SyncProgress &progress)
+{
+    const QString name = SyncFileName(s.venue, s.today);
+    const QString outPath = outFolder(s) + name;
+    const QString sharedPath = s.syncFolder + name;
+    // The day's file goes out once. One in the shared folder that this workstation did not write
+    // may have been fetched already: replacing it would lose what it holds for those venues.
+    if (QFileInfo::exists(outPath) || QFileInfo(sharedPath).isFile())
+        return {OutgoingStatus::AlreadySent, QString()};
+
+    QList<SyncPlayer> players;
+    try {
+        db::Connection c;
+        players = changedPlayers(c, lastSync);
+    } catch (const db::DbError &error) {
+        return {OutgoingStatus::Stopped, error.description()};
+    }
+    for (const SyncPlayer &p : std::as_const(players))
+        report(progress, QStringLiteral("Processing.... Data-out: Players (") + p.number + u')');
+
+    const auto read = RunWrite<EarnedPoints, Nothing>([&lastSync](WriteSession &session) -> WriteStep<EarnedPoints, Nothing> {
+        return earnedPoints(session.connection(), lastSync);
+    });
+    const QString notSent = QStringLiteral("No sync file was sent.");
+    if (!read.done())
+        return stoppedBy(read, notSent);
+    const EarnedPoints &earned = read.value;
+    for (const SyncPoints &p : earned.points)
+        report(progress, QStringLiteral("Processing.... Data-out: FPP (") + p.number + u')');
+
+    if (!players.isEmpty() || !earned.points.isEmpty()) {
+        const QByteArray bytes = WindowsTextFile(SyncFileLines(players, earned.points));
+        try {
+            WriteFileAtomically(outPath, bytes);
+        } catch (const std::runtime_error &error) {
+            return {OutgoingStatus::NotCopied, QStringLiteral("The sync file could not be written to ") + outFolder(s) +
+                                                   QStringLiteral("\n\n") + QString::fromStdString(error.what())};
+        }
+        try {
+            WriteFileAtomically(sharedPath, bytes);
+        } catch (const std::runtime_error &) {
+            // Without its copy the file counts as not sent: the next run writes and copies it anew.
+            QFile::remove(outPath);
+            return {OutgoingStatus::NotCopied, QStringLiteral("File could not be copied to ") + s.syncFolder};
+        }
+    }
+    const auto marked = storeMark(earned.highestId);
+    if (!marked.done()) {
+        // What was sent is taken back, or its points would go out again with the next file.
+        QFile::remove(sharedPath);
+        QFile::remove(outPath);
+        return stoppedBy(marked, notSent);
+    }
+    return {players.isEmpty() && earned.points.isEmpty() ? OutgoingStatus::NothingToSend : OutgoingStatus::Sent,
+            QString()};
+}
+
+WriteOutcome<QStringList, SyncFileRefusal> ImportSyncFile(const SyncSettings &s, const QString &name,
+                                                          const SyncFileContents &contents,
+                                                          const SyncProgress &progress, const QString &position)
+{
+    using Step = WriteStep<QStringList, SyncFileRefusal>;
+    return RunWrite<QStringList, SyncFileRefusal>([&](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
+        // Another workstation of this database may have imported it since it was fetched.
+        if (c.scalar(QStringLiteral("SELECT 1 FROM import_log WHERE file_name = ?"), {name}).isValid())
+            return Refusal<SyncFileRefusal>{SyncFileRefusal::AlreadyImported, {}};
+        FileImport import(session, s);
+        QList<PassedOver> passed = contents.passedOver;
+        const QString prefix = QStringLiteral("Processing.... Data-in ") + position;
+        for (const SyncRecord &record : contents.records) {
+            const bool player = record.kind == SyncRecord::Kind::Player;
+            report(progress, prefix + (player ? QStringLiteral(": Player (") : QStringLiteral(": FPP (")) +
+                                 record.fields[0] + u')');
+            const QString reason = player ? import.applyPlayer(record.fields) : import.applyPoints(record.fields);
+            if (!reason.isEmpty())
+                passed.append({record.line, reason});
+        }
+        c.insert(QStringLiteral("import_log"), db::Row().set(QStringLiteral("file_name"), name));
+        std::stable_sort(passed.begin(), passed.end(),
+                         [](const PassedOver &a, const PassedOver &b) { return a.line < b.line; });
+        QStringList notes;
+        for (const PassedOver &p : std::as_const(passed))
+            notes << name + QStringLiteral(" line %1: ").arg(p.line) + p.reason;
+        return notes;
+    });
+}
+
+QStringList DataIn(const SyncSettings &s, const QStringList &names, const SyncProgress &progress, bool &stopped)
+{
+    QStringList notes;
+    stopped = false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names[i];
+        QString error;
+        const std::optional<QByteArray> bytes = readWhole(inFolder(s) + name, error);
+        if (!bytes) {
+            notes << fileNote(name, QStringLiteral("could not be read (") + error + QStringLiteral("), left for the next run"));
+            continue;
+        }
+        if (!IsCompleteSyncFile(*bytes)) {
+            notes << fileNote(name, QStringLiteral("not complete yet, left for the next run"));
+            continue;
+        }
+        const auto imported = ImportSyncFile(s, name, ReadSyncFile(DecodeOutsideText(*bytes)), progress,
+                                             QStringLiteral("%1/%2").arg(i + 1).arg(names.size()));
+        switch (imported.status) {
+        case WriteStatus::Done:
+            notes << imported.value;
+            break;
+        case WriteStatus::Refused:
+            break;
+        case WriteStatus::NotLocked:
+            notes << fileNote(name, QStringLiteral("not imported, left for the next run"));
+            stopped = true;
+            return notes;
+        case WriteStatus::Failed:
+            notes << fileNote(name, QStringLiteral("not imported (") + imported.failure +
+                                        QStringLiteral("), left for the next run"));
+            break;
+        }
+    }
+    return notes;
+}
+
+DataSyncResult RunDataSync(const SyncSettings &s, const SyncProgress &progress)
+{
+    DataSyncResult result;
+    if (s.accessLevel < 3) {
+        result.messages.append({SecurityRefusal(QStringLiteral("run the data sync")), MsgIcon::Information});
+        return result;
+    }
+    if (const QString problem = SyncVenueProblem(s.venue); !problem.isEmpty()) {
+        result.messages.append({problem, MsgIcon::Exclamation});
+        return result;
+    }
+    QDir().mkpath(inFolder(s));
+    QDir().mkpath(outFolder(s));
+
+    const InFiles in = GetInFiles(s);
+    result.notes << in.notes;
+    QDate lastSync;
+    try {
+        db::Connection c;
+        lastSync = ReadLastSyncDate(c);
+    } catch (const db::DbError &error) {
+        result.messages.append({error.description(), MsgIcon::Exclamation});
+        return result;
+    }
+    const OutgoingOutcome out = DataOut(s, lastSync, progress);
+    if (!out.problem.isEmpty())
+        result.messages.append({out.problem, out.status == OutgoingStatus::NotCopied ? MsgIcon::Critical
+                                                                                     : MsgIcon::Exclamation});
+    if (out.status == OutgoingStatus::Stopped)
+        return result;
+
+    bool stopped = false;
+    result.notes << DataIn(s, in.names, progress, stopped);
+    if (stopped)
+        return result;
+    // A file that did not go out leaves the day unstamped, so its players go out with the next.
+    if (out.status != OutgoingStatus::NotCopied) {
+        const auto stamped = stampSync(s.today);
+        if (stamped.status == WriteStatus::NotLocked)
+            return result;
+        if (!stamped.done()) {
+            result.messages.append({stamped.failure, MsgIcon::Exclamation});
+            return result;
+        }
+    }
+    result.completed = true;
+    return result;
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The data exchange screens in the screen catalogue.
+
+void RegisterExchangeScreens();
