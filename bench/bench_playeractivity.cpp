@@ -3,6 +3,7 @@
 //
 //     build/bench/bench_playeractivity
 
+#include "support/benchfigures.h"
 #include "support/testdb.h"
 
 #include "core/mMain.h"
@@ -50,12 +51,6 @@ void fillJournal(db::Connection &c)
                                             .set(QStringLiteral("last_name"), QStringLiteral("Lee")));
 }
 
-double median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void benchmark(const char *engine, const TestDatabase &database)
 {
     UpgradeToFullSchema(database);
@@ -82,7 +77,7 @@ void benchmark(const char *engine, const TestDatabase &database)
         listed = dialog.MSFlexGrid1->model()->rowCount();
     }
     std::printf("%-10s open the activity (%d of %d rows listed): %8.1f ms\n", engine, listed, JournalRows / Players,
-                median(opens));
+                Median(opens));
     QList<double> reads;
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer clock;
@@ -91,7 +86,7 @@ void benchmark(const char *engine, const TestDatabase &database)
         ReadPlayerActivity(c, 1, mMain::SystemStyle);
         reads << clock.nsecsElapsed() / 1e6;
     }
-    std::printf("%-10s of which reading the rows:                 %8.1f ms\n", engine, median(reads));
+    std::printf("%-10s of which reading the rows:                 %8.1f ms\n", engine, Median(reads));
 }
 
 }  // namespace
@@ -101,13 +96,6 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    {
-        TestDatabase database(db::Engine::SQLite, true);
-        benchmark("SQLite", database);
-    }
-    if (PostgresServer()) {
-        TestDatabase database(db::Engine::PostgreSQL, true);
-        benchmark("PostgreSQL", database);
-    }
+    OnEachEngine(benchmark);
     return 0;
 }

@@ -6,6 +6,7 @@
 //     bash scripts/make-player-register.sh /tmp/register.mdb
 //     build/bench/bench_players /tmp/register.mdb
 
+#include "support/benchfigures.h"
 #include "support/testdb.h"
 
 #include "core/dialogs.h"
@@ -35,12 +36,6 @@ namespace {
 
 constexpr int Runs = 9;
 constexpr int Saves = 25;
-
-double median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 double elapsedMs(const QElapsedTimer &clock)
 {
@@ -91,7 +86,7 @@ QList<double> typeTimes(QLineEdit *box, const QString &text, int *rowsAfterFirst
     }
     QList<double> medians;
     for (const QList<double> &times : perKey)
-        medians << median(times);
+        medians << Median(times);
     return medians;
 }
 
@@ -122,7 +117,7 @@ void benchmark(const char *engine)
         listed = rows(*list);
         delete list;
     }
-    std::printf("%-10s open the player list (%d players):  %8.1f ms\n", engine, listed, median(opens));
+    std::printf("%-10s open the player list (%d players):  %8.1f ms\n", engine, listed, Median(opens));
 
     {
         fPlayer list;
@@ -167,7 +162,7 @@ void benchmark(const char *engine)
             return;
         }
     }
-    std::printf("%-10s save a new player:                   %8.1f ms\n", engine, median(saves));
+    std::printf("%-10s save a new player:                   %8.1f ms\n", engine, Median(saves));
 }
 
 // Copies the register's players into the PostgreSQL catalogue, many rows per statement.

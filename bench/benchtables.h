@@ -2,6 +2,7 @@
 // What the benchmarks of the seating screens share: a fresh database with a director logged in,
 // and a generated tournament of 600 tables of 10 seats.
 
+#include "support/benchfigures.h"
 #include "support/testdb.h"
 
 #include "core/mMain.h"
@@ -18,12 +19,6 @@ namespace benchtables {
 constexpr int Runs = 9;
 constexpr int Tables = 600;
 constexpr int Seats = 10;
-
-inline double Median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // A database of the engine at the full schema, the shared variables reset and pointing at it, a
 // director logged in.

@@ -95,6 +95,18 @@ TestDatabase::~TestDatabase()
     }
 }
 
+void OnEachEngine(const std::function<void(const char *name, const TestDatabase &database)> &run)
+{
+    {
+        TestDatabase database(db::Engine::SQLite, true);
+        run("SQLite", database);
+    }
+    if (PostgresServer()) {
+        TestDatabase database(db::Engine::PostgreSQL, true);
+        run("PostgreSQL", database);
+    }
+}
+
 void UpgradeToFullSchema(const TestDatabase &database)
 {
     mMain::ConnectionString = database.settings();

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace testsupport {
 
 // Global QtTest rows "sqlite" and, when a server is configured, "postgres" (column "engine").
@@ -41,6 +43,10 @@ private:
 // Brings the database to the full schema with the start-up's upgrade, as at a first start; the
 // data-sync folders go into the database's temporary folder.
 void UpgradeToFullSchema(const TestDatabase &database);
+
+// Runs a benchmark on a new database with base tables of each engine: SQLite, then PostgreSQL when
+// KIVOR_TEST_PG describes a server. The name is the engine's, for the figures printed.
+void OnEachEngine(const std::function<void(const char *name, const TestDatabase &database)> &run);
 
 // The PostgreSQL server of KIVOR_TEST_PG, or none.
 std::optional<mMain::ConnectionSettings> PostgresServer();
