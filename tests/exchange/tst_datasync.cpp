@@ -457,6 +457,8 @@ void TestDataSync::changeAfterARunGoesWithTheNext()
         addPlayer(c, QStringLiteral("2"), QStringLiteral("Bea"), QStringLiteral("Old"), QStringLiteral("EDIT"),
                   QDate(2026, 2, 1));
         addJournal(c, ann, 4);
+        // Never synced: every numbered player and all points go out.
+        c.execOnEveryRow(QStringLiteral("UPDATE config SET datasync_date = NULL"));
     }
     runSync(harbour, m_folder);
     QCOMPARE(readFile(harbour.outFile()),
