@@ -26,6 +26,7 @@
 #include <functional>
 
 using namespace benchtables;
+using testsupport::Median;
 
 namespace {
 
