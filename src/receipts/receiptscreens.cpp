@@ -2,6 +2,7 @@
 
 #include "receipts/fChipCount.h"
 #include "receipts/fReceipt.h"
+#include "receipts/fReceiptCancel.h"
 #include "receipts/fReceiptReBuy.h"
 #include "receipts/fReceiptRebuyPlayer.h"
 #include "shell/screens.h"
@@ -13,4 +14,5 @@ void RegisterReceiptScreens()
     screens::RegisterChild(QStringLiteral("fReceiptAddonPlayer"), [] { return new fReceiptAddonPlayer; });
     screens::RegisterChild(QStringLiteral("fChipCount"), [] { return new fChipCount; });
     screens::RegisterChild(QStringLiteral("fReceiptReBuy"), [] { return new fReceiptReBuy; });
+    screens::RegisterChild(QStringLiteral("fReceiptCancel"), [] { return new fReceiptCancel; });
 }

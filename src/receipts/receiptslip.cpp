@@ -23,6 +23,12 @@ QString whole(qint64 value, const char *pattern)
     return Currency::fromWhole(value).format(QString::fromLatin1(pattern));
 }
 
+// The money line of an entry paid with points.
+QString pointsPaid(qint64 points)
+{
+    return QStringLiteral("Entry Cost: ") + whole(points, "###,##0") + QStringLiteral(" Points");
+}
+
 }  // namespace
 
 bool ReceiptSlipWriter::slotsStyle()
@@ -82,6 +88,18 @@ void ReceiptSlipWriter::page()
 
 void ReceiptSlipWriter::head()
 {
+    switch (m_kind) {
+    case SlipKind::Entry:
+        return head(SlipTitle::Header);
+    case SlipKind::Prize:
+        return head(SlipTitle::Prize);
+    case SlipKind::Cancellation:
+        return head(SlipTitle::Cancelled);
+    }
+}
+
+void ReceiptSlipWriter::head(SlipTitle title)
+{
     page();
     const QString logo = mMain::FilePath + QStringLiteral("logo.jpg");
     if (QFileInfo::exists(logo)) {
@@ -91,14 +109,22 @@ void ReceiptSlipWriter::head()
     }
     m_doc.setFontName(QStringLiteral("Arial"));
     m_doc.setFontBold(true);
-    if (m_kind == SlipKind::Prize) {
+    switch (title) {
+    case SlipTitle::Prize:
         m_doc.setFontSize(14);
         m_doc.moveTo(1587.6, 1304.1);
         m_doc.linePrint(QStringLiteral("PRIZE"));
-    } else {
+        break;
+    case SlipTitle::Cancelled:
+        m_doc.setFontSize(12);
+        m_doc.moveTo(822.15, 1304.1);
+        m_doc.linePrint(QStringLiteral("CANCELLED RECEIPT"));
+        break;
+    case SlipTitle::Header:
         m_doc.setFontSize(12);
         m_doc.moveTo((PageWidth - m_doc.textWidth(mMain::ReceiptHeader)) / 2, 1304.1);
         m_doc.PrintUnicodeText(mMain::ReceiptHeader, true);
+        break;
     }
     rule(1701);
 }
@@ -131,7 +157,8 @@ void ReceiptSlipWriter::tournamentEvent(const QString &eventName, const QString 
     endEventBlock(date, time);
 }
 
-void ReceiptSlipWriter::singleTableEvent(const QString &tableName, int seatNo, const QDate &date, const QTime &time)
+void ReceiptSlipWriter::singleTableEvent(const QString &tableName, int seatNo, const QString &venue, const QDate &date,
+                                         const QTime &time)
 {
     startEventBlock(m_doc);
     if (slotsEntry()) {
@@ -144,7 +171,7 @@ void ReceiptSlipWriter::singleTableEvent(const QString &tableName, int seatNo, c
     m_doc.setFontBold(false);
     m_doc.setFontSize(10);
     if (!slotsEntry())
-        m_doc.PrintUnicodeText(mMain::VenueName, true);
+        m_doc.PrintUnicodeText(venue, true);
     endEventBlock(date, time);
 }
 
@@ -178,8 +205,9 @@ void ReceiptSlipWriter::tableRow(const QString &tableName, int seatNo)
 void ReceiptSlipWriter::prizeRows(const PrizeSlip &slip)
 {
     constexpr double secondColumn = 2551.5;
-    constexpr double seatTop = 2778.3;
-    constexpr double prizeTop = 3118.5;
+    const bool prizeSlip = m_kind == SlipKind::Prize;
+    const double seatTop = prizeSlip ? 2778.3 : 2664.9;
+    const double prizeTop = prizeSlip ? 3118.5 : 3005.1;
     m_doc.moveTo(0, seatTop);
     m_doc.setFontSize(9);
     m_doc.setFontBold(true);
@@ -195,7 +223,9 @@ void ReceiptSlipWriter::prizeRows(const PrizeSlip &slip)
     m_doc.PrintUnicodeText(QStringLiteral("Prize: ") + money(slip.amount), false);
     m_doc.moveTo(secondColumn, prizeTop);
     m_doc.linePrint(QStringLiteral("Place: ") + QString::number(slip.place) + OrdinalSuffix(slip.place));
-    rule(3515.4);
+    rule(prizeSlip ? 3515.4 : 3345.3);
+    // The player block then stands where it does below a table row.
+    m_tableRowPrinted = !prizeSlip;
 }
 
 QString ReceiptSlipWriter::numberLine(const QString &playerNumber, qint64 fppBalance)
@@ -223,8 +253,7 @@ void ReceiptSlipWriter::playerAndFooter(const QString &playerName, const QString
     m_doc.moveTo(0, at());
     m_doc.setFontSize(9);
     if (mMain::PrintReceivedBy) {
-        const QString caption = m_kind == SlipKind::Prize ? QStringLiteral("Entered By: ") : QStringLiteral("Received By: ");
-        m_doc.PrintUnicodeText(caption + mMain::StaffName, true);
+        m_doc.PrintUnicodeText(staffLine(), true);
         base += 0.5f;
     }
     if (mMain::PrintReferenceNo) {
@@ -245,11 +274,36 @@ void ReceiptSlipWriter::playerAndFooter(const QString &playerName, const QString
     }
 }
 
+QString ReceiptSlipWriter::staffLine() const
+{
+    const QString cashier = m_cashier.isNull() ? mMain::StaffName : m_cashier;
+    switch (m_kind) {
+    case SlipKind::Prize:
+        return QStringLiteral("Entered By: ") + cashier;
+    case SlipKind::Cancellation:
+        return QStringLiteral("Cancelled By: ") + cashier;
+    case SlipKind::Entry:
+        break;
+    }
+    return QStringLiteral("Received By: ") + cashier;
+}
+
 void ReceiptSlipWriter::end(bool kick)
 {
     if (kick)
         m_doc.CashDrawerKick();
     m_doc.endDoc();
+}
+
+QString CancellationPrinterFailureMessage(qint64 receiptNo)
+{
+    return QStringLiteral("There is a problem with your printer and the\n"
+                          "receipt could not be printed!\n\n"
+                          "However, the database has been updated and the\n"
+                          "receipt has been cancelled.\n\n"
+                          "You will need to correct the printer problem and\n"
+                          "re-print this receipt receipt (no. ") +
+           QString::number(receiptNo) + QStringLiteral(").");
 }
 
 QString PrinterFailureMessage(qint64 receiptNo)
@@ -266,8 +320,8 @@ QString PrinterFailureMessage(qint64 receiptNo)
 namespace {
 
 // Prints one slip drawn by draw on the receipt printer; a failure at any step, the receipt printer
-// not installed included, ends the slip and shows the printer-failure message naming the receipt.
-bool printSlip(qint64 receiptNo, QWidget *owner, const std::function<void(PrintDocument &)> &draw)
+// not installed included, ends the slip and shows the failure message.
+bool printSlip(const QString &failureMessage, QWidget *owner, const std::function<void(PrintDocument &)> &draw)
 {
     try {
         SelectReceiptPrinter();
@@ -275,9 +329,14 @@ bool printSlip(qint64 receiptNo, QWidget *owner, const std::function<void(PrintD
         draw(document);
         return true;
     } catch (const PrintError &) {
-        UnicodeMsgBox(PrinterFailureMessage(receiptNo), MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+        UnicodeMsgBox(failureMessage, MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
         return false;
     }
+}
+
+bool printSlip(qint64 receiptNo, QWidget *owner, const std::function<void(PrintDocument &)> &draw)
+{
+    return printSlip(PrinterFailureMessage(receiptNo), owner, draw);
 }
 
 // The print date of the reference line of the rebuy, add-on and prize slips, and of the
@@ -293,14 +352,12 @@ bool PrintBuyInReceipt(const BuyInSlip &slip, bool firstPrint, QWidget *owner)
         ReceiptSlipWriter writer(document);
         writer.head();
         if (slip.singleSale)
-            writer.singleTableEvent(slip.tableName, slip.seatNo, slip.eventDate, slip.eventTime);
+            writer.singleTableEvent(slip.tableName, slip.seatNo, mMain::VenueName, slip.eventDate, slip.eventTime);
         else
             writer.tournamentEvent(slip.eventName, slip.venue, slip.eventDate, slip.eventTime);
         if (!ReceiptSlipWriter::slotsStyle()) {
             if (slip.paidWithPoints)
-                writer.moneyLine(QStringLiteral("Entry Cost: ") + whole(slip.fppPointsPaid, "###,##0") +
-                                     QStringLiteral(" Points"),
-                                 false);
+                writer.moneyLine(pointsPaid(slip.fppPointsPaid), false);
             else
                 writer.moneyLine(ReceiptSlipWriter::entryCostText(slip.entryCost, slip.rowAdminFee, slip.rowOtherFee),
                                  true);
@@ -362,7 +419,7 @@ bool PrintPrizeReceipt(const PrizeSlip &slip, bool firstPrint, QWidget *owner)
         ReceiptSlipWriter writer(document, SlipKind::Prize);
         writer.head();
         if (slip.singleTable)
-            writer.singleTableEvent(slip.tableName, slip.seatNo, slip.eventDate, slip.eventTime);
+            writer.singleTableEvent(slip.tableName, slip.seatNo, mMain::VenueName, slip.eventDate, slip.eventTime);
         else
             writer.tournamentEvent(slip.eventName, slip.venue, slip.eventDate, slip.eventTime);
         writer.prizeRows(slip);
@@ -402,5 +459,98 @@ bool PrintBulkReceipt(const BulkSlip &slip, QWidget *owner)
         line(10, QStringLiteral("By: ") + mMain::StaffName, true);
         line(12, rule, false);
         writer.end(true);
+    });
+}
+
+namespace {
+
+const QString prizeType = QStringLiteral("Prize");
+const QString cancelledPrizeType = QStringLiteral("Cancelled Prize");
+
+// The table and prize rows of a stored prize.
+PrizeSlip storedPrize(const StoredReceipt &row, qint64 points)
+{
+    PrizeSlip prize;
+    prize.tableName = row.tableName;
+    prize.seatNo = row.seatNo;
+    prize.points = points;
+    prize.amount = row.amount;
+    prize.place = row.place;
+    return prize;
+}
+
+// The event block of a stored row: a single table's (tournament 0) or a tournament's.
+void storedEvent(ReceiptSlipWriter &writer, const StoredReceipt &row, const QDate &date, const QTime &time,
+                 bool singleTable)
+{
+    if (singleTable)
+        writer.singleTableEvent(row.tableName, row.seatNo, row.venue, date, time);
+    else
+        writer.tournamentEvent(row.eventName, row.venue, date, time);
+}
+
+}  // namespace
+
+bool StoredReceipt::isPrize() const
+{
+    return type == prizeType || type == cancelledPrizeType;
+}
+
+bool PrintCancellationReceipt(const CancellationSlip &slip, QWidget *owner)
+{
+    const StoredReceipt &row = slip.row;
+    return printSlip(CancellationPrinterFailureMessage(row.receiptNo), owner, [&](PrintDocument &document) {
+        ReceiptSlipWriter writer(document, SlipKind::Cancellation);
+        writer.head();
+        if (slip.singleTable)
+            storedEvent(writer, row, slip.tableDate, slip.tableTime, true);
+        else
+            storedEvent(writer, row, row.eventDate, row.eventTime, false);
+        if (row.type == cancelledPrizeType) {
+            writer.prizeRows(storedPrize(row, slip.points));
+        } else {
+            if (row.chipCount > 0 && row.tournamentId > 0)
+                writer.moneyLine(QStringLiteral("Chip Count: ") + slip.keptAmount.format(QStringLiteral("###,###,##0")),
+                                 false);
+            else
+                writer.moneyLine(QStringLiteral("Entry Cost: ") + ReceiptSlipWriter::money(slip.keptAmount), true);
+            writer.tableRow(row.tableName, row.seatNo);
+        }
+        writer.playerAndFooter(row.playerName, QStringLiteral("Number: ") + row.playerNumber, row.receiptNo);
+        writer.end(slip.openDrawer);
+    });
+}
+
+bool PrintReceiptCopy(const StoredReceipt &row, QWidget *owner)
+{
+    const QString failure = QStringLiteral("The receipt could not be re-printed!\nCorrect the printer problem and try again.");
+    return printSlip(failure, owner, [&row](PrintDocument &document) {
+        ReceiptSlipWriter writer(document);
+        writer.setCashier(row.staffName);
+        if (row.type.contains(QLatin1String("Cancelled")))
+            writer.head(SlipTitle::Cancelled);
+        else
+            writer.head(row.type == prizeType ? SlipTitle::Prize : SlipTitle::Header);
+        storedEvent(writer, row, row.eventDate, row.eventTime, row.tournamentId == 0);
+        if (row.isPrize()) {
+            writer.prizeRows(storedPrize(row, row.prizePoints.value_or(0)));
+        } else if (!ReceiptSlipWriter::slotsStyle()) {
+            if (row.chipCount > 0 && row.tournamentId > 0) {
+                writer.moneyLine(QStringLiteral("Chip Count: ") + whole(row.chipCount, "###,###,##0"), false);
+            } else if (row.fppPoints < 0) {
+                writer.moneyLine(pointsPaid(-row.fppPoints), false);
+            } else {
+                const QString label = row.type == QLatin1String("Player Rebuy")   ? QStringLiteral("Rebuy: ")
+                                      : row.type == QLatin1String("Player Addon") ? QStringLiteral("Addon: ")
+                                                                                  : QStringLiteral("Entry Cost: ");
+                writer.moneyLine(ReceiptSlipWriter::amountWithFees(label, row.amount, row.adminFee, row.otherFee), true);
+            }
+            writer.tableRow(row.tableName, row.seatNo);
+        }
+        const QString numberLine = row.type == QLatin1String("Receipt")
+                                       ? ReceiptSlipWriter::numberLine(row.playerNumber, row.fppBalance)
+                                       : QStringLiteral("Number: ") + row.playerNumber;
+        writer.playerAndFooter(row.playerName, numberLine, row.receiptNo);
+        writer.end(false);
     });
 }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 class QWidget;
 
 // What a buy-in slip shows of its sale.
@@ -69,6 +71,44 @@ struct PrizeSlip : SeatSlip {
     qint64 place = 0;
 };
 
+// A journal row as stored, for the slips printed from it afterwards: the cancellation slip and the
+// copy of a receipt.
+struct StoredReceipt {
+    qint64 receiptNo = 0;
+    QString type;
+    qint64 tournamentId = 0;  // 0: a single table's row
+    QString eventName;
+    QString venue;
+    QDate eventDate;
+    QTime eventTime;
+    QString tableName;
+    int seatNo = 0;
+    Currency amount;
+    Currency adminFee;
+    Currency otherFee;
+    qint64 chipCount = 0;
+    qint64 fppPoints = 0;   // below 0: the entry was paid with points
+    qint64 fppBalance = 0;  // freeroll_used: the balance after a buy-in, a cancelled prize's points
+    std::optional<qint64> prizePoints;  // points and freeroll_used together; none when either is empty
+    qint64 place = 0;
+    QString playerName;
+    QString playerNumber;  // as stored, plain digits; empty when the row holds none
+    QString staffName;     // the cashier who wrote the row
+
+    bool isPrize() const;
+};
+
+// What the slip of a cancellation shows besides the cancelled row.
+struct CancellationSlip {
+    StoredReceipt row;         // as the cancellation left it
+    bool singleTable = false;  // a single table's buy-in: its own event layout with the table's start
+    QDate tableDate;
+    QTime tableTime;
+    Currency keptAmount;       // the money taken back, or a chip count's chips
+    qint64 points = 0;         // a prize's points as they were before the cancellation
+    bool openDrawer = false;   // "Open cash drawer" ticked
+};
+
 // What the short slip of a bulk rebuy and add-on sale shows.
 struct BulkSlip {
     QString eventName;
@@ -79,8 +119,12 @@ struct BulkSlip {
 };
 
 // The rows of the slip on an open document, each setting its own position and font. The settings
-// (header, footers, print switches, style, symbol, captions, cashier) come from mMain.
-enum class SlipKind { Entry, Prize };
+// (header, footers, print switches, style, symbol, captions, cashier) come from mMain. The prize
+// slip stands lower from its event rule on and names who entered the prize; the cancellation slip
+// has its own title, names who cancelled and has no slots-style variants.
+enum class SlipKind { Entry, Prize, Cancellation };
+// The slip's title: the configured header, "PRIZE" or "CANCELLED RECEIPT".
+enum class SlipTitle { Header, Prize, Cancelled };
 
 class ReceiptSlipWriter {
 public:
@@ -91,18 +135,24 @@ public:
 
     // The page set-up and the blank first line.
     void page();
-    // The page, the logo, the header (the prize slip: its title) and rule 1.
+    // The page, the logo, the kind's title and rule 1.
     void head();
+    // The same with the title given (a copy's title follows the row it copies).
+    void head(SlipTitle title);
+    // The cashier named on the staff line: the logged-in one unless set (a copy names the row's).
+    void setCashier(const QString &name) { m_cashier = name; }
     // Event line, venue line and date line of a tournament, then rule 2.
     void tournamentEvent(const QString &eventName, const QString &venue, const QDate &date, const QTime &time);
     // "Single Table" with the venue, or on an entry slip in the slots style "Heat: " name with the
     // seat; then rule 2.
-    void singleTableEvent(const QString &tableName, int seatNo, const QDate &date, const QTime &time);
+    void singleTableEvent(const QString &tableName, int seatNo, const QString &venue, const QDate &date,
+                          const QTime &time);
     // The money line: the entry cost with its fees, or the points paid.
     void moneyLine(const QString &text, bool unicode);
     // The table row with its pictures, then rule 3.
     void tableRow(const QString &tableName, int seatNo);
-    // The prize slip's table and seat line with the points, its prize and place line, then rule 3.
+    // The table and seat line with the points, the prize and place line, then rule 3: lower on the
+    // prize slip, where the money line and the table row stand on the slips of a stored prize.
     void prizeRows(const PrizeSlip &slip);
     // The player and number lines, rule 4, the staff and reference lines (the print date at
     // referenceDateX), rule 5 and the footers. The block stands lower on a slip with a table row.
@@ -125,11 +175,13 @@ public:
 
 private:
     bool slotsEntry() const { return m_kind == SlipKind::Entry && slotsStyle(); }
+    QString staffLine() const;
     void endEventBlock(const QDate &date, const QTime &time);
     void rule(double y);
     void picture(const QString &file, double x, double y, double targetHeight, bool endsAtX);
     PrintDocument &m_doc;
     SlipKind m_kind;
+    QString m_cashier;
     bool m_tableRowPrinted = false;
 };
 
@@ -149,5 +201,14 @@ bool PrintPrizeReceipt(const PrizeSlip &slip, bool firstPrint, QWidget *owner = 
 // Prints the short slip of a bulk sale with the drawer kick.
 bool PrintBulkReceipt(const BulkSlip &slip, QWidget *owner = nullptr);
 
+// Prints the slip of a cancelled row, with the drawer kick when the drawer is to open; a failure
+// shows the cancellation's printer-failure message. Answers whether the slip printed.
+bool PrintCancellationReceipt(const CancellationSlip &slip, QWidget *owner = nullptr);
+// Prints a copy of a stored row, rebuilt from the row and today's settings, never with the kick; a
+// failure shows the reprint-failure message. Answers whether the copy printed.
+bool PrintReceiptCopy(const StoredReceipt &row, QWidget *owner = nullptr);
+
 // The message of a slip that could not be printed, ending with the receipt number.
 QString PrinterFailureMessage(qint64 receiptNo);
+// The same for the slip of a cancellation.
+QString CancellationPrinterFailureMessage(qint64 receiptNo);

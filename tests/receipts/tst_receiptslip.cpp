@@ -96,6 +96,8 @@ private Q_SLOTS:
     void goldenSlips();
     void slipsOfTheOtherDesks_data();
     void slipsOfTheOtherDesks();
+    void cancellationSlips_data();
+    void cancellationSlips();
     void picturesOfFilePath();
     void kickOnlyOnTheFirstSlip();
     void printerFailures_data();
@@ -275,6 +277,72 @@ void TestReceiptSlip::slipsOfTheOtherDesks()
     QCOMPARE(drawer.kicks(), kick ? QStringList{QStringLiteral("Receipt")} : QStringList());
 }
 
+void TestReceiptSlip::cancellationSlips_data()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::addColumn<bool>("kick");
+    QTest::newRow("tournament buy-in, drawer ticked") << "cancel-tournament" << true;
+    QTest::newRow("single table in the slots style, staff and reference off") << "cancel-single" << false;
+    QTest::newRow("chip count") << "cancel-chipcount" << false;
+    QTest::newRow("prize of place 1 with points") << "cancel-prize" << false;
+}
+
+// The slip of a cancelled row: its own title and staff line, the kept amount without fees, the
+// prize layout of a stored prize, and no style variants.
+void TestReceiptSlip::cancellationSlips()
+{
+    QFETCH(QString, golden);
+    QFETCH(bool, kick);
+    const WallClockOverride clock(QDateTime(QDate(2026, 3, 6), QTime(10, 15)));
+    TestPrinters printers;
+    printers.addRecordingPrinter(QStringLiteral("Receipt"), &m_receipt);
+    CashDrawerRecorder drawer;
+    mMain::StaffName = QStringLiteral("Can Celler");
+    CancellationSlip slip;
+    StoredReceipt &row = slip.row;
+    row.receiptNo = 1234;
+    row.type = QStringLiteral("Cancelled Receipt");
+    row.tournamentId = 3;
+    row.eventName = QStringLiteral("Sunday Special");
+    row.venue = QStringLiteral("Main Room");
+    row.eventDate = QDate(2026, 3, 5);
+    row.eventTime = QTime(19, 30);
+    row.tableName = QStringLiteral("7");
+    row.seatNo = 4;
+    row.amount = Currency::fromWhole(110);
+    row.adminFee = Currency::fromWhole(10);
+    row.playerName = QStringLiteral("Ann Lee");
+    row.playerNumber = QStringLiteral("4711");
+    row.staffName = QStringLiteral("Cash Ier");
+    slip.keptAmount = row.amount;
+    slip.openDrawer = kick;
+    if (golden.endsWith(QLatin1String("single"))) {
+        mMain::SystemStyle = QStringLiteral("INTSLOTS");
+        mMain::PrintReceivedBy = mMain::PrintReferenceNo = false;
+        row.tournamentId = 0;
+        row.eventName = QStringLiteral("SIT-&-GO");
+        row.tableName = QStringLiteral("S1");
+        slip.singleTable = true;
+        slip.tableDate = QDate(2026, 3, 6);
+        slip.tableTime = QTime(2, 0);
+    } else if (golden.endsWith(QLatin1String("chipcount"))) {
+        row.type = QStringLiteral("Cancelled Chip Count");
+        row.amount = Currency();
+        row.chipCount = 1234567;
+        slip.keptAmount = Currency::fromWhole(1234567);
+    } else if (golden.endsWith(QLatin1String("prize"))) {
+        row.type = QStringLiteral("Cancelled Prize");
+        row.amount = Currency::fromWhole(500);
+        row.place = 1;
+        slip.points = 50;
+    }
+
+    QVERIFY(PrintCancellationReceipt(slip));
+    QCOMPARE(m_receipt.jobs.size(), 1);
+    CompareWithGolden(m_receipt.jobs.first(), golden);
+    QCOMPARE(drawer.kicks(), kick ? QStringList{QStringLiteral("Receipt")} : QStringList());
+}
+
 void TestReceiptSlip::picturesOfFilePath()
 {
     // A 2:1 logo and square table and seat pictures.
@@ -352,6 +420,14 @@ void TestReceiptSlip::printerFailures()
     QCOMPARE(shown.icon, MsgIcon::Exclamation);
     QVERIFY(shown.text.startsWith(QStringLiteral("There is a problem with your printer and the\nreceipt could not be printed!\n\n")));
     QVERIFY(shown.text.endsWith(QStringLiteral("re-print this receipt (no. 1234).")));
+    QVERIFY(drawer.kicks().isEmpty());
+    // The slip of a cancellation says what was done instead.
+    CancellationSlip cancelled;
+    cancelled.row.receiptNo = 77;
+    cancelled.openDrawer = true;
+    QVERIFY(!PrintCancellationReceipt(cancelled));
+    QVERIFY(dialogs.messages().last().text.contains(QStringLiteral("receipt has been cancelled.")));
+    QVERIFY(dialogs.messages().last().text.endsWith(QStringLiteral("re-print this receipt receipt (no. 77).")));
     QVERIFY(drawer.kicks().isEmpty());
     QVERIFY(m_office.jobs.isEmpty());  // never printed elsewhere
     QVERIFY(m_receipt.jobs.isEmpty() || !m_receipt.jobs.first().ended);
