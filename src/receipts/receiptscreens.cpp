@@ -3,6 +3,7 @@
 #include "receipts/fChipCount.h"
 #include "receipts/fReceipt.h"
 #include "receipts/fReceiptCancel.h"
+#include "receipts/fReceiptReprint.h"
 #include "receipts/fReceiptReBuy.h"
 #include "receipts/fReceiptRebuyPlayer.h"
 #include "shell/screens.h"
@@ -15,4 +16,5 @@ void RegisterReceiptScreens()
     screens::RegisterChild(QStringLiteral("fChipCount"), [] { return new fChipCount; });
     screens::RegisterChild(QStringLiteral("fReceiptReBuy"), [] { return new fReceiptReBuy; });
     screens::RegisterChild(QStringLiteral("fReceiptCancel"), [] { return new fReceiptCancel; });
+    screens::RegisterChild(QStringLiteral("fReceiptReprint"), [] { return new fReceiptReprint; });
 }

@@ -533,7 +533,7 @@ bool PrintReceiptCopy(const StoredReceipt &row, QWidget *owner)
             writer.head(row.type == prizeType ? SlipTitle::Prize : SlipTitle::Header);
         storedEvent(writer, row, row.eventDate, row.eventTime, row.tournamentId == 0);
         if (row.isPrize()) {
-            writer.prizeRows(storedPrize(row, row.prizePoints.value_or(0)));
+            writer.prizeRows(storedPrize(row, row.prizePoints));
         } else if (!ReceiptSlipWriter::slotsStyle()) {
             if (row.chipCount > 0 && row.tournamentId > 0) {
                 writer.moneyLine(QStringLiteral("Chip Count: ") + whole(row.chipCount, "###,###,##0"), false);

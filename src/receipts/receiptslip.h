@@ -13,8 +13,6 @@
 #include <QString>
 #include <QTime>
 
-#include <optional>
-
 class QWidget;
 
 // What a buy-in slip shows of its sale.
@@ -89,7 +87,7 @@ struct StoredReceipt {
     qint64 chipCount = 0;
     qint64 fppPoints = 0;   // below 0: the entry was paid with points
     qint64 fppBalance = 0;  // freeroll_used: the balance after a buy-in, a cancelled prize's points
-    std::optional<qint64> prizePoints;  // points and freeroll_used together; none when either is empty
+    qint64 prizePoints = 0;  // points and freeroll_used together (a cancelled prize keeps them in the latter)
     qint64 place = 0;
     QString playerName;
     QString playerNumber;  // as stored, plain digits; empty when the row holds none

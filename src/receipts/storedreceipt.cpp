@@ -42,8 +42,8 @@ StoredReceipt StoredReceiptOf(const db::Query &row)
     r.fppPoints = row.integer(QStringLiteral("fpp_points"));
     const Currency freeroll = row.money(QStringLiteral("freeroll_used"));
     r.fppBalance = freeroll.toWholeRounded(Rounding::HalfEven);
-    if (!row.isNull(QStringLiteral("points")) && !row.isNull(QStringLiteral("freeroll_used")))
-        r.prizePoints = wholeOf(row, QStringLiteral("points")) + r.fppBalance;
+    // A paid prize leaves freeroll_used empty: its points still print.
+    r.prizePoints = wholeOf(row, QStringLiteral("points")) + r.fppBalance;
     r.place = row.integer(QStringLiteral("place"));
     r.playerName = row.text(QStringLiteral("player_name"));
     r.playerNumber = numberText(row, QStringLiteral("player_number"));

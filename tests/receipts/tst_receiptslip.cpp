@@ -82,6 +82,27 @@ BuyInSlip TournamentSlip()
     return slip;
 }
 
+// The stored row of a tournament entry, as the cancellation and the reprint read it.
+StoredReceipt StoredTournamentReceipt(const QString &type)
+{
+    StoredReceipt row;
+    row.receiptNo = 1234;
+    row.type = type;
+    row.tournamentId = 3;
+    row.eventName = QStringLiteral("Sunday Special");
+    row.venue = QStringLiteral("Main Room");
+    row.eventDate = QDate(2026, 3, 5);
+    row.eventTime = QTime(19, 30);
+    row.tableName = QStringLiteral("7");
+    row.seatNo = 4;
+    row.amount = Currency::fromWhole(110);
+    row.adminFee = Currency::fromWhole(10);
+    row.playerName = QStringLiteral("Ann Lee");
+    row.playerNumber = QStringLiteral("4711");
+    row.staffName = QStringLiteral("Cash Ier");
+    return row;
+}
+
 }  // namespace
 
 class TestReceiptSlip : public QObject {
@@ -98,6 +119,8 @@ private Q_SLOTS:
     void slipsOfTheOtherDesks();
     void cancellationSlips_data();
     void cancellationSlips();
+    void copySlips_data();
+    void copySlips();
     void picturesOfFilePath();
     void kickOnlyOnTheFirstSlip();
     void printerFailures_data();
@@ -300,20 +323,7 @@ void TestReceiptSlip::cancellationSlips()
     mMain::StaffName = QStringLiteral("Can Celler");
     CancellationSlip slip;
     StoredReceipt &row = slip.row;
-    row.receiptNo = 1234;
-    row.type = QStringLiteral("Cancelled Receipt");
-    row.tournamentId = 3;
-    row.eventName = QStringLiteral("Sunday Special");
-    row.venue = QStringLiteral("Main Room");
-    row.eventDate = QDate(2026, 3, 5);
-    row.eventTime = QTime(19, 30);
-    row.tableName = QStringLiteral("7");
-    row.seatNo = 4;
-    row.amount = Currency::fromWhole(110);
-    row.adminFee = Currency::fromWhole(10);
-    row.playerName = QStringLiteral("Ann Lee");
-    row.playerNumber = QStringLiteral("4711");
-    row.staffName = QStringLiteral("Cash Ier");
+    row = StoredTournamentReceipt(QStringLiteral("Cancelled Receipt"));
     slip.keptAmount = row.amount;
     slip.openDrawer = kick;
     if (golden.endsWith(QLatin1String("single"))) {
@@ -341,6 +351,54 @@ void TestReceiptSlip::cancellationSlips()
     QCOMPARE(m_receipt.jobs.size(), 1);
     CompareWithGolden(m_receipt.jobs.first(), golden);
     QCOMPARE(drawer.kicks(), kick ? QStringList{QStringLiteral("Receipt")} : QStringList());
+}
+
+void TestReceiptSlip::copySlips_data()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("buy-in paid with points, domestic style with the balance") << "copy-points-other";
+    QTest::newRow("rebuy in the slots style") << "copy-rebuy-intslots";
+    QTest::newRow("single-table prize in the slots style") << "copy-prize-intslots";
+    QTest::newRow("cancelled prize without points, staff and reference off") << "copy-cancelled-prize";
+}
+
+// A copy rebuilt from its stored row: the title by its type, the cashier who wrote it, the date of
+// the reprint, never a kick.
+void TestReceiptSlip::copySlips()
+{
+    QFETCH(QString, golden);
+    const WallClockOverride clock(QDateTime(QDate(2026, 3, 7), QTime(9, 40)));
+    TestPrinters printers;
+    printers.addRecordingPrinter(QStringLiteral("Receipt"), &m_receipt);
+    CashDrawerRecorder drawer;
+    StoredReceipt row = StoredTournamentReceipt(QStringLiteral("Receipt"));
+    row.staffName = QStringLiteral("Sold By");
+    if (golden == QLatin1String("copy-points-other")) {
+        mMain::SystemStyle = QStringLiteral("OTHER");
+        row.amount = row.adminFee = Currency();
+        row.fppPoints = -1100;
+        row.fppBalance = 2500;
+    } else if (golden == QLatin1String("copy-rebuy-intslots")) {
+        mMain::SystemStyle = QStringLiteral("INTSLOTS");
+        row.type = QStringLiteral("Player Rebuy");
+    } else if (golden == QLatin1String("copy-prize-intslots")) {
+        mMain::SystemStyle = QStringLiteral("INTSLOTS");
+        row.type = QStringLiteral("Prize");
+        row.tournamentId = 0;
+        row.tableName = QStringLiteral("S1");
+        row.amount = Currency::fromWhole(300);
+        row.place = 12;
+        row.prizePoints = 40;
+    } else {
+        mMain::PrintReceivedBy = mMain::PrintReferenceNo = false;
+        row.type = QStringLiteral("Cancelled Prize");
+        row.amount = Currency::fromWhole(300);
+        row.place = 23;
+    }
+    QVERIFY(PrintReceiptCopy(row));
+    QCOMPARE(m_receipt.jobs.size(), 1);
+    CompareWithGolden(m_receipt.jobs.first(), golden);
+    QVERIFY(drawer.kicks().isEmpty());
 }
 
 void TestReceiptSlip::picturesOfFilePath()
@@ -428,6 +486,9 @@ void TestReceiptSlip::printerFailures()
     QVERIFY(!PrintCancellationReceipt(cancelled));
     QVERIFY(dialogs.messages().last().text.contains(QStringLiteral("receipt has been cancelled.")));
     QVERIFY(dialogs.messages().last().text.endsWith(QStringLiteral("re-print this receipt receipt (no. 77).")));
+    QVERIFY(!PrintReceiptCopy(cancelled.row));
+    QCOMPARE(dialogs.messages().last().text,
+             QStringLiteral("The receipt could not be re-printed!\nCorrect the printer problem and try again."));
     QVERIFY(drawer.kicks().isEmpty());
     QVERIFY(m_office.jobs.isEmpty());  // never printed elsewhere
     QVERIFY(m_receipt.jobs.isEmpty() || !m_receipt.jobs.first().ended);
