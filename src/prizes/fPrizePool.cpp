@@ -6,9 +6,7 @@
 #include "core/outcomemessages.h"
 #include "core/prizepooltemplate.h"
 #include "core/texthelpers.h"
-#include "core/wallclock.h"
-#include "tournaments/opentournaments.h"
-#include "tournaments/tournamentrecord.h"
+#include "prizes/gamelist.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -74,33 +72,16 @@ void fPrizePool::ScreenActivated()
 {
     MaximiseChildScreen(this);
     show();
-    if (!HandOverSelection.isEmpty())
-        TournamentId = RoundHalfEven(LeadingNumber(HandOverSelection));
-    else if (TournamentId == 0)
-        TournamentId = CurrentTournamentId;
+    TournamentId = HandedOverTournament(TournamentId);
     FillList();
     CalculatePrizePool();
 }
 
 void fPrizePool::FillList()
 {
-    // Past tournaments hidden: yesterday's still shows, its prizes being paid the day after.
-    const db::Condition open = OpenTournaments(HideTourny, Now().date().addDays(-1));
-    // Chip-count events pay no prizes.
-    FillGames(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 "
-                             "AND COALESCE(type, '') <> ? ORDER BY date, id")
-                  .arg(open.sql),
-              open.params + QVariantList{tournamenttype::ChipCount}, QStringLiteral("event_name"),
-              QStringLiteral("buy_in"), false);
-    if (!HandOverSelection.isEmpty() && !SelectByItemData(lstMultitable, TournamentId)) {
-        HandOverSelection.clear();
-        UnicodeMsgBox(QStringLiteral("Cannot edit the selected tournament."), MsgButtons::Ok, MsgIcon::Information,
-                      QString(), this);
-        TournamentId = CurrentTournamentId;
-    }
-    HandOverSelection.clear();
-    if (!SelectByItemData(lstMultitable, TournamentId))
-        SelectFirstItem(lstMultitable);
+    const db::Condition games = TournamentGamesStatement(false);
+    FillGames(games.sql, games.params, QStringLiteral("event_name"), QStringLiteral("buy_in"), false);
+    TournamentId = ChooseTournament(lstMultitable, TournamentId, this);
 }
 
 void fPrizePool::CalculatePrizePool()

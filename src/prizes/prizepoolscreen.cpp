@@ -6,11 +6,12 @@
 #include "core/outcomemessages.h"
 #include "core/texthelpers.h"
 #include "core/twips.h"
+#include "prizes/celleditor.h"
+#include "prizes/gamelist.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,21 +68,12 @@ PrizePoolScreen::PrizePoolScreen(const QString &name, const QString &caption, co
     PlaceControl(GridView, "Grid", {120, 240, 3240, 2340});
     GridView->setColumnCount(3);
     GridView->verticalHeader()->hide();
-    GridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridView->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridView->setSelectionBehavior(QAbstractItemView::SelectItems);
+    PrepareEditedGrid(GridView);
     for (int column = 0; column < 3; ++column)
         GridView->setColumnWidth(column, TwipsToPixels(ColumnTwips));
-    GridView->installEventFilter(this);
-    connect(GridView, &QTableWidget::cellDoubleClicked, this, [this] { openEditor(); });
-
-    Text1 = new QLineEdit(GridView->viewport());
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFrame(false);
-    Text1->setMaxLength(12);
-    Text1->hide();
-    Text1->installEventFilter(this);
-    connect(Text1, &QLineEdit::textChanged, this, &PrizePoolScreen::applyEdit);
+    auto *editor = new GridCellEditor(GridView, 2);
+    Text1 = editor->box();
+    connect(editor, &GridCellEditor::edited, this, &PrizePoolScreen::applyEdit);
 
     NewLabel(prizes, "Label5", QStringLiteral("No of Places:"), {3480, 240, 1400, 255});
     Text2 = NewBox(prizes, "Text2", {3480, 510, 600, 300}, 3);
@@ -105,27 +97,12 @@ QLabel *PrizePoolScreen::StatusLine(const char *name, const QString &caption, in
 void PrizePoolScreen::FillGames(const QString &statement, const QVariantList &params, const QString &nameColumn,
                                 const QString &priceColumn, bool reversed)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    SuspendRedraw(GameList);
-    {
-        const QSignalBlocker quiet(GameList);
-        GameList->clear();
-        try {
-            db::Connection c(ConnectionString);
-            db::Query q = c.select(statement, params);
-            while (q.next()) {
-                auto *item = new QListWidgetItem(EventListLine(q.text(nameColumn), q.date(QStringLiteral("date")),
-                                                               q.time(QStringLiteral("time")), q.money(priceColumn),
-                                                               GameList));
-                item->setData(Qt::UserRole, q.integer(QStringLiteral("id")));
-                GameList->insertItem(reversed ? 0 : GameList->count(), item);
-            }
-        } catch (const db::DbError &error) {
-            ShowFailure(error);
-        }
+    try {
+        db::Connection c(ConnectionString);
+        FillGameList(GameList, c, {statement, params}, nameColumn, priceColumn, reversed);
+    } catch (const db::DbError &error) {
+        ShowFailure(error);
     }
-    ResumeRedraw(GameList);
-    QApplication::restoreOverrideCursor();
 }
 
 void PrizePoolScreen::resizeEvent(QResizeEvent *event)
@@ -180,38 +157,9 @@ void PrizePoolScreen::saveGrid()
     }
 }
 
-void PrizePoolScreen::openEditor()
+void PrizePoolScreen::applyEdit(int row, int column, const QString &text)
 {
-    const QModelIndex index = GridView->currentIndex();
-    if (!index.isValid())
-        return;
-    Text1->setGeometry(GridView->visualRect(index));
-    Text1->show();
-    Text1->raise();
-    Text1->setText(GridView->item(index.row(), index.column())->text());
-    Text1->selectAll();
-    Text1->setFocus();
-}
-
-void PrizePoolScreen::closeEditor(int rowStep, int columnStep)
-{
-    Text1->hide();
-    moveCell(rowStep, columnStep);
-    GridView->setFocus();
-}
-
-void PrizePoolScreen::moveCell(int rowStep, int columnStep)
-{
-    const int row = std::clamp(GridView->currentRow() + rowStep, 0, std::max(0, GridView->rowCount() - 1));
-    const int column = std::clamp(GridView->currentColumn() + columnStep, 0, 2);
-    GridView->setCurrentCell(row, column);
-}
-
-void PrizePoolScreen::applyEdit(const QString &text)
-{
-    const int row = GridView->currentRow();
-    const int column = GridView->currentColumn();
-    if (!Text1->isVisible() || row < 0 || row >= Grid.places.size())
+    if (row >= Grid.places.size())
         return;
     const Currency value = NumberAtStartMoney(text);
     PrizePlace &place = Grid.places[row];
@@ -246,72 +194,13 @@ void PrizePoolScreen::applyEdit(const QString &text)
     saveGrid();
 }
 
-bool PrizePoolScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == GridView)
-            return gridKey(key);
-        if (watched == Text1)
-            return editorKey(key);
-    }
-    if (watched == Text1 && event->type() == QEvent::FocusOut)
-        Text1->hide();
-    return QWidget::eventFilter(watched, event);
-}
-
-bool PrizePoolScreen::gridKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: openEditor(); return true;
-    // The cell is emptied on the screen only; the next edit of the row stores what it shows.
-    case Qt::Key_Delete:
-        if (QTableWidgetItem *item = GridView->currentItem())
-            item->setText(QString());
-        return true;
-    case Qt::Key_Down: moveCell(1, 0); return true;
-    case Qt::Key_Up: moveCell(-1, 0); return true;
-    case Qt::Key_Right: moveCell(0, 1); return true;
-    case Qt::Key_Left: moveCell(0, -1); return true;
-    default: return false;
-    }
-}
-
-bool PrizePoolScreen::editorKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down: closeEditor(1, 0); return true;
-    case Qt::Key_Up: closeEditor(-1, 0); return true;
-    case Qt::Key_Right:
-        if (Text1->cursorPosition() != Text1->text().size())
-            return false;
-        closeEditor(0, 1);
-        return true;
-    case Qt::Key_Left:
-        if (Text1->cursorPosition() != 0)
-            return false;
-        closeEditor(0, -1);
-        return true;
-    default: return false;
-    }
-}
-
 void PrizePoolScreen::AddPrizePlaces()
 {
-    const qint64 placeCount = Grid.places.size();
-    const qint64 wanted = RoundHalfEven(NumberAtStart(Text2->text()));
-    if (!Game.isChosen() || wanted == placeCount)
+    if (!Game.isChosen())
         return;
-    if (wanted < placeCount ||
-        UnicodeMsgBox(QStringLiteral("Are you sure you want to increase the number\nof places in the prize pool from ") +
-                          QString::number(placeCount) + QStringLiteral(" to ") + Text2->text() + QStringLiteral("?"),
-                      MsgButtons::OkCancel, MsgIcon::Question, QString(), this) != MsgResult::Ok) {
-        Text2->setText(QString::number(placeCount));
+    const qint64 wanted = ConfirmedPlaceCount(Text2, Grid.places.size(), QStringLiteral("prize pool"), this);
+    if (wanted == 0)
         return;
-    }
     const auto outcome = ::AddPrizePlaces(Game, Grid.pool, wanted);
     if (outcome.status == WriteStatus::NotLocked)
         return;

@@ -67,18 +67,12 @@ protected:
     virtual void Recalculate() = 0;
 
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showGrid();
     void showBalance();
-    void openEditor();
-    void closeEditor(int rowStep, int columnStep);
-    void applyEdit(const QString &text);
+    void applyEdit(int row, int column, const QString &text);
     void saveGrid();
-    void moveCell(int rowStep, int columnStep);
-    bool gridKey(int key);
-    bool editorKey(int key);
 
     bool m_placeEditable;
 };

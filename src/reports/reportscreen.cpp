@@ -60,6 +60,11 @@ void ReportScreen::closeEvent(QCloseEvent *event)
 
 void ReportScreen::RunExcelReport(const ExcelReport &report)
 {
+    ::RunExcelReport(this, report);
+}
+
+void RunExcelReport(QWidget *screen, const ExcelReport &report)
+{
     if (!IsExcelInstalled())
         return;
     QString failure;
@@ -67,14 +72,14 @@ void ReportScreen::RunExcelReport(const ExcelReport &report)
         if (report.checks && !report.checks())
             return;
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), screen);
         return;
     }
     if (report.focus)
         report.focus->setFocus();
     for (QWidget *button : report.buttons)
         button->setEnabled(false);
-    SetBusy(true);
+    screen->setCursor(Qt::WaitCursor);
     QString path;
     try {
         Workbook book(report.fileStem);
@@ -88,12 +93,12 @@ void ReportScreen::RunExcelReport(const ExcelReport &report)
     } catch (const WorkbookError &error) {
         failure = QString::fromStdString(error.what());
     }
-    SetBusy(false);
+    screen->unsetCursor();
     if (failure.isEmpty())
         BringExcelToFront(path);
     else
         UnicodeMsgBox(QStringLiteral("The report could not be written.\n\n") + failure, MsgButtons::Ok,
-                      MsgIcon::Exclamation, QString(), this);
+                      MsgIcon::Exclamation, QString(), screen);
     for (QWidget *button : report.buttons)
         button->setEnabled(true);
 }

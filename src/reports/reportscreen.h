@@ -59,6 +59,9 @@ private:
     int m_panelHeight;
 };
 
+// The same frame for a screen that is no report screen: its pointer is the hourglass meanwhile.
+void RunExcelReport(QWidget *screen, const ExcelReport &report);
+
 // A sheet's title in A1 and its headers in row 3 from column A; A1 and row 3 up to lastColumn are
 // made bold and vertically centred (lastColumn may lie beyond the last header).
 void WriteTitleAndHeaders(Workbook &book, const QString &title, const QStringList &headers, int lastColumn);

@@ -1,14 +1,28 @@
 #pragma once
-// A single table of six seats with its entries seated and a receipt for each, as the single-table
-// prize pool reads them.
+// A fresh database at the full schema, and a single table of six seats with its entries seated and
+// a receipt for each, as the single-table prize pool reads them.
+
+#include "support/testdb.h"
 
 #include "core/database.h"
+#include "core/mMain.h"
 #include "seating/tablerow.h"
 
 #include <QDate>
 #include <QTime>
 
+#include <memory>
+
 namespace prize_test {
+
+// The program's state reset and a new database of the running engine at the full schema.
+inline std::unique_ptr<testsupport::TestDatabase> StartFullDatabase()
+{
+    mMain::ResetState();
+    auto database = std::make_unique<testsupport::TestDatabase>();
+    testsupport::UpgradeToFullSchema(*database);
+    return database;
+}
 
 struct SingleTableGame {
     QString name = QStringLiteral("S1");

@@ -1,0 +1,307 @@
+#include "prizes/fPoints.h"
+
+#include "core/dialogs.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/outcomemessages.h"
+#include "core/twips.h"
+#include "prizes/celleditor.h"
+#include "prizes/gamelist.h"
+#include "prizes/pointstemplate.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace mMain;
+
+namespace {
+
+constexpr int FrameWidth = 10500;
+constexpr int FrameHeight = 6600;
+
+QString pointsText(qint64 points)
+{
+    return Currency::fromWhole(points).format(QStringLiteral("###,##0"));
+}
+
+// A template value in whole points.
+qint64 wholePoints(Currency points)
+{
+    return points.toWholeRounded(Rounding::HalfEven);
+}
+
+}  // namespace
+
+fPoints::fPoints()
+{
+    setObjectName(QStringLiteral("fPoints"));
+    setWindowTitle(QStringLiteral("Points"));
+    setFont(ScreenFont());
+    FramePlus4 = NewPanel(this, "FramePlus4", QStringLiteral("Points"), {0, 0, FrameWidth, FrameHeight});
+    FramePlus4->setFont(ScreenFont(11.25, true));
+
+    lstMultitable = new QListWidget(FramePlus4);
+    PlaceControl(lstMultitable, "lstMultitable", {120, 300, 5160, 6120});
+    lstMultitable->setFont(ScreenFont());
+    SetListTabStops(QStringLiteral("100;70"), lstMultitable);
+    connect(lstMultitable, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (!item)
+            return;
+        TournamentId = item->data(Qt::UserRole).toLongLong();
+        ShowPointsList();
+    });
+
+    QGroupBox *status = NewPanel(FramePlus4, "FramePlus2", QStringLiteral("Status"), {5400, 240, 4980, 1500});
+    status->setFont(ScreenFont());
+    Label19 = NewLabel(status, "Label19", QString(), {120, 240, 4700, 255});
+    Label19->setFont(ScreenFont(9, true));
+    const auto statusLine = [status](const char *name, const char *captionName, const char *caption, int row) {
+        const int top = 540 + row * 225;
+        NewLabel(status, captionName, QString::fromLatin1(caption), {120, top, 2400, 255});
+        return NewLabel(status, name, QStringLiteral("*"), {2600, top, 2100, 255});
+    };
+    Label13 = statusLine("Label13", "Label4", "No of Multi-tables:", 0);
+    Label14 = statusLine("Label14", "Label12", "No of Seats per Table:", 1);
+    Label15 = statusLine("Label15", "Label18", "No of Entries:", 2);
+    Label8 = statusLine("Label8", "Label17", "Seats Available:", 3);
+
+    QGroupBox *totals = NewPanel(FramePlus4, "FramePlus3", QStringLiteral("Points"), {5400, 1800, 4980, 900});
+    totals->setFont(ScreenFont());
+    NewLabel(totals, "Label1", QStringLiteral("Balance:"), {120, 270, 1000, 255});
+    Label11 = NewLabel(totals, "Label11", QStringLiteral("0"), {1140, 270, 1400, 255});
+    Label11->setFont(ScreenFont(9, true));
+    NewLabel(totals, "Label5", QStringLiteral("Total:"), {120, 540, 1000, 255});
+    Label2 = NewLabel(totals, "Label2", QStringLiteral("0"), {1140, 540, 1400, 255});
+
+    QGroupBox *prizes = NewPanel(FramePlus4, "FramePlus1", QStringLiteral("Prizes"), {5400, 2760, 4980, 3720});
+    prizes->setFont(ScreenFont());
+    Grid = new QTableWidget(prizes);
+    PlaceControl(Grid, "Grid", {120, 240, 2400, 3360});
+    PrepareEditedGrid(Grid);
+    auto *editor = new GridCellEditor(Grid, 1, [this](int row, int) {
+        return row < Places.size() && !Places.at(row).isAwarded();
+    });
+    editor->takeNumbersOnly();
+    Text1 = editor->box();
+    connect(editor, &GridCellEditor::edited, this, &fPoints::applyEdit);
+    connect(editor, &GridCellEditor::emptied, this, [this](int row, int column) { applyEdit(row, column, QString()); });
+
+    NewLabel(prizes, "Label3", QStringLiteral("No of Places:"), {2760, 240, 1400, 255});
+    Text2 = NewBox(prizes, "Text2", {2760, 510, 600, 300}, 3);
+    Text2->setAlignment(Qt::AlignRight);
+    Text2->setText(QStringLiteral("0"));
+    Command1 = NewButton(prizes, "Command1", QStringLiteral("&OK"), {2760, 900, 1380, 375});
+    Command3 = NewButton(prizes, "Command3", QStringLiteral("&Auto"), {2760, 1350, 1380, 375});
+    Command2 = NewButton(prizes, "Command2", QStringLiteral("&Clear List"), {2760, 1800, 1380, 375});
+    connect(Command1, &QPushButton::clicked, this, &fPoints::AddPointsPlaces);
+    connect(Command3, &QPushButton::clicked, this, &fPoints::ApplyPointsTemplate);
+    connect(Command2, &QPushButton::clicked, this, &fPoints::ClearPointsList);
+    showGrid();
+}
+
+void fPoints::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    CentrePanel(FramePlus4, this, FrameWidth, FrameHeight);
+}
+
+void fPoints::showFailure(const db::DbError &error)
+{
+    UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+}
+
+void fPoints::ScreenActivated()
+{
+    MaximiseChildScreen(this);
+    show();
+    TournamentId = HandedOverTournament(TournamentId);
+    FillList();
+    ShowPointsList();
+}
+
+void fPoints::FillList()
+{
+    try {
+        db::Connection c(ConnectionString);
+        FillGameList(lstMultitable, c, TournamentGamesStatement(true), QStringLiteral("event_name"),
+                     QStringLiteral("buy_in"));
+    } catch (const db::DbError &error) {
+        showFailure(error);
+    }
+    TournamentId = ChooseTournament(lstMultitable, TournamentId, this);
+}
+
+void fPoints::ShowPointsList()
+{
+    if (TournamentId == 0)
+        return;
+    Text1->hide();
+    try {
+        db::Connection c(ConnectionString);
+        const PointsTournament t = LoadPointsTournament(c, TournamentId);
+        if (t.found) {
+            Tournament = t;
+            Label13->setText(QString::number(t.tables));
+            Label14->setText(QString::number(t.seatsPerTable));
+            Label15->setText(QString::number(t.entries));
+            Label8->setText(QString::number(t.seatsAvailable()));
+            Label19->setText(t.eventName);
+            Label2->setText(pointsText(t.totalPoints));
+        }
+        Places = LoadPointsPlaces(c, TournamentId);
+    } catch (const db::DbError &error) {
+        showFailure(error);
+    }
+    Text2->setText(QString::number(Places.size()));
+    showGrid();
+}
+
+void fPoints::showGrid()
+{
+    Grid->setColumnCount(2);
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Place"), QStringLiteral("Points")});
+    Grid->setRowCount(Places.size());
+    for (int row = 0; row < Places.size(); ++row) {
+        const PointsPlace &p = Places.at(row);
+        const qint64 values[2] = {p.place, p.points};
+        for (int column = 0; column < 2; ++column) {
+            auto *item = new QTableWidgetItem(QString::number(values[column]));
+            item->setTextAlignment(column == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+            Grid->setItem(row, column, item);
+        }
+    }
+    for (int column = 0; column < 2; ++column)
+        Grid->setColumnWidth(column, TwipsToPixels(1000));
+    showBalance();
+}
+
+void fPoints::showBalance()
+{
+    Balance = PointsBalance(Tournament.totalPoints, Places);
+    Label11->setText(pointsText(Balance));
+}
+
+void fPoints::applyEdit(int row, int column, const QString &text)
+{
+    if (row >= Places.size() || Places.at(row).isAwarded())
+        return;
+    const qint64 value = NumberAtStartMoney(text).toWholeRounded(Rounding::HalfEven);
+    PointsPlace &place = Places[row];
+    if (column == 0) {
+        place.place = value;
+        Grid->item(row, 0)->setText(text.isEmpty() ? QString() : QString::number(value));
+        SaveGrid(row);
+        return;
+    }
+    const qint64 limit = Balance + place.points;
+    if (value > limit) {
+        Text1->setText(QString::number(limit));
+        return;
+    }
+    place.points = value;
+    Grid->item(row, 1)->setText(text.isEmpty() ? QString() : QString::number(value));
+    UpdateGridAmts(row);
+}
+
+void fPoints::UpdateGridAmts(int row)
+{
+    showBalance();
+    SaveGrid(row);
+}
+
+void fPoints::SaveGrid(int row)
+{
+    try {
+        db::Connection c(ConnectionString);
+        if (SavePointsPlace(c, TournamentId, Places.at(row)))
+            return;
+    } catch (const db::DbError &error) {
+        showFailure(error);
+    }
+    ShowPointsList();
+}
+
+void fPoints::AddPointsPlaces()
+{
+    if (TournamentId == 0)
+        return;
+    const qint64 wanted = ConfirmedPlaceCount(Text2, Places.size(), QStringLiteral("points prize list"), this);
+    if (wanted == 0)
+        return;
+    const auto outcome = ::AddPointsPlaces(Tournament, wanted);
+    if (outcome.status == WriteStatus::NotLocked)
+        return;
+    ReportWriteOutcome(outcome, this);
+    ShowPointsList();
+}
+
+void fPoints::ClearPointsList()
+{
+    if (TournamentId == 0 || NumberAtStart(Text2->text()) == 0)
+        return;
+    if (std::any_of(Places.cbegin(), Places.cend(), [](const PointsPlace &p) { return p.isAwarded(); })) {
+        UnicodeMsgBox(PointsClearRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    if (UnicodeMsgBox(QStringLiteral("Are you sure you want to clear the list"), MsgButtons::OkCancel,
+                      MsgIcon::Question, QString(), this) == MsgResult::Ok)
+        ReportWriteOutcome(::ClearPointsList(TournamentId), this);
+    ShowPointsList();
+}
+
+void fPoints::ApplyPointsTemplate()
+{
+    if (TournamentId == 0)
+        return;
+    if (std::any_of(Places.cbegin(), Places.cend(), [](const PointsPlace &p) { return p.isAwarded(); })) {
+        UnicodeMsgBox(PointsApplyRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    const QString structure = ChooseFromList(QStringLiteral("Select the points structure that you want to apply"),
+                                             LoadPointsStructureNames(PointsTemplatePath()), QStringLiteral("Points"));
+    if (structure.isEmpty())
+        return;
+    const qint64 players = RoundHalfEven(NumberAtStart(
+        InputText(QStringLiteral("Please enter the total number\nof players in the tournament"), QStringLiteral("Points"),
+                  Label15->text())));
+    // A count beyond what the template's ranges hold is no answer.
+    if (players == 0 || players > 32767 || players < -32768)
+        return;
+    const PointsStructure list = LoadPointsStructure(PointsTemplatePath(), static_cast<int>(players), structure);
+    if (list.malformed)
+        UnicodeMsgBox(QStringLiteral("The prize pool template file is not the correct format"), MsgButtons::Ok,
+                      MsgIcon::Information, QString(), this);
+    if (list.places.isEmpty()) {
+        UnicodeMsgBox(QStringLiteral("Cannot apply the auto prize pool!\n\nThe prize pool file does not exist\n"
+                                     "or the no of players is not found."),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    QList<qint64> points;
+    qint64 listTotal = 0;
+    for (Currency p : list.places) {
+        points << wholePoints(p);
+        listTotal += points.last();
+    }
+    if (ReportWriteOutcome(ApplyPointsList(Tournament, points), this))
+        adjustTotal(listTotal);
+    ShowPointsList();
+}
+
+void fPoints::adjustTotal(qint64 listTotal)
+{
+    if (listTotal == Tournament.totalPoints)
+        return;
+    if (listTotal < Tournament.totalPoints) {
+        ShowPointsList();
+        if (UnicodeMsgBox(QStringLiteral("The tournament points total is greater\nthan the total of points in the list. "
+                                         "Ie.\n\nDo you want to adjust the tournament total?"),
+                          MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+            return;
+    }
+    ReportWriteOutcome(SetTournamentPointsTotal(TournamentId, listTotal), this);
+}

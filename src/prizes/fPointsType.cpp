@@ -1,0 +1,121 @@
+#include "prizes/fPointsType.h"
+
+#include "core/database.h"
+#include "core/dialogs.h"
+#include "core/formkit.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "prizes/pointsseries.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+constexpr int FrameWidth = 7200;
+constexpr int FrameHeight = 4200;
+
+void showFailure(const db::DbError &error, QWidget *owner)
+{
+    UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+}
+
+}  // namespace
+
+fPointsType::fPointsType()
+{
+    setObjectName(QStringLiteral("fPointsType"));
+    setWindowTitle(QStringLiteral("Points Series"));
+    setFont(ScreenFont());
+    FramePlus3 = NewPanel(this, "FramePlus3", QStringLiteral("Points Series"), {0, 0, FrameWidth, FrameHeight});
+    FramePlus3->setFont(ScreenFont(11.25, true));
+    List1 = new QListWidget(FramePlus3);
+    PlaceControl(List1, "List1", {120, 360, 3000, 3700});
+    List1->setFont(ScreenFont());
+    connect(List1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (!item)
+            return;
+        Text1->setText(item->text());
+        SelectedId = item->data(Qt::UserRole).toLongLong();
+    });
+
+    QGroupBox *status = NewPanel(FramePlus3, "FramePlus1", QStringLiteral("Status"), {3300, 300, 3780, 2100});
+    status->setFont(ScreenFont());
+    NewLabel(status, "Label1", QStringLiteral("Name:"), {120, 300, 3500, 255});
+    Text1 = NewBox(status, "Text1", {120, 570, 3500, 300}, 50);
+    Command2 = NewButton(status, "Command2", QStringLiteral("&New Series"), {120, 1080, 1100, 375});
+    Command4 = NewButton(status, "Command4", QStringLiteral("&Save"), {1320, 1080, 1100, 375});
+    Command3 = NewButton(status, "Command3", QStringLiteral("&Delete"), {2520, 1080, 1100, 375});
+    connect(Command2, &QPushButton::clicked, this, &fPointsType::startNewSeries);
+    connect(Command4, &QPushButton::clicked, this, &fPointsType::SavePointsSeries);
+    connect(Command3, &QPushButton::clicked, this, &fPointsType::DeletePointsSeries);
+    FillPointsSeriesList();
+}
+
+void fPointsType::ScreenActivated()
+{
+    MaximiseChildScreen(this);
+    show();
+}
+
+void fPointsType::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    CentrePanel(FramePlus3, this, FrameWidth, FrameHeight);
+}
+
+void fPointsType::startNewSeries()
+{
+    Text1->clear();
+    SelectedId = 0;
+}
+
+void fPointsType::FillPointsSeriesList()
+{
+    List1->clear();
+    startNewSeries();
+    SuspendRedraw(List1);
+    try {
+        db::Connection c(mMain::ConnectionString);
+        for (const PointsSeries &series : LoadPointsSeries(c)) {
+            auto *item = new QListWidgetItem(series.name, List1);
+            item->setData(Qt::UserRole, series.id);
+        }
+    } catch (const db::DbError &error) {
+        showFailure(error, this);
+    }
+    ResumeRedraw(List1);
+    SelectFirstItem(List1);
+}
+
+void fPointsType::SavePointsSeries()
+{
+    try {
+        db::Connection c(mMain::ConnectionString);
+        if (::SavePointsSeries(c, SelectedId, Text1->text()) == 0)
+            UnicodeMsgBox(QStringLiteral("This points series no longer exists."), MsgButtons::Ok, MsgIcon::Information,
+                          QString(), this);
+    } catch (const db::DbError &error) {
+        showFailure(error, this);
+    }
+    FillPointsSeriesList();
+    List1->setFocus();
+}
+
+void fPointsType::DeletePointsSeries()
+{
+    if (SelectedId != 0) {
+        try {
+            db::Connection c(mMain::ConnectionString);
+            if (::DeletePointsSeries(c, SelectedId) == SeriesDeletion::InUse)
+                UnicodeMsgBox(QStringLiteral("Cannot delete this points series\ntransactions have been entered"),
+                              MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        } catch (const db::DbError &error) {
+            showFailure(error, this);
+        }
+    }
+    FillPointsSeriesList();
+    List1->setFocus();
+}

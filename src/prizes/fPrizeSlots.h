@@ -1,0 +1,44 @@
+#pragma once
+// "Single-table Scores": the scores of a slots heat. The recent open single-table games are
+// listed; the chosen game's players are shown by seat and each typed score is stored at once in
+// the player's receipt. "&Clear" sets every score to 0; "&XLS Report" and "&Print" rank the
+// players in a workbook or on a receipt-printer slip.
+
+#include "shell/screens.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+class fPrizeSlots : public QWidget, public ActivatedScreen {
+    Q_OBJECT
+public:
+    fPrizeSlots();
+
+    void ScreenActivated() override;
+    void FillList();
+    void ShowSlotsScores();
+    void ClearScores();
+    void WriteSheet();
+    void PrintScores();
+
+    qint64 SelectedTableId = 0;
+    QString GameCaption;
+
+    QGroupBox *FramePlus2, *FramePlus1;
+    QListWidget *List1;
+    QTableWidget *Grid;
+    QLineEdit *Text1;
+    QPushButton *cmdClear, *cmdPrint, *cmdXLS;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Stores the score typed into the row's Score cell.
+    void saveScore(int row, const QString &text);
+};

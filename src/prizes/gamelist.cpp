@@ -1,0 +1,93 @@
+#include "prizes/gamelist.h"
+
+#include "core/dialogs.h"
+#include "core/lists.h"
+#include "core/mMain.h"
+#include "core/wallclock.h"
+#include "tournaments/opentournaments.h"
+#include "tournaments/tournamentrecord.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+void FillGameList(QListWidget *list, db::Connection &connection, const db::Condition &statement,
+                  const QString &nameColumn, const QString &priceColumn, bool reversed)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SuspendRedraw(list);
+    const QSignalBlocker quiet(list);
+    list->clear();
+    try {
+        db::Query q = connection.select(statement.sql, statement.params);
+        while (q.next()) {
+            auto *item = new QListWidgetItem(EventListLine(q.text(nameColumn), q.date(QStringLiteral("date")),
+                                                           q.time(QStringLiteral("time")), q.money(priceColumn), list));
+            item->setData(Qt::UserRole, q.integer(QStringLiteral("id")));
+            list->insertItem(reversed ? 0 : list->count(), item);
+        }
+    } catch (...) {
+        ResumeRedraw(list);
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    ResumeRedraw(list);
+    QApplication::restoreOverrideCursor();
+}
+
+void PrepareEditedGrid(QTableWidget *grid)
+{
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+}
+
+db::Condition TournamentGamesStatement(bool pointsOnly)
+{
+    const db::Condition open = OpenTournaments(mMain::HideTourny, Now().date().addDays(-1));
+    return {QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 "
+                           "AND COALESCE(type, '') <> ? AND (? = 0 OR total_points > 0) ORDER BY date, id")
+                .arg(open.sql),
+            open.params + QVariantList{tournamenttype::ChipCount, pointsOnly ? 1 : 0}};
+}
+
+qint64 HandedOverTournament(qint64 shown)
+{
+    if (!mMain::HandOverSelection.isEmpty())
+        return RoundHalfEven(LeadingNumber(mMain::HandOverSelection));
+    return shown != 0 ? shown : mMain::CurrentTournamentId;
+}
+
+qint64 ChooseTournament(QListWidget *list, qint64 tournamentId, QWidget *owner)
+{
+    if (!mMain::HandOverSelection.isEmpty() && !SelectByItemData(list, tournamentId)) {
+        mMain::HandOverSelection.clear();
+        UnicodeMsgBox(QStringLiteral("Cannot edit the selected tournament."), MsgButtons::Ok, MsgIcon::Information,
+                      QString(), owner);
+        tournamentId = mMain::CurrentTournamentId;
+    }
+    mMain::HandOverSelection.clear();
+    if (!SelectByItemData(list, tournamentId))
+        SelectFirstItem(list);
+    return tournamentId;
+}
+
+qint64 ConfirmedPlaceCount(QLineEdit *box, qint64 placeCount, const QString &listName, QWidget *owner)
+{
+    const qint64 wanted = RoundHalfEven(NumberAtStart(box->text()));
+    if (wanted == placeCount)
+        return 0;
+    if (wanted < placeCount ||
+        UnicodeMsgBox(QStringLiteral("Are you sure you want to increase the number\nof places in the ") + listName +
+                          QStringLiteral(" from ") + QString::number(placeCount) + QStringLiteral(" to ") + box->text() +
+                          QStringLiteral("?"),
+                      MsgButtons::OkCancel, MsgIcon::Question, QString(), owner) != MsgResult::Ok) {
+        box->setText(QString::number(placeCount));
+        return 0;
+    }
+    return wanted;
+}
