@@ -17,8 +17,11 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 namespace benchjournal {
 
@@ -101,28 +104,41 @@ inline double ElapsedMs(const QElapsedTimer &clock)
     return clock.nsecsElapsed() / 1e6;
 }
 
-// libxlsxwriter writing the cells of a saved sheet, as the report would without the layer.
+// libxlsxwriter writing the cells of a saved sheet row by row, as the report would without the
+// layer.
 inline double WriteDirectly(const testsupport::XlsxSheet &sheet)
 {
+    struct Placed {
+        lxw_row_t row;
+        lxw_col_t column;
+        const testsupport::SheetCell *cell;
+    };
+    std::vector<Placed> cells;
+    cells.reserve(sheet.cells.size());
+    for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it) {
+        const QByteArray reference = it.key().toLatin1();
+        cells.push_back({lxw_name_to_row(reference.constData()), lxw_name_to_col(reference.constData()), &it.value()});
+    }
+    std::sort(cells.begin(), cells.end(), [](const Placed &a, const Placed &b) {
+        return std::tie(a.row, a.column) < std::tie(b.row, b.column);
+    });
+
     QElapsedTimer clock;
     clock.start();
     const QByteArray path = QFile::encodeName(QDir::temp().filePath(QStringLiteral("bench-journal-direct.xlsx")));
     lxw_workbook *book = workbook_new(path.constData());
     lxw_worksheet *out = workbook_add_worksheet(book, nullptr);
-    for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it) {
-        const QByteArray reference = it.key().toLatin1();
-        const lxw_row_t row = lxw_name_to_row(reference.constData());
-        const lxw_col_t column = lxw_name_to_col(reference.constData());
-        const testsupport::SheetCell &cell = it.value();
+    for (const Placed &placed : cells) {
+        const testsupport::SheetCell &cell = *placed.cell;
         switch (cell.kind) {
         case testsupport::SheetCell::Kind::Text:
-            worksheet_write_string(out, row, column, cell.text.toUtf8().constData(), nullptr);
+            worksheet_write_string(out, placed.row, placed.column, cell.text.toUtf8().constData(), nullptr);
             break;
         case testsupport::SheetCell::Kind::Number:
-            worksheet_write_number(out, row, column, cell.number, nullptr);
+            worksheet_write_number(out, placed.row, placed.column, cell.number, nullptr);
             break;
         case testsupport::SheetCell::Kind::Formula:
-            worksheet_write_formula(out, row, column, ('=' + cell.text).toUtf8().constData(), nullptr);
+            worksheet_write_formula(out, placed.row, placed.column, ('=' + cell.text).toUtf8().constData(), nullptr);
             break;
         }
     }
