@@ -89,6 +89,7 @@ QList<Setting> makeSettings()
         bit("datasync_manual", false, &DataSyncManual, "Check7"),
         readByClock(bit("auto_program_upgrade", true, &AutoProgramUpgrade, "Check5")),
         readByClock(text("upgrade_host", 200, empty, &UpgradeHost)),
+        text("template_host", 200, empty, &TemplateHostSetting),
         bit("start_multiseatingchart", false, &StartMultiSeatingChart, "Check10"),
         bit("clock_24hr", false, &Clock24Hour, "Check13"),
         // Read into CurrencySymbol by a rule of its own.

@@ -109,6 +109,7 @@ void NetGrab::onFinished()
     m_received = m_incoming;
     m_incoming.clear();
     m_byteCount = m_received.size();
+    m_status = code;
     Q_EMIT DownloadComplete(m_byteCount);
 }
 

@@ -32,6 +32,8 @@ public:
     bool Busy() const { return m_reply != nullptr || m_pendingFailure; }
     // The data of the last successful read; a failure leaves it unchanged.
     QByteArray Bytes() const { return m_received; }
+    // The HTTP status of the last successful read (0 when it gave none).
+    int Status() const { return m_status; }
     // Milliseconds from the start of the last read to its end; 0 while a read runs.
     qint64 Duration() const { return m_duration; }
 
@@ -64,6 +66,7 @@ private:
     QByteArray m_incoming;  // the running read's data so far
     QByteArray m_received;  // the last successful read's data
     qint64 m_byteCount = 0;
+    int m_status = 0;
     qint64 m_duration = 0;
     QElapsedTimer m_started;
     QTimer m_stall;

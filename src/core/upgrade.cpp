@@ -142,6 +142,7 @@ public:
         if (addColumns(QStringLiteral("config"), {type::text("master_password", 0)}))
             writeConfig(db::Row().set(QStringLiteral("master_password"), HashPassword(schema::DefaultMasterPassword())));
         addConfig({"upgrade_host"});
+        addConfig({"template_host"});
         addConfig({"datasync_last_id"});
         addSearchIndexes();
     }

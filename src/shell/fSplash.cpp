@@ -17,7 +17,9 @@ constexpr int Width = 5265;
 constexpr int Height = 2475;
 constexpr int ImageRight = 120 + 4995;  // the notice keeps its right edge here as its text changes
 
-QPixmap splashPicture(QSize size)
+}  // namespace
+
+QPixmap SplashPicture(QSize size)
 {
     QPixmap picture(size);
     QPainter painter(&picture);
@@ -40,8 +42,6 @@ QPixmap splashPicture(QSize size)
     return picture;
 }
 
-}  // namespace
-
 fSplash::fSplash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -55,7 +55,7 @@ fSplash::fSplash()
 
     Image1 = NewLabel(this, "Image1", QString(), {120, 120, 4995, 2250});
     Image1->setFrameShape(QFrame::Box);
-    Image1->setPixmap(splashPicture(Image1->contentsRect().size()));
+    Image1->setPixmap(SplashPicture(Image1->contentsRect().size()));
 
     // Sized to its text and placed against the picture's right edge as it changes.
     lblNotice = NewLabel(this, "lblNotice", QString(), {4440, 2040, 0, 0});

@@ -7,6 +7,7 @@
 #include "shell/fLogin.h"
 #include "shell/fMain.h"
 #include "shell/fSplash.h"
+#include "shell/fUpgrade.h"
 #include "shell/instance.h"
 
 #include <QAction>
@@ -105,6 +106,9 @@ StartupResult Main(KivorProgram &program, const QStringList &arguments)
     program.instance->setMainWindow(program.main.get());
     program.main->showMaximized();
     TrimMenus(*program.main);
+    // Before the schema upgrade: a database without upgrade_host yet reads it empty and checks nothing.
+    if (mMain::AutoProgramUpgrade && CheckForUpgrade(false, &splash) == UpgradeOutcome::HandedOver)
+        return {false, 0};
     try {
         UpgradeData();
     } catch (const FatalStartupError &) {

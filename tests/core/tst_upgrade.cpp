@@ -124,7 +124,7 @@ QMap<QString, QStringList> addedColumns()
                "start_multiseatingchart nationality mag_cards print_reference_no print_received_by user_win_csymbol "
                "nickname_duplicates nickname_blank clock_24hr print_receipts auto_program_upgrade auto_player_no "
                "use_fpp fpp_percent fpp_value nickname receipt_footer_2 playernumber datasync datasync_manual "
-               "datasync_url upgrade_host datasync_last_id")},
+               "datasync_url upgrade_host template_host datasync_last_id")},
         {QStringLiteral("tournament"),
          words("allow_addon addon_no duplicate prize_contribution print_receipt random_seating manual_seating "
                "other_fee flight_id use_points total_points pointstype")},
@@ -269,7 +269,7 @@ void TestUpgrade::newDatabaseGetsFullSchema()
         {"auto_program_upgrade", true}, {"auto_player_no", false}, {"use_fpp", false}, {"fpp_percent", 0},
         {"fpp_value", 0}, {"nickname", "Nickname"}, {"receipt_footer_2", QVariant()},
         {"playernumber", "Player number"}, {"datasync", false}, {"datasync_manual", false}, {"datasync_url", ""},
-        {"upgrade_host", ""}, {"datasync_last_id", QVariant()},
+        {"upgrade_host", ""}, {"template_host", ""}, {"datasync_last_id", QVariant()},
     };
     for (const auto &[column, value] : values)
         compareValue(config, QString::fromLatin1(column), value);

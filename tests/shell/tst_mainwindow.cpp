@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include "core/dialogs.h"
+#include "core/hosts.h"
 #include "core/mMain.h"
 #include "core/twips.h"
 #include "shell/fMain.h"
@@ -361,15 +362,15 @@ void TestMainWindow::userGuide()
     const auto missing = [](const QString &) { return false; };
     {
         DialogScript script;
-        qunsetenv("KIVOR_TEMPLATE_HOST");
+        TemplateHostSetting.clear();
         OpenUserGuide(missing, openUrl);
         QVERIFY(addresses.isEmpty());
         QCOMPARE(script.texts(), QStringList{"The user guide " + local +
                                              " could not be opened, and no online address is set to open it from."});
     }
-    qputenv("KIVOR_TEMPLATE_HOST", "https://guide.test");
+    TemplateHostSetting = "https://guide.test";
     OpenUserGuide(missing, openUrl);
-    qunsetenv("KIVOR_TEMPLATE_HOST");
+    TemplateHostSetting.clear();
     QCOMPARE(addresses, QList<QUrl>{QUrl("https://guide.test/kivor-user-guide.pdf")});
     mMain::SetProgramFolder(QString());
 }
