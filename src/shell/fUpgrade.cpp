@@ -9,6 +9,7 @@
 #include "shell/fSplash.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -30,6 +31,8 @@ QString serverVersion(const QString &server)
     if (server.isEmpty())
         return {};
     fUpgrade probe;
+    // The check holds up the start-up: it gives up after 3 seconds.
+    QTimer::singleShot(3000, probe.NetGrab1, [&probe] { probe.NetGrab1->DownloadCancel(); });
     return probe.StringDownload(server + UpgradePath + QStringLiteral("version.txt")).trimmed();
 }
 

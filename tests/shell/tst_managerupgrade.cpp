@@ -116,6 +116,7 @@ void TestManagerUpgrade::versionCheck_data()
     QTest::newRow("empty") << HttpAnswer{200, ""} << NoServer;
     QTest::newRow("error page") << HttpAnswer{200, "<html>Not here</html>"} << NoServer;
     QTest::newRow("not found") << HttpAnswer{404, "9.9.9"} << NoServer;
+    QTest::newRow("no answer within 3 seconds") << HttpAnswer{200, "9.", true, 6, true} << NoServer;
 }
 
 // A newer version is offered on both checks; otherwise only the manual check answers.
