@@ -59,8 +59,7 @@ struct UpgradeFixture {
     static QString path(const char *name) { return QStringLiteral("/software/upgrade/pendax/") + QLatin1String(name); }
     void serveFile(const char *name, const QByteArray &bytes)
     {
-        server.serve(path(name), bytes);
-        server.serve(path(name) + QStringLiteral(".sha256"), sha256(bytes) + "  " + name + "\n");
+        server.serveWithChecksum(path(name), bytes);
     }
     // Answers the offer and works the dialog with the handler given.
     UpgradeOutcome run(MsgResult answer, DialogScript::ModalHandler handler = {})

@@ -15,7 +15,6 @@
 #include "support/httpserver.h"
 #include "support/testdb.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -66,10 +65,7 @@ struct UpgradeFixture {
     static QString path(const char *name) { return QStringLiteral("/software/upgrade/kivor/") + QLatin1String(name); }
     void serveFile(const char *name, const QByteArray &bytes, const QByteArray &published = {})
     {
-        server.serve(path(name), bytes);
-        const QByteArray sum = QCryptographicHash::hash(published.isNull() ? bytes : published,
-                                                        QCryptographicHash::Sha256).toHex();
-        server.serve(path(name) + QStringLiteral(".sha256"), sum + "  " + name + "\n");
+        server.serveWithChecksum(path(name), bytes, published);
     }
     QString file(const char *name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
     static void start(QDialog &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("Command1"))->click(); }

@@ -1,5 +1,6 @@
 #include "support/httpserver.h"
 
+#include <QCryptographicHash>
 #include <QTcpSocket>
 
 namespace testsupport {
@@ -19,6 +20,13 @@ TestHttpServer::TestHttpServer()
 QString TestHttpServer::url(const QString &path) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+}
+
+void TestHttpServer::serveWithChecksum(const QString &path, const QByteArray &bytes, const QByteArray &published)
+{
+    serve(path, bytes);
+    const QByteArray sum = QCryptographicHash::hash(published.isNull() ? bytes : published, QCryptographicHash::Sha256);
+    serve(path + QStringLiteral(".sha256"), sum.toHex() + "  " + path.section(u'/', -1).toUtf8() + "\n");
 }
 
 QString TestHttpServer::refusedUrl()

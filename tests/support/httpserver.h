@@ -32,6 +32,9 @@ public:
     QString url(const QString &path) const;
     void serve(const QString &path, const HttpAnswer &answer) { m_answers.insert(path, answer); }
     void serve(const QString &path, const QByteArray &body) { serve(path, HttpAnswer{200, body}); }
+    // The file at the path and, at the path with ".sha256", the SHA-256 of published (of the file
+    // itself when none is given) as sha256sum writes it.
+    void serveWithChecksum(const QString &path, const QByteArray &bytes, const QByteArray &published = QByteArray());
     // The paths asked for, in order.
     const QStringList &requests() const { return m_requests; }
     // An address on 127.0.0.1 where nothing listens.
