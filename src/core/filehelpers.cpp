@@ -66,6 +66,27 @@ qint32 CountFileLines(const QString &path)
     return static_cast<qint32>(SplitLines(ReadOutsideTextFile(path)).size());
 }
 
+std::optional<QStringList> SplitQuotedCsvLine(QString line)
+{
+    const QString marker = QStringLiteral("&comma;");
+    line.replace(QStringLiteral("\"\""), QString());
+    QString walked;
+    qsizetype from = 0;
+    for (qsizetype open = line.indexOf(u'"'); open >= 0; open = line.indexOf(u'"', from)) {
+        const qsizetype close = line.indexOf(u'"', open + 1);
+        if (close < 0)
+            return std::nullopt;
+        walked += QStringView(line).mid(from, open - from);
+        walked += line.mid(open + 1, close - open - 1).replace(u',', marker);
+        from = close + 1;
+    }
+    walked += QStringView(line).mid(from);
+    QStringList fields = walked.split(u',');
+    for (QString &field : fields)
+        field.replace(marker, QStringLiteral(","));
+    return fields;
+}
+
 QString ReadCsvAsTabText(const QString &path)
 {
     if (!QFileInfo(path).isFile())
@@ -80,24 +101,12 @@ QString ReadCsvAsTabText(const QString &path)
     } catch (const std::runtime_error &) {
         return fail();
     }
-    const QString marker = QStringLiteral("&comma;");
     QString answer;
-    for (QString line : SplitLines(text)) {
-        line.replace(QStringLiteral("\"\""), QString());
-        QString walked;
-        qsizetype from = 0;
-        for (qsizetype open = line.indexOf(u'"'); open >= 0; open = line.indexOf(u'"', from)) {
-            const qsizetype close = line.indexOf(u'"', open + 1);
-            if (close < 0)
-                return fail();
-            walked += QStringView(line).mid(from, open - from);
-            walked += line.mid(open + 1, close - open - 1).replace(u',', marker);
-            from = close + 1;
-        }
-        walked += QStringView(line).mid(from);
-        walked.replace(u',', u'\t');
-        walked.replace(marker, QStringLiteral(","));
-        answer += walked;
+    for (const QString &line : SplitLines(text)) {
+        const std::optional<QStringList> fields = SplitQuotedCsvLine(line);
+        if (!fields)
+            return fail();
+        answer += fields->join(u'\t');
         answer += QStringLiteral("\r\n");
     }
     return answer;

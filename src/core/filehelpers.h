@@ -9,12 +9,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 // The number of lines of a text file (CR, LF or CRLF end a line; a break at the very end adds no
 // empty line); 0 for a missing or empty file. A file that exists but cannot be read throws
 // std::runtime_error to the caller.
 qint32 CountFileLines(const QString &path);
+
+// One line of comma-separated text as the imports read it: a pair of adjacent double quotes
+// vanishes, a quoted stretch keeps its commas and loses its quotes, the rest is cut at every comma,
+// and "&comma;" anywhere becomes a comma. Fields are not trimmed. None when a quote is never closed.
+std::optional<QStringList> SplitQuotedCsvLine(QString line);
 
 // A comma-separated file as tab-separated text, each line ending in CR LF. A quoted field keeps
 // its commas; a pair of adjacent double quotes vanishes (an escaped quote and an empty quoted

@@ -1,0 +1,61 @@
+#include "exchange/importnames.h"
+
+#include "core/texthelpers.h"
+
+#include <array>
+#include <utility>
+
+QString NormaliseName(const QString &name)
+{
+    static const std::array<std::pair<QString, QString>, 19> replacements{{
+        {QStringLiteral("\""), QString()},  {QStringLiteral("ø"), QStringLiteral("o")},
+        {QStringLiteral("æ"), QStringLiteral("ae")}, {QStringLiteral("ö"), QStringLiteral("o")},
+        {QStringLiteral("ü"), QStringLiteral("u")}, {QStringLiteral("á"), QStringLiteral("a")},
+        {QStringLiteral("ó"), QStringLiteral("o")}, {QStringLiteral("ð"), QStringLiteral("o")},
+        {QStringLiteral("å"), QStringLiteral("a")}, {QStringLiteral("Ø"), QStringLiteral("O")},
+        {QStringLiteral("ã"), QStringLiteral("a")}, {QStringLiteral("Š"), QStringLiteral("S")},
+        {QStringLiteral("ž"), QStringLiteral("z")}, {QStringLiteral("è"), QStringLiteral("e")},
+        {QStringLiteral("í"), QStringLiteral("i")}, {QStringLiteral("Á"), QStringLiteral("A")},
+        {QStringLiteral("Ö"), QStringLiteral("O")}, {QStringLiteral("\u201C"), QString()},
+        {QStringLiteral("'"), QString()},
+    }};
+    QString text = name;
+    for (const auto &[find, replacement] : replacements)
+        text.replace(find, replacement);
+    return ProperCaseName(text);
+}
+
+SplitName SplitPlayerName(const QString &name)
+{
+    const QString normalised = NormaliseName(name);
+    const qsizetype blank = normalised.indexOf(u' ');
+    if (blank < 0)
+        return {normalised, QString()};
+    return {normalised.left(blank), normalised.mid(blank + 1)};
+}
+
+QString NameKey(const QString &first, const QString &last)
+{
+    return Soundex(QString(first).remove(u' ')) + Soundex(QString(last).remove(u' '));
+}
+
+db::Condition ExactNameMatch(const db::Dialect &dialect, const SplitName &name)
+{
+    const QString whole = name.first + name.last;
+    const QString firstIs = dialect.equalsIgnoringCase(QStringLiteral("first_name"));
+    QStringList beginnings;
+    db::Condition match;
+    for (qsizetype length = 1; length <= whole.size(); ++length) {
+        beginnings << firstIs;
+        match.params << whole.left(length);
+    }
+    if (beginnings.isEmpty())
+        beginnings << firstIs;
+    match.sql = QStringLiteral("(%1) AND %2").arg(
+        beginnings.join(QStringLiteral(" OR ")),
+        dialect.equalsIgnoringCase(dialect.concat({QStringLiteral("first_name"), QStringLiteral("last_name")})));
+    if (match.params.isEmpty())
+        match.params << whole;
+    match.params << whole;
+    return match;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Names as the imports read them from files: folded to the register's form, split into first and
+// last name, and looked up in the register, case ignored.
+
+#include "core/database.h"
+
+#include <QString>
+
+#include <optional>
+
+// The name as the register stores it: quotes and apostrophes removed, a few accented letters
+// folded to plain ones, then proper-cased.
+QString NormaliseName(const QString &name);
+
+struct SplitName {
+    QString first;
+    QString last;  // empty for a name of one word
+};
+
+// The normalised name cut after its first word.
+SplitName SplitPlayerName(const QString &name);
+
+// The register's search key of a name: the Soundex codes of the first and of the last name, each
+// without its blanks.
+QString NameKey(const QString &first, const QString &last);
+
+// The players whose first and last name, run together, equal the name's run together, case
+// ignored. The look-up goes through the index on the first name: the stored first name must be
+// one of the beginnings of the text.
+db::Condition ExactNameMatch(const db::Dialect &dialect, const SplitName &name);

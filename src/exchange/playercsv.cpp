@@ -1,0 +1,240 @@
+#include "exchange/playercsv.h"
+
+#include "core/currency.h"
+#include "core/database.h"
+#include "core/filehelpers.h"
+#include "core/textfile.h"
+#include "core/texthelpers.h"
+#include "core/wallclock.h"
+#include "core/writeoperation.h"
+#include "exchange/importnames.h"
+#include "players/playerrecord.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+// A value as one field of a line: CR and LF would end the line, so they become blanks; a value
+// holding a comma or a quote is quoted, its quotes doubled.
+QString csvField(QString value)
+{
+    value.replace(u'\r', u' ').replace(u'\n', u' ');
+    if (!value.contains(u',') && !value.contains(u'"'))
+        return value;
+    return u'"' + value.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+QString csvLine(const QStringList &values)
+{
+    QStringList fields;
+    for (const QString &value : values)
+        fields << csvField(value);
+    return fields.join(u',');
+}
+
+const QStringList domesticColumns{QStringLiteral("player_number"), QStringLiteral("first_name"),
+                                  QStringLiteral("last_name"), QStringLiteral("email"), QStringLiteral("mobile"),
+                                  QStringLiteral("street"), QStringLiteral("suburb"), QStringLiteral("postcode"),
+                                  QStringLiteral("phone")};
+const QStringList internationalColumns{QStringLiteral("player_number"), QStringLiteral("nickname"),
+                                       QStringLiteral("first_name"), QStringLiteral("last_name"),
+                                       QStringLiteral("email"), QStringLiteral("mobile"), QStringLiteral("street")};
+
+// A line of the file that can be written: its number (from 1) and its fields, at least nine.
+struct ReadLine {
+    qint64 number = 0;
+    QStringList fields;
+    QString playerNumber;  // Domestic: the number's value
+};
+
+QString lineNote(qint64 number, const QString &why)
+{
+    return QStringLiteral("line %1: ").arg(number) + why;
+}
+
+// The lines to write; those that cannot be read go to passedOver, blank lines nowhere.
+QList<ReadLine> readLines(const QStringList &lines, bool international, QStringList &passedOver)
+{
+    QList<ReadLine> read;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qint64 number = i + 1;
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        const std::optional<QStringList> fields = SplitQuotedCsvLine(lines[i]);
+        if (!fields) {
+            passedOver << lineNote(number, QStringLiteral("a quote is never closed"));
+            continue;
+        }
+        if (fields->size() < 3) {
+            passedOver << lineNote(number, QStringLiteral("fewer than three fields"));
+            continue;
+        }
+        ReadLine line{number, *fields, QString()};
+        while (line.fields.size() < 9)
+            line.fields << QString();
+        if (!international) {
+            const QString typed = line.fields[0].trimmed();
+            const bool digits = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+                return c >= u'0' && c <= u'9';
+            });
+            line.playerNumber = digits ? db::DigitsValue(typed) : QString();
+            if (line.playerNumber.isEmpty()) {
+                passedOver << lineNote(number, QStringLiteral("the player number is not a whole number above 0"));
+                continue;
+            }
+        }
+        read << line;
+    }
+    return read;
+}
+
+db::Row newPlayerDefaults(const QDate &today)
+{
+    db::Row row;
+    row.set(QStringLiteral("consent_signed"), true)
+        .set(QStringLiteral("other_names"), QStringLiteral(""))
+        .set(QStringLiteral("collect_venue_name"), QStringLiteral(""))
+        .set(QStringLiteral("notes"), QStringLiteral(""))
+        .set(QStringLiteral("old_player_number"), QStringLiteral(""))
+        .set(QStringLiteral("gender"), QStringLiteral("Male"))
+        .set(QStringLiteral("source"), QStringLiteral("Import"))
+        .set(QStringLiteral("dob"), QDate(today.year() - 18, 1, 1))
+        .set(QStringLiteral("fpp_points"), 0)
+        .set(QStringLiteral("last_update_date"), today)
+        .set(QStringLiteral("last_update_type"), QStringLiteral("EDIT"));
+    return row;
+}
+
+// Adds or updates the player of a Domestic line; answers the row's id.
+qint64 writeDomestic(db::Connection &c, const ReadLine &line, const QDate &today)
+{
+    const QString first = NormaliseName(line.fields[1]);
+    const QString last = NormaliseName(line.fields[2]);
+    db::Row values;
+    values.set(QStringLiteral("first_name"), first)
+        .set(QStringLiteral("last_name"), last)
+        .set(QStringLiteral("street"), ProperCaseName(line.fields[3]))
+        .set(QStringLiteral("suburb"), ProperCaseName(line.fields[4]))
+        .set(QStringLiteral("postcode"), line.fields[5])
+        .set(QStringLiteral("mobile"), line.fields[6])
+        .set(QStringLiteral("email"), line.fields[7].toLower())
+        .set(QStringLiteral("phone"), line.fields[8]);
+    db::Query found = c.select(QStringLiteral("SELECT id, first_name, last_name FROM players WHERE %1 = ? "
+                                              "ORDER BY id LIMIT 1")
+                                   .arg(c.dialect().digitsValue(QStringLiteral("player_number"))),
+                               {line.playerNumber});
+    if (!found.next()) {
+        db::Row row = newPlayerDefaults(today);
+        for (const auto &[column, value] : values.fields())
+            row.set(column, value);
+        row.set(QStringLiteral("player_number"), line.playerNumber)
+            .set(QStringLiteral("nickname"), QStringLiteral(""))
+            .set(QStringLiteral("soundex"), NameKey(first, last));
+        return c.insert(QStringLiteral("players"), row);
+    }
+    const qint64 id = found.integer(QStringLiteral("id"));
+    // Later imports find players by their key: it follows a changed name.
+    if (found.text(QStringLiteral("first_name")) != first || found.text(QStringLiteral("last_name")) != last)
+        values.set(QStringLiteral("soundex"), NameKey(first, last));
+    c.update(QStringLiteral("players"), values, QStringLiteral("id = ?"), {id});
+    return id;
+}
+
+qint64 writeInternational(db::Connection &c, const ReadLine &line, const QDate &today)
+{
+    const QString first = NormaliseName(line.fields[1]);
+    const QString last = NormaliseName(line.fields[2]);
+    db::Row row = newPlayerDefaults(today);
+    row.set(QStringLiteral("player_number"), QString::number(NextPlayerNumber(c)))
+        .set(QStringLiteral("nickname"), line.fields[0])
+        .set(QStringLiteral("first_name"), first)
+        .set(QStringLiteral("last_name"), last)
+        .set(QStringLiteral("email"), line.fields[3].toLower())
+        .set(QStringLiteral("street"), ProperCaseName(line.fields[4]))
+        .set(QStringLiteral("suburb"), QStringLiteral(""))
+        .set(QStringLiteral("mobile"), QStringLiteral(""))
+        .set(QStringLiteral("phone"), QStringLiteral(""))
+        .set(QStringLiteral("postcode"), QStringLiteral(""))
+        .set(QStringLiteral("soundex"), NameKey(first, last));
+    return c.insert(QStringLiteral("players"), row);
+}
+
+}  // namespace
+
+QString CountText(qint64 count)
+{
+    return count == 0 ? QString() : Currency::fromWhole(count).format(QStringLiteral("###,##0"));
+}
+
+PlayerExportResult ExportPlayers(const PlayerExport &s, const QString &path)
+{
+    PlayerExportResult result;
+    if (s.accessLevel < PlayerExchangeLevel) {
+        result.refused = true;
+        return result;
+    }
+    const QStringList &columns = s.international ? internationalColumns : domesticColumns;
+    QStringList lines{s.international ? s.playerNumberCaption + u',' + s.nicknameCaption +
+                                            QStringLiteral(",First Name,Last Name,Email,Mobile,Residence")
+                                      : s.playerNumberCaption +
+                                            QStringLiteral(",First Name,Last Name,Email,Mobile,Street,Suburb,Postcode,Phone")};
+    try {
+        db::Connection c;
+        db::Query q = c.select(QStringLiteral("SELECT %1 FROM players ORDER BY id").arg(db::ColumnList(columns)));
+        while (q.next()) {
+            ++result.read;
+            if (LeadingNumber(q.text(QStringLiteral("player_number"))) <= 0)
+                continue;
+            QStringList values;
+            for (const QString &column : columns)
+                values << q.text(column);
+            lines << csvLine(values);
+        }
+        WriteFileAtomically(path, WindowsTextFile(lines));
+    } catch (const db::DbError &error) {
+        result.failure = error.description();
+    } catch (const std::runtime_error &error) {
+        result.failure = QString::fromStdString(error.what());
+    }
+    return result;
+}
+
+PlayerImportResult ImportPlayers(const PlayerImport &s, const QStringList &lines, const ImportProgress &progress)
+{
+    PlayerImportResult result;
+    if (s.accessLevel < PlayerExchangeLevel) {
+        result.refused = true;
+        return result;
+    }
+    const QList<ReadLine> read = readLines(lines, s.international, result.passedOver);
+    const QDate today = Now().date();
+    const qsizetype batch = std::max(1, s.linesPerWrite);
+    for (qsizetype start = 0; start < read.size(); start += batch) {
+        const qsizetype end = std::min(read.size(), start + batch);
+        qsizetype at = start;
+        qint64 lastId = 0;
+        const auto written = RunWrite<Nothing, Nothing>([&](WriteSession &session) -> WriteStep<Nothing, Nothing> {
+            db::Connection &c = session.connection();
+            for (at = start; at < end; ++at)
+                lastId = s.international ? writeInternational(c, read[at], today) : writeDomestic(c, read[at], today);
+            return Nothing();
+        });
+        if (written.status == WriteStatus::NotLocked) {
+            result.notLocked = true;
+            break;
+        }
+        if (!written.done()) {
+            result.failure = QStringLiteral("The import stopped at line %1 of the file:\n\n").arg(read[at < end ? at : end - 1].number) +
+                             written.failure +
+                             QStringLiteral("\n\nThe players of the lines before line %1 are saved.").arg(read[start].number);
+            break;
+        }
+        result.imported += end - start;
+        result.lastPlayerId = lastId;
+        if (progress)
+            progress(read[end - 1].number);
+    }
+    return result;
+}

@@ -1,0 +1,548 @@
+#include "exchange/tournamentimport.h"
+
+#include "core/banking.h"
+#include "core/mMain.h"
+#include "core/textfile.h"
+#include "core/texthelpers.h"
+#include "core/wallclock.h"
+#include "core/writeoperation.h"
+#include "exchange/importnames.h"
+#include "players/playerrecord.h"
+#include "receipts/buyin.h"
+#include "seating/tablerow.h"
+#include "tournaments/tournamentrecord.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString invalidField = QStringLiteral("Missing or invalid field");
+
+using LineStep = WriteStep<qint64, QString>;
+// Applies one line in the write session: the player's id, or the reason it is rejected.
+using LineWriter = std::function<LineStep(WriteSession &, const QStringList &fields)>;
+// Checks a line before any database work: the reason it is rejected, or the empty text.
+using LineCheck = std::function<QString(const QStringList &fields)>;
+
+Refusal<QString> reject(const QString &reason)
+{
+    return {reason, {}};
+}
+
+bool isBlank(const QStringList &fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const QString &f) { return f.trimmed().isEmpty(); });
+}
+
+// The name of field 0 is there and has a first word.
+QString nameCheck(const QStringList &fields)
+{
+    return SplitPlayerName(fields.value(0)).first.isEmpty() ? invalidField : QString();
+}
+
+TournamentImportResult runLines(const TournamentImportSettings &s, const QList<QStringList> &lines,
+                                bool rejectNameOnly, const LineCheck &check, const LineWriter &write,
+                                const LineProgress &progress)
+{
+    TournamentImportResult result;
+    if (s.accessLevel < TournamentImportLevel) {
+        result.refused = true;
+        return result;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (progress)
+            progress(i);
+        const QStringList &fields = lines[i];
+        if (isBlank(fields))
+            continue;
+        const QStringList rejected = rejectNameOnly ? QStringList{fields.value(0)} : fields;
+        if (const QString reason = check(fields); !reason.isEmpty()) {
+            result.rejects.append({rejected, reason});
+            continue;
+        }
+        const auto outcome = RunWrite<qint64, QString>([&](WriteSession &session) { return write(session, fields); });
+        switch (outcome.status) {
+        case WriteStatus::Done:
+            ++result.applied;
+            result.lastPlayerId = outcome.value;
+            break;
+        case WriteStatus::Refused:
+            result.rejects.append({rejected, outcome.refusal.reason});
+            break;
+        case WriteStatus::NotLocked:
+            result.notLocked = true;
+            return result;
+        case WriteStatus::Failed:
+            result.failure = QStringLiteral("The import stopped at line %1 of the file:\n\n").arg(i + 1) +
+                             outcome.failure + QStringLiteral("\n\nThe lines before it are saved.");
+            return result;
+        }
+    }
+    return result;
+}
+
+TournamentRecord tournamentInSession(db::Connection &c, qint64 id)
+{
+    std::optional<TournamentRecord> t = ReadTournament(c, id);
+    if (!t)
+        throw db::DbError(QStringLiteral("The tournament no longer exists."));
+    return *t;
+}
+
+struct FoundPlayer {
+    qint64 id = 0;
+    QString name;    // first name, one blank, last name
+    QString number;  // as stored
+};
+
+QList<FoundPlayer> readPlayers(db::Connection &c, const db::Condition &where)
+{
+    db::Query q = c.select(QStringLiteral("SELECT id, first_name, last_name, player_number FROM players WHERE ") +
+                               where.sql + QStringLiteral(" ORDER BY id"),
+                           where.params);
+    QList<FoundPlayer> players;
+    while (q.next())
+        players.append({q.integer(QStringLiteral("id")),
+                        q.text(QStringLiteral("first_name")) + u' ' + q.text(QStringLiteral("last_name")),
+                        q.text(QStringLiteral("player_number"))});
+    return players;
+}
+
+QList<FoundPlayer> exactMatches(db::Connection &c, const SplitName &name)
+{
+    return readPlayers(c, ExactNameMatch(c.dialect(), name));
+}
+
+QList<FoundPlayer> keyMatches(db::Connection &c, const SplitName &name)
+{
+    return readPlayers(c, {QStringLiteral("soundex = ?"), {NameKey(name.first, name.last)}});
+}
+
+// --- Registrations ---
+
+// The seat of a registrations line: a whole number from 1 to 12, or 0.
+int seatOf(const QStringList &fields)
+{
+    bool ok = false;
+    const int seat = fields.value(2).trimmed().toInt(&ok);
+    return ok && seat >= 1 && seat <= MaxSeats ? seat : 0;
+}
+
+QString registrationCheck(const QStringList &fields)
+{
+    if (fields.size() < 3 || seatOf(fields) == 0)
+        return invalidField;
+    return nameCheck(fields);
+}
+
+std::optional<TableRow> namedTable(db::Connection &c, qint64 tournamentId, const QString &name)
+{
+    const QVariant id = c.scalar(QStringLiteral("SELECT id FROM tables WHERE tournament_id = ? AND ") +
+                                     c.dialect().equalsIgnoringCase(QStringLiteral("name")) +
+                                     QStringLiteral(" ORDER BY id LIMIT 1"),
+                                 {tournamentId, name});
+    if (!id.isValid())
+        return std::nullopt;
+    return ReadTable(c, id.toLongLong());
+}
+
+qint64 AddImportTable(db::Connection &c, const TournamentRecord &t, const QString &name)
+{
+    c.exec(QStringLiteral("UPDATE tournament SET tables = COALESCE(tables, 0) + 1 WHERE id = ?"), {t.id});
+    TableRow table;
+    table.name = name;
+    table.tournamentId = t.id;
+    table.eventName = t.eventName;
+    table.date = t.date;
+    table.time = t.time;
+    table.noOfPlayers = t.seatsPerTable;
+    table.points = static_cast<double>(t.points);
+    return InsertTable(c, table);
+}
+
+class Registration {
+public:
+    Registration(WriteSession &session, const TournamentImportSettings &s, qint64 tournamentId)
+        : m_session(session), m_c(session.connection()), m_s(s), m_t(tournamentInSession(m_c, tournamentId))
+    {
+    }
+
+    LineStep run(const QStringList &fields)
+    {
+        const int seat = seatOf(fields);
+        std::optional<TableRow> table = namedTable(m_c, m_t.id, fields[1]);
+        if (table && table->seat(seat).isOccupied())
+            return reject(QStringLiteral("Seat occupied"));
+        const SplitName name = SplitPlayerName(fields[0]);
+        QList<FoundPlayer> players = exactMatches(m_c, name);
+        if (players.isEmpty()) {
+            players = keyMatches(m_c, name);
+            if (players.isEmpty())
+                return reject(QStringLiteral("Player not found"));
+            if (players.size() > 1)
+                return reject(QStringLiteral("Player not unique or not found"));
+        }
+        if (!table)
+            table = ReadTable(m_c, AddImportTable(m_c, m_t, fields[1]));
+        return RegisterImportedPlayer(players.first(), *table, seat);
+    }
+
+private:
+    LineStep RegisterImportedPlayer(const FoundPlayer &player, const TableRow &table, int seat)
+    {
+        const Currency buyIn = m_t.buyIn;
+        const qint64 qualifierId =
+            m_c.scalar(QStringLiteral("SELECT id FROM qualifiers WHERE tourny_id = ? AND player_id = ? ORDER BY id LIMIT 1"),
+                       {m_t.id, player.id})
+                .toLongLong();
+        if (qualifierId > 0)
+            m_c.exec(QStringLiteral("UPDATE qualifiers SET used = ? WHERE id = ?"), {true, qualifierId});
+        const qint64 receipt = m_session.nextReceiptNumber();
+        if (!TakeSeat(m_c, table.id, seat, {player.id, player.name, receipt, player.number}))
+            return reject(QStringLiteral("Seat occupied"));
+        BuyInSale sale;
+        sale.entryCost = buyIn;
+        sale.useFpp = m_s.useFpp;
+        sale.fppPercent = m_s.fppPercent;
+        sale.fppValue = m_s.fppValue;
+        const FppOutcome fpp = ComputeFpp(sale);
+        const QVariant amount = QVariant::fromValue(buyIn);
+        m_c.exec(QStringLiteral("UPDATE players SET last_tournament_play_date = ?, last_tournament_id = ?, "
+                                "last_tournament_buyin = ?, points = points + ?, "
+                                "total_buyin_to_date = total_buyin_to_date + ?, "
+                                "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
+                 {Now().date(), m_t.id, amount, static_cast<double>(m_t.points), amount, fpp.points, player.id});
+        const qint64 balance =
+            m_c.scalar(QStringLiteral("SELECT fpp_points FROM players WHERE id = ?"), {player.id}).toLongLong();
+        m_c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ?, "
+                                "no_of_entries = COALESCE(no_of_entries, 0) + 1 WHERE id = ?"),
+                 {amount, m_t.id});
+        const bool free = buyIn.isZero();
+        db::Row row;
+        row.set(QStringLiteral("transaction_no"), receipt)
+            .set(QStringLiteral("event_name"), m_t.eventName)
+            .set(QStringLiteral("tournament_id"), m_t.id)
+            .set(QStringLiteral("event_date"), m_t.date)
+            .set(QStringLiteral("event_time"), m_t.time)
+            .set(QStringLiteral("amount"), buyIn)
+            .set(QStringLiteral("admin_fee"), free ? Currency() : m_t.adminFee)
+            .set(QStringLiteral("other_fee"), free ? Currency() : m_t.otherFee)
+            .set(QStringLiteral("pointstype"), m_t.pointstype)
+            .set(QStringLiteral("venue_id"), 0)
+            .set(QStringLiteral("venue_name"), m_s.venueName)
+            .set(QStringLiteral("table_id"), table.id)
+            .set(QStringLiteral("table_name"), table.name)
+            .set(QStringLiteral("seat"), seat)
+            .set(QStringLiteral("player_id"), player.id)
+            .set(QStringLiteral("player_name"), player.name)
+            .set(QStringLiteral("staff_id"), m_s.staffId)
+            .set(QStringLiteral("staff_name"), m_s.staffName)
+            .set(QStringLiteral("type"), QStringLiteral("Receipt"))
+            .set(QStringLiteral("date"), m_t.date)
+            .set(QStringLiteral("time"), m_t.time)
+            .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"))
+            .set(QStringLiteral("place"), 0)
+            .set(QStringLiteral("points"), table.points)
+            .set(QStringLiteral("player_number"), LeadingNumber(player.number))
+            .set(QStringLiteral("chip_count"), 0)
+            .set(QStringLiteral("fpp_points"), fpp.points)
+            .set(QStringLiteral("fpp_fee"), fpp.fee)
+            .set(QStringLiteral("freeroll_used"), Currency::fromWhole(balance))
+            .set(QStringLiteral("payment_type"), QStringLiteral("Import"))
+            .set(QStringLiteral("qualifier_id"), qualifierId);
+        m_c.insert(QStringLiteral("transactions"), row);
+        return player.id;
+    }
+
+    WriteSession &m_session;
+    db::Connection &m_c;
+    const TournamentImportSettings &m_s;
+    TournamentRecord m_t;
+};
+
+// --- Qualifiers ---
+
+LineStep qualifierLine(db::Connection &c, qint64 tournamentId, const QStringList &fields)
+{
+    const SplitName name = SplitPlayerName(fields[0]);
+    const db::Dialect &d = c.dialect();
+    if (c.scalar(QStringLiteral("SELECT 1 FROM qualifiers WHERE tourny_id = ? AND ") +
+                     d.equalsIgnoringCase(QStringLiteral("first_name")) + QStringLiteral(" AND ") +
+                     d.equalsIgnoringCase(QStringLiteral("last_name")),
+                 {tournamentId, name.first, name.last})
+            .isValid())
+        return reject(QStringLiteral("Already imported"));
+    QList<FoundPlayer> players = exactMatches(c, name);
+    if (players.isEmpty())
+        players = keyMatches(c, name);
+    const qint64 playerId = players.isEmpty()
+                                ? AddImportedPlayer(c, name.first, name.last, QString::number(NextPlayerNumber(c)))
+                                : players.first().id;
+    c.insert(QStringLiteral("qualifiers"), db::Row()
+                                               .set(QStringLiteral("tourny_id"), tournamentId)
+                                               .set(QStringLiteral("first_name"), name.first)
+                                               .set(QStringLiteral("last_name"), name.last)
+                                               .set(QStringLiteral("player_id"), playerId)
+                                               .set(QStringLiteral("used"), false));
+    return playerId;
+}
+
+// --- Results ---
+
+// The place of a results line: none when the field is missing or its leading number is 0.
+std::optional<double> placeOf(const QStringList &fields)
+{
+    if (fields.size() < 2 || LeadingNumber(fields[1]) == 0)
+        return std::nullopt;
+    bool ok = false;
+    const double place = fields[1].trimmed().toDouble(&ok);
+    return ok ? place : std::numeric_limits<double>::quiet_NaN();
+}
+
+QString resultCheck(const QStringList &fields)
+{
+    const std::optional<double> place = placeOf(fields);
+    if (place && (!std::isfinite(*place) || RoundHalfEven(*place) < std::numeric_limits<qint16>::min() ||
+                  RoundHalfEven(*place) > std::numeric_limits<qint16>::max()))
+        return invalidField;
+    return nameCheck(fields);
+}
+
+// A place's row of prizes or points: its id, its amount or points, and whether it has been given.
+struct PlaceRow {
+    qint64 id = 0;
+    Currency amount;
+    qint64 points = 0;
+    bool given = false;
+};
+
+std::optional<PlaceRow> placeRow(db::Connection &c, const QString &table, qint64 tournamentId, qint64 place)
+{
+    const bool prizes = table == QLatin1String("prizes");
+    db::Query q = c.select(QStringLiteral("SELECT id, %1, player_id FROM %2 WHERE tournament_id = ? AND place = ? "
+                                          "ORDER BY id LIMIT 1")
+                               .arg(prizes ? QStringLiteral("amount") : QStringLiteral("points"), db::Identifier(table)),
+                           {tournamentId, place});
+    if (!q.next())
+        return std::nullopt;
+    PlaceRow row{q.integer(QStringLiteral("id")), Currency(), 0, q.integer(QStringLiteral("player_id")) != 0};
+    if (prizes)
+        row.amount = q.money(QStringLiteral("amount"));
+    else
+        row.points = q.integer(QStringLiteral("points"));
+    return row;
+}
+
+bool markGiven(db::Connection &c, const QString &table, qint64 id, const FoundPlayer &player, qint64 receipt)
+{
+    return c.update(table,
+                    db::Row()
+                        .set(QStringLiteral("player_id"), player.id)
+                        .set(QStringLiteral("player_name"), player.name)
+                        .set(QStringLiteral("transaction_no"), receipt),
+                    QStringLiteral("id = ? AND COALESCE(player_id, 0) = 0"), {id}) == 1;
+}
+
+class Result {
+public:
+    Result(WriteSession &session, const TournamentImportSettings &s, qint64 tournamentId)
+        : m_session(session), m_c(session.connection()), m_s(s), m_t(tournamentInSession(m_c, tournamentId))
+    {
+    }
+
+    LineStep run(const QStringList &fields)
+    {
+        const SplitName name = SplitPlayerName(fields[0]);
+        const QHash<qint64, qint64> tables = PlayerTables(m_c, m_t.id);
+        QList<FoundPlayer> seated = seatedOnly(exactMatches(m_c, name), tables);
+        if (seated.isEmpty())
+            seated = seatedOnly(keyMatches(m_c, name), tables);
+        if (seated.isEmpty())
+            return reject(QStringLiteral("Not seated"));
+        if (seated.size() > 1)
+            return reject(QStringLiteral("Player not unique"));
+        const std::optional<double> place = placeOf(fields);
+        if (!place)
+            return reject(QStringLiteral("No place"));
+        return AwardPlacePrize(seated.first(), tables.value(seated.first().id), RoundHalfEven(*place));
+    }
+
+private:
+    static QList<FoundPlayer> seatedOnly(const QList<FoundPlayer> &players, const QHash<qint64, qint64> &tables)
+    {
+        QList<FoundPlayer> seated;
+        for (const FoundPlayer &p : players)
+            if (tables.contains(p.id))
+                seated << p;
+        return seated;
+    }
+
+    LineStep AwardPlacePrize(const FoundPlayer &player, qint64 tableId, qint64 place)
+    {
+        const std::optional<PlaceRow> prize = placeRow(m_c, QStringLiteral("prizes"), m_t.id, place);
+        const std::optional<PlaceRow> points = placeRow(m_c, QStringLiteral("points"), m_t.id, place);
+        if (!prize && !points)
+            return reject(QStringLiteral("No prize/points"));
+        if ((prize && prize->given) || (points && points->given))
+            return reject(QStringLiteral("Already paid"));
+        const Currency amount = prize ? prize->amount : Currency();
+        const qint64 placePoints = points ? points->points : 0;
+        const std::optional<TableRow> table = ReadTable(m_c, tableId);
+        const int seat = table ? table->seatOf(player.id) : 0;
+        const QVariant money = QVariant::fromValue(amount);
+        m_c.exec(QStringLiteral("UPDATE players SET last_prize_date = ?, last_prize_amount = ?, "
+                                "last_prize_tournament_id = ?, "
+                                "total_prizes_to_date = COALESCE(total_prizes_to_date, 0) + ?, "
+                                "points = COALESCE(points, 0) + ? WHERE id = ?"),
+                 {Now().date(), money, m_t.id, money, static_cast<double>(placePoints), player.id});
+        const qint64 receipt = m_session.nextReceiptNumber();
+        db::Row row;
+        row.set(QStringLiteral("transaction_no"), receipt)
+            .set(QStringLiteral("tournament_id"), m_t.id)
+            .set(QStringLiteral("event_name"), m_t.eventName)
+            .set(QStringLiteral("venue_id"),
+                 m_c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {m_t.id}).toLongLong())
+            .set(QStringLiteral("venue_name"), m_t.venue)
+            .set(QStringLiteral("event_date"), m_t.date)
+            .set(QStringLiteral("event_time"), m_t.time)
+            .set(QStringLiteral("admin_fee"), m_t.adminFee)
+            .set(QStringLiteral("other_fee"), Currency())
+            .set(QStringLiteral("table_id"), tableId)
+            .set(QStringLiteral("table_name"), table && seat ? table->name : QString())
+            .set(QStringLiteral("seat"), seat)
+            .set(QStringLiteral("player_id"), player.id)
+            .set(QStringLiteral("player_name"), player.name)
+            .set(QStringLiteral("staff_id"), m_s.staffId)
+            .set(QStringLiteral("staff_name"), m_s.staffName)
+            .set(QStringLiteral("amount"), amount)
+            .set(QStringLiteral("type"), QStringLiteral("Prize"))
+            .set(QStringLiteral("date"), m_t.date)
+            .set(QStringLiteral("time"), m_t.time)
+            .set(QStringLiteral("place"), place)
+            .set(QStringLiteral("description"), QStringLiteral("Player Cash Prize"))
+            .set(QStringLiteral("player_number"), LeadingNumber(player.number))
+            .set(QStringLiteral("chip_count"), 0)
+            .set(QStringLiteral("points"), static_cast<double>(placePoints))
+            .set(QStringLiteral("fpp_points"), 0)
+            .set(QStringLiteral("fpp_fee"), Currency())
+            .set(QStringLiteral("pointstype"), m_t.pointstype)
+            .set(QStringLiteral("payment_type"), QStringLiteral(""));
+        m_c.insert(QStringLiteral("transactions"), row);
+        if (prize) {
+            if (!markGiven(m_c, QStringLiteral("prizes"), prize->id, player, receipt))
+                return reject(QStringLiteral("Already paid"));
+            AddToBanking(m_session, -amount);
+        }
+        if (points && !markGiven(m_c, QStringLiteral("points"), points->id, player, receipt))
+            return reject(QStringLiteral("Already paid"));
+        return player.id;
+    }
+
+    WriteSession &m_session;
+    db::Connection &m_c;
+    const TournamentImportSettings &m_s;
+    TournamentRecord m_t;
+};
+
+}  // namespace
+
+TournamentImportSettings TournamentImportSettingsFromState()
+{
+    return {mMain::AccessLevel, mMain::StaffId, mMain::StaffName, mMain::VenueName,
+            mMain::UseFpp,      mMain::FppPercent, mMain::FppValue};
+}
+
+TournamentImportResult ImportRegistrations(const TournamentImportSettings &s, qint64 tournamentId,
+                                           const QList<QStringList> &lines, const LineProgress &progress)
+{
+    return runLines(s, lines, false, registrationCheck,
+                    [&](WriteSession &session, const QStringList &fields) {
+                        return Registration(session, s, tournamentId).run(fields);
+                    },
+                    progress);
+}
+
+TournamentImportResult ImportQualifiers(const TournamentImportSettings &s, qint64 tournamentId,
+                                        const QList<QStringList> &lines, const LineProgress &progress)
+{
+    return runLines(s, lines, true, nameCheck,
+                    [&](WriteSession &session, const QStringList &fields) {
+                        return qualifierLine(session.connection(), tournamentId, fields);
+                    },
+                    progress);
+}
+
+TournamentImportResult ImportResults(const TournamentImportSettings &s, qint64 tournamentId,
+                                     const QList<QStringList> &lines, const LineProgress &progress)
+{
+    return runLines(s, lines, false, resultCheck,
+                    [&](WriteSession &session, const QStringList &fields) {
+                        return Result(session, s, tournamentId).run(fields);
+                    },
+                    progress);
+}
+
+QHash<qint64, qint64> PlayerTables(db::Connection &c, qint64 tournamentId)
+{
+    QStringList seats;
+    for (int n = 1; n <= MaxSeats; ++n)
+        seats << seatcolumn::pid(n);
+    db::Query q = c.select(QStringLiteral("SELECT id, %1 FROM tables WHERE tournament_id = ? ORDER BY id")
+                               .arg(db::ColumnList(seats)),
+                           {tournamentId});
+    QHash<qint64, qint64> tables;
+    while (q.next())
+        for (const QString &seat : std::as_const(seats))
+            if (const qint64 player = q.integer(seat); player > 0 && !tables.contains(player))
+                tables.insert(player, q.integer(QStringLiteral("id")));
+    return tables;
+}
+
+qint64 AddImportedPlayer(db::Connection &c, const QString &first, const QString &last, const QString &playerNumber)
+{
+    const QString firstName = ProperCaseName(first);
+    const QString lastName = ProperCaseName(last);
+    const QDate today = Now().date();
+    db::Row row;
+    row.set(QStringLiteral("first_name"), firstName)
+        .set(QStringLiteral("last_name"), lastName)
+        .set(QStringLiteral("player_number"), playerNumber);
+    for (const char *empty : {"other_names", "mobile", "nickname", "phone", "email", "street", "suburb", "postcode",
+                              "collect_venue_name", "notes", "old_player_number"})
+        row.set(QString::fromLatin1(empty), QStringLiteral(""));
+    row.set(QStringLiteral("gender"), QStringLiteral("Male"))
+        .set(QStringLiteral("source"), QStringLiteral("Import"))
+        .set(QStringLiteral("dob"), QDate(today.year() - 18, 1, 1))
+        .set(QStringLiteral("fpp_points"), 0)
+        .set(QStringLiteral("soundex"), NameKey(firstName, lastName))
+        .set(QStringLiteral("last_update_date"), today)
+        .set(QStringLiteral("last_update_type"), QStringLiteral("EDIT"));
+    return c.insert(QStringLiteral("players"), row);
+}
+
+QString RejectCell(const QString &text)
+{
+    QString cell = text;
+    if (!cell.isEmpty() && QStringLiteral("=+-@").contains(cell.front()))
+        cell.prepend(u'\'');
+    if (cell.contains(u',') || cell.contains(u'"'))
+        cell = u'"' + cell.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return cell;
+}
+
+void RejectReport(const QString &path, const QString &title, const QString &tournament, const QString &header,
+                  const QList<ImportReject> &rejects)
+{
+    QStringList lines{title, tournament, QString(), header};
+    for (const ImportReject &r : rejects) {
+        QStringList cells;
+        for (const QString &field : r.fields)
+            cells << RejectCell(field);
+        cells << RejectCell(r.reason);
+        lines << cells.join(u',');
+    }
+    lines << QString();
+    WriteFileAtomically(path, WindowsTextFile(lines));
+}

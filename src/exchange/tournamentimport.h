@@ -1,0 +1,73 @@
+#pragma once
+// The three imports that apply a file to one tournament: registrations seat players and book
+// their buy-ins, qualifiers fill the tournament's qualifier list, results pay places. Each line is
+// one write operation, whole or absent; a line that cannot be applied is rejected with a reason,
+// and the rejects go to the report "reject.csv". Nothing here shows a message but the write lock's
+// own question.
+
+#include "core/currency.h"
+#include "core/database.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The tournament imports need level 3.
+inline constexpr int TournamentImportLevel = 3;
+
+struct TournamentImportSettings {
+    int accessLevel = 0;
+    qint64 staffId = 0;
+    QString staffName;
+    QString venueName;
+    bool useFpp = false;
+    Currency fppPercent;
+    Currency fppValue;
+};
+
+// The settings from the logged-in user and the configuration.
+TournamentImportSettings TournamentImportSettingsFromState();
+
+struct ImportReject {
+    QStringList fields;  // the rejected text: the whole line, or the name alone
+    QString reason;
+};
+
+struct TournamentImportResult {
+    bool refused = false;    // the access level does not allow it
+    bool notLocked = false;  // the lock was not obtained: the run stopped there
+    qint64 applied = 0;
+    QList<ImportReject> rejects;
+    QString failure;         // the database failure that stopped the run, naming the line
+    qint64 lastPlayerId = 0; // the player of the last line applied
+};
+
+// Called before each line with its index.
+using LineProgress = std::function<void(qsizetype index)>;
+
+// The lines are the file's, each cut into its fields.
+TournamentImportResult ImportRegistrations(const TournamentImportSettings &settings, qint64 tournamentId,
+                                           const QList<QStringList> &lines, const LineProgress &progress = {});
+TournamentImportResult ImportQualifiers(const TournamentImportSettings &settings, qint64 tournamentId,
+                                        const QList<QStringList> &lines, const LineProgress &progress = {});
+TournamentImportResult ImportResults(const TournamentImportSettings &settings, qint64 tournamentId,
+                                     const QList<QStringList> &lines, const LineProgress &progress = {});
+
+// The first table of the tournament, in the order of their ids, at which each seated player sits.
+QHash<qint64, qint64> PlayerTables(db::Connection &connection, qint64 tournamentId);
+
+// Adds a player of the import to the register; answers the new id.
+qint64 AddImportedPlayer(db::Connection &connection, const QString &first, const QString &last,
+                         const QString &playerNumber);
+
+// One cell of the reject report: quoted when it holds a comma or a quote, and with an apostrophe
+// in front when it begins as a spreadsheet formula does ("=", "+", "-", "@").
+QString RejectCell(const QString &text);
+
+// Writes the report whole: the title, the tournament, an empty line, the header, one line per
+// reject (its fields and the reason), and an empty line. Throws std::runtime_error.
+void RejectReport(const QString &path, const QString &title, const QString &tournament, const QString &header,
+                  const QList<ImportReject> &rejects);

@@ -1,0 +1,67 @@
+#pragma once
+// Files, failures and players for the import tests: bytes written as another system wrote them,
+// a database that refuses one row, and the register read back.
+
+#include "receipts/buyinfixtures.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace import_test {
+
+using namespace buyin_test;
+
+inline QString WriteBytes(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder + u'/' + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+    return path;
+}
+
+inline QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+// Makes the database refuse to add a row to the table whose column holds the value, as a full
+// disk or a lost server would refuse it in the middle of a run.
+inline void RefuseInsert(db::Connection &c, const QString &table, const QString &column, const QString &value)
+{
+    if (c.engine() == db::Engine::SQLite) {
+        c.execUnprepared(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END")
+                             .arg(table, column, value));
+        return;
+    }
+    c.execUnprepared(QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger AS $$ BEGIN "
+                                    "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'refused for the test'; END IF; "
+                                    "RETURN NEW; END $$ LANGUAGE plpgsql")
+                         .arg(table, column, value));
+    c.execUnprepared(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 FOR EACH ROW "
+                                    "EXECUTE FUNCTION refuse_%1()")
+                         .arg(table));
+}
+
+// "number|first|last" of every player, by id, with the other columns asked for after them.
+inline QStringList Players(db::Connection &c, const QStringList &more = {})
+{
+    QStringList columns{QStringLiteral("player_number"), QStringLiteral("first_name"), QStringLiteral("last_name")};
+    columns << more;
+    db::Query q = c.select(QStringLiteral("SELECT %1 FROM players ORDER BY id").arg(db::ColumnList(columns)));
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (const QString &column : columns)
+            values << q.text(column);
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+}  // namespace import_test

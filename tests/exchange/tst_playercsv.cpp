@@ -1,0 +1,269 @@
+// The player register out to kivor.csv and in from CSV files through the real screen, on both
+// engines: the layouts of both styles, files as other systems write them, lines that cannot be
+// read, and a database that fails in the middle of a file.
+#include "importfixtures.h"
+
+#include "core/dialogs.h"
+#include "exchange/fImport.h"
+#include "exchange/importnames.h"
+#include "exchange/playercsv.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace import_test;
+
+class TestPlayerCsv : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
+    void init();
+    void cleanup();
+
+    void normaliseName_data();
+    void normaliseName();
+    void exportLayouts_data();
+    void exportLayouts();
+    void exportOfAnEmptyRegister();
+    void importDomestic_data();
+    void importDomestic();
+    void importInternational();
+    void failureStopsTheRunAtItsLine();
+    void accessLevel();
+
+private:
+    QList<ShownMessage> runImport(const QString &path);
+    QList<ShownMessage> runExport(const QString &folder);
+
+    std::unique_ptr<testsupport::TestDatabase> m_database;
+    std::unique_ptr<QTemporaryDir> m_files;
+};
+
+void TestPlayerCsv::init()
+{
+    m_database = StartWithBuyIns();
+    mMain::AccessLevel = 3;
+    mMain::SystemStyle = QStringLiteral("OTHER");
+    mMain::PlayerNumberCaption = QStringLiteral("Member");
+    mMain::NicknameCaption = QStringLiteral("Alias");
+    m_files = std::make_unique<QTemporaryDir>();
+}
+
+void TestPlayerCsv::cleanup()
+{
+    m_database.reset();
+}
+
+QList<ShownMessage> TestPlayerCsv::runImport(const QString &path)
+{
+    DialogScript script;
+    script.choose(path);
+    script.answer(MsgResult::Yes);
+    fImport screen;
+    screen.Command1->click();
+    return script.messages();
+}
+
+QList<ShownMessage> TestPlayerCsv::runExport(const QString &folder)
+{
+    DialogScript script;
+    script.choose(folder);
+    script.answer(MsgResult::Yes);
+    fImport screen;
+    screen.Command2->click();
+    return script.messages();
+}
+
+void TestPlayerCsv::normaliseName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("normalised");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("apostrophe") << "o'BRIEN" << "Obrien" << "Obrien" << "";
+    QTest::newRow("particles") << "jan van der berg" << "Jan van der Berg" << "Jan" << "van der Berg";
+    QTest::newRow("folded letters") << "Søren ærø Müller" << "Soren Aero Muller" << "Soren" << "Aero Muller";
+    QTest::newRow("letters kept") << "josé  GARCÍA" << "José García" << "José" << "García";
+    QTest::newRow("quotes") << "\u201C\"Bob\" Lee" << "Bob Lee" << "Bob" << "Lee";
+    QTest::newRow("blank") << "   " << "" << "" << "";
+}
+
+void TestPlayerCsv::normaliseName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, normalised);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QCOMPARE(NormaliseName(name), normalised);
+    const SplitName split = SplitPlayerName(name);
+    QCOMPARE(split.first, first);
+    QCOMPARE(split.last, last);
+}
+
+void TestPlayerCsv::exportLayouts_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("domestic") << "OTHER"
+                              << QByteArray("Member,First Name,Last Name,Email,Mobile,Street,Suburb,Postcode,Phone\r\n"
+                                            "12,Ann,Lee,ann@x.com,0400,\"1 Main St, Apt 2\",Zo\xEB,2000,02 9\r\n"
+                                            "7,Bob,\"Say \"\"hi\"\"\",,,Line one  Line two,,,\r\n");
+    QTest::newRow("international") << "VELD"
+                                   << QByteArray("Member,Alias,First Name,Last Name,Email,Mobile,Residence\r\n"
+                                                 "12,Annie,Ann,Lee,ann@x.com,0400,\"1 Main St, Apt 2\"\r\n"
+                                                 "7,,Bob,\"Say \"\"hi\"\"\",,,Line one  Line two\r\n");
+}
+
+void TestPlayerCsv::exportLayouts()
+{
+    QFETCH(QString, style);
+    QFETCH(QByteArray, file);
+    mMain::SystemStyle = style;
+    db::Connection c = m_database->connect();
+    c.insert(QStringLiteral("players"), db::Row()
+                                            .set(QStringLiteral("player_number"), QStringLiteral("12"))
+                                            .set(QStringLiteral("first_name"), QStringLiteral("Ann"))
+                                            .set(QStringLiteral("last_name"), QStringLiteral("Lee"))
+                                            .set(QStringLiteral("nickname"), QStringLiteral("Annie"))
+                                            .set(QStringLiteral("email"), QStringLiteral("ann@x.com"))
+                                            .set(QStringLiteral("mobile"), QStringLiteral("0400"))
+                                            .set(QStringLiteral("street"), QStringLiteral("1 Main St, Apt 2"))
+                                            .set(QStringLiteral("suburb"), QStringLiteral("Zoë"))
+                                            .set(QStringLiteral("postcode"), QStringLiteral("2000"))
+                                            .set(QStringLiteral("phone"), QStringLiteral("02 9")));
+    AddPlayer(c, QString(), QStringLiteral("No"), QStringLiteral("Number"));
+    AddPlayer(c, QStringLiteral("abc"), QStringLiteral("Text"), QStringLiteral("Number"));
+    c.insert(QStringLiteral("players"), db::Row()
+                                            .set(QStringLiteral("player_number"), QStringLiteral("7"))
+                                            .set(QStringLiteral("first_name"), QStringLiteral("Bob"))
+                                            .set(QStringLiteral("last_name"), QStringLiteral("Say \"hi\""))
+                                            .set(QStringLiteral("street"), QStringLiteral("Line one\r\nLine two")));
+    const QString earlier = WriteBytes(m_files->path(), QStringLiteral("kivor.csv"), "an earlier export");
+
+    const QList<ShownMessage> shown = runExport(m_files->path() + u'/');
+
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, QStringLiteral("Ready to export 4 players"));
+    QCOMPARE(shown[1].text, QStringLiteral("4 players exported!\n\n") + earlier);
+    QCOMPARE(ReadBytes(earlier), file);
+}
+
+void TestPlayerCsv::exportOfAnEmptyRegister()
+{
+    const QList<ShownMessage> shown = runExport(m_files->path());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("No players to export"));
+    QVERIFY(!QFileInfo::exists(m_files->path() + QStringLiteral("/kivor.csv")));
+}
+
+void TestPlayerCsv::importDomestic_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("players");
+    QTest::addColumn<QString>("message");
+    // The register holds 0042 Old Name, last synced, before every row.
+    const QString existing = QStringLiteral("0042|Old|Name|O4N5|SYNC|");
+    const QString updated = QStringLiteral("0042|Ann|Obrien|A5O165|SYNC|1 Main St");
+    const QString added = QStringLiteral("5|Bob|van der Berg|B1V536|EDIT|");
+    const QByteArray lines[] = {"42,ann,o'brien,1 MAIN ST,springfield,2000,0400 111,ANN@X.COM,02 9999", "5,bob,van der berg"};
+    for (const char *end : {"\r\n", "\n", "\r"})
+        QTest::newRow(end[0] == '\n' ? "LF" : end[1] ? "CRLF" : "CR")
+            << lines[0] + end + lines[1] + end << QStringList{updated, added} << "2 players imported!";
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "5,Jos\xC3\xA9,M\xC3\xBCller\r\n")
+                                    << QStringList{existing, "5|José|Muller|J2M46|EDIT|"} << "1 players imported!";
+    QTest::newRow("Windows-1252") << QByteArray("5,Jos\xE9,M\xFCller")
+                                  << QStringList{existing, "5|José|Muller|J2M46|EDIT|"} << "1 players imported!";
+    QTest::newRow("lines that cannot be read")
+        << QByteArray("Member,First Name,Last Name\r\n\r\n6,only two\r\n7,\"smith, john\",lee\r\n"
+                      "8,\"never closed,x\r\n9,ok,fine\r\n0,zero,number\r\n12a,text,number\r\n")
+        << QStringList{existing, "7|Smith, John|Lee|S532L|EDIT|", "9|Ok|Fine|O2F5|EDIT|"}
+        << "2 players imported!\n\nThese lines could not be read and were passed over:\n"
+           "line 1: the player number is not a whole number above 0\n"
+           "line 3: fewer than three fields\n"
+           "line 5: a quote is never closed\n"
+           "line 7: the player number is not a whole number above 0\n"
+           "line 8: the player number is not a whole number above 0";
+    QTest::newRow("one number twice") << QByteArray("5,a,one\r\n005,b,two\r\n")
+                                      << QStringList{existing, "5|B|Two|BT|EDIT|"} << "2 players imported!";
+}
+
+void TestPlayerCsv::importDomestic()
+{
+    db::Connection c = m_database->connect();
+    c.insert(QStringLiteral("players"), db::Row()
+                                            .set(QStringLiteral("player_number"), QStringLiteral("0042"))
+                                            .set(QStringLiteral("first_name"), QStringLiteral("Old"))
+                                            .set(QStringLiteral("last_name"), QStringLiteral("Name"))
+                                            .set(QStringLiteral("soundex"), QStringLiteral("O4N5"))
+                                            .set(QStringLiteral("last_update_type"), QStringLiteral("SYNC")));
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, players);
+    QFETCH(QString, message);
+    const QString path = WriteBytes(m_files->path(), QStringLiteral("players.csv"), file);
+
+    const QList<ShownMessage> shown = runImport(path);
+
+    QCOMPARE(Players(c, {QStringLiteral("soundex"), QStringLiteral("last_update_type"), QStringLiteral("street")}),
+             players);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown[0].text.startsWith(QStringLiteral("Ready to import ")), qPrintable(shown[0].text));
+    QCOMPARE(shown[1].text, message);
+    QCOMPARE(mMain::LastImportFolder, m_files->path() + u'/');
+}
+
+void TestPlayerCsv::importInternational()
+{
+    mMain::SystemStyle = QStringLiteral("VELD");
+    db::Connection c = m_database->connect();
+    c.execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = ?"), {10});
+    AddPlayer(c, QStringLiteral("11"), QStringLiteral("Has"), QStringLiteral("Eleven"));
+    const QString path = WriteBytes(m_files->path(), QStringLiteral("players.csv"),
+                                    "Alias,First Name,Last Name,Email,Residence\r\n"
+                                    "ace,same,NAME,ACE@X.COM,new zealand\r\n"
+                                    "deuce,same,name\r\n");
+
+    const QList<ShownMessage> shown = runImport(path);
+
+    QCOMPARE(shown.last().text, QStringLiteral("3 players imported!"));
+    QCOMPARE(Players(c, {QStringLiteral("nickname"), QStringLiteral("email"), QStringLiteral("street"),
+                         QStringLiteral("gender"), QStringLiteral("source")}),
+             QStringList({"11|Has|Eleven|||||",
+                          "12|First Name|Last Name|Alias|email|Residence|Male|Import",
+                          "13|Same|Name|ace|ace@x.com|New Zealand|Male|Import",
+                          "14|Same|Name|deuce|||Male|Import"}));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT player_number FROM playernumber")).toLongLong(), 14);
+    QCOMPARE(qint64(mMain::SelectedPlayerId), c.scalar(QStringLiteral("SELECT max(id) FROM players")).toLongLong());
+}
+
+void TestPlayerCsv::failureStopsTheRunAtItsLine()
+{
+    db::Connection c = m_database->connect();
+    RefuseInsert(c, QStringLiteral("players"), QStringLiteral("first_name"), QStringLiteral("Boom"));
+    PlayerImport settings;
+    settings.accessLevel = 3;
+    settings.linesPerWrite = 2;
+    const PlayerImportResult result =
+        ImportPlayers(settings, {"1,a,a", "2,b,b", "3,c,c", "", "4,boom,d", "5,e,e"});
+
+    QCOMPARE(result.imported, 2);
+    QVERIFY2(result.failure.startsWith(QStringLiteral("The import stopped at line 5 of the file:")),
+             qPrintable(result.failure));
+    QVERIFY2(result.failure.endsWith(QStringLiteral("The players of the lines before line 3 are saved.")),
+             qPrintable(result.failure));
+    QCOMPARE(Players(c), QStringList({"1|A|A", "2|B|B"}));
+}
+
+void TestPlayerCsv::accessLevel()
+{
+    PlayerImport settings;
+    settings.accessLevel = 2;
+    QVERIFY(ImportPlayers(settings, {"1,a,b"}).refused);
+    QVERIFY(ExportPlayers({2, false, QString(), QString()}, m_files->path() + QStringLiteral("/kivor.csv")).refused);
+    db::Connection c = m_database->connect();
+    QVERIFY(Players(c).isEmpty());
+}
+
+QTEST_MAIN(TestPlayerCsv)
+#include "tst_playercsv.moc"
