@@ -10,6 +10,7 @@
 #include "players/playerrecord.h"
 #include "receipts/buyin.h"
 #include "seating/tablerow.h"
+#include "seating/tournamenttables.h"
 #include "tournaments/tournamentrecord.h"
 
 #include <cmath>
@@ -148,20 +149,6 @@ std::optional<TableRow> namedTable(db::Connection &c, qint64 tournamentId, const
     return ReadTable(c, id.toLongLong());
 }
 
-qint64 AddImportTable(db::Connection &c, const TournamentRecord &t, const QString &name)
-{
-    c.exec(QStringLiteral("UPDATE tournament SET tables = COALESCE(tables, 0) + 1 WHERE id = ?"), {t.id});
-    TableRow table;
-    table.name = name;
-    table.tournamentId = t.id;
-    table.eventName = t.eventName;
-    table.date = t.date;
-    table.time = t.time;
-    table.noOfPlayers = t.seatsPerTable;
-    table.points = static_cast<double>(t.points);
-    return InsertTable(c, table);
-}
-
 class Registration {
 public:
     Registration(WriteSession &session, const TournamentImportSettings &s, qint64 tournamentId)
@@ -185,7 +172,7 @@ public:
                 return reject(QStringLiteral("Player not unique or not found"));
         }
         if (!table)
-            table = ReadTable(m_c, AddImportTable(m_c, m_t, fields[1]));
+            table = ReadTable(m_c, InsertTournamentTable(m_c, m_t, fields[1]));
         return RegisterImportedPlayer(players.first(), *table, seat);
     }
 

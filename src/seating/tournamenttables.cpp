@@ -73,18 +73,23 @@ TablesOutcome AddTournamentTable(int accessLevel, qint64 tournamentId, const QSt
         tournamentId, [&](db::Connection &c, const TournamentRecord &t) -> WriteStep<Nothing, TablesRefusal> {
             if (nameUsed(c, tournamentId, trimmed))
                 return Refused{TablesRefusal::NameUsed, {}};
-            c.exec(QStringLiteral("UPDATE tournament SET tables = COALESCE(tables, 0) + 1 WHERE id = ?"), {tournamentId});
-            TableRow table;
-            table.name = trimmed;
-            table.tournamentId = tournamentId;
-            table.eventName = t.eventName;
-            table.date = t.date;
-            table.time = t.time;
-            table.noOfPlayers = t.seatsPerTable;
-            table.points = static_cast<double>(t.points);
-            InsertTable(c, table);
+            InsertTournamentTable(c, t, trimmed);
             return Nothing();
         });
+}
+
+qint64 InsertTournamentTable(db::Connection &c, const TournamentRecord &t, const QString &name)
+{
+    c.exec(QStringLiteral("UPDATE tournament SET tables = COALESCE(tables, 0) + 1 WHERE id = ?"), {t.id});
+    TableRow table;
+    table.name = name;
+    table.tournamentId = t.id;
+    table.eventName = t.eventName;
+    table.date = t.date;
+    table.time = t.time;
+    table.noOfPlayers = t.seatsPerTable;
+    table.points = static_cast<double>(t.points);
+    return InsertTable(c, table);
 }
 
 TablesOutcome AddSeatsToTables(int accessLevel, qint64 tournamentId, int seats)

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+struct TournamentRecord;
+
 // The most seats a tournament table has.
 constexpr int MaxSeatsPerTable = 12;
 
@@ -35,6 +37,9 @@ QString CleanTableList(const QString &typed);
 // Adds a table of this name (trimmed) to the tournament: the tournament's tables count and the new
 // row, with every slot cleared and the tournament's seats per table, event, date, time and points.
 TablesOutcome AddTournamentTable(int accessLevel, qint64 tournamentId, const QString &name);
+
+// The same inside the caller's write session, with the name as given; answers the new row's id.
+qint64 InsertTournamentTable(db::Connection &connection, const TournamentRecord &tournament, const QString &name);
 
 // Adds seats to the tournament's seats per table and to every one of its tables, unless that
 // makes more than 12.
