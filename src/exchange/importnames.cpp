@@ -2,6 +2,7 @@
 
 #include "core/texthelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -42,20 +43,18 @@ QString NameKey(const QString &first, const QString &last)
 db::Condition ExactNameMatch(const db::Dialect &dialect, const SplitName &name)
 {
     const QString whole = name.first + name.last;
-    const QString firstIs = dialect.equalsIgnoringCase(QStringLiteral("first_name"));
     QStringList beginnings;
-    db::Condition match;
-    for (qsizetype length = 1; length <= whole.size(); ++length) {
-        beginnings << firstIs;
-        match.params << whole.left(length);
+    db::Condition firstName;
+    for (qsizetype length = 1; length <= std::max<qsizetype>(1, whole.size()); ++length) {
+        beginnings << dialect.equalsIgnoringCase(QStringLiteral("first_name"));
+        firstName.params << whole.left(length);
     }
-    if (beginnings.isEmpty())
-        beginnings << firstIs;
+    firstName.sql = beginnings.join(QStringLiteral(" OR "));
+    db::Condition match;
     match.sql = QStringLiteral("(%1) AND %2").arg(
-        beginnings.join(QStringLiteral(" OR ")),
+        firstName.sql,
         dialect.equalsIgnoringCase(dialect.concat({QStringLiteral("first_name"), QStringLiteral("last_name")})));
-    if (match.params.isEmpty())
-        match.params << whole;
+    match.params = firstName.params;
     match.params << whole;
     return match;
 }

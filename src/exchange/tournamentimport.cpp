@@ -254,10 +254,9 @@ private:
 LineStep qualifierLine(db::Connection &c, qint64 tournamentId, const QStringList &fields)
 {
     const SplitName name = SplitPlayerName(fields[0]);
-    const db::Dialect &d = c.dialect();
     if (c.scalar(QStringLiteral("SELECT 1 FROM qualifiers WHERE tourny_id = ? AND ") +
-                     d.equalsIgnoringCase(QStringLiteral("first_name")) + QStringLiteral(" AND ") +
-                     d.equalsIgnoringCase(QStringLiteral("last_name")),
+                     c.dialect().equalsIgnoringCase(QStringLiteral("first_name")) + QStringLiteral(" AND ") +
+                     c.dialect().equalsIgnoringCase(QStringLiteral("last_name")),
                  {tournamentId, name.first, name.last})
             .isValid())
         return reject(QStringLiteral("Already imported"));
@@ -310,7 +309,8 @@ std::optional<PlaceRow> placeRow(db::Connection &c, const QString &table, qint64
     const bool prizes = table == QLatin1String("prizes");
     db::Query q = c.select(QStringLiteral("SELECT id, %1, player_id FROM %2 WHERE tournament_id = ? AND place = ? "
                                           "ORDER BY id LIMIT 1")
-                               .arg(prizes ? QStringLiteral("amount") : QStringLiteral("points"), db::Identifier(table)),
+                               .arg(db::Identifier(prizes ? QStringLiteral("amount") : QStringLiteral("points")),
+                                    db::Identifier(table)),
                            {tournamentId, place});
     if (!q.next())
         return std::nullopt;
