@@ -26,15 +26,10 @@ constexpr int Tables = 600;
 constexpr int Seats = 10;
 constexpr int Workstations = 6;
 
-qint64 openingNanoseconds = 0;
-
 // What the desk runs from Pay to the commit.
 bool PayAndCommit(const BuyInSale &sale)
 {
-    QElapsedTimer opening;
-    opening.start();
-    db::Connection connection;
-    openingNanoseconds += opening.nsecsElapsed();
+    db::Connection &connection = db::ReadConnection();
     if (!CheckBuyInSeats(connection, sale).isEmpty() || !EntryFindings(connection, sale).isEmpty())
         return false;
     return SellBuyIn(sale).done();
@@ -110,7 +105,6 @@ void Benchmark(db::Engine engine, int sales)
     qint64 saleTime = 0, bareTime = 0;
     int timed = 0, refused = 0;
     QElapsedTimer clock;
-    openingNanoseconds = 0;
     for (int done = 0; done < sales; done += batch) {
         clock.start();
         for (int i = 0; i < batch; ++i)
@@ -144,11 +138,8 @@ void Benchmark(db::Engine engine, int sales)
     const double bare = static_cast<double>(bareTime) / timed;
     std::printf("%s, %d tables of %d seats, %d sales per run\n", engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL",
                 Tables, Seats, sales);
-    const double opening = openingNanoseconds / 1e6 / timed;
     std::printf("  one workstation alone:    %.2f ms a sale, %.2f ms a bare write session: %.2fx (%d refused)\n", sale,
                 bare, sale / qMax(0.001, bare), refused);
-    std::printf("    of a sale, opening the desk's connection for its checks: %.2f ms; the rest %.2fx the bare session\n",
-                opening, (sale - opening) / qMax(0.001, bare));
     std::printf("  %d workstations at once:  %.2f ms a sale in all (%d of %d sold, %d questions, receipts %s)\n",
                 Workstations, static_cast<double>(slowest) / qMax(1, sold), sold, Workstations * sales, questions,
                 unique && counted ? "unique and gapless" : "NOT GAPLESS");

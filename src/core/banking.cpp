@@ -39,6 +39,6 @@ void AddToBanking(WriteSession &session, Currency amount)
 
 qint32 CountTransactions()
 {
-    db::Connection connection;
+    db::Connection &connection = db::ReadConnection();
     return static_cast<qint32>(connection.scalar(QStringLiteral("SELECT count(*) FROM transactions")).toLongLong());
 }

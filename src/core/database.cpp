@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
 
 namespace db {
 
@@ -336,7 +337,7 @@ const QSqlRecord &Query::record() const
 {
     // A record read before the engine knows the columns is empty: it is not kept.
     if (!m_record || m_record->isEmpty())
-        m_record = m_query.record();
+        m_record = m_query->record();
     return *m_record;
 }
 
@@ -355,7 +356,7 @@ QVariant Query::value(const QString &column) const
     const int index = indexOf(column);
     if (index < 0)
         throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(column));
-    return m_query.value(index);
+    return m_query->value(index);
 }
 
 bool Query::isNull(const QString &column) const
@@ -451,7 +452,8 @@ Connection Connection::createSqliteFile(const QString &path)
 
 Connection::Connection(Connection &&other) noexcept
     : m_name(std::move(other.m_name)), m_dialect(other.m_dialect), m_settings(std::move(other.m_settings)),
-      m_inTransaction(other.m_inTransaction), m_sessionLockTimeout(other.m_sessionLockTimeout)
+      m_inTransaction(other.m_inTransaction), m_lastStatementFailed(other.m_lastStatementFailed),
+      m_sessionLockTimeout(other.m_sessionLockTimeout), m_selects(std::move(other.m_selects))
 {
     other.m_name.clear();
     other.m_inTransaction = false;
@@ -569,6 +571,7 @@ QSqlQuery Connection::unprepared(const QString &sql)
 QSqlQuery Connection::finished(QSqlQuery query, bool ok)
 {
     statementsSent.fetchAndAddRelaxed(1);
+    m_lastStatementFailed = !ok;
     if (!ok) {
         const QSqlError error = query.lastError();
         throw DbError(describe(error), error.nativeErrorCode(), isBusyError(error, engine())).about(m_settings);
@@ -578,7 +581,18 @@ QSqlQuery Connection::finished(QSqlQuery query, bool ok)
 
 Query Connection::select(const QString &sql, const QVariantList &params)
 {
-    return Query(prepared(sql, params));
+    auto query = std::make_shared<QSqlQuery>(prepared(sql, params));
+    m_selects.push_back(query);
+    return Query(std::move(query));
+}
+
+bool Connection::isReading()
+{
+    std::erase_if(m_selects, [](const std::weak_ptr<QSqlQuery> &select) { return select.expired(); });
+    return std::any_of(m_selects.begin(), m_selects.end(), [](const std::weak_ptr<QSqlQuery> &select) {
+        const std::shared_ptr<QSqlQuery> query = select.lock();
+        return query && query->isActive() && query->at() != QSql::AfterLastRow;
+    });
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
@@ -724,6 +738,58 @@ void Connection::setSessionLockTimeout(int milliseconds)
         throw DbError(QStringLiteral("A session setting is changed inside a transaction."));
     unprepared(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
     m_sessionLockTimeout = milliseconds;
+}
+
+// --- The kept read connections ---
+
+namespace {
+
+struct KeptReads {
+    mMain::ConnectionSettings settings;
+    std::vector<std::unique_ptr<Connection>> connections;
+    // Renewed connections, kept a little longer for references taken before the renewal.
+    std::deque<std::unique_ptr<Connection>> retired;
+};
+
+thread_local KeptReads keptReads;
+
+void Retire(std::unique_ptr<Connection> connection)
+{
+    keptReads.retired.push_back(std::move(connection));
+    while (keptReads.retired.size() > 4)
+        keptReads.retired.pop_front();
+}
+
+}  // namespace
+
+Connection &ReadConnection()
+{
+    KeptReads &kept = keptReads;
+    if (!(kept.settings == mMain::ConnectionString)) {
+        CloseReadConnection();
+        kept.settings = mMain::ConnectionString;
+    }
+    std::vector<std::unique_ptr<Connection>> &connections = kept.connections;
+    for (auto it = connections.begin(); it != connections.end();) {
+        if ((*it)->lastStatementFailed()) {
+            Retire(std::move(*it));
+            it = connections.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const std::unique_ptr<Connection> &connection : connections) {
+        if (!connection->isReading() && !connection->inTransaction())
+            return *connection;
+    }
+    connections.push_back(std::make_unique<Connection>(kept.settings));
+    return *connections.back();
+}
+
+void CloseReadConnection()
+{
+    keptReads.connections.clear();
+    keptReads.retired.clear();
 }
 
 // --- Transaction ---

@@ -1,7 +1,7 @@
 #pragma once
-// The one database layer. Every operation opens its own Connection from mMain::ConnectionString,
-// runs SELECT/DELETE text with bound values, adds and changes rows by column name, and closes it;
-// writes go through the write session instead, which keeps its connection (core/writelock.h).
+// The one database layer. Reads go through the connection their thread keeps (ReadConnection);
+// they run SELECT text with bound values. Writes go through the write session, which keeps a
+// connection of its own (core/writelock.h) and adds and changes rows by column name.
 // Every value goes to the engine as a bound parameter; the few differences between SQLite and
 // PostgreSQL live in Dialect.
 
@@ -15,8 +15,10 @@
 #include <QTime>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace db {
 
@@ -110,12 +112,12 @@ private:
 // The rows of a SELECT, read forward; column names are matched without regard to case.
 class Query {
 public:
-    explicit Query(QSqlQuery query) : m_query(std::move(query)) {}
-    bool next() { return m_query.next(); }
+    explicit Query(std::shared_ptr<QSqlQuery> query) : m_query(std::move(query)) {}
+    bool next() { return m_query->next(); }
     bool hasColumn(const QString &column) const;
     bool isNull(const QString &column) const;
     QVariant value(const QString &column) const;
-    QVariant value(int index) const { return m_query.value(index); }
+    QVariant value(int index) const { return m_query->value(index); }
     QString text(const QString &column) const;
     qint64 integer(const QString &column) const;
     double number(const QString &column) const;
@@ -124,12 +126,13 @@ public:
     QDate date(const QString &column) const;
     QTime time(const QString &column) const;
     QStringList columns() const;
-    QSqlQuery &raw() { return m_query; }
+    QSqlQuery &raw() { return *m_query; }
 
 private:
     int indexOf(const QString &column) const;
     const QSqlRecord &record() const;
-    QSqlQuery m_query;
+    // Shared with the connection, which so knows whether rows are still being read from it.
+    std::shared_ptr<QSqlQuery> m_query;
     // The names of the result's columns, read once: building them anew for every value read by
     // name costs more than the reads themselves on wide rows.
     mutable std::optional<QSqlRecord> m_record;
@@ -192,6 +195,12 @@ public:
 
     QSqlDatabase database() const;
 
+    // Whether a SELECT of this connection still has rows to be read: a further statement on the
+    // connection must not run meanwhile (PostgreSQL would drop the unread rows).
+    bool isReading();
+    // Whether the last statement failed: the connection may be broken.
+    bool lastStatementFailed() const { return m_lastStatementFailed; }
+
 private:
     Connection(const QString &name, Engine engine);
     void openSqlite(const mMain::ConnectionSettings &settings, bool mustExist);
@@ -206,8 +215,20 @@ private:
     Dialect m_dialect;
     mMain::ConnectionSettings m_settings;  // what failures name
     bool m_inTransaction = false;
+    bool m_lastStatementFailed = false;
     int m_sessionLockTimeout = 0;
+    std::vector<std::weak_ptr<QSqlQuery>> m_selects;  // the SELECTs handed out, while they live
 };
+
+// This thread's kept connection for reads, opened at its first use and kept while the settings
+// stay the same: screens and reports read without opening a connection each time. A read nested
+// inside another's unread rows gets a further kept connection. After a failed statement the next
+// call opens a fresh one (the server may have gone); a reference held from before stays usable
+// until the next few renewals.
+Connection &ReadConnection();
+// Closes this thread's kept read connections; whatever replaces the database under the program
+// must call it.
+void CloseReadConnection();
 
 // Rolls back unless committed, so every path out of an operation ends its transaction.
 class Transaction {

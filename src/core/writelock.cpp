@@ -241,6 +241,7 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         throw std::logic_error("This workstation already holds the write lock.");
     if (forUpgrade) {
         CloseKeptWriteConnection();
+        db::CloseReadConnection();
         db::Connection &connection = m_upgradeConnection.emplace(mMain::ConnectionString);
         // The upgrade, which makes the lock table and row, goes on without them.
         const bool hasLockRow = connection.tableExists(QStringLiteral("lock"));

@@ -71,7 +71,7 @@ bool LockDatabase(WriteSession &session, bool take, LockWait wait = LockWait::As
 // The write session of the schema upgrade: as LockDatabase, and it also keeps other upgrades out,
 // so two workstations starting together upgrade one after the other. Works before the lock table
 // exists, and leaves the lock row as it is. It runs on a connection of its own and closes the
-// kept one, so sessions after it open theirs on the upgraded tables.
+// kept ones, write and read, so what follows opens its own on the upgraded tables.
 bool LockDatabaseForUpgrade(WriteSession &session);
 
 // How a take waits. One try waits up to tryWaitMilliseconds for the holder to finish, so sessions

@@ -327,7 +327,7 @@ InFiles GetInFiles(const SyncSettings &s)
         return SyncFileDay(a) < SyncFileDay(b);
     });
     try {
-        db::Connection c;
+        db::Connection &c = db::ReadConnection();
         for (const QString &name : std::as_const(candidates)) {
             if (name.size() > SyncFileNameLimit) {
                 in.notes << fileNote(name, QStringLiteral("name longer than %1 characters, not fetched").arg(SyncFileNameLimit));
@@ -376,7 +376,7 @@ OutgoingOutcome DataOut(const SyncSettings &s, const QDate &lastSync, const Sync
 
     QList<SyncPlayer> players;
     try {
-        db::Connection c;
+        db::Connection &c = db::ReadConnection();
         players = changedPlayers(c, lastSync);
     } catch (const db::DbError &error) {
         return {OutgoingStatus::Stopped, error.description()};
@@ -507,7 +507,7 @@ DataSyncResult RunDataSync(const SyncSettings &s, const SyncProgress &progress)
     result.notes << in.notes;
     QDate lastSync;
     try {
-        db::Connection c;
+        db::Connection &c = db::ReadConnection();
         lastSync = ReadLastSyncDate(c);
     } catch (const db::DbError &error) {
         result.messages.append({error.description(), MsgIcon::Exclamation});

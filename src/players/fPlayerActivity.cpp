@@ -92,7 +92,7 @@ void fPlayerActivity::FillActivity()
     m_rows->removeRows(0, m_rows->rowCount());
     PlayerActivity activity;
     try {
-        db::Connection connection(mMain::ConnectionString);
+        db::Connection &connection = db::ReadConnection();
         activity = ReadPlayerActivity(connection, m_playerId, mMain::SystemStyle);
     } catch (const db::DbError &error) {
         UnicodeMsgBox(QStringLiteral("The player's activity could not be read.\n\n") + error.description(),

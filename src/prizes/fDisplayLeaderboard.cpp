@@ -173,7 +173,7 @@ void fDisplayLeaderboard::FillLeaderboardDisplay()
     }
     QList<LeaderboardEntry> entries;
     try {
-        db::Connection c(mMain::ConnectionString);
+        db::Connection &c = db::ReadConnection();
         entries = LoadLeaderboard(c, m_choice());
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);

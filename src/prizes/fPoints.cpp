@@ -126,7 +126,7 @@ void fPoints::ScreenActivated()
 void fPoints::FillList()
 {
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         FillGameList(lstMultitable, c, TournamentGamesStatement(true), QStringLiteral("event_name"),
                      QStringLiteral("buy_in"));
     } catch (const db::DbError &error) {
@@ -141,7 +141,7 @@ void fPoints::ShowPointsList()
         return;
     Text1->hide();
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         const PointsTournament t = LoadPointsTournament(c, TournamentId);
         if (t.found) {
             Tournament = t;
@@ -216,7 +216,7 @@ void fPoints::UpdateGridAmts(int row)
 void fPoints::SaveGrid(int row)
 {
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         if (SavePointsPlace(c, TournamentId, Places.at(row)))
             return;
     } catch (const db::DbError &error) {

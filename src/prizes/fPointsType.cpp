@@ -78,7 +78,7 @@ void fPointsType::FillPointsSeriesList()
     startNewSeries();
     SuspendRedraw(List1);
     try {
-        db::Connection c(mMain::ConnectionString);
+        db::Connection &c = db::ReadConnection();
         for (const PointsSeries &series : LoadPointsSeries(c)) {
             auto *item = new QListWidgetItem(series.name, List1);
             item->setData(Qt::UserRole, series.id);
@@ -93,7 +93,7 @@ void fPointsType::FillPointsSeriesList()
 void fPointsType::SavePointsSeries()
 {
     try {
-        db::Connection c(mMain::ConnectionString);
+        db::Connection &c = db::ReadConnection();
         if (::SavePointsSeries(c, SelectedId, Text1->text()) == 0)
             UnicodeMsgBox(QStringLiteral("This points series no longer exists."), MsgButtons::Ok, MsgIcon::Information,
                           QString(), this);
@@ -108,7 +108,7 @@ void fPointsType::DeletePointsSeries()
 {
     if (SelectedId != 0) {
         try {
-            db::Connection c(mMain::ConnectionString);
+            db::Connection &c = db::ReadConnection();
             if (::DeletePointsSeries(c, SelectedId) == SeriesDeletion::InUse)
                 UnicodeMsgBox(QStringLiteral("Cannot delete this points series\ntransactions have been entered"),
                               MsgButtons::Ok, MsgIcon::Information, QString(), this);

@@ -163,7 +163,7 @@ void fPrize::takeHandOver()
     HandOverSelection.clear();
     QString game, number;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         db::Query q = connection.select(QStringLiteral("SELECT t.player_id, t.tournament_id, t.table_id, p.player_number "
                                                        "FROM transactions t JOIN players p ON p.id = t.player_id "
                                                        "WHERE t.transaction_no = ? ORDER BY t.id LIMIT 1"),
@@ -198,7 +198,7 @@ void fPrize::UpdateDisplay()
     // Another player's games and places are not his.
     resetChoice();
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         fillGames(cMultiTable, PlayerTournaments(connection, SelectedPlayerId));
         fillGames(cSingleTable, PlayerSingleTables(connection, SelectedPlayerId));
     } catch (const db::DbError &error) {
@@ -224,7 +224,7 @@ void fPrize::gameChosen(bool singleTable)
     const qint64 id = list->currentData().toLongLong();
     QList<DeskPlace> places;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         places = singleTable ? SingleTablePlaces(connection, id) : TournamentPlaces(connection, id);
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
@@ -265,7 +265,7 @@ void fPrize::placeChosen()
         return;
     ChosenPlace chosen;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         chosen = ChoosePlace(connection, GameTournamentId, m_places.at(index));
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
@@ -294,7 +294,7 @@ void fPrize::ProcessPrize()
     payment.staffName = StaffName;
     payment.accessLevel = AccessLevel;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         for (const QString &question : PriorAwardQuestions(connection, payment)) {
             if (UnicodeMsgBox(question, MsgButtons::OkCancel, MsgIcon::Information, QString(), this) != MsgResult::Ok)
                 return;

@@ -89,7 +89,7 @@ void fPrizePool::CalculatePrizePool()
     if (TournamentId == 0)
         return;
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         const TournamentPool t = CalculateTournamentPool(c, TournamentId, SystemStyle);
         Game = PrizeGame{TournamentId, 0, t.eventName, QString()};
         Label19->setText(t.eventName);

@@ -62,7 +62,7 @@ void fPrizePoolSingle::CalculateSinglePrizePool()
     if (TableId < 1)
         return;
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         const SingleTablePool t = CalculateSingleTablePool(c, TableId, SystemStyle);
         Game = PrizeGame{0, TableId, t.eventName, t.name};
         Label19->setText(t.name + QStringLiteral(" - ") + FormatTime(t.time) + QStringLiteral(" - ") + CurrencySymbol +

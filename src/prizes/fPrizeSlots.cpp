@@ -94,7 +94,7 @@ void fPrizeSlots::ScreenActivated()
 void fPrizeSlots::FillList()
 {
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         FillGameList(List1, c, SlotsGamesStatement(Now().date()), QStringLiteral("name"),
                      QStringLiteral("single_buy_in"));
     } catch (const db::DbError &error) {
@@ -127,7 +127,7 @@ void fPrizeSlots::ShowSlotsScores()
         return;
     QList<SlotsScore> scores;
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         GameCaption = SlotsGameCaption(c, SelectedTableId);
         scores = LoadSlotsScores(c, SelectedTableId);
     } catch (const db::DbError &error) {
@@ -180,7 +180,7 @@ void fPrizeSlots::WriteSheet()
 void fPrizeSlots::PrintScores()
 {
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         const QList<SlotsScore> ranked = RankSlotsScores(c, SelectedTableId);
         SelectReceiptPrinter();
         PrintSlotsScores(GameCaption, ranked);

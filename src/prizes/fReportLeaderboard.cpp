@@ -42,7 +42,7 @@ fReportLeaderboard::fReportLeaderboard()
 
     Combo1->addItem(QStringLiteral("All"), -1);
     try {
-        db::Connection c(mMain::ConnectionString);
+        db::Connection &c = db::ReadConnection();
         for (const PointsSeries &series : LoadPointsSeries(c))
             Combo1->addItem(series.name, series.id);
     } catch (const db::DbError &error) {

@@ -98,7 +98,7 @@ void PrizePoolScreen::FillGames(const QString &statement, const QVariantList &pa
                                 const QString &priceColumn, bool reversed)
 {
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         FillGameList(GameList, c, {statement, params}, nameColumn, priceColumn, reversed);
     } catch (const db::DbError &error) {
         ShowFailure(error);
@@ -150,7 +150,7 @@ void PrizePoolScreen::showBalance()
 void PrizePoolScreen::saveGrid()
 {
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         SavePrizePlaces(c, Game, Grid.places);
     } catch (const db::DbError &error) {
         ShowFailure(error);

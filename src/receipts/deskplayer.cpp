@@ -42,7 +42,7 @@ std::optional<FoundPlayer> LookUpTypedPlayer(const QString &typed, QWidget *owne
 {
     std::optional<FoundPlayer> player;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         player = FindPlayerByNumber(connection, typed);
     } catch (const db::DbError &) {
         // Told as a number not found.

@@ -110,7 +110,7 @@ void fChipCount::ClearDisplay()
 void fChipCount::fillEventList()
 {
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         const db::Condition open = OpenTournaments(HideTourny, Now().date());
         db::Query q = connection.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament "
                                                        "WHERE %1 AND type = ? ORDER BY date ASC, id")
@@ -161,7 +161,7 @@ void fChipCount::ProcessChipCount()
     ChipCountCheck check = ChipCountGuard(entry);
     if (!check) {
         try {
-            db::Connection connection;
+            db::Connection &connection = db::ReadConnection();
             check = CheckChipCountSeat(connection, entry);
         } catch (const db::DbError &error) {
             UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);

@@ -249,7 +249,7 @@ void fReceipt::ClearDisplay()
     enableSale(true);
 
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         fillTournamentList(connection);
         fillSingleTableList(connection);
     } catch (const db::DbError &error) {
@@ -364,7 +364,7 @@ void fReceipt::TournamentBuyin()
     showFppOffer(false);
     Label4->setText(partsByLine(cMultitable->currentText()));
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         if (const auto tournament = ReadTournament(connection, cMultitable->currentData().toLongLong())) {
             DuplicatesAllowed = tournament->duplicate;
             showFppOffer(PointsCover(FppBalance, tournament->buyIn, FppValue));
@@ -388,7 +388,7 @@ void fReceipt::SingleTableBuyin()
     EntryCost = cSingletable->currentData(EntryCostRole).value<Currency>();
     EventChosen = true;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         if (const auto table = ReadTable(connection, SingleTableId)) {
             DuplicatesAllowed = table->singleDuplicate;
             showFppOffer(PointsCover(FppBalance, table->singleBuyIn, FppValue));
@@ -466,7 +466,7 @@ void fReceipt::newOrEditPlayer()
         return;
     }
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         if (const auto player = ReadPlayer(connection, SelectedPlayerId))
             lookUpNumber(player->playerNumber);
     } catch (const db::DbError &error) {
@@ -478,7 +478,7 @@ void fReceipt::ShowQualifierFrame()
 {
     bool any = false;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         any = connection
                   .scalar(QStringLiteral("SELECT 1 FROM qualifiers WHERE tourny_id = ? LIMIT 1"),
                           {cMultitable->currentData().toLongLong()})
@@ -496,7 +496,7 @@ void fReceipt::FillQualifierList(const QString &filter)
         return;
     QualifierId = 0;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         // The typed text is bound, never part of the statement.
         db::Condition names{QStringLiteral("1 = 1"), {}};
         if (!filter.isEmpty()) {
@@ -539,7 +539,7 @@ void fReceipt::qualifierPicked()
     QualifierId = item->data(Qt::UserRole).toLongLong();
     QString number;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         SelectedPlayerId = static_cast<qint32>(
             connection.scalar(QStringLiteral("SELECT player_id FROM qualifiers WHERE id = ?"), {QualifierId}).toLongLong());
         number = connection.scalar(QStringLiteral("SELECT player_number FROM players WHERE id = ?"), {SelectedPlayerId})
@@ -562,7 +562,7 @@ bool fReceipt::passesPrechecks(BuyInSale &sale)
 {
     bool manual = false;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         if (const QString seats = CheckBuyInSeats(connection, sale); !seats.isEmpty()) {
             UnicodeMsgBox(seats, MsgButtons::Ok, MsgIcon::Information, QString(), this);
             return false;

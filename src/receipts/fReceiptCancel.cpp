@@ -132,7 +132,7 @@ void fReceiptCancel::FindReceiptToCancel()
     setButtonsEnabled(false);
     CancelLookUp lookUp;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         lookUp = LookUpReceiptToCancel(connection, receiptNo);
     } catch (const db::DbError &error) {
         setButtonsEnabled(true);

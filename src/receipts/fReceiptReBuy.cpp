@@ -129,7 +129,7 @@ void fReceiptReBuy::ResetBulkForm()
         cMultitable->clear();
     }
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         db::Query q = connection.select(QStringLiteral("SELECT id, event_name, date, time FROM tournament "
                                                        "WHERE date >= ? AND closed = ? AND type <> ? ORDER BY date ASC, id"),
                                         {Now().date(), false, tournamenttype::ChipCount});
@@ -157,7 +157,7 @@ void fReceiptReBuy::ShowBulkTournament()
     lHead->setText(cMultitable->currentText());
     ChosenTournamentId = cMultitable->currentData().toLongLong();
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         if (const auto tournament = ReadTournament(connection, ChosenTournamentId)) {
             m_rebuyPrice = tournament->reBuy;
             m_addonPrice = tournament->addon;

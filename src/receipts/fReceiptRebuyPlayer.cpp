@@ -166,7 +166,7 @@ void RebuyDesk::UpdateDisplay()
     if (!player->lookUp())
         return;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         const QList<EligibleTournament> tournaments = EligibleTournaments(connection, m_kind, SelectedPlayerId);
         const QSignalBlocker quiet(cMultitable);
         SuspendRedraw(cMultitable);
@@ -195,7 +195,7 @@ void RebuyDesk::takeHandOver()
     qint64 tournament = 0;
     QString number;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         db::Query q = connection.select(QStringLiteral("SELECT j.tournament_id, p.player_number FROM transactions j "
                                                        "JOIN players p ON p.id = j.player_id "
                                                        "WHERE j.transaction_no = ? ORDER BY j.id LIMIT 1"),
@@ -227,7 +227,7 @@ void RebuyDesk::tournamentChosen()
     TournamentId = cMultitable->currentData().toLongLong();
     RebuyChoice choice;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         choice = ReadRebuyChoice(connection, m_kind, TournamentId, SelectedPlayerId);
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);

@@ -107,7 +107,7 @@ void fReceiptReprint::FindReceiptToReprint()
         return;
     ReprintLookUp lookUp;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         lookUp = LookUpReceiptToReprint(connection, receiptNo);
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
@@ -137,7 +137,7 @@ void fReceiptReprint::ReprintReceipt()
     }
     std::optional<StoredReceipt> row;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         row = ReadStoredReceipt(connection, ReceiptNumberValue(tReceipt->text()));
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
@@ -160,7 +160,7 @@ void fReceiptReprint::openRegistration(qint64 rowId, qint64 playerId)
     m_playerId = playerId;
     std::optional<LatePlayer> player;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         player = ReadLatePlayer(connection, playerId);
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);

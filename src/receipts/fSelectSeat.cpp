@@ -64,7 +64,7 @@ fSelectSeat::fSelectSeat(QWidget *parent)
 
     const auto tournamentId = static_cast<qint64>(LeadingNumber(HandOverSelection));
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         if (const auto tournament = ReadTournament(connection, tournamentId))
             Label3->setText(tournament->eventName);
         const QSignalBlocker quiet(cmbTable);
@@ -85,7 +85,7 @@ void fSelectSeat::FillSeats()
     if (cmbTable->currentIndex() < 0)
         return;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         for (const int seat : VacantSeats(connection, cmbTable->currentData().toLongLong()))
             cmbSeat->addItem(QString::number(seat));
     } catch (const db::DbError &error) {

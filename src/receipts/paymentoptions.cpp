@@ -56,7 +56,7 @@ QStringList ReadPaymentColumns()
 {
     QStringList columns;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         db::Query q = connection.select(QStringLiteral("SELECT payment_1, payment_2, payment_3, payment_4, payment_5, "
                                                        "payment_6, payment_7 FROM config ORDER BY id LIMIT 1"));
         if (q.next()) {

@@ -60,7 +60,7 @@ LateRegistrationResult RegisterLatePlayerNumber(const LateRegistration &r)
         return LateRegistrationResult::refused(LateRegistrationRefusal::NotAllowed,
                                                {SecurityRefusal(QStringLiteral("save players"))});
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         if (const QStringList problems = ValidateLateRegistration(connection, r); !problems.isEmpty())
             return LateRegistrationResult::refused(LateRegistrationRefusal::Invalid, problems);
     } catch (const db::DbError &error) {

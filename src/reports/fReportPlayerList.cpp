@@ -45,7 +45,7 @@ void PickerReportScreen::FillPickers()
 {
     ReportPickerLists lists;
     try {
-        db::Connection connection(mMain::ConnectionString);
+        db::Connection &connection = db::ReadConnection();
         lists = ReadReportPickers(connection, {Check1->isChecked(), mMain::HideTourny, Now().date(), m_withChipCounts});
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);

@@ -84,7 +84,7 @@ void RunExcelReport(QWidget *screen, const ExcelReport &report)
     try {
         Workbook book(report.fileStem);
         {
-            db::Connection connection(mMain::ConnectionString);
+            db::Connection &connection = db::ReadConnection();
             report.write(book, connection);
         }
         path = book.save();

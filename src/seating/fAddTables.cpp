@@ -168,7 +168,7 @@ void fAddTables::FillTableList()
         const QSignalBlocker quiet(List1);
         List1->clear();
         try {
-            db::Connection c(ConnectionString);
+            db::Connection &c = db::ReadConnection();
             for (const SingleTableLine &table : ListedSingleTables(c, SystemStyle, Now())) {
                 auto *entry = new QListWidgetItem(EventListLine(table.name, table.date, table.time, table.buyIn, this));
                 entry->setData(Qt::UserRole, table.id);
@@ -238,7 +238,7 @@ void fAddTables::ShowTableStatus()
     }
     std::optional<TableRow> table;
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         table = ReadTable(c, selectedTable());
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
@@ -303,7 +303,7 @@ void fAddTables::AddSingleTable()
                    false))
         return;
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         if (OpenSingleTableNamed(c, table.name, GamingDayOf(Now()))) {
             if (!confirmed(QStringLiteral("Table ") + table.name +
                                QStringLiteral(" is already being used\n\nDo you want to add it anyway?"),

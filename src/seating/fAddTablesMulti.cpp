@@ -279,7 +279,7 @@ void fAddTablesMulti::FillList()
         const QSignalBlocker quiet(lstMultitable);
         lstMultitable->clear();
         try {
-            db::Connection c(ConnectionString);
+            db::Connection &c = db::ReadConnection();
             const db::Condition open = OpenTournaments(HideTourny, Now().date());
             db::Query q = c.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 "
                                                   "ORDER BY date, id")
@@ -352,7 +352,7 @@ void fAddTablesMulti::ShowTournamentStatus()
         return;
     TournamentStatus status;
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         status = ReadTournamentStatus(c, SelectedTournamentId);
     } catch (const db::DbError &) {
         // The panel keeps what it showed; the buttons follow a tournament that cannot be read.
@@ -496,7 +496,7 @@ void fAddTablesMulti::DeleteTournamentTable()
         return;
     std::optional<qint64> tableId;
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         tableId = FindTournamentTable(c, SelectedTournamentId, name);
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
@@ -571,7 +571,7 @@ void fAddTablesMulti::FillSeatingMatrix(bool scrollToTop)
     }
     MatrixTableIds = {0};
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         const QList<MatrixLine> lines = ReadMatrixLines(c, SelectedTournamentId, seats);
         flxSeatGrid->setRowCount(static_cast<int>(lines.size()) + 2);
         int row = 1;

@@ -184,7 +184,7 @@ void fSeatingChartMulti::FillChartTournamentCombo()
     SuspendRedraw(cMultitable);
     cMultitable->clear();
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         db::Query q = [&] {
             if (Check1->isChecked())
                 return c.select(QStringLiteral("SELECT id, event_name, date, time FROM tournament "

@@ -169,7 +169,7 @@ void fSeatingChartSingle::BuildSingleChart(bool scrollToTop)
     const int columns = qMax(MinimumColumns, static_cast<int>(RoundHalfEven(containerWidth / GridWidth - 1)));
     unloadTables();
     try {
-        db::Connection c(ConnectionString);
+        db::Connection &c = db::ReadConnection();
         for (const TableRow &table : SingleTablesOfDay(c, DTPicker1->date(), Check1->isChecked())) {
             TableCount += 1;
             addTable(TableCount, columns, table);

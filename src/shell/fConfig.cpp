@@ -299,7 +299,7 @@ void fConfig::LoadOptions()
     fillPrinters();
     SystemOptions options;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         options = ReadSystemOptions(connection);
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);

@@ -79,7 +79,7 @@ fEmployeeProperties::fEmployeeProperties(QWidget *parent)
     else
         return;  // nothing to add or edit: OK does nothing
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         const StaffFields row = LoadStaffMember(connection, mode, mMain::EditRecordId);
         txtFirst->setText(row.firstName);
         txtLast->setText(row.lastName);

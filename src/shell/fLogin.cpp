@@ -90,7 +90,7 @@ fLogin::fLogin(fMain &main) : FormDialog(&main, "fLogin", InnerWidth, InnerHeigh
 void fLogin::fillStaffList()
 {
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         for (const StaffListItem &staff : ActiveStaff(connection))
             cList->addItem(staff.text, staff.id);
     } catch (const db::DbError &error) {
@@ -108,7 +108,7 @@ void fLogin::Command1_Click()
     }
     LoginAttempt attempt;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         attempt = AttemptLogin(connection, cList->currentData().toInt(), tPassword->text());
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Critical, QString(), this);

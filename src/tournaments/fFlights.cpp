@@ -107,7 +107,7 @@ void fFlights::FillFlights()
         lstFlights->clear();
     }
     try {
-        db::Connection connection(ConnectionString);
+        db::Connection &connection = db::ReadConnection();
         SuspendRedraw(lstFlights);
         for (const FlightLine &flight : OpenFlights(connection))
             newLine(lstFlights, flight.name, flight.id);
@@ -127,7 +127,7 @@ void fFlights::FillFlightTournaments()
     if (flightId == 0)
         return;
     try {
-        db::Connection connection(ConnectionString);
+        db::Connection &connection = db::ReadConnection();
         lblLinked->setText(FlightName(connection, flightId));
         for (const FlightTournamentLine &t : FlightTournaments(connection, flightId, HideTourny, Now().date()))
             newLine(lstTournaments, EventListLine(t.eventName, t.date, t.time, t.buyIn, this), t.id);
@@ -140,7 +140,7 @@ void fFlights::FillFlightsFromTournaments()
 {
     lstFlights->clear();
     try {
-        db::Connection connection(ConnectionString);
+        db::Connection &connection = db::ReadConnection();
         lstFlights->addItems(FlightNamesOfComingTournaments(connection, Now().date()));
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);

@@ -115,7 +115,7 @@ void fTournamentStats::ShowTournamentStats()
     if (m_tournyId == 0)
         return;
     try {
-        db::Connection connection(mMain::ConnectionString);
+        db::Connection &connection = db::ReadConnection();
         showFigures(ReadTournamentStats(connection, m_tournyId));
     } catch (const db::DbError &error) {
         // The labels keep what they showed; the reason goes where the date line stands.

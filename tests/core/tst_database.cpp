@@ -31,6 +31,7 @@ private Q_SLOTS:
     void moneySumsAreExact();
     void missingColumnIsAnError();
     void failuresSayWhatIsWrong();
+    void readConnectionIsKeptAndRenewed();
 };
 
 void TestDatabaseLayer::baseDatabaseContents()
@@ -405,6 +406,43 @@ void TestDatabaseLayer::failuresSayWhatIsWrong()
             QVERIFY(error.description().endsWith(error.driverText()));
             QCOMPARE(QString::fromStdString(error.what()), error.driverText());
         }
+    }
+}
+
+// Reads share one kept connection per thread; a read nested in another's unread rows gets one of
+// its own; the kept connection follows the settings, and a broken one fails once and is renewed.
+void TestDatabaseLayer::readConnectionIsKeptAndRenewed()
+{
+    TestDatabase database;
+    const QString count = QStringLiteral("SELECT count(*) FROM players");
+    for (const char *name : {"Ann", "Bob"})
+        database.connect().insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name)));
+    db::Connection &kept = db::ReadConnection();
+    QCOMPARE(&db::ReadConnection(), &kept);
+    {
+        db::Query outer = kept.select(QStringLiteral("SELECT first_name FROM players ORDER BY id"));
+        QVERIFY(outer.next());
+        db::Connection &nested = db::ReadConnection();
+        QVERIFY(&nested != &kept);
+        QCOMPARE(nested.scalar(count).toInt(), 2);
+        QVERIFY(outer.next());
+        QCOMPARE(outer.text(QStringLiteral("first_name")), QStringLiteral("Bob"));
+        QVERIFY(!outer.next());
+        QCOMPARE(&db::ReadConnection(), &kept);  // read to its end, the first is free again
+    }
+
+    TestDatabase other;  // the settings now name another database
+    QCOMPARE(db::ReadConnection().scalar(count).toInt(), 0);
+    mMain::ConnectionString = database.settings();
+    QCOMPARE(db::ReadConnection().scalar(count).toInt(), 2);
+
+    if (database.engine() == db::Engine::PostgreSQL) {
+        db::Connection &broken = db::ReadConnection();
+        const QVariant pid = broken.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        database.connect().scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        QVERIFY_THROWS_EXCEPTION(db::DbError, broken.scalar(count));
+        QCOMPARE(db::ReadConnection().scalar(count).toInt(), 2);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, broken.scalar(count));  // still there, still failing
     }
 }
 

@@ -85,6 +85,7 @@ TestDatabase::TestDatabase(db::Engine engine, bool withBaseTables)
 
 TestDatabase::~TestDatabase()
 {
+    db::CloseReadConnection();
     if (m_pgName.isEmpty())
         return;
     try {
