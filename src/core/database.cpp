@@ -333,6 +333,24 @@ Row &Row::set(const QString &column, const QVariant &value)
 
 // --- Query ---
 
+Query::~Query()
+{
+    // The rows not read are dropped, so the connection is free for its next statement.
+    if (m_query)
+        m_query->finish();
+}
+
+Query &Query::operator=(Query &&other) noexcept
+{
+    if (this != &other) {
+        if (m_query)
+            m_query->finish();
+        m_query = std::move(other.m_query);
+        m_record = std::move(other.m_record);
+    }
+    return *this;
+}
+
 const QSqlRecord &Query::record() const
 {
     // A record read before the engine knows the columns is empty: it is not kept.
@@ -453,7 +471,8 @@ Connection Connection::createSqliteFile(const QString &path)
 Connection::Connection(Connection &&other) noexcept
     : m_name(std::move(other.m_name)), m_dialect(other.m_dialect), m_settings(std::move(other.m_settings)),
       m_inTransaction(other.m_inTransaction), m_lastStatementFailed(other.m_lastStatementFailed),
-      m_sessionLockTimeout(other.m_sessionLockTimeout), m_selects(std::move(other.m_selects))
+      m_sessionLockTimeout(other.m_sessionLockTimeout), m_selects(std::move(other.m_selects)),
+      m_statements(std::move(other.m_statements))
 {
     other.m_name.clear();
     other.m_inTransaction = false;
@@ -463,6 +482,7 @@ Connection::~Connection()
 {
     if (m_name.isEmpty())
         return;
+    m_statements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
@@ -495,7 +515,7 @@ void Connection::openSqlite(const mMain::ConnectionSettings &settings, bool must
     if (!addCaseFolding(db))
         throw DbError(QStringLiteral("The SQLite driver gave no handle to add the case folding to."));
     // Touch the file so a file that is not a database fails here, not at the first query.
-    prepared(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }
 
 void Connection::useWriteAheadLog()
@@ -547,17 +567,52 @@ QVariant Connection::bindable(const QVariant &value) const
     }
 }
 
-QSqlQuery Connection::prepared(const QString &sql, const QVariantList &params)
+std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    if (ok) {
-        for (const QVariant &p : params)
-            query.addBindValue(bindable(p));
-        ok = query.exec();
+    std::shared_ptr<QSqlQuery> query = idleKeptStatement(sql);
+    const bool kept = query != nullptr;
+    if (!kept) {
+        query = std::make_shared<QSqlQuery>(database());
+        query->setForwardOnly(true);
     }
-    return finished(std::move(query), ok);
+    bool ok = kept || query->prepare(sql);
+    if (ok) {
+        for (int i = 0; i < params.size(); ++i)
+            query->bindValue(i, bindable(params.at(i)));
+        ok = query->exec();
+    }
+    if (!ok && kept) {
+        m_statements.remove(sql);
+        // Another workstation's upgrade changed a table the kept plan read: plan it afresh, where
+        // no transaction was aborted by the failure.
+        if (query->lastError().nativeErrorCode() == QLatin1String("0A000") && !m_inTransaction)
+            return prepared(sql, params);
+    }
+    if (ok && !kept)
+        keepStatement(sql, query);
+    finished(*query, ok);
+    return query;
+}
+
+// PostgreSQL plans a kept statement once per connection: running it again with new values saves
+// the prepare and the release, two of its three round trips. SQLite's statements are not kept:
+// its driver fails on a kept statement once another connection has changed the table's columns.
+std::shared_ptr<QSqlQuery> Connection::idleKeptStatement(const QString &sql)
+{
+    const auto found = m_statements.constFind(sql);
+    if (found == m_statements.constEnd() || found->use_count() > 1)
+        return nullptr;
+    (*found)->finish();
+    return *found;
+}
+
+void Connection::keepStatement(const QString &sql, const std::shared_ptr<QSqlQuery> &query)
+{
+    if (engine() != Engine::PostgreSQL || m_statements.contains(sql))
+        return;
+    if (m_statements.size() >= MaxKeptStatements)
+        m_statements.clear();
+    m_statements.insert(sql, query);
 }
 
 QSqlQuery Connection::unprepared(const QString &sql)
@@ -565,10 +620,11 @@ QSqlQuery Connection::unprepared(const QString &sql)
     QSqlQuery query(database());
     query.setForwardOnly(true);
     const bool ok = query.exec(sql);
-    return finished(std::move(query), ok);
+    finished(query, ok);
+    return query;
 }
 
-QSqlQuery Connection::finished(QSqlQuery query, bool ok)
+void Connection::finished(const QSqlQuery &query, bool ok)
 {
     statementsSent.fetchAndAddRelaxed(1);
     m_lastStatementFailed = !ok;
@@ -576,29 +632,41 @@ QSqlQuery Connection::finished(QSqlQuery query, bool ok)
         const QSqlError error = query.lastError();
         throw DbError(describe(error), error.nativeErrorCode(), isBusyError(error, engine())).about(m_settings);
     }
-    return query;
+}
+
+int Connection::changed(const std::shared_ptr<QSqlQuery> &query)
+{
+    const int rows = query->numRowsAffected();
+    query->finish();
+    return rows;
+}
+
+QVariant Connection::firstValue(const std::shared_ptr<QSqlQuery> &query)
+{
+    const QVariant value = query->next() ? query->value(0) : QVariant();
+    query->finish();
+    return value;
 }
 
 Query Connection::select(const QString &sql, const QVariantList &params)
 {
-    auto query = std::make_shared<QSqlQuery>(prepared(sql, params));
+    std::shared_ptr<QSqlQuery> query = prepared(sql, params);
     m_selects.push_back(query);
     return Query(std::move(query));
 }
 
 bool Connection::isReading()
 {
-    std::erase_if(m_selects, [](const std::weak_ptr<QSqlQuery> &select) { return select.expired(); });
-    return std::any_of(m_selects.begin(), m_selects.end(), [](const std::weak_ptr<QSqlQuery> &select) {
+    std::erase_if(m_selects, [](const std::weak_ptr<QSqlQuery> &select) {
         const std::shared_ptr<QSqlQuery> query = select.lock();
-        return query && query->isActive() && query->at() != QSql::AfterLastRow;
+        return !query || !query->isActive() || query->at() == QSql::AfterLastRow;
     });
+    return !m_selects.empty();
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepared(sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    return firstValue(prepared(sql, params));
 }
 
 int Connection::exec(const QString &sql, const QVariantList &params)
@@ -608,14 +676,14 @@ int Connection::exec(const QString &sql, const QVariantList &params)
         throw DbError(QStringLiteral("Not a change of rows: %1").arg(sql));
     if (changesRows(verb) && !hasCondition(sql))
         throw everyRowRefused(sql);
-    return prepared(sql, params).numRowsAffected();
+    return changed(prepared(sql, params));
 }
 
 int Connection::execOnEveryRow(const QString &sql, const QVariantList &params)
 {
     if (!changesRows(verbOf(sql)))
         throw DbError(QStringLiteral("Not an UPDATE or DELETE: %1").arg(sql));
-    return prepared(sql, params).numRowsAffected();
+    return changed(prepared(sql, params));
 }
 
 void Connection::execUnprepared(const QString &sql)
@@ -623,6 +691,9 @@ void Connection::execUnprepared(const QString &sql)
     const QString verb = verbOf(sql);
     if (verb == QLatin1String("INSERT") || changesRows(verb))
         throw DbError(QStringLiteral("Rows are changed with bound values: %1").arg(sql));
+    // Plans kept from before may read what the statement changes.
+    if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER") || verb == QLatin1String("DROP"))
+        m_statements.clear();
     unprepared(sql);
 }
 
@@ -646,8 +717,8 @@ qint64 Connection::insert(const QString &table, const Row &row)
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING id").arg(Identifier(table))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING id")
               .arg(Identifier(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-    QSqlQuery q = prepared(sql, values);
-    return q.next() ? q.value(0).toLongLong() : -1;
+    const QVariant id = firstValue(prepared(sql, values));
+    return id.isValid() ? id.toLongLong() : -1;
 }
 
 int Connection::update(const QString &table, const Row &row, const QString &where, const QVariantList &whereParams)
@@ -675,7 +746,7 @@ int Connection::updateRows(const QString &table, const Row &row, const QString &
     }
     values << conditionParams;
     const QString sql = QStringLiteral("UPDATE %1 SET %2").arg(Identifier(table), assignments.join(QLatin1String(", ")));
-    return prepared(sql + condition, values).numRowsAffected();
+    return changed(prepared(sql + condition, values));
 }
 
 bool Connection::tableExists(const QString &table)

@@ -9,6 +9,7 @@
 #include "core/mMain.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -113,6 +114,11 @@ private:
 class Query {
 public:
     explicit Query(std::shared_ptr<QSqlQuery> query) : m_query(std::move(query)) {}
+    ~Query();
+    Query(Query &&) = default;
+    Query &operator=(Query &&other) noexcept;
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
     bool next() { return m_query->next(); }
     bool hasColumn(const QString &column) const;
     bool isNull(const QString &column) const;
@@ -205,10 +211,15 @@ private:
     Connection(const QString &name, Engine engine);
     void openSqlite(const mMain::ConnectionSettings &settings, bool mustExist);
     void openPostgres(const mMain::ConnectionSettings &settings);
-    QSqlQuery prepared(const QString &sql, const QVariantList &params);
+    std::shared_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &params);
+    std::shared_ptr<QSqlQuery> idleKeptStatement(const QString &sql);
+    void keepStatement(const QString &sql, const std::shared_ptr<QSqlQuery> &query);
     QSqlQuery unprepared(const QString &sql);
     int updateRows(const QString &table, const Row &row, const QString &condition, const QVariantList &conditionParams);
-    QSqlQuery finished(QSqlQuery query, bool ok);
+    void finished(const QSqlQuery &query, bool ok);
+    // The rows a change affected, and the first column of the first row; both free the statement.
+    static int changed(const std::shared_ptr<QSqlQuery> &query);
+    static QVariant firstValue(const std::shared_ptr<QSqlQuery> &query);
     QVariant bindable(const QVariant &value) const;
 
     QString m_name;
@@ -218,6 +229,8 @@ private:
     bool m_lastStatementFailed = false;
     int m_sessionLockTimeout = 0;
     std::vector<std::weak_ptr<QSqlQuery>> m_selects;  // the SELECTs handed out, while they live
+    static constexpr qsizetype MaxKeptStatements = 256;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;  // by their text
 };
 
 // This thread's kept connection for reads, opened at its first use and kept while the settings

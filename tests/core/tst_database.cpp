@@ -4,6 +4,7 @@
 #include "support/testdb.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void missingColumnIsAnError();
     void failuresSayWhatIsWrong();
     void readConnectionIsKeptAndRenewed();
+    void keptStatementsStayRight();
 };
 
 void TestDatabaseLayer::baseDatabaseContents()
@@ -443,6 +445,54 @@ void TestDatabaseLayer::readConnectionIsKeptAndRenewed()
         QVERIFY_THROWS_EXCEPTION(db::DbError, broken.scalar(count));
         QCOMPARE(db::ReadConnection().scalar(count).toInt(), 2);
         QVERIFY_THROWS_EXCEPTION(db::DbError, broken.scalar(count));  // still there, still failing
+    }
+}
+
+// Statements kept by the connection answer right for new values, one still being read is not run
+// again under its reader, and on PostgreSQL a table changed by another connection is planned afresh.
+void TestDatabaseLayer::keptStatementsStayRight()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    QMap<QString, qint64> ids;
+    for (const char *name : {"Ann", "Bob", "Cid"})
+        ids.insert(QString::fromLatin1(name),
+                   c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name))));
+    const QString byName = QStringLiteral("SELECT id FROM players WHERE first_name = ?");
+    for (int round = 0; round < 2; ++round) {
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+            QCOMPARE(c.scalar(byName, {it.key()}).toLongLong(), it.value());
+    }
+    QVERIFY(!c.scalar(byName, {QStringLiteral("Nobody")}).isValid());
+    const QString rename = QStringLiteral("UPDATE players SET last_name = ? WHERE first_name = ?");
+    QCOMPARE(c.exec(rename, {QStringLiteral("Leeds"), QStringLiteral("Ann")}), 1);
+    QCOMPARE(c.exec(rename, {QStringLiteral("York"), QStringLiteral("Nobody")}), 0);
+
+    const QString all = QStringLiteral("SELECT first_name FROM players ORDER BY id");
+    db::Query outer = c.select(all);
+    QStringList first;
+    while (outer.next())
+        first << outer.text(QStringLiteral("first_name"));
+    db::Query again = c.select(all);  // the first is still held: this one runs apart from it
+    QStringList second;
+    while (again.next())
+        second << again.text(QStringLiteral("first_name"));
+    QCOMPARE(second, first);
+    QCOMPARE(first, QStringList({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cid")}));
+
+    if (database.engine() == db::Engine::PostgreSQL) {
+        c.execUnprepared(QStringLiteral("CREATE TABLE kept (id INTEGER, a TEXT)"));
+        c.exec(QStringLiteral("INSERT INTO kept (id, a) VALUES (?, ?)"), {1, QStringLiteral("x")});
+        const QString row = QStringLiteral("SELECT * FROM kept WHERE id = ?");
+        {
+            db::Query before = c.select(row, {1});
+            QVERIFY(before.next());
+            QCOMPARE(before.columns(), QStringList({QStringLiteral("id"), QStringLiteral("a")}));
+        }
+        database.connect().execUnprepared(QStringLiteral("ALTER TABLE kept ADD COLUMN b TEXT"));
+        db::Query changed = c.select(row, {1});
+        QVERIFY(changed.next());
+        QCOMPARE(changed.columns(), QStringList({QStringLiteral("id"), QStringLiteral("a"), QStringLiteral("b")}));
     }
 }
 
