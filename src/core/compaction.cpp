@@ -136,6 +136,7 @@ CompactionOutcome CompactDatabaseFile()
         return outcome;
     }
     CloseKeptWriteConnection();
+    db::CloseReadConnection();
     bool copyMade = false;
     try {
         {
