@@ -311,6 +311,9 @@ private:
         index("transactions_player_id", QStringLiteral("transactions"), QStringLiteral("player_id"));
         index("transactions_tournament_seats", QStringLiteral("transactions"),
               QStringLiteral("tournament_id, table_id, player_id"));
+        // The staff report's collection and the reports over a range of days.
+        index("transactions_staff_moment", QStringLiteral("transactions"), QStringLiteral("staff_id, date, time"));
+        index("transactions_date", QStringLiteral("transactions"), QStringLiteral("date"));
     }
 
     db::Connection &m_c;

@@ -23,16 +23,6 @@ const FinancialReport reports[] = {{"Daily Summary Report", "DailySummary", Writ
                                    {"Receipts Report", "Receipts", WriteReceipts},
                                    {"Banking", "Banking", WriteBanking}};
 
-QDateEdit *newDatePicker(QWidget *parent, QAnyStringView name, const TwipsArea &area)
-{
-    auto *picker = new QDateEdit(parent);
-    PlaceControl(picker, name, area);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(DatePickerFormat());
-    picker->setDate(Now().date());
-    return picker;
-}
-
 }  // namespace
 
 fReportFinancial::fReportFinancial()
@@ -44,20 +34,17 @@ fReportFinancial::fReportFinancial()
         cReport->addItem(QString::fromLatin1(report.name));
     cReport->setCurrentIndex(0);
     NewLabel(FramePlus1, "Label2", QStringLiteral("From:"), {3000, 2760, 1440, 255});
-    DTPicker1 = newDatePicker(FramePlus1, "DTPicker1", {4560, 2700, 1815, 375});
+    DTPicker1 = NewRangePicker(FramePlus1, "DTPicker1", {4560, 2700, 1815, 375});
     NewLabel(FramePlus1, "Label3", QStringLiteral("To:"), {3000, 3360, 1440, 255});
-    DTPicker2 = newDatePicker(FramePlus1, "DTPicker2", {4560, 3300, 1815, 375});
+    DTPicker2 = NewRangePicker(FramePlus1, "DTPicker2", {4560, 3300, 1815, 375});
     cmdReport = NewButton(FramePlus1, "cmdReport", QStringLiteral("&Create XLS"), {6840, 4080, 1335, 375});
-    FramePlus1->setFont(ScreenFont(11.25, true));
-    for (QWidget *control : FramePlus1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        control->setFont(ScreenFont());
+    SetPanelFonts();
     connect(cmdReport, &QPushButton::clicked, this, &fReportFinancial::CreateReport);
 }
 
 bool fReportFinancial::checks()
 {
-    if (DTPicker2->date() < DTPicker1->date())
-        DTPicker2->setDate(DTPicker1->date());
+    PutRangeInOrder(DTPicker1, DTPicker2);
     if (CountTransactions() == 0) {
         UnicodeMsgBox(QStringLiteral("No information available to produce report"), MsgButtons::Ok,
                       MsgIcon::Information, QString(), this);

@@ -3,10 +3,13 @@
 #include "core/dialogs.h"
 #include "core/filehelpers.h"
 #include "core/formkit.h"
+#include "core/texthelpers.h"
+#include "core/wallclock.h"
 #include "core/workbook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QGroupBox>
 
 ReportScreen::ReportScreen(QAnyStringView name, const QString &caption, const QString &panelCaption, int panelHeight)
@@ -37,6 +40,13 @@ void ReportScreen::SetBusy(bool busy)
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
+}
+
+void ReportScreen::SetPanelFonts(double points)
+{
+    FramePlus1->setFont(ScreenFont(11.25, true));
+    for (QWidget *control : FramePlus1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        control->setFont(ScreenFont(points));
 }
 
 void ReportScreen::resizeEvent(QResizeEvent *event)
@@ -110,4 +120,20 @@ void WriteTitleAndHeaders(Workbook &book, const QString &title, const QStringLis
     book.writeText(1, 1, title);
     book.emphasise(1, 1, 1);
     book.emphasise(3, 1, lastColumn);
+}
+
+QDateEdit *NewRangePicker(QWidget *parent, QAnyStringView name, const TwipsArea &area)
+{
+    auto *picker = new QDateEdit(parent);
+    PlaceControl(picker, name, area);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(DatePickerFormat());
+    picker->setDate(Now().date());
+    return picker;
+}
+
+void PutRangeInOrder(const QDateEdit *from, QDateEdit *to)
+{
+    if (to->date() < from->date())
+        to->setDate(from->date());
 }

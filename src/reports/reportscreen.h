@@ -13,8 +13,10 @@
 
 #include <functional>
 
+class QDateEdit;
 class QGroupBox;
 class Workbook;
+struct TwipsArea;
 
 // One workbook report as a screen runs it.
 struct ExcelReport {
@@ -45,6 +47,8 @@ public:
     static constexpr int DefaultPanelHeight = 6855;
 
 protected:
+    // The panel's caption in Tahoma 11.25 bold, the controls placed on it in the screen's font.
+    void SetPanelFonts(double points = 9);
     // What a screen does each time it becomes the active child window, after it is maximised.
     virtual void Activated() {}
 
@@ -61,6 +65,11 @@ private:
 
 // The same frame for a screen that is no report screen: its pointer is the hourglass meanwhile.
 void RunExcelReport(QWidget *screen, const ExcelReport &report);
+
+// A date picker of a report's range, showing today's date when the screen loads.
+QDateEdit *NewRangePicker(QWidget *parent, QAnyStringView name, const TwipsArea &area);
+// A To date before the From date becomes the From date, in the picker too.
+void PutRangeInOrder(const QDateEdit *from, QDateEdit *to);
 
 // A sheet's title in A1 and its headers in row 3 from column A; A1 and row 3 up to lastColumn are
 // made bold and vertically centred (lastColumn may lie beyond the last header).

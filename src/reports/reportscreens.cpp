@@ -1,7 +1,11 @@
 #include "reports/reportscreens.h"
 
+#include "reports/fReportBanking.h"
 #include "reports/fReportFinancial.h"
+#include "reports/fReportPlayerActivity.h"
 #include "reports/fReportPlayerList.h"
+#include "reports/fReportSlotsTotal.h"
+#include "reports/fReportStaffActivity.h"
 #include "reports/fReportWinnerList.h"
 #include "shell/screens.h"
 
@@ -10,4 +14,8 @@ void RegisterReportScreens()
     screens::RegisterChild(QStringLiteral("fReportPlayerList"), [] { return new fReportPlayerList; });
     screens::RegisterChild(QStringLiteral("fReportWinnerList"), [] { return new fReportWinnerList; });
     screens::RegisterChild(QStringLiteral("fReportFinancial"), [] { return new fReportFinancial; });
+    screens::RegisterChild(QStringLiteral("fReportStaffActivity"), [] { return new fReportStaffActivity; });
+    screens::RegisterChild(QStringLiteral("fReportPlayerActivity"), [] { return new fReportPlayerActivity; });
+    screens::RegisterChild(QStringLiteral("fReportSlotsTotal"), [] { return new fReportSlotsTotal; });
+    screens::RegisterModal(QStringLiteral("fReportBanking"), [] { return NewBankingDialog(); });
 }

@@ -3,6 +3,7 @@
 // whose opened files are recorded, scripted dialogs, a fixed wall clock, and the rows the desks
 // write (players, tournaments, tables with their seats, journal and ledger rows).
 
+#include "support/pdfreading.h"
 #include "support/testdb.h"
 #include "support/xlsxreader.h"
 
@@ -182,6 +183,12 @@ inline Widths SetWidths(const testsupport::XlsxSheet &sheet)
     for (auto it = sheet.columnWidths.cbegin(); it != sheet.columnWidths.cend(); ++it)
         widths.insert(it.key(), std::floor(it.value()));
     return widths;
+}
+
+// The text of a printed PDF file as pdftotext lays it out.
+inline QString PdfLayoutText(const QString &pdf)
+{
+    return QString::fromUtf8(testsupport::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
 }
 
 inline Currency Money(const char *text)

@@ -1,0 +1,78 @@
+#include "reports/fReportStaffActivity.h"
+
+#include "core/dialogs.h"
+#include "core/formkit.h"
+#include "core/mMain.h"
+#include "core/printing.h"
+#include "core/wallclock.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+fReportStaffActivity::fReportStaffActivity()
+    : ReportScreen("fReportStaffActivity", QStringLiteral("Staff Report"), QStringLiteral("Staff Activity Report"))
+{
+    FramePlus2 = NewPanel(FramePlus1, "FramePlus2", QStringLiteral("Activity from last report until now for:"),
+                          {3600, 1800, 6015, 1215});
+    Label2 = NewLabel(FramePlus2, "Label2", mMain::StaffName, {240, 480, 5535, 375});
+    cmdReport = NewButton(FramePlus1, "cmdReport", QStringLiteral("&Print Summary"), {5040, 3480, 3135, 495});
+    FramePlus1->setFont(ScreenFont(11.25, true));
+    for (QWidget *control : {static_cast<QWidget *>(FramePlus2), static_cast<QWidget *>(cmdReport)})
+        control->setFont(ScreenFont());
+    Label2->setFont(ScreenFont(12, true));
+    connect(cmdReport, &QPushButton::clicked, this, &fReportStaffActivity::PrintSummary);
+}
+
+void fReportStaffActivity::PrintSummary()
+{
+    if (!mMain::PrintReceipts) {
+        UnicodeMsgBox(QStringLiteral("You do not have a receipt printer installed\nor setup, this report cannot be printed!"),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    cmdReport->setEnabled(false);
+    SetBusy(true);
+    CollectStaffActivity();
+    SetBusy(false);
+    cmdReport->setEnabled(true);
+}
+
+void fReportStaffActivity::CollectStaffActivity()
+{
+    const qint64 staffId = mMain::StaffId;
+    const QString staffName = mMain::StaffName;
+    const QDateTime collectedAt = Now();
+    try {
+        db::Connection connection;
+        m_activity = ::CollectStaffActivity(connection, staffId, collectedAt);
+    } catch (const db::DbError &error) {
+        m_activity = StaffActivity();
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        return;
+    }
+    if (!m_activity.anyJournalRow) {
+        UnicodeMsgBox(QStringLiteral("Nothing to report!"), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    try {
+        PrintStaffActivity(m_activity, staffName, collectedAt);
+    } catch (const PrintError &) {
+        UnicodeMsgBox(QStringLiteral("Check Printer - Could not print report"), MsgButtons::Ok, MsgIcon::Exclamation,
+                      QString(), this);
+    }
+    if (!m_activity.hasEntries()) {
+        UnicodeMsgBox(QStringLiteral("There were no entries processed since the last report"), MsgButtons::Ok,
+                      MsgIcon::Information, QString(), this);
+        return;
+    }
+    if (UnicodeMsgBox(QStringLiteral("Do you want to clear this staff report?"), MsgButtons::YesNo, MsgIcon::Question,
+                      QString(), this) != MsgResult::Yes)
+        return;
+    try {
+        db::Connection connection;
+        AddStaffReportMarker(connection, staffId, staffName, collectedAt);
+    } catch (const db::DbError &error) {
+        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    }
+}

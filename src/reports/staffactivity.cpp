@@ -1,0 +1,233 @@
+#include "reports/staffactivity.h"
+
+#include "core/mMain.h"
+#include "core/printing.h"
+#include "core/texthelpers.h"
+#include "receipts/receiptslip.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString receipt = QStringLiteral("Receipt");
+const QString chipCount = QStringLiteral("Chip Count");
+
+ActivityTotal &entryNamed(QList<ActivityTotal> &totals, const QString &name)
+{
+    for (ActivityTotal &total : totals)
+        if (total.name == name)
+            return total;
+    totals.append({name, 0, Currency()});
+    return totals.last();
+}
+
+// The moment of the member's last marker, or none. A marker stands before the rows of its own
+// second: the collection that wrote it took only rows of earlier seconds.
+std::optional<QDateTime> lastMarker(db::Connection &c, qint64 staffId)
+{
+    db::Query q = c.select(QStringLiteral("SELECT date, time FROM transactions WHERE staff_id = ? AND event_name = ? "
+                                          "ORDER BY date DESC, time DESC LIMIT 1"),
+                           {staffId, QString::fromLatin1(StaffReportMarker)});
+    if (!q.next())
+        return std::nullopt;
+    return QDateTime(q.date(QStringLiteral("date")), q.time(QStringLiteral("time")));
+}
+
+// Positions on the slip, in twips.
+constexpr double PageWidth = 4422.6;
+constexpr double PageHeight = 5670;
+constexpr double TopMargin = 141.75;
+constexpr double ReceiptsHeadingEnd = 3118.5;
+constexpr double CountEnd = 2948.4;
+constexpr double AmountEnd = 4082.4;
+constexpr double RuleEnd = 4252.5;
+
+class StaffSlip {
+public:
+    explicit StaffSlip(PrintDocument &document) : m_doc(document) {}
+
+    void print(const StaffActivity &activity, const QString &staffName, const QDateTime &printedAt)
+    {
+        m_doc.setPageSizeTwips(4423, PageHeight);
+        m_doc.linePrint();
+        m_doc.setFontName(QStringLiteral("Arial"));
+        m_doc.setFontBold(true);
+        m_doc.setCurrentY(TopMargin);
+        m_doc.setFontSize(12);
+        const QString title = QStringLiteral("STAFF ACTIVITY REPORT");
+        m_doc.setCurrentX((PageWidth - m_doc.textWidth(title)) / 2);
+        m_doc.linePrint(title);
+        m_doc.linePrint();
+        m_doc.setFontSize(10);
+        line([&] { m_doc.PrintUnicodeText(staffName, true); });
+        line(FormatShortDate(printedAt.date()) + QStringLiteral(" - ") +
+             FormatTime(printedAt.time()));
+        line(QString());
+        line(QStringLiteral("Tournament Name"));
+        line([&] {
+            printEndingAt(QStringLiteral("Receipts"), ReceiptsHeadingEnd);
+            m_doc.setCurrentX(AmountEnd - m_doc.textWidth(QStringLiteral("Amount")));
+            m_doc.linePrint(QStringLiteral("Amount"));
+        });
+        line([&] {
+            m_doc.drawRule(0, m_doc.currentY(), RuleEnd, m_doc.currentY());
+            m_doc.linePrint();
+        });
+        games(QStringLiteral("Multi-table Tournaments:"), activity.events, 1);
+        games(QStringLiteral("Single-table Tournaments:"), activity.tables, 2);
+        line(QStringLiteral("Payment Types:"));
+        for (const ActivityTotal &type : activity.paymentTypes)
+            line([&] {
+                m_doc.continuingPrint(type.name);
+                printEndingAt(QString::number(type.count), CountEnd);
+                amountEndingLine(type.amount);
+            });
+        total(activity.paymentTypes, 0);
+        m_doc.endDoc();
+    }
+
+private:
+    // Each line starts on a new page when it would not fit on this one.
+    void line(const std::function<void()> &draw)
+    {
+        if (m_doc.currentY() + m_doc.lineHeight() > PageHeight) {
+            m_doc.newPage();
+            m_doc.setCurrentY(TopMargin);
+        }
+        draw();
+    }
+    void line(const QString &text)
+    {
+        line([&] { m_doc.linePrint(text); });
+    }
+
+    void printEndingAt(const QString &text, double end)
+    {
+        m_doc.setCurrentX(end - m_doc.textWidth(text));
+        m_doc.continuingPrint(text);
+    }
+
+    void amountEndingLine(Currency amount)
+    {
+        const QString text = ReceiptSlipWriter::money(amount);
+        m_doc.setCurrentX(AmountEnd - m_doc.textWidth(text));
+        m_doc.PrintUnicodeText(text, true);
+    }
+
+    void games(const QString &heading, const QList<ActivityTotal> &games, int emptyLinesAfter)
+    {
+        line(heading);
+        for (const ActivityTotal &game : games) {
+            line([&] { m_doc.PrintUnicodeText(game.name, true); });
+            line([&] {
+                printEndingAt(Currency::fromWhole(game.count).format(QStringLiteral("##,##0")), CountEnd);
+                amountEndingLine(game.amount);
+            });
+        }
+        if (games.isEmpty())
+            line(QStringLiteral("No entries processed."));
+        total(games, emptyLinesAfter);
+    }
+
+    // An empty line, the total under its rule, then the empty lines asked for.
+    void total(const QList<ActivityTotal> &totals, int emptyLinesAfter)
+    {
+        Currency sum;
+        for (const ActivityTotal &total : totals)
+            sum += total.amount;
+        line(QString());
+        line([&] {
+            m_doc.drawRule(0, m_doc.currentY(), RuleEnd, m_doc.currentY());
+            m_doc.continuingPrint(QStringLiteral("Total"));
+            amountEndingLine(sum);
+        });
+        for (int i = 0; i < emptyLinesAfter; ++i)
+            line(QString());
+    }
+
+    PrintDocument &m_doc;
+};
+
+}  // namespace
+
+void AddPaymentTypeAmount(QList<ActivityTotal> &paymentTypes, const QString &paymentType, Currency amount)
+{
+    if (paymentType.isEmpty())
+        return;
+    const QString key = paymentType.trimmed().toUpper();
+    auto found = std::find_if(paymentTypes.begin(), paymentTypes.end(),
+                              [&key](const ActivityTotal &total) { return total.name.trimmed().toUpper() == key; });
+    if (found == paymentTypes.end()) {
+        paymentTypes.append({paymentType, 0, Currency()});
+        found = paymentTypes.end() - 1;
+    }
+    found->amount += amount;
+    ++found->count;
+}
+
+void ClassifyStaffActivityRow(StaffActivity &activity, const StaffJournalRow &row)
+{
+    const bool isReceipt = row.type == receipt;
+    if (!row.tournamentId.isNull() && row.tournamentId.toLongLong() > 0) {
+        ActivityTotal &event = entryNamed(activity.events, row.eventName);
+        if (row.amount > Currency()) {
+            if (isReceipt || row.type == chipCount)
+                ++event.count;
+            if (isReceipt)
+                event.amount += row.amount;
+        }
+    } else if (!row.tableName.isNull()) {
+        ActivityTotal &table = entryNamed(activity.tables, row.tableName.toString());
+        if (isReceipt) {
+            ++table.count;
+            table.amount += row.amount;
+        }
+    }
+    if (isReceipt)
+        AddPaymentTypeAmount(activity.paymentTypes, row.paymentType, row.amount);
+}
+
+StaffActivity CollectStaffActivity(db::Connection &c, qint64 staffId, const QDateTime &collectedAt)
+{
+    StaffActivity activity;
+    const std::optional<QDateTime> marker = lastMarker(c, staffId);
+    activity.anyJournalRow =
+        marker || c.scalar(QStringLiteral("SELECT 1 FROM transactions WHERE staff_id = ? LIMIT 1"), {staffId}).isValid();
+    if (!activity.anyJournalRow)
+        return activity;
+    QString sql = QStringLiteral("SELECT tournament_id, event_name, table_name, type, amount, payment_type FROM transactions "
+                                 "WHERE staff_id = ? AND (event_name IS NULL OR event_name <> ?) "
+                                 "AND (date < ? OR (date = ? AND time < ?))");
+    QVariantList params{staffId, QString::fromLatin1(StaffReportMarker), collectedAt.date(), collectedAt.date(),
+                        collectedAt.time()};
+    if (marker) {
+        sql += QStringLiteral(" AND (date > ? OR (date = ? AND time >= ?))");
+        params << marker->date() << marker->date() << marker->time();
+    }
+    db::Query q = c.select(sql + QStringLiteral(" ORDER BY date, time, id"), params);
+    QSqlQuery &raw = q.raw();
+    while (raw.next()) {
+        ClassifyStaffActivityRow(activity, {raw.value(0), raw.value(1).toString(), raw.value(2), raw.value(3).toString(),
+                                            q.money(QStringLiteral("amount")), raw.value(5).toString()});
+    }
+    return activity;
+}
+
+void PrintStaffActivity(const StaffActivity &activity, const QString &staffName, const QDateTime &printedAt)
+{
+    SelectReceiptPrinter();
+    PrintDocument document(QStringLiteral("Staff activity"));
+    StaffSlip(document).print(activity, staffName, printedAt);
+}
+
+void AddStaffReportMarker(db::Connection &c, qint64 staffId, const QString &staffName, const QDateTime &collectedAt)
+{
+    c.insert(QStringLiteral("transactions"), db::Row()
+                                                 .set(QStringLiteral("event_name"), QString::fromLatin1(StaffReportMarker))
+                                                 .set(QStringLiteral("date"), collectedAt.date())
+                                                 .set(QStringLiteral("time"), collectedAt.time())
+                                                 .set(QStringLiteral("staff_id"), staffId)
+                                                 .set(QStringLiteral("staff_name"), staffName));
+}
