@@ -3,8 +3,6 @@
 #include "core/banking.h"
 #include "core/dialogs.h"
 #include "core/formkit.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
 #include "reports/financial.h"
 
 #include <QComboBox>

@@ -27,16 +27,16 @@ QHash<qint64, QList<JournalLine>> readJournal(db::Connection &c, const QList<Cho
                                               qsizetype count)
 {
     QStringList marks;
-    QVariantList ids;
+    db::Condition batch;
     for (qsizetype i = from; i < from + count; ++i) {
         marks << QStringLiteral("?");
-        ids << players[i].id;
+        batch.params << players[i].id;
     }
+    batch.sql = QStringLiteral("player_id IN (%1)").arg(marks.join(u','));
     db::Query q = c.select(QStringLiteral("SELECT player_id, date, tournament_id, table_name, event_name, type, amount "
-                                          "FROM transactions WHERE player_id IN (%1) "
-                                          "ORDER BY player_id, date DESC, time DESC, id DESC")
-                               .arg(marks.join(u',')),
-                           ids);
+                                          "FROM transactions WHERE %1 ORDER BY player_id, date DESC, time DESC, id DESC")
+                               .arg(batch.sql),
+                           batch.params);
     QHash<qint64, QList<JournalLine>> journal;
     QSqlQuery &raw = q.raw();
     while (raw.next()) {

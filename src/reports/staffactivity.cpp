@@ -197,16 +197,17 @@ StaffActivity CollectStaffActivity(db::Connection &c, qint64 staffId, const QDat
         marker || c.scalar(QStringLiteral("SELECT 1 FROM transactions WHERE staff_id = ? LIMIT 1"), {staffId}).isValid();
     if (!activity.anyJournalRow)
         return activity;
-    QString sql = QStringLiteral("SELECT tournament_id, event_name, table_name, type, amount, payment_type FROM transactions "
-                                 "WHERE staff_id = ? AND (event_name IS NULL OR event_name <> ?) "
-                                 "AND (date < ? OR (date = ? AND time < ?))");
-    QVariantList params{staffId, QString::fromLatin1(StaffReportMarker), collectedAt.date(), collectedAt.date(),
-                        collectedAt.time()};
-    if (marker) {
-        sql += QStringLiteral(" AND (date > ? OR (date = ? AND time >= ?))");
-        params << marker->date() << marker->date() << marker->time();
-    }
-    db::Query q = c.select(sql + QStringLiteral(" ORDER BY date, time, id"), params);
+    // Rows of the marker's own second come after it.
+    db::Condition since{QStringLiteral("1 = 1"), {}};
+    if (marker)
+        since = {QStringLiteral("(date > ? OR (date = ? AND time >= ?))"), {marker->date(), marker->date(), marker->time()}};
+    db::Query q = c.select(QStringLiteral("SELECT tournament_id, event_name, table_name, type, amount, payment_type "
+                                          "FROM transactions WHERE staff_id = ? AND (event_name IS NULL OR event_name <> ?) "
+                                          "AND (date < ? OR (date = ? AND time < ?)) AND %1 ORDER BY date, time, id")
+                               .arg(since.sql),
+                           QVariantList{staffId, QString::fromLatin1(StaffReportMarker), collectedAt.date(),
+                                        collectedAt.date(), collectedAt.time()} +
+                               since.params);
     QSqlQuery &raw = q.raw();
     while (raw.next()) {
         ClassifyStaffActivityRow(activity, {raw.value(0), raw.value(1).toString(), raw.value(2), raw.value(3).toString(),
