@@ -58,9 +58,9 @@ void generateStaffAndScores(db::Connection &c)
     c.execOnEveryRow(QStringLiteral("UPDATE transactions SET staff_id = 1 + id % 10"));
     const benchjournal::Generated marker =
         benchjournal::Pieces(c, QString::number(benchjournal::Days + 1), QStringLiteral("0"));
-    c.execUnprepared(QStringLiteral("INSERT INTO transactions (event_name, staff_id, staff_name, date, time) "
-                                    "SELECT '<STAFF REPORT>', id, 'Staff', %1, %2 FROM players WHERE id <= 10")
-                         .arg(marker.daysAgo, marker.secondsOfDay));
+    c.exec(QStringLiteral("INSERT INTO transactions (event_name, staff_id, staff_name, date, time) "
+                            "SELECT '<STAFF REPORT>', id, 'Staff', %1, %2 FROM players WHERE id <= 10")
+                 .arg(marker.daysAgo, marker.secondsOfDay));
 }
 
 // Median milliseconds of the runs of a step, each after its own preparation.
