@@ -347,6 +347,7 @@ Query &Query::operator=(Query &&other) noexcept
             m_query->finish();
         m_query = std::move(other.m_query);
         m_record = std::move(other.m_record);
+        m_columnIndex = std::move(other.m_columnIndex);
     }
     return *this;
 }
@@ -354,14 +355,21 @@ Query &Query::operator=(Query &&other) noexcept
 const QSqlRecord &Query::record() const
 {
     // A record read before the engine knows the columns is empty: it is not kept.
-    if (!m_record || m_record->isEmpty())
+    if (!m_record || m_record->isEmpty()) {
         m_record = m_query->record();
+        m_columnIndex.clear();
+        for (int i = m_record->count() - 1; i >= 0; --i)
+            m_columnIndex.insert(m_record->fieldName(i).toLower(), i);
+    }
     return *m_record;
 }
 
 int Query::indexOf(const QString &column) const
 {
-    return record().indexOf(column);  // QSqlRecord matches names without regard to case
+    const QSqlRecord &columns = record();
+    if (const auto found = m_columnIndex.constFind(column); found != m_columnIndex.cend())
+        return *found;
+    return columns.indexOf(column);  // other cases and "table.column": QSqlRecord matches those without regard to case
 }
 
 bool Query::hasColumn(const QString &column) const

@@ -142,6 +142,8 @@ private:
     // The names of the result's columns, read once: building them anew for every value read by
     // name costs more than the reads themselves on wide rows.
     mutable std::optional<QSqlRecord> m_record;
+    // Each lower-case name's first column: a read by name is one look-up, not a pass over the names.
+    mutable QHash<QString, int> m_columnIndex;
 };
 
 class Connection {

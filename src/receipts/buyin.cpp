@@ -63,27 +63,28 @@ QStringList flightFindings(db::Connection &connection, qint64 tournamentId, qint
 }
 
 // The table of an automatic tournament choice: one of the tables with room that have the fewest
-// used seats, each equally likely; none when no table has room.
+// used seats, each equally likely in the order of their ids; none when no table has room. The
+// counts and the chosen row come through the tables' tournament index, never the wide rows.
 std::optional<qint64> pickTable(db::Connection &connection, qint64 tournamentId)
 {
-    db::Query q = connection.select(QStringLiteral("SELECT id, no_of_players, COALESCE(no_seats_used, 0) AS used "
-                                                   "FROM tables WHERE tournament_id = ? ORDER BY COALESCE(no_seats_used, 0), id"),
-                                    {tournamentId});
-    QList<qint64> candidates;
-    qint64 fewest = -1;
-    while (q.next()) {
-        const qint64 used = q.integer(QStringLiteral("used"));
-        if (used >= q.integer(QStringLiteral("no_of_players")))
-            continue;
-        if (fewest >= 0 && used > fewest)
-            break;
-        fewest = used;
-        candidates << q.integer(QStringLiteral("id"));
-    }
-    if (candidates.isEmpty())
+    const QString withRoom = QStringLiteral("tournament_id = ? AND COALESCE(no_seats_used, 0) < no_of_players");
+    db::Query fewest = connection.select(QStringLiteral("SELECT COALESCE(no_seats_used, 0) AS used, count(*) AS tables "
+                                                        "FROM tables WHERE %1 GROUP BY COALESCE(no_seats_used, 0) "
+                                                        "ORDER BY used LIMIT 1")
+                                             .arg(withRoom),
+                                         {tournamentId});
+    if (!fewest.next())
         return std::nullopt;
-    const auto pick = static_cast<qsizetype>(mMain::Random().generateDouble() * candidates.size());
-    return candidates.at(qMin(pick, candidates.size() - 1));
+    const qint64 used = fewest.integer(QStringLiteral("used"));
+    const qint64 candidates = fewest.integer(QStringLiteral("tables"));
+    const auto pick = qMin(static_cast<qint64>(mMain::Random().generateDouble() * candidates), candidates - 1);
+    const QVariant id = connection.scalar(
+        QStringLiteral("SELECT id FROM tables WHERE %1 AND COALESCE(no_seats_used, 0) = ? ORDER BY id LIMIT 1 OFFSET ?")
+            .arg(withRoom),
+        {tournamentId, used, pick});
+    if (!id.isValid())
+        return std::nullopt;
+    return id.toLongLong();
 }
 
 // One sale inside its write session.
@@ -359,10 +360,10 @@ QString CheckBuyInSeats(db::Connection &connection, const BuyInSale &sale)
     const int seatsPerTable = static_cast<int>(
         connection.scalar(QStringLiteral("SELECT seats_per_table FROM tournament WHERE id = ?"), {sale.tournamentId})
             .toLongLong());
-    const std::optional<int> fewest = FewestSeatsUsed(connection, sale.tournamentId, seatsPerTable);
-    if (!fewest)
+    const TournamentRoom room = RoomInTournament(connection, sale.tournamentId, seatsPerTable);
+    if (room == TournamentRoom::NoTables)
         return QStringLiteral("No tables have been setup for this tournament");
-    if (seatsPerTable - *fewest >= 1)
+    if (room == TournamentRoom::Room)
         return {};
     const int reserved = CountTournamentSeats(connection, sale.tournamentId, seatsPerTable).reserved;
     if (reserved > 0)

@@ -222,14 +222,18 @@ int ResyncSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCou
                            {tournamentId});
 }
 
-std::optional<int> FewestSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount)
+TournamentRoom RoomInTournament(db::Connection &connection, qint64 tournamentId, int seatCount)
 {
+    // Stops at the first table with room, which automatic seating keeps near the start.
     const db::Condition used = sumOverSeats(QString::fromLatin1(usedSeat), seatCount);
-    const QVariant fewest = connection.scalar(
-        QStringLiteral("SELECT CAST(min(%1) AS BIGINT) FROM tables WHERE tournament_id = ?").arg(used.sql), {tournamentId});
-    if (!fewest.isValid() || fewest.isNull())
-        return std::nullopt;
-    return static_cast<int>(fewest.toLongLong());
+    if (connection.scalar(QStringLiteral("SELECT 1 FROM tables WHERE tournament_id = ? AND %1 < ? LIMIT 1").arg(used.sql),
+                          {tournamentId, seatCount})
+            .isValid())
+        return TournamentRoom::Room;
+    if (connection.scalar(QStringLiteral("SELECT 1 FROM tables WHERE tournament_id = ? LIMIT 1"), {tournamentId})
+            .isValid())
+        return TournamentRoom::Full;
+    return TournamentRoom::NoTables;
 }
 
 QDate GamingDayOf(const QDateTime &moment)

@@ -127,9 +127,10 @@ bool FreeSeat(db::Connection &connection, qint64 tableId, int seat, qint64 playe
 // inside the caller's session when there is one.
 int ResyncSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount);
 
-// The fewest used seats (occupied or reserved, among the seats 1 to seatCount) that any table of
-// the tournament has, counted from the slots without writing; none when it has no table.
-std::optional<int> FewestSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount);
+// Whether a tournament has a table with a seat among 1 to seatCount that is neither occupied nor
+// reserved, counted from the slots without writing.
+enum class TournamentRoom { NoTables, Full, Room };
+TournamentRoom RoomInTournament(db::Connection &connection, qint64 tournamentId, int seatCount);
 
 // The seats of a tournament's tables as the counts show them: a seat whose use_seat_N is false is
 // reserved, whoever sits there; any other seat is occupied when a player holds it.
