@@ -6,7 +6,7 @@ namespace pendax {
 
 TournamentCounts ReadTournamentCounts(qint32 tournamentId)
 {
-    db::Connection connection;
+    db::Connection &connection = db::ReadConnection();
     const QVariant seatsValue =
         connection.scalar(QStringLiteral("SELECT seats_per_table FROM tournament WHERE id = ?"), {tournamentId});
     if (!seatsValue.isValid())

@@ -115,7 +115,7 @@ void fImport::Export()
     const QString path = folder + QStringLiteral("/kivor.csv");
     qint64 players = 0;
     try {
-        db::Connection c;
+        db::Connection &c = db::ReadConnection();
         players = c.scalar(QStringLiteral("SELECT COUNT(*) FROM players")).toLongLong();
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);

@@ -46,7 +46,7 @@ void TournamentImportScreen::FillImportTournaments()
     SuspendRedraw(cMultiTable);
     QList<PickerEntry> tournaments;
     try {
-        db::Connection c;
+        db::Connection &c = db::ReadConnection();
         tournaments = ReadReportPickers(c, {false, mMain::HideTourny, Now().date(), true}).tournaments;
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);

@@ -181,7 +181,7 @@ PlayerExportResult ExportPlayers(const PlayerExport &s, const QString &path)
                                       : s.playerNumberCaption +
                                             QStringLiteral(",First Name,Last Name,Email,Mobile,Street,Suburb,Postcode,Phone")};
     try {
-        db::Connection c;
+        db::Connection &c = db::ReadConnection();
         db::Query q = c.select(QStringLiteral("SELECT %1 FROM players ORDER BY id").arg(db::ColumnList(columns)));
         while (q.next()) {
             ++result.read;

@@ -92,7 +92,7 @@ bool fReportBanking::Activate()
     m_deposit = Currency();
     std::optional<DrawerPeriod> period;
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         period = ReadOpenDrawerPeriod(connection);
     } catch (const db::DbError &error) {
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation);
@@ -160,7 +160,7 @@ void fReportBanking::CloseDrawerPeriod()
     case WriteStatus::Refused:
         if (result.refusedFor(DrawerCloseRefusal::PeriodMoved)) {
             try {
-                db::Connection connection;
+                db::Connection &connection = db::ReadConnection();
                 if (const std::optional<DrawerPeriod> period = ReadOpenDrawerPeriod(connection))
                     showPeriod(*period);
             } catch (const db::DbError &) {

@@ -44,7 +44,7 @@ void fReportStaffActivity::CollectStaffActivity()
     const QString staffName = mMain::StaffName;
     const QDateTime collectedAt = Now();
     try {
-        db::Connection connection;
+        db::Connection &connection = db::ReadConnection();
         m_activity = ::CollectStaffActivity(connection, staffId, collectedAt);
     } catch (const db::DbError &error) {
         m_activity = StaffActivity();
