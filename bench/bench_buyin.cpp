@@ -102,18 +102,22 @@ void Benchmark(db::Engine engine, int sales)
     constexpr int batches = 10;
     const int batch = qMax(1, sales / batches);
     qint64 next = firstPlayer + 1;
-    qint64 saleTime = 0, bareTime = 0;
+    qint64 saleTime = 0, bareTime = 0, saleStatements = 0, bareStatements = 0;
     int timed = 0, refused = 0;
     QElapsedTimer clock;
     for (int done = 0; done < sales; done += batch) {
+        qint64 sent = db::StatementsSent();
         clock.start();
         for (int i = 0; i < batch; ++i)
             refused += PayAndCommit(SaleTo(tournament, next++)) ? 0 : 1;
         saleTime += clock.elapsed();
+        saleStatements += db::StatementsSent() - sent;
+        sent = db::StatementsSent();
         clock.start();
         for (int i = 0; i < batch; ++i)
             BareSession();
         bareTime += clock.elapsed();
+        bareStatements += db::StatementsSent() - sent;
         timed += batch;
     }
 
@@ -140,6 +144,8 @@ void Benchmark(db::Engine engine, int sales)
                 Tables, Seats, sales);
     std::printf("  one workstation alone:    %.2f ms a sale, %.2f ms a bare write session: %.2fx (%d refused)\n", sale,
                 bare, sale / qMax(0.001, bare), refused);
+    std::printf("  statements sent:          %.1f a sale, %.1f a bare write session\n",
+                static_cast<double>(saleStatements) / timed, static_cast<double>(bareStatements) / timed);
     std::printf("  %d workstations at once:  %.2f ms a sale in all (%d of %d sold, %d questions, receipts %s)\n",
                 Workstations, static_cast<double>(slowest) / qMax(1, sold), sold, Workstations * sales, questions,
                 unique && counted ? "unique and gapless" : "NOT GAPLESS");
