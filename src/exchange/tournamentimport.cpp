@@ -8,6 +8,7 @@
 #include "core/writeoperation.h"
 #include "exchange/importnames.h"
 #include "players/playerrecord.h"
+#include "prizes/prizeplace.h"
 #include "receipts/buyin.h"
 #include "seating/tablerow.h"
 #include "seating/tournamenttables.h"
@@ -296,42 +297,6 @@ QString resultCheck(const QStringList &fields)
     return nameCheck(fields);
 }
 
-// A place's row of prizes or points: its id, its amount or points, and whether it has been given.
-struct PlaceRow {
-    qint64 id = 0;
-    Currency amount;
-    qint64 points = 0;
-    bool given = false;
-};
-
-std::optional<PlaceRow> placeRow(db::Connection &c, const QString &table, qint64 tournamentId, qint64 place)
-{
-    const bool prizes = table == QLatin1String("prizes");
-    db::Query q = c.select(QStringLiteral("SELECT id, %1, player_id FROM %2 WHERE tournament_id = ? AND place = ? "
-                                          "ORDER BY id LIMIT 1")
-                               .arg(db::Identifier(prizes ? QStringLiteral("amount") : QStringLiteral("points")),
-                                    db::Identifier(table)),
-                           {tournamentId, place});
-    if (!q.next())
-        return std::nullopt;
-    PlaceRow row{q.integer(QStringLiteral("id")), Currency(), 0, q.integer(QStringLiteral("player_id")) != 0};
-    if (prizes)
-        row.amount = q.money(QStringLiteral("amount"));
-    else
-        row.points = q.integer(QStringLiteral("points"));
-    return row;
-}
-
-bool markGiven(db::Connection &c, const QString &table, qint64 id, const FoundPlayer &player, qint64 receipt)
-{
-    return c.update(table,
-                    db::Row()
-                        .set(QStringLiteral("player_id"), player.id)
-                        .set(QStringLiteral("player_name"), player.name)
-                        .set(QStringLiteral("transaction_no"), receipt),
-                    QStringLiteral("id = ? AND COALESCE(player_id, 0) = 0"), {id}) == 1;
-}
-
 class Result {
 public:
     Result(WriteSession &session, const TournamentImportSettings &s, qint64 tournamentId)
@@ -368,11 +333,11 @@ private:
 
     LineStep AwardPlacePrize(const FoundPlayer &player, qint64 tableId, qint64 place)
     {
-        const std::optional<PlaceRow> prize = placeRow(m_c, QStringLiteral("prizes"), m_t.id, place);
-        const std::optional<PlaceRow> points = placeRow(m_c, QStringLiteral("points"), m_t.id, place);
+        const std::optional<PlaceRow> prize = ReadTournamentPlace(m_c, PlaceList::Prizes, m_t.id, place);
+        const std::optional<PlaceRow> points = ReadTournamentPlace(m_c, PlaceList::Points, m_t.id, place);
         if (!prize && !points)
             return reject(QStringLiteral("No prize/points"));
-        if ((prize && prize->given) || (points && points->given))
+        if ((prize && !prize->open) || (points && !points->open))
             return reject(QStringLiteral("Already paid"));
         const Currency amount = prize ? prize->amount : Currency();
         const qint64 placePoints = points ? points->points : 0;
@@ -418,11 +383,11 @@ private:
             .set(QStringLiteral("payment_type"), QStringLiteral(""));
         m_c.insert(QStringLiteral("transactions"), row);
         if (prize) {
-            if (!markGiven(m_c, QStringLiteral("prizes"), prize->id, player, receipt))
+            if (!MarkPlaceGiven(m_c, PlaceList::Prizes, prize->id, player.id, player.name, receipt))
                 return reject(QStringLiteral("Already paid"));
             AddToBanking(m_session, -amount);
         }
-        if (points && !markGiven(m_c, QStringLiteral("points"), points->id, player, receipt))
+        if (points && !MarkPlaceGiven(m_c, PlaceList::Points, points->id, player.id, player.name, receipt))
             return reject(QStringLiteral("Already paid"));
         return player.id;
     }

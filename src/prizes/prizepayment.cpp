@@ -3,6 +3,7 @@
 #include "core/banking.h"
 #include "core/currency.h"
 #include "core/wallclock.h"
+#include "prizes/prizeplace.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
 
@@ -13,45 +14,6 @@ using Step = WriteStep<PaidPrize, PrizePaymentRefusal>;
 Refusal<PrizePaymentRefusal> refuse(PrizePaymentRefusal reason, const QString &text)
 {
     return {reason, {text}};
-}
-
-// A place row of `prizes` or `points` with what the payment needs of it.
-struct PlaceRow {
-    bool found = false;
-    bool open = false;
-    qint64 place = 0;
-    Currency amount;
-    qint64 points = 0;
-};
-
-PlaceRow readPlace(db::Connection &c, const QString &table, qint64 id)
-{
-    const QString value = table == QLatin1String("prizes") ? QStringLiteral("amount") : QStringLiteral("points");
-    db::Query q = c.select(QStringLiteral("SELECT place, player_id, ") + db::Identifier(value) +
-                               QStringLiteral(" FROM ") + db::Identifier(table) + QStringLiteral(" WHERE id = ?"),
-                           {id});
-    PlaceRow row;
-    if (!q.next())
-        return row;
-    row.found = true;
-    row.open = q.integer(QStringLiteral("player_id")) == 0;
-    row.place = q.integer(QStringLiteral("place"));
-    if (value == QLatin1String("amount"))
-        row.amount = q.money(QStringLiteral("amount"));
-    else
-        row.points = q.integer(QStringLiteral("points"));
-    return row;
-}
-
-// Marks the place paid while it is still open; false when another workstation paid it meanwhile.
-bool markPaid(db::Connection &c, const QString &table, qint64 id, const PrizePayment &p, qint64 receiptNo)
-{
-    return c.update(table,
-                    db::Row()
-                        .set(QStringLiteral("player_id"), p.playerId)
-                        .set(QStringLiteral("player_name"), p.playerName)
-                        .set(QStringLiteral("transaction_no"), receiptNo),
-                    QStringLiteral("id = ? AND player_id = 0"), {id}) == 1;
 }
 
 // The seat the player holds in the game, or else the table and seat of the player's buy-in.
@@ -163,22 +125,22 @@ WriteOutcome<PaidPrize, PrizePaymentRefusal> PayPrize(const PrizePayment &p)
         paid.singleTable = p.isSingleTable();
         const QString alreadyPaid = QStringLiteral("This place has just been paid on another workstation.");
         if (p.prizePlaceId > 0) {
-            const PlaceRow prize = readPlace(c, QStringLiteral("prizes"), p.prizePlaceId);
-            if (!prize.found)
+            const std::optional<PlaceRow> prize = ReadPlace(c, PlaceList::Prizes, p.prizePlaceId);
+            if (!prize)
                 return refuse(PrizePaymentRefusal::PlaceGone, QStringLiteral("This place is no longer in the prize list."));
-            if (!prize.open)
+            if (!prize->open)
                 return refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
-            paid.amount = prize.amount;
-            paid.place = prize.place;
+            paid.amount = prize->amount;
+            paid.place = prize->place;
         }
         if (p.pointsPlaceId > 0) {
-            const PlaceRow points = readPlace(c, QStringLiteral("points"), p.pointsPlaceId);
-            if (!points.found)
+            const std::optional<PlaceRow> points = ReadPlace(c, PlaceList::Points, p.pointsPlaceId);
+            if (!points)
                 return refuse(PrizePaymentRefusal::PlaceGone, QStringLiteral("This place is no longer in the points list."));
-            if (!points.open)
+            if (!points->open)
                 return refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
-            paid.points = points.points;
-            paid.place = points.place;
+            paid.points = points->points;
+            paid.place = points->place;
         }
         qint64 venueId = 0;
         Currency adminFee;
@@ -216,9 +178,11 @@ WriteOutcome<PaidPrize, PrizePaymentRefusal> PayPrize(const PrizePayment &p)
             return refuse(PrizePaymentRefusal::PlayerGone, QStringLiteral("The player no longer exists."));
         paid.receiptNo = session.nextReceiptNumber();
         c.insert(QStringLiteral("transactions"), journalRow(p, paid, venueId, adminFee, pointstype));
-        if (p.prizePlaceId > 0 && !markPaid(c, QStringLiteral("prizes"), p.prizePlaceId, p, paid.receiptNo))
+        if (p.prizePlaceId > 0 &&
+            !MarkPlaceGiven(c, PlaceList::Prizes, p.prizePlaceId, p.playerId, p.playerName, paid.receiptNo))
             return refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
-        if (p.pointsPlaceId > 0 && !markPaid(c, QStringLiteral("points"), p.pointsPlaceId, p, paid.receiptNo))
+        if (p.pointsPlaceId > 0 &&
+            !MarkPlaceGiven(c, PlaceList::Points, p.pointsPlaceId, p.playerId, p.playerName, paid.receiptNo))
             return refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
         if (p.prizePlaceId > 0)
             AddToBanking(session, -paid.amount);

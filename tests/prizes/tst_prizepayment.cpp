@@ -1,6 +1,6 @@
 // Paying a place on both engines: the journal row, the player's totals, the place rows and the
-// ledger; a busted finisher; a single table; the repeat questions; and two workstations paying
-// the same place at once, of which one wins.
+// ledger; a place whose player is Null; a busted finisher; a single table; the repeat questions;
+// and two workstations paying the same place at once, of which one wins.
 #include "receipts/buyinfixtures.h"
 #include "support/workers.h"
 
@@ -147,6 +147,25 @@ private Q_SLOTS:
         QCOMPARE(outcome.value.tableId, tableId);
         QCOMPARE(outcome.value.seat, 7);
         QCOMPARE(outcome.value.amount, Currency::fromWhole(40));
+    }
+
+    // Rows written by other systems may leave a place's player Null: such a place is open.
+    void placeWithNullPlayerIsOpen()
+    {
+        auto database = StartWithBuyIns();
+        db::Connection c = database->connect();
+        const Finisher f = seatFinisher(c);
+        const qint64 prizeId = f.places.at(0).id;
+        const qint64 pointsId = addPointsPlace(c, f.tournamentId, 1, 30);
+        c.exec(QStringLiteral("UPDATE prizes SET player_id = NULL WHERE id = ?"), {prizeId});
+        c.exec(QStringLiteral("UPDATE points SET player_id = NULL WHERE id = ?"), {pointsId});
+        const auto outcome = PayPrize(payment(f, prizeId, pointsId));
+        QVERIFY(outcome.done());
+        QCOMPARE(outcome.value.amount, Currency::fromWhole(100));
+        QCOMPARE(outcome.value.points, 30);
+        QCOMPARE(Count(c, QStringLiteral("SELECT player_id FROM prizes WHERE id = ?"), {prizeId}), f.playerId);
+        QCOMPARE(Count(c, QStringLiteral("SELECT player_id FROM points WHERE id = ?"), {pointsId}), f.playerId);
+        QVERIFY(PayPrize(payment(f, prizeId)).refusedFor(PrizePaymentRefusal::AlreadyPaid));
     }
 
     void singleTablePrize()
