@@ -31,6 +31,8 @@ constexpr int Registrations = 10000;
 constexpr int Tables = 1000;
 constexpr int SeatsPerTable = 10;
 constexpr int Results = 1000;
+// The first player registered: the player import renames players below 70,000.
+constexpr int FirstRegistered = 80000;
 
 // Player i numbered i and named "First<i> Last<i>", with keys spread over 5,000 values.
 void fillRegister(db::Connection &c)
@@ -143,21 +145,23 @@ void benchmark(const char *engine, const TestDatabase &database)
     });
     report(engine, "player import of 10,000 lines", players, playersBare);
 
-    // Registrations: player i at table i / 10, seat i % 10 + 1 (players far from those just renamed).
+    // Registrations: player 80,000 + i at table i / 10, seat i % 10 + 1 (the player import renamed
+    // players up to 70,000 only, so every one of them is still found by name).
     const qint64 tournament = addTournament(c);
     const TournamentImportSettings settings{3, 1, QStringLiteral("Bench"), QStringLiteral("Harbour"), true,
                                             Currency::fromWhole(10), Currency::fromTicks(2500)};
     QList<QStringList> registrations;
     for (int i = 0; i < Registrations; ++i) {
-        const int player = 50000 + i;
+        const int player = FirstRegistered + i;
         registrations << QStringList{QStringLiteral("First%1 Last%1").arg(player), QStringLiteral("T%1").arg(i / SeatsPerTable),
                                      QString::number(i % SeatsPerTable + 1)};
     }
     TournamentImportResult registered;
     const double registering = timed([&] { registered = ImportRegistrations(settings, tournament, registrations); });
-    if (registered.applied != Registrations)
-        std::printf("only %lld registered, %lld rejected: %s\n", registered.applied,
-                    static_cast<long long>(registered.rejects.size()), qPrintable(registered.failure));
+    std::printf("%-10s %lld of %d registration lines registered, %lld rejected\n", engine, registered.applied,
+                Registrations, static_cast<long long>(registered.rejects.size()));
+    if (!registered.failure.isEmpty())
+        std::printf("%s\n", qPrintable(registered.failure));
     const double registeringBare = bareWrite(c, Registrations, QStringLiteral("Bench Receipt"), [&](int i) {
         c.exec(QStringLiteral("UPDATE tables SET seat_12_pid = ? WHERE tournament_id = ? AND name = ?"),
                {i + 1, tournament, QStringLiteral("T%1").arg(i / SeatsPerTable)});
@@ -166,7 +170,7 @@ void benchmark(const char *engine, const TestDatabase &database)
 
     QList<QStringList> results;
     for (int place = 1; place <= Results; ++place)
-        results << QStringList{QStringLiteral("First%1 Last%1").arg(50000 + place * 7), QString::number(place)};
+        results << QStringList{QStringLiteral("First%1 Last%1").arg(FirstRegistered + place * 7), QString::number(place)};
     TournamentImportResult paid;
     const double paying = timed([&] { paid = ImportResults(settings, tournament, results); });
     if (paid.applied != Results)
