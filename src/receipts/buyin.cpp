@@ -67,12 +67,13 @@ QStringList flightFindings(db::Connection &connection, qint64 tournamentId, qint
 // counts and the chosen row come through the tables' tournament index, never the wide rows.
 std::optional<qint64> pickTable(db::Connection &connection, qint64 tournamentId)
 {
-    const QString withRoom = QStringLiteral("tournament_id = ? AND COALESCE(no_seats_used, 0) < no_of_players");
+    const db::Condition withRoom{QStringLiteral("tournament_id = ? AND COALESCE(no_seats_used, 0) < no_of_players"),
+                                 {tournamentId}};
     db::Query fewest = connection.select(QStringLiteral("SELECT COALESCE(no_seats_used, 0) AS used, count(*) AS tables "
                                                         "FROM tables WHERE %1 GROUP BY COALESCE(no_seats_used, 0) "
                                                         "ORDER BY used LIMIT 1")
-                                             .arg(withRoom),
-                                         {tournamentId});
+                                             .arg(withRoom.sql),
+                                         withRoom.params);
     if (!fewest.next())
         return std::nullopt;
     const qint64 used = fewest.integer(QStringLiteral("used"));
@@ -80,8 +81,8 @@ std::optional<qint64> pickTable(db::Connection &connection, qint64 tournamentId)
     const auto pick = qMin(static_cast<qint64>(mMain::Random().generateDouble() * candidates), candidates - 1);
     const QVariant id = connection.scalar(
         QStringLiteral("SELECT id FROM tables WHERE %1 AND COALESCE(no_seats_used, 0) = ? ORDER BY id LIMIT 1 OFFSET ?")
-            .arg(withRoom),
-        {tournamentId, used, pick});
+            .arg(withRoom.sql),
+        withRoom.params + QVariantList{used, pick});
     if (!id.isValid())
         return std::nullopt;
     return id.toLongLong();
