@@ -5,6 +5,8 @@
 #include "core/workbook.h"
 #include "reports/reportscreen.h"
 
+#include <QHash>
+
 namespace {
 
 constexpr int FirstRow = 4;
@@ -34,18 +36,38 @@ db::Condition occupiedSeats(const db::Condition &tables)
     return seats;
 }
 
-// The entry moment (the earliest journal row of the player in the tournament by date, time and id)
-// and the first chip count by id, as columns beside the seat of player s.pid.
-db::Condition journalColumns(const db::Dialect &dialect, qint64 tournamentId)
+// A seated player's entry moment (his earliest journal row in the tournament by date, time and
+// id, missing dates and times last) and his first chip count by id.
+struct EntryAndChips {
+    QDate entryDate;
+    QTime entryTime;
+    qint64 chipsId = 0;
+    double chips = 0;
+};
+
+// The journal columns of every player of the tournament, from one pass over its rows in entry
+// order: one look-up per seat costs more than reading the whole tournament.
+QHash<qint64, EntryAndChips> readEntryAndChips(db::Connection &c, qint64 tournamentId)
 {
-    return {QStringLiteral(", (SELECT e.date FROM transactions e WHERE e.tournament_id = ? AND e.player_id = s.pid "
-                           "ORDER BY %1, %2, e.id LIMIT 1) AS entry_date, "
-                           "(SELECT e.time FROM transactions e WHERE e.tournament_id = ? AND e.player_id = s.pid "
-                           "ORDER BY %1, %2, e.id LIMIT 1) AS entry_time, "
-                           "(SELECT e.chip_count FROM transactions e WHERE e.tournament_id = ? "
-                           "AND e.player_id = s.pid AND e.type = ? ORDER BY e.id LIMIT 1) AS chips")
-                .arg(dialect.orderNullsLast(QStringLiteral("e.date")), dialect.orderNullsLast(QStringLiteral("e.time"))),
-            {tournamentId, tournamentId, tournamentId, QStringLiteral("Chip Count")}};
+    const db::Dialect &dialect = c.dialect();
+    db::Query q = c.select(QStringLiteral("SELECT id, player_id, date, time, type, chip_count FROM transactions "
+                                          "WHERE tournament_id = ? ORDER BY %1, %2, id")
+                               .arg(dialect.orderNullsLast(QStringLiteral("date")),
+                                    dialect.orderNullsLast(QStringLiteral("time"))),
+                           {tournamentId});
+    QHash<qint64, EntryAndChips> players;
+    while (q.next()) {
+        const qint64 playerId = q.integer(QStringLiteral("player_id"));
+        auto player = players.find(playerId);
+        if (player == players.end())
+            player = players.insert(playerId, {q.date(QStringLiteral("date")), q.time(QStringLiteral("time"))});
+        const qint64 id = q.integer(QStringLiteral("id"));
+        if (q.text(QStringLiteral("type")) == QLatin1String("Chip Count") && (player->chipsId == 0 || id < player->chipsId)) {
+            player->chipsId = id;
+            player->chips = q.number(QStringLiteral("chip_count"));
+        }
+    }
+    return players;
 }
 
 // The seated players with their register rows in one statement, in the tables' order and seat by
@@ -53,27 +75,24 @@ db::Condition journalColumns(const db::Dialect &dialect, qint64 tournamentId)
 QList<SeatedPlayer> readSeatedPlayers(db::Connection &c, const db::Condition &tables, qint64 tournamentId)
 {
     const db::Condition seats = occupiedSeats(tables);
-    const db::Dialect &dialect = c.dialect();
-    db::Condition journal{QString(), {}};
+    QHash<qint64, EntryAndChips> journal;
     if (tournamentId > 0)
-        journal = journalColumns(dialect, tournamentId);
-    db::Query q = c.select(QStringLiteral("SELECT s.table_name, s.seat, %1%2 FROM (%3) s "
-                                          "LEFT JOIN players ON players.id = s.pid ORDER BY %4, s.table_id, s.seat")
-                               .arg(db::ColumnList(RegisterColumns()), journal.sql, seats.sql,
-                                    dialect.orderNullsLast(QStringLiteral("s.sort"))),
-                           journal.params + seats.params);
+        journal = readEntryAndChips(c, tournamentId);
+    db::Query q = c.select(QStringLiteral("SELECT s.table_name, s.seat, s.pid, %1 FROM (%2) s "
+                                          "LEFT JOIN players ON players.id = s.pid ORDER BY %3, s.table_id, s.seat")
+                               .arg(db::ColumnList(RegisterColumns()), seats.sql,
+                                    c.dialect().orderNullsLast(QStringLiteral("s.sort"))),
+                           seats.params);
     QList<SeatedPlayer> players;
     while (q.next()) {
         SeatedPlayer player;
         player.tableName = q.text(QStringLiteral("table_name"));
         player.seat = int(q.integer(QStringLiteral("seat")));
         player.fields = ReadRegisterFields(q);
-        if (tournamentId > 0) {
-            const QDate date = q.date(QStringLiteral("entry_date"));
-            if (date.isValid())
-                player.entry = date.toString(DatePickerFormat()) + u' ' + FormatTime(q.time(QStringLiteral("entry_time")));
-            player.chips = q.number(QStringLiteral("chips"));
-        }
+        const EntryAndChips entry = journal.value(q.integer(QStringLiteral("pid")));
+        if (entry.entryDate.isValid())
+            player.entry = entry.entryDate.toString(DatePickerFormat()) + u' ' + FormatTime(entry.entryTime);
+        player.chips = entry.chips;
         players.append(player);
     }
     return players;

@@ -197,7 +197,9 @@ void TestReportPlayerList::tournamentSheet()
                                        chipCount ? QStringLiteral("Chip Count") : QStringLiteral("Cash"));
     AddTable(c, event, QStringLiteral("Table 10"), {{1, cat}, {5, 999}});
     AddTable(c, event, QStringLiteral("Table 2"), {{7, bob}, {3, ann}});
-    // Ann's entry is her earliest row by date and time, whatever the order the rows were written in.
+    // Ann's entry is her earliest row by date and time, whatever the order the rows were written in;
+    // a row without a date or time comes last.
+    AddJournalRow(c, {QStringLiteral("Player Addon"), QDate(), QTime(), Money("20"), ann, event});
     AddJournalRow(c, {QStringLiteral("Player Rebuy"), Today, QTime(9, 0), Money("50"), ann, event});
     AddJournalRow(c, {QStringLiteral("Receipt"), Today.addDays(-1), QTime(20, 15), Money("100"), ann, event});
     AddJournalRow(c, {QStringLiteral("Receipt"), Today.addDays(-1), QTime(21, 0), Money("100"), bob, event});
