@@ -14,6 +14,9 @@
 #include "seating/tournamenttables.h"
 #include "tournaments/tournamentrecord.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -297,6 +300,50 @@ QString resultCheck(const QStringList &fields)
     return nameCheck(fields);
 }
 
+// Where a player sits in the tournament: the first of its tables, in the order of their ids, that
+// holds him, and his first seat there.
+struct PlayerSeat {
+    qint64 tableId = 0;
+    QString tableName;
+    int seat = 0;
+};
+
+// The seats of these players, read from only those rows of the tournament's tables that hold one
+// of them. A name seldom matches more than a few players; a long list goes in batches, so that the
+// twelve bound values a player needs stay far below either engine's limit.
+QHash<qint64, PlayerSeat> playerSeats(db::Connection &c, qint64 tournamentId, const QList<FoundPlayer> &players)
+{
+    constexpr qsizetype batchSize = 100;
+    QStringList seatColumns;
+    for (int n = 1; n <= MaxSeats; ++n)
+        seatColumns << seatcolumn::pid(n);
+    QHash<qint64, PlayerSeat> seats;
+    for (qsizetype from = 0; from < players.size(); from += batchSize) {
+        QSet<qint64> batch;
+        QVariantList ids;
+        for (const FoundPlayer &p : players.mid(from, batchSize)) {
+            batch.insert(p.id);
+            ids << p.id;
+        }
+        const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(u',');
+        QStringList seatTerms;
+        db::Condition held;
+        for (const QString &column : std::as_const(seatColumns)) {
+            seatTerms << QStringLiteral("%1 IN (%2)").arg(db::Identifier(column), marks);
+            held.params << ids;
+        }
+        held.sql = seatTerms.join(QStringLiteral(" OR "));
+        db::Query q = c.select(QStringLiteral("SELECT id, name, %1 FROM tables WHERE tournament_id = ? AND (%2) ORDER BY id")
+                                   .arg(db::ColumnList(seatColumns), held.sql),
+                               QVariantList{tournamentId} + held.params);
+        while (q.next())
+            for (int n = 1; n <= MaxSeats; ++n)
+                if (const qint64 player = q.integer(seatColumns[n - 1]); batch.contains(player) && !seats.contains(player))
+                    seats.insert(player, {q.integer(QStringLiteral("id")), q.text(QStringLiteral("name")), n});
+    }
+    return seats;
+}
+
 class Result {
 public:
     Result(WriteSession &session, const TournamentImportSettings &s, qint64 tournamentId)
@@ -307,10 +354,9 @@ public:
     LineStep run(const QStringList &fields)
     {
         const SplitName name = SplitPlayerName(fields[0]);
-        const QHash<qint64, qint64> tables = PlayerTables(m_c, m_t.id);
-        QList<FoundPlayer> seated = seatedOnly(exactMatches(m_c, name), tables);
+        QList<SeatedPlayer> seated = seatedOnly(exactMatches(m_c, name));
         if (seated.isEmpty())
-            seated = seatedOnly(keyMatches(m_c, name), tables);
+            seated = seatedOnly(keyMatches(m_c, name));
         if (seated.isEmpty())
             return reject(QStringLiteral("Not seated"));
         if (seated.size() > 1)
@@ -318,20 +364,26 @@ public:
         const std::optional<double> place = placeOf(fields);
         if (!place)
             return reject(QStringLiteral("No place"));
-        return AwardPlacePrize(seated.first(), tables.value(seated.first().id), RoundHalfEven(*place));
+        return AwardPlacePrize(seated.first().player, seated.first().seat, RoundHalfEven(*place));
     }
 
 private:
-    static QList<FoundPlayer> seatedOnly(const QList<FoundPlayer> &players, const QHash<qint64, qint64> &tables)
+    struct SeatedPlayer {
+        FoundPlayer player;
+        PlayerSeat seat;
+    };
+
+    QList<SeatedPlayer> seatedOnly(const QList<FoundPlayer> &players)
     {
-        QList<FoundPlayer> seated;
+        const QHash<qint64, PlayerSeat> seats = playerSeats(m_c, m_t.id, players);
+        QList<SeatedPlayer> seated;
         for (const FoundPlayer &p : players)
-            if (tables.contains(p.id))
-                seated << p;
+            if (const auto found = seats.constFind(p.id); found != seats.cend())
+                seated.append({p, *found});
         return seated;
     }
 
-    LineStep AwardPlacePrize(const FoundPlayer &player, qint64 tableId, qint64 place)
+    LineStep AwardPlacePrize(const FoundPlayer &player, const PlayerSeat &seat, qint64 place)
     {
         const std::optional<PlaceRow> prize = ReadTournamentPlace(m_c, PlaceList::Prizes, m_t.id, place);
         const std::optional<PlaceRow> points = ReadTournamentPlace(m_c, PlaceList::Points, m_t.id, place);
@@ -341,8 +393,6 @@ private:
             return reject(QStringLiteral("Already paid"));
         const Currency amount = prize ? prize->amount : Currency();
         const qint64 placePoints = points ? points->points : 0;
-        const std::optional<TableRow> table = ReadTable(m_c, tableId);
-        const int seat = table ? table->seatOf(player.id) : 0;
         const QVariant money = QVariant::fromValue(amount);
         m_c.exec(QStringLiteral("UPDATE players SET last_prize_date = ?, last_prize_amount = ?, "
                                 "last_prize_tournament_id = ?, "
@@ -361,9 +411,9 @@ private:
             .set(QStringLiteral("event_time"), m_t.time)
             .set(QStringLiteral("admin_fee"), m_t.adminFee)
             .set(QStringLiteral("other_fee"), Currency())
-            .set(QStringLiteral("table_id"), tableId)
-            .set(QStringLiteral("table_name"), table && seat ? table->name : QString())
-            .set(QStringLiteral("seat"), seat)
+            .set(QStringLiteral("table_id"), seat.tableId)
+            .set(QStringLiteral("table_name"), seat.tableName)
+            .set(QStringLiteral("seat"), seat.seat)
             .set(QStringLiteral("player_id"), player.id)
             .set(QStringLiteral("player_name"), player.name)
             .set(QStringLiteral("staff_id"), m_s.staffId)
@@ -434,22 +484,6 @@ TournamentImportResult ImportResults(const TournamentImportSettings &s, qint64 t
                         return Result(session, s, tournamentId).run(fields);
                     },
                     progress);
-}
-
-QHash<qint64, qint64> PlayerTables(db::Connection &c, qint64 tournamentId)
-{
-    QStringList seats;
-    for (int n = 1; n <= MaxSeats; ++n)
-        seats << seatcolumn::pid(n);
-    db::Query q = c.select(QStringLiteral("SELECT id, %1 FROM tables WHERE tournament_id = ? ORDER BY id")
-                               .arg(db::ColumnList(seats)),
-                           {tournamentId});
-    QHash<qint64, qint64> tables;
-    while (q.next())
-        for (const QString &seat : std::as_const(seats))
-            if (const qint64 player = q.integer(seat); player > 0 && !tables.contains(player))
-                tables.insert(player, q.integer(QStringLiteral("id")));
-    return tables;
 }
 
 qint64 AddImportedPlayer(db::Connection &c, const QString &first, const QString &last, const QString &playerNumber)

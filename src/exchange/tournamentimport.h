@@ -8,7 +8,6 @@
 #include "core/currency.h"
 #include "core/database.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,9 +54,6 @@ TournamentImportResult ImportQualifiers(const TournamentImportSettings &settings
                                         const QList<QStringList> &lines, const LineProgress &progress = {});
 TournamentImportResult ImportResults(const TournamentImportSettings &settings, qint64 tournamentId,
                                      const QList<QStringList> &lines, const LineProgress &progress = {});
-
-// The first table of the tournament, in the order of their ids, at which each seated player sits.
-QHash<qint64, qint64> PlayerTables(db::Connection &connection, qint64 tournamentId);
 
 // Adds a player of the import to the register; answers the new id.
 qint64 AddImportedPlayer(db::Connection &connection, const QString &first, const QString &last,

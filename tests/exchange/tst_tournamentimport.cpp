@@ -67,6 +67,7 @@ private Q_SLOTS:
     void wrongFormat();
     void qualifiers();
     void results();
+    void resultAmongManyNamesakes();
     void failureInTheMiddleOfALine();
     void rejectCells_data();
     void rejectCells();
@@ -281,10 +282,17 @@ void TestTournamentImport::results()
     db::Connection c = m_database->connect();
     const qint64 table = TableId(c, m_tournament, QStringLiteral("2"));
     const qint64 dan = AddPlayer(c, QStringLiteral("104"), QStringLiteral("Dan"), QStringLiteral("Unseated"));
-    Q_UNUSED(dan);
     int seat = 0;
     for (qint64 player : {m_ann, m_bob, m_jon, m_john})
         QVERIFY(TakeSeat(c, table, ++seat, {player, QStringLiteral("x"), 0, QStringLiteral("1")}));
+    // Bob sits twice more at table 1, whose id comes first: its first seat that holds him is his.
+    // Dan sits in another tournament only.
+    const qint64 firstTable = TableId(c, m_tournament, QStringLiteral("1"));
+    QVERIFY(firstTable < table);
+    for (int bobSeat : {8, 6})
+        QVERIFY(TakeSeat(c, firstTable, bobSeat, {m_bob, QStringLiteral("x"), 0, QStringLiteral("1")}));
+    QVERIFY(TakeSeat(c, TableId(c, AddTournament(c), QStringLiteral("1")), 1,
+                     {dan, QStringLiteral("x"), 0, QStringLiteral("1")}));
     for (const auto &[place, amount] : std::initializer_list<std::pair<int, int>>{{1, 500}, {2, 300}})
         c.insert(QStringLiteral("prizes"), db::Row()
                                                .set(QStringLiteral("tournament_id"), m_tournament)
@@ -318,11 +326,11 @@ void TestTournamentImport::results()
                  "jon smith,abc,No place\r\njon smith,3rd,Missing or invalid field\r\njon smith,7,No prize/points\r\n"
                  "jonn smithe,2,Player not unique\r\nann lee,1,Already paid\r\n\r\n");
     const QString day = QDate(Now().date()).toString(Qt::ISODate);
-    QCOMPARE(rows(c, QStringLiteral("SELECT transaction_no, type, player_id, amount, points, place, table_id, seat, "
-                                    "date FROM transactions ORDER BY id")),
-             QStringList({QStringLiteral("1|Prize|%1|5000000|100|1|%2|1|%3").arg(m_ann).arg(table).arg(day),
-                          QStringLiteral("2|Prize|%1|0|50|3|%2|2|%3").arg(m_bob).arg(table).arg(day),
-                          QStringLiteral("3|Prize|%1|3000000|0|2|%2|4|%3").arg(m_john).arg(table).arg(day)}));
+    QCOMPARE(rows(c, QStringLiteral("SELECT transaction_no, type, player_id, amount, points, place, table_id, "
+                                    "table_name, seat, date FROM transactions ORDER BY id")),
+             QStringList({QStringLiteral("1|Prize|%1|5000000|100|1|%2|2|1|%3").arg(m_ann).arg(table).arg(day),
+                          QStringLiteral("2|Prize|%1|0|50|3|%2|1|6|%3").arg(m_bob).arg(firstTable).arg(day),
+                          QStringLiteral("3|Prize|%1|3000000|0|2|%2|2|4|%3").arg(m_john).arg(table).arg(day)}));
     QCOMPARE(rows(c, QStringLiteral("SELECT total_prizes_to_date, points, last_prize_amount FROM players WHERE id = ?"),
                   {m_ann}),
              QStringList{"5000000|100|5000000"});
@@ -331,6 +339,31 @@ void TestTournamentImport::results()
     QCOMPARE(rows(c, QStringLiteral("SELECT place, player_id, transaction_no FROM points ORDER BY place")),
              QStringList({QStringLiteral("1|%1|1").arg(m_ann), QStringLiteral("3|%1|2").arg(m_bob)}));
     QCOMPARE(rows(c, QStringLiteral("SELECT debit FROM banking")), QStringList{"8000000"});
+}
+
+// A name shared by more players than one look-up of seats takes: the one seated is found.
+void TestTournamentImport::resultAmongManyNamesakes()
+{
+    db::Connection c = m_database->connect();
+    qint64 seated = 0;
+    {
+        db::Transaction transaction(c);
+        for (int i = 0; i < 250; ++i)
+            seated = AddPlayer(c, QString::number(500 + i), QStringLiteral("Kim"), QStringLiteral("Park"));
+        transaction.commit();
+    }
+    const qint64 table = TableId(c, m_tournament, QStringLiteral("2"));
+    QVERIFY(TakeSeat(c, table, 3, {seated, QStringLiteral("Kim Park"), 0, QStringLiteral("749")}));
+    c.insert(QStringLiteral("prizes"), db::Row()
+                                           .set(QStringLiteral("tournament_id"), m_tournament)
+                                           .set(QStringLiteral("place"), 1)
+                                           .set(QStringLiteral("amount"), Currency::fromWhole(100))
+                                           .set(QStringLiteral("player_id"), 0));
+    const TournamentImportResult imported =
+        ImportResults(TournamentImportSettingsFromState(), m_tournament, {{QStringLiteral("kim park"), QStringLiteral("1")}});
+    QCOMPARE(imported.applied, 1);
+    QCOMPARE(rows(c, QStringLiteral("SELECT player_id, table_id, table_name, seat FROM transactions")),
+             QStringList{QStringLiteral("%1|%2|2|3").arg(seated).arg(table)});
 }
 
 void TestTournamentImport::failureInTheMiddleOfALine()
