@@ -2,6 +2,7 @@
 
 #include "core/schema.h"
 #include "core/upgrade.h"
+#include "core/writelock.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -85,7 +86,9 @@ TestDatabase::TestDatabase(db::Engine engine, bool withBaseTables)
 
 TestDatabase::~TestDatabase()
 {
+    // Kept connections go before the database, so that none frees its statements on a dropped one.
     db::CloseReadConnection();
+    CloseKeptWriteConnection();
     if (m_pgName.isEmpty())
         return;
     try {
