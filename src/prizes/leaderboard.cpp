@@ -37,6 +37,25 @@ qint64 wholePoints(const QVariant &sum)
     return RoundHalfEven(sum.toDouble());
 }
 
+// Journal rows whose names one statement reads.
+constexpr qsizetype NameBatch = 500;
+
+// The player names on the journal rows of the ids.
+QHash<qint64, QString> namesOnRows(db::Connection &connection, const QList<qint64> &rowIds)
+{
+    QHash<qint64, QString> names;
+    for (qsizetype from = 0; from < rowIds.size(); from += NameBatch) {
+        const QList<qint64> ids = rowIds.mid(from, NameBatch);
+        const db::Condition batch{QStringLiteral("id IN (%1)").arg(QStringList(ids.size(), QStringLiteral("?")).join(u',')),
+                                  QVariantList(ids.cbegin(), ids.cend())};
+        db::Query q = connection.select(
+            QStringLiteral("SELECT id, player_name FROM transactions WHERE %1").arg(batch.sql), batch.params);
+        while (q.next())
+            names.insert(q.integer(QStringLiteral("id")), q.text(QStringLiteral("player_name")));
+    }
+    return names;
+}
+
 }  // namespace
 
 void WriteLeaderboardSheet(Workbook &book, db::Connection &connection, const LeaderboardChoice &choice)
@@ -100,24 +119,32 @@ void WriteLeaderboardSheet(Workbook &book, db::Connection &connection, const Lea
 QList<LeaderboardEntry> LoadLeaderboard(db::Connection &connection, const LeaderboardChoice &choice)
 {
     const db::Condition rows = countedRows(choice);
+    // The latest row's name is read apart, for the few players gone from the register: joining
+    // the whole journal for it cost more than the totals themselves.
     db::Query q = connection.select(
-        QStringLiteral("SELECT CASE WHEN p.id IS NULL THEN l.player_name ELSE ") +
+        QStringLiteral("SELECT p.id AS registered_id, ") +
             connection.dialect().concat(
                 {QStringLiteral("p.first_name"), QStringLiteral("' '"), QStringLiteral("p.last_name")}) +
-            QStringLiteral(" END AS name, s.total FROM "
+            QStringLiteral(" AS name, s.total, s.last_id FROM "
                            "(SELECT t.player_id, COALESCE(SUM(t.points), 0) AS total, MAX(t.id) AS last_id "
                            "FROM transactions t WHERE ") +
             rows.sql +
             QStringLiteral(" GROUP BY t.player_id) s LEFT JOIN players p ON p.id = s.player_id "
-                           "LEFT JOIN transactions l ON l.id = s.last_id ORDER BY s.total DESC, s.player_id"),
+                           "ORDER BY s.total DESC, s.player_id"),
         rows.params);
     QList<LeaderboardEntry> entries;
+    QHash<qint64, qsizetype> goneByLastRow;  // the entries of players gone from the register
     while (q.next()) {
         const qint64 total = wholePoints(q.value(QStringLiteral("total")));
         if (total == 0)
             break;
+        if (q.isNull(QStringLiteral("registered_id")))
+            goneByLastRow.insert(q.integer(QStringLiteral("last_id")), entries.size());
         entries << LeaderboardEntry{q.text(QStringLiteral("name")), total};
     }
+    const QHash<qint64, QString> names = namesOnRows(connection, goneByLastRow.keys());
+    for (auto gone = goneByLastRow.cbegin(); gone != goneByLastRow.cend(); ++gone)
+        entries[gone.value()].name = names.value(gone.key());
     return entries;
 }
 

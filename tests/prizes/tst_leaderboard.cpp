@@ -229,6 +229,24 @@ private Q_SLOTS:
         QCOMPARE(screen.lblPoints[1]->text(), QStringLiteral("200 "));
     }
 
+    // More players gone from the register than one statement reads names for.
+    void namesOfManyGonePlayers()
+    {
+        db::Connection c = m_database->connect();
+        const int gone = 1201;
+        for (const char *row : {"'Old ' || i, 'Receipt', ?, 1", "'Gone ' || i, 'Prize', ?, i"})
+            c.exec(QStringLiteral("INSERT INTO transactions (player_id, player_name, type, event_date, points, pointstype) "
+                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "SELECT 100000 + i, %2, 1 FROM n")
+                       .arg(gone)
+                       .arg(QLatin1String(row)),
+                   {Day1});
+        const QList<LeaderboardEntry> entries = LoadLeaderboard(c, {-1, QStringLiteral("All"), Day1, Day1});
+        QCOMPARE(entries.size(), gone);
+        for (const LeaderboardEntry &entry : entries)
+            QCOMPARE(entry.name, QStringLiteral("Gone %1").arg(entry.total - 1));
+    }
+
     void gradient()
     {
         const QImage image = BackgroundVerticalGradient(QSize(4, 512), QColor(0, 0, 128), QColor(255, 255, 255), 256)
