@@ -314,6 +314,9 @@ private:
         // The staff report's collection and the reports over a range of days.
         index("transactions_staff_moment", QStringLiteral("transactions"), QStringLiteral("staff_id, date, time"));
         index("transactions_date", QStringLiteral("transactions"), QStringLiteral("date"));
+        // The leaderboard's totals over a period: its rows' columns, so the journal itself is not read.
+        index("transactions_points_period", QStringLiteral("transactions"),
+              QStringLiteral("event_date, type, pointstype, player_id, points, id"));
         // A tournament's tables, with the counts that automatic seating chooses by.
         index("tables_tournament_seats", QStringLiteral("tables"), QStringLiteral("tournament_id, no_seats_used, no_of_players, id"));
     }
