@@ -548,6 +548,9 @@ void Connection::openPostgres(const mMain::ConnectionSettings &settings)
     if (!db.open())
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode()).about(settings);
     unprepared(QStringLiteral("SET client_min_messages TO warning"));
+    // The server would compile a statement it estimates as costly before running it, which costs
+    // a report seconds over a statement that itself runs in a fraction of that.
+    unprepared(QStringLiteral("SET jit = off"));
     if (settings.readOnly)
         unprepared(QStringLiteral("SET default_transaction_read_only = on"));
 }
