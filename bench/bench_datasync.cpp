@@ -120,7 +120,7 @@ void benchmark(const char *engine, const TestDatabase &database)
     }
     QTemporaryDir shared;
     SyncSettings settings;
-    settings.accessLevel = 3;
+    settings.actor.level = AccessLevel::Administrator;
     settings.venue = QStringLiteral("Harbour");
     settings.filesFolder = mMain::FilePath;
     settings.syncFolder = shared.path() + u'/';

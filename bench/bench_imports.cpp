@@ -126,7 +126,7 @@ void benchmark(const char *engine, const TestDatabase &database)
         lines << QStringLiteral("%1,ann,lee,1 quay st,harbour,2000,0400,ANN@X.COM,02")
                      .arg(i % 2 ? 1 + i * 7 : Players + 1 + i);
     PlayerImport playerImport;
-    playerImport.accessLevel = 3;
+    playerImport.actor.level = AccessLevel::Administrator;
     const double players = timed([&] { ImportPlayers(playerImport, lines); });
     const double playersBare = timed([&] {
         db::Transaction transaction(c);
@@ -148,7 +148,7 @@ void benchmark(const char *engine, const TestDatabase &database)
     // Registrations: player 80,000 + i at table i / 10, seat i % 10 + 1 (the player import renamed
     // players up to 70,000 only, so every one of them is still found by name).
     const qint64 tournament = addTournament(c);
-    const TournamentImportSettings settings{3, 1, QStringLiteral("Bench"), QStringLiteral("Harbour"), true,
+    const TournamentImportSettings settings{{AccessLevel::Administrator, 1, QStringLiteral("Bench")}, QStringLiteral("Harbour"), true,
                                             Currency::fromWhole(10), Currency::fromTicks(2500)};
     QList<QStringList> registrations;
     for (int i = 0; i < Registrations; ++i) {
@@ -182,7 +182,7 @@ void benchmark(const char *engine, const TestDatabase &database)
     report(engine, "results of 1,000 lines", paying, payingBare);
 
     QTemporaryDir folder;
-    const PlayerExport exportSettings{3, false, QStringLiteral("Number"), QStringLiteral("Nickname")};
+    const PlayerExport exportSettings{{AccessLevel::Administrator}, false, QStringLiteral("Number"), QStringLiteral("Nickname")};
     PlayerExportResult exported;
     const double exporting = timed([&] { exported = ExportPlayers(exportSettings, folder.path() + QStringLiteral("/kivor.csv")); });
     c.execUnprepared(QStringLiteral("CREATE TABLE bench_copy (id %1, player_number TEXT, first_name TEXT, last_name TEXT)")

@@ -116,7 +116,7 @@ void measureDrawerClose(const char *engine)
     const double ms = timed([] {}, [&] {
         db::Connection c;
         const DrawerPeriod period = *ReadOpenDrawerPeriod(c);
-        closed += CloseDrawerPeriod({1, period, Currency::fromWhole(100), QStringLiteral("bench"), 1, QStringLiteral("Bench")})
+        closed += CloseDrawerPeriod({{AccessLevel::Cashier, 1, QStringLiteral("Bench")}, period, Currency::fromWhole(100), QStringLiteral("bench")})
                       .done();
     });
     std::printf("%-9s %-28s %7d closed   %8.1f ms\n", engine, "drawer close", closed, ms);

@@ -120,7 +120,7 @@ void restoreWriteAheadLog(const CompactionFiles &files)
 CompactionOutcome CompactDatabaseFile()
 {
     CompactionOutcome outcome;
-    if (mMain::AccessLevel < 3) {
+    if (!HasLevel(mMain::LoggedInActor().level, AccessLevel::Administrator)) {
         outcome.error = QStringLiteral("Only an administrator may compact the database.");
         return outcome;
     }

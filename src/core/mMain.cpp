@@ -105,3 +105,8 @@ void ResetState()
 }
 
 }  // namespace mMain
+
+Actor mMain::LoggedInActor()
+{
+    return {static_cast<::AccessLevel>(AccessLevel), StaffId, StaffName};
+}

@@ -2,6 +2,7 @@
 // The shared state of the manager: configuration loaded at start-up, the logged-in user and the
 // values that screens hand to each other. Every screen reads these; only the named setters write.
 
+#include "core/actor.h"
 #include "core/currency.h"
 
 #include <QRandomGenerator>
@@ -86,6 +87,8 @@ inline qint32 StaffId = 0;
 inline QString StaffName;
 inline qint16 AccessLevel = 0;
 inline bool AllPlayerFields = false;
+// The logged-in user as the operations receive it.
+Actor LoggedInActor();
 
 // --- Hand-over between screens ---
 inline QString HandOverSelection;

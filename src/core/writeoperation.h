@@ -2,7 +2,7 @@
 // One write operation: every write of money, seats or the registers goes through RunWrite.
 // SavePlayerRecord (src/players/playerrecord.cpp) is the example to follow. The rules:
 //  1. The operation takes its inputs as plain values filled at the screen (what was typed, the
-//     options it needs, the caller's access level) and checks the access it requires itself.
+//     options it needs, the Actor) and checks the access it requires itself (RequireLevel).
 //  2. Checks may run first on the screen's connection to answer at once; they prove nothing.
 //  3. RunWrite takes the write lock (its retries and "Retry ?" question included) and runs the
 //     body in that session. The body runs every check again on rows it reads in the session,
@@ -14,6 +14,7 @@
 //     layers refuse inside an open session.
 //  5. Every path out ends the session: a refusal or an engine failure rolls everything back.
 
+#include "core/actor.h"
 #include "core/writelock.h"
 
 #include <QString>
@@ -63,12 +64,6 @@ struct WriteOutcome {
         return outcome;
     }
 };
-
-// The refusal of what the caller's access level does not allow, for "delete", "manage staff".
-inline QString SecurityRefusal(const QString &what)
-{
-    return QStringLiteral("Your security level does not allow you to ") + what;
-}
 
 // What the body answers: the value to hand back after the commit, or a refusal.
 template <typename Value, typename Reason>

@@ -251,8 +251,8 @@ public:
             .set(QStringLiteral("player_id"), id)
             .set(QStringLiteral("player_name"), player->text(QStringLiteral("first_name")) + u' ' +
                                                     player->text(QStringLiteral("last_name")))
-            .set(QStringLiteral("staff_id"), m_s.staffId)
-            .set(QStringLiteral("staff_name"), m_s.staffName)
+            .set(QStringLiteral("staff_id"), m_s.actor.staffId)
+            .set(QStringLiteral("staff_name"), m_s.actor.staffName)
             .set(QStringLiteral("amount"), Currency())
             .set(QStringLiteral("type"), pointsType)
             .set(QStringLiteral("date"), now.date())
@@ -305,12 +305,10 @@ WriteOutcome<Nothing, Nothing> stampSync(const QDate &today)
 SyncSettings SyncSettingsFromState(const QString &syncFolder)
 {
     SyncSettings s;
-    s.accessLevel = mMain::AccessLevel;
+    s.actor = mMain::LoggedInActor();
     s.venue = mMain::VenueName;
     s.filesFolder = mMain::FilePath;
     s.syncFolder = syncFolder;
-    s.staffId = mMain::StaffId;
-    s.staffName = mMain::StaffName;
     s.today = Now().date();
     return s;
 }
@@ -492,8 +490,8 @@ QStringList DataIn(const SyncSettings &s, const QStringList &names, const SyncPr
 DataSyncResult RunDataSync(const SyncSettings &s, const SyncProgress &progress)
 {
     DataSyncResult result;
-    if (s.accessLevel < 3) {
-        result.messages.append({SecurityRefusal(QStringLiteral("run the data sync")), MsgIcon::Information});
+    if (auto refusal = RequireLevel(s.actor, AccessLevel::Administrator, QStringLiteral("run the data sync"))) {
+        result.messages.append({*refusal, MsgIcon::Information});
         return result;
     }
     if (const QString problem = SyncVenueProblem(s.venue); !problem.isEmpty()) {

@@ -21,12 +21,10 @@
 #include <functional>
 
 struct SyncSettings {
-    int accessLevel = 0;  // the caller's; the sync needs 3
+    Actor actor;  // the sync needs level 3
     QString venue;
     QString filesFolder;  // ending in "/": the fetched files go into its "in", this venue's into "out"
     QString syncFolder;   // the shared folder, ending in "/"
-    qint32 staffId = 0;
-    QString staffName;
     QDate today;  // the day the run names its file after and stamps
 };
 

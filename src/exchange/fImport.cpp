@@ -85,7 +85,7 @@ void fImport::Import()
         return;
     BeginRun(QStringLiteral("Please wait while player details are imported."));
     PlayerImport settings;
-    settings.accessLevel = mMain::AccessLevel;
+    settings.actor = mMain::LoggedInActor();
     settings.international = config::IsInternationalStyle(mMain::SystemStyle);
     const qint64 total = lines.size();
     const PlayerImportResult result = ImportPlayers(settings, lines, [this, total](qint64 done) {
@@ -129,7 +129,7 @@ void fImport::Export()
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
     BeginRun(QStringLiteral("Please wait while player details are exported."));
-    const PlayerExportResult result = ExportPlayers({mMain::AccessLevel, config::IsInternationalStyle(mMain::SystemStyle),
+    const PlayerExportResult result = ExportPlayers({mMain::LoggedInActor(), config::IsInternationalStyle(mMain::SystemStyle),
                                                      mMain::PlayerNumberCaption, mMain::NicknameCaption},
                                                     path);
     EndRun();

@@ -171,7 +171,7 @@ QString CountText(qint64 count)
 PlayerExportResult ExportPlayers(const PlayerExport &s, const QString &path)
 {
     PlayerExportResult result;
-    if (s.accessLevel < PlayerExchangeLevel) {
+    if (!HasLevel(s.actor.level, PlayerExchangeLevel)) {
         result.refused = true;
         return result;
     }
@@ -204,7 +204,7 @@ PlayerExportResult ExportPlayers(const PlayerExport &s, const QString &path)
 PlayerImportResult ImportPlayers(const PlayerImport &s, const QStringList &lines, const ImportProgress &progress)
 {
     PlayerImportResult result;
-    if (s.accessLevel < PlayerExchangeLevel) {
+    if (!HasLevel(s.actor.level, PlayerExchangeLevel)) {
         result.refused = true;
         return result;
     }

@@ -5,19 +5,21 @@
 // files add a player per line with the next free number. Nothing here shows a message but the
 // write lock's own question.
 
+#include "core/actor.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 // The register's export and import need level 3.
-inline constexpr int PlayerExchangeLevel = 3;
+inline constexpr AccessLevel PlayerExchangeLevel = AccessLevel::Administrator;
 
 // A count as the screen shows it: digit groups, and nothing at all for 0.
 QString CountText(qint64 count);
 
 struct PlayerExport {
-    int accessLevel = 0;
+    Actor actor;
     bool international = false;  // "VELD" or "INTSLOTS"
     QString playerNumberCaption;
     QString nicknameCaption;
@@ -34,7 +36,7 @@ struct PlayerExportResult {
 PlayerExportResult ExportPlayers(const PlayerExport &settings, const QString &path);
 
 struct PlayerImport {
-    int accessLevel = 0;
+    Actor actor;
     bool international = false;
     int linesPerWrite = 250;  // lines written in one write operation
 };

@@ -52,7 +52,7 @@ TournamentImportResult runLines(const TournamentImportSettings &s, const QList<Q
                                 const LineProgress &progress)
 {
     TournamentImportResult result;
-    if (s.accessLevel < TournamentImportLevel) {
+    if (!HasLevel(s.actor.level, TournamentImportLevel)) {
         result.refused = true;
         return result;
     }
@@ -228,8 +228,8 @@ private:
             .set(QStringLiteral("seat"), seat)
             .set(QStringLiteral("player_id"), player.id)
             .set(QStringLiteral("player_name"), player.name)
-            .set(QStringLiteral("staff_id"), m_s.staffId)
-            .set(QStringLiteral("staff_name"), m_s.staffName)
+            .set(QStringLiteral("staff_id"), m_s.actor.staffId)
+            .set(QStringLiteral("staff_name"), m_s.actor.staffName)
             .set(QStringLiteral("type"), QStringLiteral("Receipt"))
             .set(QStringLiteral("date"), m_t.date)
             .set(QStringLiteral("time"), m_t.time)
@@ -416,8 +416,8 @@ private:
             .set(QStringLiteral("seat"), seat.seat)
             .set(QStringLiteral("player_id"), player.id)
             .set(QStringLiteral("player_name"), player.name)
-            .set(QStringLiteral("staff_id"), m_s.staffId)
-            .set(QStringLiteral("staff_name"), m_s.staffName)
+            .set(QStringLiteral("staff_id"), m_s.actor.staffId)
+            .set(QStringLiteral("staff_name"), m_s.actor.staffName)
             .set(QStringLiteral("amount"), amount)
             .set(QStringLiteral("type"), QStringLiteral("Prize"))
             .set(QStringLiteral("date"), m_t.date)
@@ -452,8 +452,7 @@ private:
 
 TournamentImportSettings TournamentImportSettingsFromState()
 {
-    return {mMain::AccessLevel, mMain::StaffId, mMain::StaffName, mMain::VenueName,
-            mMain::UseFpp,      mMain::FppPercent, mMain::FppValue};
+    return {mMain::LoggedInActor(), mMain::VenueName, mMain::UseFpp, mMain::FppPercent, mMain::FppValue};
 }
 
 TournamentImportResult ImportRegistrations(const TournamentImportSettings &s, qint64 tournamentId,

@@ -15,12 +15,10 @@
 #include <functional>
 
 // The tournament imports need level 3.
-inline constexpr int TournamentImportLevel = 3;
+inline constexpr AccessLevel TournamentImportLevel = AccessLevel::Administrator;
 
 struct TournamentImportSettings {
-    int accessLevel = 0;
-    qint64 staffId = 0;
-    QString staffName;
+    Actor actor;
     QString venueName;
     bool useFpp = false;
     Currency fppPercent;

@@ -79,16 +79,15 @@ void fPlayer::DeletePlayer()
     const int row = CurrentRow();
     if (row < 0)
         return;
-    if (AccessLevel < 2) {
-        UnicodeMsgBox(SecurityRefusal(QStringLiteral("delete")), MsgButtons::Ok, MsgIcon::Information, QString(),
-                      this);
+    if (auto refusal = RequireLevel(LoggedInActor(), ::AccessLevel::Supervisor, QStringLiteral("delete"))) {
+        UnicodeMsgBox(*refusal, MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
     }
     const QString name = ListRecordset->text(row, 1) + u' ' + ListRecordset->text(row, 0);
     if (UnicodeMsgBox(QStringLiteral("Are you sure you want to permanently delete this player?\n\n") + name,
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    const PlayerDeleteResult result = DeletePlayerRecord(AccessLevel, ListRecordset->id(row));
+    const PlayerDeleteResult result = DeletePlayerRecord(LoggedInActor(), ListRecordset->id(row));
     const auto showRefusal = [&](const Refusal<PlayerRefusal> &refusal) {
         QString text = refusal.lines.join(u'\n');
         if (refusal.reason == PlayerRefusal::HasTransactions)

@@ -143,9 +143,8 @@ QStringList ValidatePlayer(db::Connection &connection, const PlayerSave &save)
 
 PlayerSaveResult SavePlayerRecord(db::Connection &connection, const PlayerSave &save)
 {
-    if (save.options.accessLevel < 1)
-        return PlayerSaveResult::refused(PlayerRefusal::NotAllowed,
-                                         {SecurityRefusal(QStringLiteral("save players"))});
+    if (auto refusal = RequireLevel(save.options.actor, AccessLevel::Cashier, QStringLiteral("save players")))
+        return PlayerSaveResult::refused(PlayerRefusal::NotAllowed, {*refusal});
     try {
         if (const QStringList errors = ValidatePlayer(connection, save); !errors.isEmpty())
             return PlayerSaveResult::refused(PlayerRefusal::Invalid, errors);
@@ -268,10 +267,10 @@ void PropagatePlayerName(db::Connection &connection, bool adding, qint64 playerI
                         {name, playerId});
 }
 
-PlayerDeleteResult DeletePlayerRecord(int accessLevel, qint64 playerId)
+PlayerDeleteResult DeletePlayerRecord(const Actor &actor, qint64 playerId)
 {
-    if (accessLevel < 2)
-        return PlayerDeleteResult::refused(PlayerRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("delete"))});
+    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("delete")))
+        return PlayerDeleteResult::refused(PlayerRefusal::NotAllowed, {*refusal});
     return RunWrite<Nothing, PlayerRefusal>([playerId](WriteSession &session) -> WriteStep<Nothing, PlayerRefusal> {
         db::Connection &c = session.connection();
         // Checked in the session, so a buy-in written meanwhile on another workstation is seen.
@@ -286,7 +285,7 @@ PlayerDeleteResult DeletePlayerRecord(int accessLevel, qint64 playerId)
 PlayerOptions PlayerOptionsFromSettings()
 {
     PlayerOptions options;
-    options.accessLevel = mMain::AccessLevel;
+    options.actor = mMain::LoggedInActor();
     options.autoPlayerNo = mMain::AutoPlayerNo;
     options.nicknameRequired = mMain::NicknameRequired;
     options.nicknameUnique = mMain::NicknameUnique;

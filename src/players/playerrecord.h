@@ -49,7 +49,7 @@ struct LoadedValues {
 
 // What the save and the delete need of the site's options and of the caller, filled at the screen.
 struct PlayerOptions {
-    int accessLevel = 0;  // the caller's; 1 may add and edit, 2 may delete
+    Actor actor;  // 1 may add and edit, 2 may delete
     bool autoPlayerNo = false;
     bool nicknameRequired = false;
     bool nicknameUnique = false;
@@ -110,4 +110,4 @@ void PropagatePlayerName(db::Connection &connection, bool adding, qint64 playerI
 
 // Deletes a player that has no journal row, checked inside the write session of the delete.
 // The caller needs access level 2.
-PlayerDeleteResult DeletePlayerRecord(int accessLevel, qint64 playerId);
+PlayerDeleteResult DeletePlayerRecord(const Actor &actor, qint64 playerId);

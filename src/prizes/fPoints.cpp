@@ -215,14 +215,26 @@ void fPoints::UpdateGridAmts(int row)
 
 void fPoints::SaveGrid(int row)
 {
-    try {
-        db::Connection &c = db::ReadConnection();
-        if (SavePointsPlace(c, TournamentId, Places.at(row)))
-            return;
-    } catch (const db::DbError &error) {
-        showFailure(error);
+    m_unsavedPlaces.save(Places.at(row).id);
+}
+
+WriteStatus fPoints::savePlace(qint64 placeId)
+{
+    const auto place = std::find_if(Places.cbegin(), Places.cend(), [placeId](const PointsPlace &p) { return p.id == placeId; });
+    if (place == Places.cend())
+        return WriteStatus::Done;
+    const auto outcome = SavePointsPlace({LoggedInActor(), TournamentId, *place});
+    if (outcome.status == WriteStatus::Refused || outcome.status == WriteStatus::Failed) {
+        ReportWriteOutcome(outcome, this);
+        ShowPointsList();
     }
-    ShowPointsList();
+    return outcome.status;
+}
+
+void fPoints::closeEvent(QCloseEvent *event)
+{
+    m_unsavedPlaces.leave(this);
+    QWidget::closeEvent(event);
 }
 
 void fPoints::AddPointsPlaces()
@@ -232,7 +244,7 @@ void fPoints::AddPointsPlaces()
     const qint64 wanted = ConfirmedPlaceCount(Text2, Places.size(), QStringLiteral("points prize list"), this);
     if (wanted == 0)
         return;
-    const auto outcome = ::AddPointsPlaces(Tournament, wanted);
+    const auto outcome = ::AddPointsPlaces(LoggedInActor(), Tournament, wanted);
     if (outcome.status == WriteStatus::NotLocked)
         return;
     ReportWriteOutcome(outcome, this);
@@ -249,7 +261,7 @@ void fPoints::ClearPointsList()
     }
     if (UnicodeMsgBox(QStringLiteral("Are you sure you want to clear the list"), MsgButtons::OkCancel,
                       MsgIcon::Question, QString(), this) == MsgResult::Ok)
-        ReportWriteOutcome(::ClearPointsList(TournamentId), this);
+        ReportWriteOutcome(::ClearPointsList(LoggedInActor(), TournamentId), this);
     ShowPointsList();
 }
 
@@ -287,7 +299,7 @@ void fPoints::ApplyPointsTemplate()
         points << wholePoints(p);
         listTotal += points.last();
     }
-    if (ReportWriteOutcome(ApplyPointsList(Tournament, points), this))
+    if (ReportWriteOutcome(ApplyPointsList(LoggedInActor(), Tournament, points), this))
         adjustTotal(listTotal);
     ShowPointsList();
 }
@@ -303,5 +315,5 @@ void fPoints::adjustTotal(qint64 listTotal)
                           MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
             return;
     }
-    ReportWriteOutcome(SetTournamentPointsTotal(TournamentId, listTotal), this);
+    ReportWriteOutcome(SetTournamentPointsTotal(LoggedInActor(), TournamentId, listTotal), this);
 }

@@ -6,6 +6,7 @@
 // place is shown but cannot be edited. Senders may hand a tournament id over in HandOverSelection.
 
 #include "core/formkit.h"
+#include "prizes/gridsaves.h"
 #include "prizes/pointslist.h"
 #include "shell/screens.h"
 
@@ -31,7 +32,8 @@ public:
     void ApplyPointsTemplate();
     // The balance recomputed from the grid, then the row stored.
     void UpdateGridAmts(int row);
-    // Stores the grid's row; when the database refuses it, the list is shown as stored.
+    // Stores the grid's row (see UnsavedGridEdits); when the database refuses it, the list is shown
+    // as stored.
     void SaveGrid(int row);
 
     qint64 TournamentId = 0;
@@ -48,8 +50,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    WriteStatus savePlace(qint64 placeId);
+    UnsavedGridEdits<qint64> m_unsavedPlaces{[this](qint64 placeId) { return savePlace(placeId); }};
+
     void showGrid();
     void showBalance();
     void applyEdit(int row, int column, const QString &text);

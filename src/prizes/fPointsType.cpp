@@ -5,6 +5,7 @@
 #include "core/formkit.h"
 #include "core/lists.h"
 #include "core/mMain.h"
+#include "core/outcomemessages.h"
 #include "prizes/pointsseries.h"
 
 #include <QGroupBox>
@@ -92,30 +93,15 @@ void fPointsType::FillPointsSeriesList()
 
 void fPointsType::SavePointsSeries()
 {
-    try {
-        db::Connection &c = db::ReadConnection();
-        if (::SavePointsSeries(c, SelectedId, Text1->text()) == 0)
-            UnicodeMsgBox(QStringLiteral("This points series no longer exists."), MsgButtons::Ok, MsgIcon::Information,
-                          QString(), this);
-    } catch (const db::DbError &error) {
-        showFailure(error, this);
-    }
+    ReportWriteOutcome(::SavePointsSeries({mMain::LoggedInActor(), SelectedId, Text1->text()}), this);
     FillPointsSeriesList();
     List1->setFocus();
 }
 
 void fPointsType::DeletePointsSeries()
 {
-    if (SelectedId != 0) {
-        try {
-            db::Connection &c = db::ReadConnection();
-            if (::DeletePointsSeries(c, SelectedId) == SeriesDeletion::InUse)
-                UnicodeMsgBox(QStringLiteral("Cannot delete this points series\ntransactions have been entered"),
-                              MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        } catch (const db::DbError &error) {
-            showFailure(error, this);
-        }
-    }
+    if (SelectedId != 0)
+        ReportWriteOutcome(::DeletePointsSeries({mMain::LoggedInActor(), SelectedId}), this);
     FillPointsSeriesList();
     List1->setFocus();
 }

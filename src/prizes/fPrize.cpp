@@ -290,9 +290,7 @@ void fPrize::ProcessPrize()
     payment.singleTableId = GameTableId;
     payment.prizePlaceId = PrizePlaceId;
     payment.pointsPlaceId = PointsPlaceId;
-    payment.staffId = StaffId;
-    payment.staffName = StaffName;
-    payment.accessLevel = AccessLevel;
+    payment.actor = LoggedInActor();
     try {
         db::Connection &connection = db::ReadConnection();
         for (const QString &question : PriorAwardQuestions(connection, payment)) {

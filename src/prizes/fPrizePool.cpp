@@ -132,7 +132,7 @@ void fPrizePool::ApplyPrizePoolTemplate()
                                          "or the no of players is not found."),
                           MsgButtons::Ok, MsgIcon::Information, QString(), this);
         else
-            ReportWriteOutcome(ApplyPrizeSplit(Game, Grid.pool, percents, RoundingStep), this);
+            ReportWriteOutcome(ApplyPrizeSplit(LoggedInActor(), Game, Grid.pool, percents, RoundingStep), this);
     }
     RoundingStep = 0;
     CalculatePrizePool();

@@ -82,6 +82,6 @@ void fPrizePoolSingle::ApplySingleTableSplit()
     if (TableId == 0 || !SplitMayReplaceList())
         return;
     const QList<Currency> percents = SingleTableSplit(RoundHalfEven(NumberAtStart(Label15->text())));
-    ReportWriteOutcome(ApplyPrizeSplit(Game, Grid.pool, percents, 0, Remainder::LeftShown), this);
+    ReportWriteOutcome(ApplyPrizeSplit(LoggedInActor(), Game, Grid.pool, percents, 0, Remainder::LeftShown), this);
     CalculateSinglePrizePool();
 }

@@ -154,7 +154,21 @@ void fPrizeSlots::saveScore(int row, const QString &text)
         return;
     Grid->item(row, ScoreColumn)->setText(text);
     const qint64 receiptId = Grid->item(row, ReceiptColumn)->text().toLongLong();
-    ReportWriteOutcome(SaveSlotsScore(SelectedTableId, receiptId, NumberAtStart(text)), this);
+    m_typedScores.insert(receiptId, NumberAtStart(text));
+    m_unsavedScores.save(receiptId);
+}
+
+WriteStatus fPrizeSlots::storeScore(qint64 receiptId)
+{
+    const auto outcome = SaveSlotsScore({LoggedInActor(), SelectedTableId, receiptId, m_typedScores.value(receiptId)});
+    ReportWriteOutcome(outcome, this);
+    return outcome.status;
+}
+
+void fPrizeSlots::closeEvent(QCloseEvent *event)
+{
+    m_unsavedScores.leave(this);
+    QWidget::closeEvent(event);
 }
 
 void fPrizeSlots::ClearScores()
@@ -163,7 +177,7 @@ void fPrizeSlots::ClearScores()
         UnicodeMsgBox(QStringLiteral("Are you sure you want to clear all scores?\n\n") + GameCaption, MsgButtons::YesNo,
                       MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    ReportWriteOutcome(ClearSlotsScores(SelectedTableId), this);
+    ReportWriteOutcome(ClearSlotsScores(LoggedInActor(), SelectedTableId), this);
     ShowSlotsScores();
 }
 

@@ -4,8 +4,10 @@
 // the player's receipt. "&Clear" sets every score to 0; "&XLS Report" and "&Print" rank the
 // players in a workbook or on a receipt-printer slip.
 
+#include "prizes/gridsaves.h"
 #include "shell/screens.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QGroupBox;
@@ -37,8 +39,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Stores the score typed into the row's Score cell.
+    // Stores the score typed into the row's Score cell (see UnsavedGridEdits).
     void saveScore(int row, const QString &text);
+    WriteStatus storeScore(qint64 receiptId);
+
+    QHash<qint64, double> m_typedScores;  // by receipt id
+    UnsavedGridEdits<qint64> m_unsavedScores{[this](qint64 receiptId) { return storeScore(receiptId); }};
 };

@@ -28,6 +28,16 @@ void addOpenPlace(db::Connection &connection, const PointsTournament &tournament
 using Outcome = WriteOutcome<Nothing, PointsRefusal>;
 using Step = WriteStep<Nothing, PointsRefusal>;
 
+// Runs the change in a write session once the caller may keep points lists.
+Outcome runPointsChange(const Actor &actor, const std::function<Step(db::Connection &)> &change,
+                        LockWait wait = LockWait::AskToRetry)
+{
+    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("change points lists")))
+        return Outcome::refused(PointsRefusal::NotAllowed, {*refusal});
+    return RunWrite<Nothing, PointsRefusal>([&change](WriteSession &session) { return change(session.connection()); },
+                                            wait);
+}
+
 }  // namespace
 
 PointsTournament LoadPointsTournament(db::Connection &connection, qint64 tournamentId)
@@ -73,22 +83,29 @@ qint64 PointsBalance(qint64 totalPoints, const QList<PointsPlace> &places)
     return balance;
 }
 
-bool SavePointsPlace(db::Connection &connection, qint64 tournamentId, const PointsPlace &place)
+Outcome SavePointsPlace(const PointsPlaceSave &save)
 {
-    // One statement, so the check and the change see the same rows.
-    return connection.exec(
-               QStringLiteral(
-                   "UPDATE points SET place = ?, points = ? WHERE id = ? AND tournament_id = ? AND player_id = 0 "
-                   "AND (? <= points OR ? + (SELECT COALESCE(SUM(o.points), 0) FROM points o "
-                   "WHERE o.tournament_id = ? AND o.id <> ?) <= (SELECT t.total_points FROM tournament t WHERE t.id = ?))"),
-               {place.place, place.points, place.id, tournamentId, place.points, place.points, tournamentId, place.id,
-                tournamentId}) == 1;
+    const PointsPlace &place = save.place;
+    const qint64 tournamentId = save.tournamentId;
+    return runPointsChange(
+        save.actor,
+        [&](db::Connection &c) -> Step {
+            // The row still open, and the list within the total with the new points.
+            if (c.exec(QStringLiteral("UPDATE points SET place = ?, points = ? WHERE id = ? AND tournament_id = ? "
+                                      "AND player_id = 0 AND (? <= points OR ? + (SELECT COALESCE(SUM(o.points), 0) "
+                                      "FROM points o WHERE o.tournament_id = ? AND o.id <> ?) <= "
+                                      "(SELECT t.total_points FROM tournament t WHERE t.id = ?))"),
+                       {place.place, place.points, place.id, tournamentId, place.points, place.points, tournamentId,
+                        place.id, tournamentId}) != 1)
+                return Refusal<PointsRefusal>{PointsRefusal::Gone, {}};
+            return Nothing{};
+        },
+        LockWait::TryOnce);
 }
 
-WriteOutcome<Nothing, PointsRefusal> AddPointsPlaces(const PointsTournament &tournament, qint64 places)
+Outcome AddPointsPlaces(const Actor &actor, const PointsTournament &tournament, qint64 places)
 {
-    return RunWrite<Nothing, PointsRefusal>([&](WriteSession &session) -> Step {
-        db::Connection &c = session.connection();
+    return runPointsChange(actor, [&](db::Connection &c) -> Step {
         const qint64 count =
             c.scalar(QStringLiteral("SELECT COUNT(*) FROM points WHERE tournament_id = ?"), {tournament.id}).toLongLong();
         for (qint64 place = count + 1; place <= places; ++place)
@@ -97,10 +114,9 @@ WriteOutcome<Nothing, PointsRefusal> AddPointsPlaces(const PointsTournament &tou
     });
 }
 
-WriteOutcome<Nothing, PointsRefusal> ClearPointsList(qint64 tournamentId)
+Outcome ClearPointsList(const Actor &actor, qint64 tournamentId)
 {
-    return RunWrite<Nothing, PointsRefusal>([&](WriteSession &session) -> Step {
-        db::Connection &c = session.connection();
+    return runPointsChange(actor, [&](db::Connection &c) -> Step {
         if (anyAwarded(c, tournamentId))
             return Refusal<PointsRefusal>{PointsRefusal::Awarded, {PointsClearRefusedText()}};
         c.exec(QStringLiteral("DELETE FROM points WHERE tournament_id = ?"), {tournamentId});
@@ -108,13 +124,12 @@ WriteOutcome<Nothing, PointsRefusal> ClearPointsList(qint64 tournamentId)
     });
 }
 
-WriteOutcome<Nothing, PointsRefusal> ApplyPointsList(const PointsTournament &tournament, const QList<qint64> &points)
+Outcome ApplyPointsList(const Actor &actor, const PointsTournament &tournament, const QList<qint64> &points)
 {
     qint64 sum = 0;
     for (qint64 p : points)
         sum += p;
-    return RunWrite<Nothing, PointsRefusal>([&](WriteSession &session) -> Step {
-        db::Connection &c = session.connection();
+    return runPointsChange(actor, [&](db::Connection &c) -> Step {
         if (anyAwarded(c, tournament.id))
             return Refusal<PointsRefusal>{PointsRefusal::Awarded, {PointsApplyRefusedText()}};
         c.exec(QStringLiteral("DELETE FROM points WHERE tournament_id = ?"), {tournament.id});
@@ -124,11 +139,11 @@ WriteOutcome<Nothing, PointsRefusal> ApplyPointsList(const PointsTournament &tou
     });
 }
 
-WriteOutcome<Nothing, PointsRefusal> SetTournamentPointsTotal(qint64 tournamentId, qint64 total)
+Outcome SetTournamentPointsTotal(const Actor &actor, qint64 tournamentId, qint64 total)
 {
-    return RunWrite<Nothing, PointsRefusal>([&](WriteSession &session) -> Step {
-        if (session.connection().update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("total_points"), total),
-                                        QStringLiteral("id = ?"), {tournamentId}) != 1)
+    return runPointsChange(actor, [&](db::Connection &c) -> Step {
+        if (c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("total_points"), total),
+                     QStringLiteral("id = ?"), {tournamentId}) != 1)
             return Refusal<PointsRefusal>{PointsRefusal::Gone, {}};
         return Nothing{};
     });

@@ -3,11 +3,9 @@
 // place with the points it earns, never more in all than the tournament's total. A place is
 // awarded while its player_id is not 0; an awarded place keeps its place and points.
 //
-// Grid edits store one row by its id without the lock; the statement itself re-checks that the
-// row is open and that the list stays within the total, so two workstations editing one list
-// can neither change an award nor take the list above the total. Adding places, clearing the
-// list, applying a template list and setting the total are write operations that re-check
-// awards in their session.
+// Every change is a write operation of the Points screen (level 2) that re-checks awards in its
+// session; a grid edit stores one row only while it is open and the list stays within the total,
+// so two workstations editing one list can neither change an award nor take it above the total.
 
 #include "core/database.h"
 #include "core/writeoperation.h"
@@ -47,22 +45,31 @@ QList<PointsPlace> LoadPointsPlaces(db::Connection &connection, qint64 tournamen
 // The points total less the points of the places.
 qint64 PointsBalance(qint64 totalPoints, const QList<PointsPlace> &places);
 
-// Stores the place number and points of an open row. False when the row is gone or awarded, or
-// when its points would take the list above the tournament's total (lowering them never does).
-bool SavePointsPlace(db::Connection &connection, qint64 tournamentId, const PointsPlace &place);
+enum class PointsRefusal { None, NotAllowed, Awarded, Gone };
 
-enum class PointsRefusal { None, Awarded, Gone };
+// A place edited in the grid.
+struct PointsPlaceSave {
+    Actor actor;
+    qint64 tournamentId = 0;
+    PointsPlace place;
+};
+
+// Stores the place number and points of an open row, trying the lock once (LockWait::TryOnce):
+// NotLocked while another workstation holds it. Gone when the row is gone or awarded, or when
+// its points would take the list above the tournament's total (lowering them never does).
+WriteOutcome<Nothing, PointsRefusal> SavePointsPlace(const PointsPlaceSave &save);
 
 // Appends open places with 0 points after the list's last until it holds `places` rows.
-WriteOutcome<Nothing, PointsRefusal> AddPointsPlaces(const PointsTournament &tournament, qint64 places);
+WriteOutcome<Nothing, PointsRefusal> AddPointsPlaces(const Actor &actor, const PointsTournament &tournament,
+                                                     qint64 places);
 // Deletes the list while no place is awarded.
-WriteOutcome<Nothing, PointsRefusal> ClearPointsList(qint64 tournamentId);
+WriteOutcome<Nothing, PointsRefusal> ClearPointsList(const Actor &actor, qint64 tournamentId);
 // Replaces the list by places 1..n with the points given while no place is awarded; every row
 // carries the list's sum as its total_pool.
-WriteOutcome<Nothing, PointsRefusal> ApplyPointsList(const PointsTournament &tournament,
+WriteOutcome<Nothing, PointsRefusal> ApplyPointsList(const Actor &actor, const PointsTournament &tournament,
                                                      const QList<qint64> &points);
 // Sets the tournament's points total.
-WriteOutcome<Nothing, PointsRefusal> SetTournamentPointsTotal(qint64 tournamentId, qint64 total);
+WriteOutcome<Nothing, PointsRefusal> SetTournamentPointsTotal(const Actor &actor, qint64 tournamentId, qint64 total);
 
 // The refusals' texts.
 QString PointsClearRefusedText();  // "Cannot clear list because a points have been given."

@@ -1,8 +1,10 @@
 #pragma once
 // The points series (`pointstype`): groups of tournaments whose points count towards one
-// leaderboard. A series' points_id is a copy of its id.
+// leaderboard. A series' points_id is a copy of its id. Saving and deleting are write operations
+// of the "Points Series" screen, which needs level 3.
 
 #include "core/database.h"
+#include "core/writeoperation.h"
 
 #include <QList>
 #include <QString>
@@ -15,11 +17,19 @@ struct PointsSeries {
 // Every series in the order of its id.
 QList<PointsSeries> LoadPointsSeries(db::Connection &connection);
 
-// Stores the name of series id, or adds a series when id is 0, in one transaction; answers the
-// series' id, or 0 when the series is gone.
-qint64 SavePointsSeries(db::Connection &connection, qint64 id, const QString &name);
+// A series to store (id 0: a new one) or to delete, and who asks.
+struct PointsSeriesChange {
+    Actor actor;
+    qint64 id = 0;
+    QString name;
+};
 
-enum class SeriesDeletion { Deleted, InUse, Gone };
+enum class SeriesRefusal { NotAllowed, Gone, InUse };
 
-// Deletes the series unless a journal row names it; the check and the delete are one statement.
-SeriesDeletion DeletePointsSeries(db::Connection &connection, qint64 id);
+// Stores the name of the series, or adds a series when id is 0; answers the series' id. Gone when
+// the series was deleted meanwhile.
+WriteOutcome<qint64, SeriesRefusal> SavePointsSeries(const PointsSeriesChange &change);
+
+// Deletes the series unless a journal row names it, both read in the session. Gone (without a
+// line to show) when it was deleted meanwhile.
+WriteOutcome<Nothing, SeriesRefusal> DeletePointsSeries(const PointsSeriesChange &change);

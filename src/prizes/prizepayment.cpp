@@ -77,8 +77,8 @@ db::Row journalRow(const PrizePayment &p, const PaidPrize &paid, qint64 venueId,
         .set(QStringLiteral("seat"), paid.seat)
         .set(QStringLiteral("player_id"), p.playerId)
         .set(QStringLiteral("player_name"), p.playerName)
-        .set(QStringLiteral("staff_id"), p.staffId)
-        .set(QStringLiteral("staff_name"), p.staffName)
+        .set(QStringLiteral("staff_id"), p.actor.staffId)
+        .set(QStringLiteral("staff_name"), p.actor.staffName)
         .set(QStringLiteral("amount"), paid.amount)
         .set(QStringLiteral("type"), QStringLiteral("Prize"));
     row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
@@ -114,9 +114,8 @@ QStringList PriorAwardQuestions(db::Connection &c, const PrizePayment &p)
 
 WriteOutcome<PaidPrize, PrizePaymentRefusal> PayPrize(const PrizePayment &p)
 {
-    if (p.accessLevel < 1)
-        return WriteOutcome<PaidPrize, PrizePaymentRefusal>::refused(PrizePaymentRefusal::NotAllowed,
-                                                                     {SecurityRefusal(QStringLiteral("pay prizes"))});
+    if (auto refusal = RequireLevel(p.actor, AccessLevel::Cashier, QStringLiteral("pay prizes")))
+        return WriteOutcome<PaidPrize, PrizePaymentRefusal>::refused(PrizePaymentRefusal::NotAllowed, {*refusal});
     if (p.prizePlaceId <= 0 && p.pointsPlaceId <= 0)
         return WriteOutcome<PaidPrize, PrizePaymentRefusal>::refused(PrizePaymentRefusal::NothingChosen);
     return RunWrite<PaidPrize, PrizePaymentRefusal>([&](WriteSession &session) -> Step {

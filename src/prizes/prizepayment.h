@@ -22,9 +22,7 @@ struct PrizePayment {
     qint64 singleTableId = 0;
     qint64 prizePlaceId = 0;   // 0 = the place has no prize row
     qint64 pointsPlaceId = 0;  // 0 = no points row
-    qint64 staffId = 0;
-    QString staffName;
-    int accessLevel = 0;  // the caller's; 1 may pay
+    Actor actor;  // 1 may pay
 
     bool isSingleTable() const { return singleTableId != 0; }
 };

@@ -46,6 +46,18 @@ qint64 addOpenPlace(db::Connection &connection, const PrizeGame &game, Currency 
                                               .set(QStringLiteral("transaction_no"), 0));
 }
 
+// Runs the change in a write session once the caller may keep prize lists.
+template <typename Value>
+WriteOutcome<Value, PrizeListRefusal> runPrizeListChange(
+    const Actor &actor, const std::function<WriteStep<Value, PrizeListRefusal>(db::Connection &)> &change,
+    LockWait wait = LockWait::AskToRetry)
+{
+    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("change prize lists")))
+        return WriteOutcome<Value, PrizeListRefusal>::refused(PrizeListRefusal::NotAllowed, {*refusal});
+    return RunWrite<Value, PrizeListRefusal>([&change](WriteSession &session) { return change(session.connection()); },
+                                             wait);
+}
+
 // A sum over the journal rows of the tournament; Null (no rows) gives 0.
 Currency journalSum(db::Connection &connection, const QString &sql, const QVariantList &params)
 {
@@ -219,22 +231,33 @@ void PrizeGrid::settleRemainder(int step)
     }
 }
 
-void SavePrizePlaces(db::Connection &connection, const PrizeGame &game, const QList<PrizePlace> &places)
+WriteOutcome<QList<qint64>, PrizeListRefusal> SavePrizeGrid(const PrizeGridSave &save)
 {
-    const db::Condition rows = gameRows(game);
-    for (const PrizePlace &p : places) {
-        db::Row row;
-        if (!game.isSingleTable())
-            row.set(QStringLiteral("place"), p.place);
-        row.set(QStringLiteral("amount"), p.amount).set(QStringLiteral("percent"), p.percent);
-        connection.update(prizesTable, row, QStringLiteral("id = ? AND ") + rows.sql, QVariantList{p.id} + rows.params);
-    }
+    using Step = WriteStep<QList<qint64>, PrizeListRefusal>;
+    return runPrizeListChange<QList<qint64>>(
+        save.actor,
+        [&save](db::Connection &c) -> Step {
+            const db::Condition rows = gameRows(save.game);
+            QList<qint64> paidMeanwhile;
+            for (const PrizePlace &p : save.places) {
+                db::Row row;
+                if (!save.game.isSingleTable())
+                    row.set(QStringLiteral("place"), p.place);
+                row.set(QStringLiteral("amount"), p.amount).set(QStringLiteral("percent"), p.percent);
+                if (c.update(prizesTable, row, QStringLiteral("id = ? AND player_id = ? AND ") + rows.sql,
+                             QVariantList{p.id, p.playerId} + rows.params) == 0 &&
+                    c.scalar(QStringLiteral("SELECT 1 FROM prizes WHERE id = ?"), {p.id}).isValid())
+                    paidMeanwhile << p.place;
+            }
+            return paidMeanwhile;
+        },
+        LockWait::TryOnce);
 }
 
-WriteOutcome<Nothing, PrizeListRefusal> AddPrizePlaces(const PrizeGame &game, Currency pool, qint64 places)
+WriteOutcome<Nothing, PrizeListRefusal> AddPrizePlaces(const Actor &actor, const PrizeGame &game, Currency pool,
+                                                       qint64 places)
 {
-    return RunWrite<Nothing, PrizeListRefusal>([&](WriteSession &session) -> WriteStep<Nothing, PrizeListRefusal> {
-        db::Connection &c = session.connection();
+    return runPrizeListChange<Nothing>(actor, [&](db::Connection &c) -> WriteStep<Nothing, PrizeListRefusal> {
         const db::Condition rows = gameRows(game);
         const qint64 count = c.scalar(QStringLiteral("SELECT COUNT(*) FROM prizes WHERE ") + rows.sql, rows.params)
                                  .toLongLong();
@@ -244,10 +267,9 @@ WriteOutcome<Nothing, PrizeListRefusal> AddPrizePlaces(const PrizeGame &game, Cu
     });
 }
 
-WriteOutcome<Nothing, PrizeListRefusal> ClearPrizeList(const PrizeGame &game)
+WriteOutcome<Nothing, PrizeListRefusal> ClearPrizeList(const Actor &actor, const PrizeGame &game)
 {
-    return RunWrite<Nothing, PrizeListRefusal>([&](WriteSession &session) -> WriteStep<Nothing, PrizeListRefusal> {
-        db::Connection &c = session.connection();
+    return runPrizeListChange<Nothing>(actor, [&](db::Connection &c) -> WriteStep<Nothing, PrizeListRefusal> {
         if (anyPaid(c, game))
             return Refusal<PrizeListRefusal>{PrizeListRefusal::PrizeGiven, {ClearRefusedText()}};
         deleteGameRows(c, game);
@@ -255,7 +277,7 @@ WriteOutcome<Nothing, PrizeListRefusal> ClearPrizeList(const PrizeGame &game)
     });
 }
 
-WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const PrizeGame &game, Currency pool,
+WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const Actor &actor, const PrizeGame &game, Currency pool,
                                                         const QList<Currency> &percents, int step, Remainder remainder)
 {
     if (percents.isEmpty())
@@ -270,8 +292,7 @@ WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const PrizeGame &game, C
     grid.amountsFromPercents(step);
     if (remainder == Remainder::OnLastPlace)
         grid.settleRemainder(step);
-    return RunWrite<Nothing, PrizeListRefusal>([&](WriteSession &session) -> WriteStep<Nothing, PrizeListRefusal> {
-        db::Connection &c = session.connection();
+    return runPrizeListChange<Nothing>(actor, [&](db::Connection &c) -> WriteStep<Nothing, PrizeListRefusal> {
         if (anyPaid(c, game))
             return Refusal<PrizeListRefusal>{PrizeListRefusal::PrizeGiven, {SplitRefusedText()}};
         deleteGameRows(c, game);
@@ -279,6 +300,14 @@ WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const PrizeGame &game, C
             addOpenPlace(c, game, pool, p.place, p.amount, p.percent);
         return Nothing{};
     });
+}
+
+QString PaidMeanwhileText(const QList<qint64> &places)
+{
+    QStringList numbers;
+    for (const qint64 place : places)
+        numbers << QString::number(place);
+    return QStringLiteral("Paid on another workstation meanwhile, and so not changed: place ") + numbers.join(QStringLiteral(", "));
 }
 
 QString ClearRefusedText()

@@ -3,10 +3,10 @@
 // the journal, the places in `prizes`, and the arithmetic of the prize grid. The screens only show
 // what these hand back and pass on what was typed.
 //
-// A place is paid while its player_id is not 0. Adding places, clearing the list and the automatic
-// split run in a write session, and the last two re-check for paid places inside it, so a prize
-// paid on another workstation meanwhile is never deleted. Grid edits are saved by row id without
-// the lock: the last workstation to save a place wins, and a paid place keeps its journal row.
+// A place is paid while its player_id is not 0. Every change is a write operation of the prize
+// pool screens (level 2). Clearing the list and the automatic split re-check for paid places in
+// their session, so a prize paid on another workstation meanwhile is never deleted; the grid is
+// saved in one session, and a place paid since the grid read it is left as it is.
 
 #include "core/currency.h"
 #include "core/database.h"
@@ -110,25 +110,38 @@ struct PrizeGrid {
     Currency percentCap(int row) const { return percentLeft() + places.at(row).percent; }
 };
 
-// Stores place, amount and percent of each place by its row id (single tables: amount and percent).
-void SavePrizePlaces(db::Connection &connection, const PrizeGame &game, const QList<PrizePlace> &places);
+enum class PrizeListRefusal { None, NotAllowed, PrizeGiven, NoPlaces };
 
-enum class PrizeListRefusal { None, PrizeGiven, NoPlaces };
+// The prize grid as edited, its places with the player each had when the grid read them.
+struct PrizeGridSave {
+    Actor actor;
+    PrizeGame game;
+    QList<PrizePlace> places;
+};
+
+// Stores place, amount and percent of each place by its row id (single tables: amount and percent)
+// in one session, trying the lock once (LockWait::TryOnce): NotLocked while another workstation
+// holds it. A place whose player is no longer the one the grid read (paid since) is left as it is;
+// the value lists the numbers of those places.
+WriteOutcome<QList<qint64>, PrizeListRefusal> SavePrizeGrid(const PrizeGridSave &save);
 
 // Appends open places after the game's last one until it has `places` rows.
-WriteOutcome<Nothing, PrizeListRefusal> AddPrizePlaces(const PrizeGame &game, Currency pool, qint64 places);
+WriteOutcome<Nothing, PrizeListRefusal> AddPrizePlaces(const Actor &actor, const PrizeGame &game, Currency pool,
+                                                       qint64 places);
 // Deletes the game's places while none is paid.
-WriteOutcome<Nothing, PrizeListRefusal> ClearPrizeList(const PrizeGame &game);
+WriteOutcome<Nothing, PrizeListRefusal> ClearPrizeList(const Actor &actor, const PrizeGame &game);
 // What the split does with the balance its whole amounts leave: a tournament's goes onto the last
 // place (see PrizeGrid::settleRemainder), a single table's stays shown as the balance.
 enum class Remainder { OnLastPlace, LeftShown };
 
 // Replaces the game's places by the split of the percentages: places 1..n with their amounts of
 // the pool rounded to step (0, 10 or 100) and the remainder as told; refused while a place is paid.
-WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const PrizeGame &game, Currency pool,
+WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const Actor &actor, const PrizeGame &game, Currency pool,
                                                         const QList<Currency> &percents, int step,
                                                         Remainder remainder = Remainder::OnLastPlace);
 
+// The line telling of places left as they were because they were paid meanwhile.
+QString PaidMeanwhileText(const QList<qint64> &places);
 // The refusals' texts.
 QString ClearRefusedText();   // "Cannot clear list because a prize has been given."
 QString SplitRefusedText();   // "Cannot apply prize pool because a prize has been given."

@@ -147,14 +147,21 @@ void PrizePoolScreen::showBalance()
     Label2->setText(Grid.percentLeft().toShortString());
 }
 
-void PrizePoolScreen::saveGrid()
+WriteStatus PrizePoolScreen::saveGrid()
 {
-    try {
-        db::Connection &c = db::ReadConnection();
-        SavePrizePlaces(c, Game, Grid.places);
-    } catch (const db::DbError &error) {
-        ShowFailure(error);
+    const auto outcome = SavePrizeGrid({LoggedInActor(), Game, Grid.places});
+    ReportWriteOutcome(outcome, this);
+    if (outcome.done() && !outcome.value.isEmpty()) {
+        UnicodeMsgBox(PaidMeanwhileText(outcome.value), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        Recalculate();
     }
+    return outcome.status;
+}
+
+void PrizePoolScreen::closeEvent(QCloseEvent *event)
+{
+    m_unsavedGrid.leave(this);
+    QWidget::closeEvent(event);
 }
 
 void PrizePoolScreen::applyEdit(int row, int column, const QString &text)
@@ -191,7 +198,7 @@ void PrizePoolScreen::applyEdit(int row, int column, const QString &text)
     }
     }
     showGrid();
-    saveGrid();
+    m_unsavedGrid.save(0);
 }
 
 void PrizePoolScreen::AddPrizePlaces()
@@ -201,7 +208,7 @@ void PrizePoolScreen::AddPrizePlaces()
     const qint64 wanted = ConfirmedPlaceCount(Text2, Grid.places.size(), QStringLiteral("prize pool"), this);
     if (wanted == 0)
         return;
-    const auto outcome = ::AddPrizePlaces(Game, Grid.pool, wanted);
+    const auto outcome = ::AddPrizePlaces(LoggedInActor(), Game, Grid.pool, wanted);
     if (outcome.status == WriteStatus::NotLocked)
         return;
     ReportWriteOutcome(outcome, this);
@@ -214,7 +221,7 @@ void PrizePoolScreen::ClearPrizeList()
         return;
     if (UnicodeMsgBox(QStringLiteral("Are you sure you want to clear the prize list"), MsgButtons::OkCancel,
                       MsgIcon::Question, QString(), this) == MsgResult::Ok)
-        ReportWriteOutcome(::ClearPrizeList(Game), this);
+        ReportWriteOutcome(::ClearPrizeList(LoggedInActor(), Game), this);
     Recalculate();
 }
 

@@ -5,6 +5,7 @@
 // "&Clear List". Every accepted edit is stored at once (prizes/prizepool.h).
 
 #include "core/formkit.h"
+#include "prizes/gridsaves.h"
 #include "prizes/prizepool.h"
 #include "shell/screens.h"
 
@@ -67,12 +68,15 @@ protected:
     virtual void Recalculate() = 0;
 
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void showGrid();
     void showBalance();
     void applyEdit(int row, int column, const QString &text);
-    void saveGrid();
+    // The whole grid in one save (see UnsavedGridEdits); places paid meanwhile are told and shown.
+    WriteStatus saveGrid();
+    UnsavedGridEdits<int> m_unsavedGrid{[this](int) { return saveGrid(); }};
 
     bool m_placeEditable;
 };

@@ -17,6 +17,18 @@ constexpr double SlipTop = 141.75;
 constexpr double RuleEnd = 4252.5;
 constexpr double ColumnEdges[3] = {2154.6, 3118.5, 4082.4};
 
+using Step = WriteStep<Nothing, SlotsRefusal>;
+
+// Runs the change in a write session once the caller may keep scores.
+WriteOutcome<Nothing, SlotsRefusal> runScoresChange(const Actor &actor, const std::function<Step(db::Connection &)> &change,
+                                                    LockWait wait = LockWait::AskToRetry)
+{
+    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("change scores")))
+        return WriteOutcome<Nothing, SlotsRefusal>::refused(SlotsRefusal::NotAllowed, {*refusal});
+    return RunWrite<Nothing, SlotsRefusal>([&change](WriteSession &session) { return change(session.connection()); },
+                                           wait);
+}
+
 SlotsScore readScore(const db::Query &q)
 {
     SlotsScore s;
@@ -109,25 +121,26 @@ QString ScoreText(double score)
     return QString::number(score, 'g', 15);
 }
 
-WriteOutcome<Nothing, SlotsRefusal> SaveSlotsScore(qint64 tableId, qint64 receiptId, double score)
+WriteOutcome<Nothing, SlotsRefusal> SaveSlotsScore(const SlotsScoreSave &save)
 {
-    return RunWrite<Nothing, SlotsRefusal>([&](WriteSession &session) -> WriteStep<Nothing, SlotsRefusal> {
-        if (session.connection().update(QStringLiteral("transactions"),
-                                        db::Row().set(QStringLiteral("chip_count"), score),
-                                        QStringLiteral("id = ? AND table_id = ? AND type = ? AND tournament_id = 0"),
-                                        {receiptId, tableId, receiptType}) != 1)
-            return Refusal<SlotsRefusal>{SlotsRefusal::ReceiptGone,
-                                         {QStringLiteral("The score was not stored: this receipt has been cancelled.")}};
-        return Nothing{};
-    });
+    return runScoresChange(
+        save.actor,
+        [&save](db::Connection &c) -> Step {
+            if (c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("chip_count"), save.score),
+                         QStringLiteral("id = ? AND table_id = ? AND type = ? AND tournament_id = 0"),
+                         {save.receiptId, save.tableId, receiptType}) != 1)
+                return Refusal<SlotsRefusal>{SlotsRefusal::ReceiptGone,
+                                             {QStringLiteral("The score was not stored: this receipt has been cancelled.")}};
+            return Nothing{};
+        },
+        LockWait::TryOnce);
 }
 
-WriteOutcome<Nothing, SlotsRefusal> ClearSlotsScores(qint64 tableId)
+WriteOutcome<Nothing, SlotsRefusal> ClearSlotsScores(const Actor &actor, qint64 tableId)
 {
-    return RunWrite<Nothing, SlotsRefusal>([&](WriteSession &session) -> WriteStep<Nothing, SlotsRefusal> {
-        session.connection().update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("chip_count"), 0.0),
-                                    QStringLiteral("table_id = ? AND type = ? AND tournament_id = 0"),
-                                    {tableId, receiptType});
+    return runScoresChange(actor, [tableId](db::Connection &c) -> Step {
+        c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("chip_count"), 0.0),
+                 QStringLiteral("table_id = ? AND type = ? AND tournament_id = 0"), {tableId, receiptType});
         return Nothing{};
     });
 }

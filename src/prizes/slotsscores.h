@@ -41,12 +41,21 @@ QList<SlotsScore> RankSlotsScores(db::Connection &connection, qint64 tableId);
 // A score as the grid shows it ("1500", "12.5").
 QString ScoreText(double score);
 
-enum class SlotsRefusal { None, ReceiptGone };
+enum class SlotsRefusal { None, NotAllowed, ReceiptGone };
 
-// Stores the score of one receipt of the heat.
-WriteOutcome<Nothing, SlotsRefusal> SaveSlotsScore(qint64 tableId, qint64 receiptId, double score);
+// A score typed for one receipt of the heat.
+struct SlotsScoreSave {
+    Actor actor;  // the scores need level 2
+    qint64 tableId = 0;
+    qint64 receiptId = 0;
+    double score = 0;
+};
+
+// Stores the score, trying the lock once (LockWait::TryOnce): NotLocked while another
+// workstation holds it.
+WriteOutcome<Nothing, SlotsRefusal> SaveSlotsScore(const SlotsScoreSave &save);
 // Stores 0 as every score of the heat.
-WriteOutcome<Nothing, SlotsRefusal> ClearSlotsScores(qint64 tableId);
+WriteOutcome<Nothing, SlotsRefusal> ClearSlotsScores(const Actor &actor, qint64 tableId);
 
 // The ranking in a workbook: the caption in A1, the headers in row 3, a player a row from row 4.
 void WriteSlotsScoresSheet(Workbook &book, db::Connection &connection, qint64 tableId, const QString &caption);

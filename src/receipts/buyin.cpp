@@ -282,8 +282,8 @@ private:
             .set(QStringLiteral("player_id"), m_sale.playerId)
             .set(QStringLiteral("player_name"), m_sale.playerName)
             .set(QStringLiteral("player_number"), LeadingNumber(m_sale.playerNumber))
-            .set(QStringLiteral("staff_id"), m_sale.staffId)
-            .set(QStringLiteral("staff_name"), m_sale.staffName)
+            .set(QStringLiteral("staff_id"), m_sale.actor.staffId)
+            .set(QStringLiteral("staff_name"), m_sale.actor.staffName)
             .set(QStringLiteral("amount"), m_sale.saleAmount())
             .set(QStringLiteral("type"), receiptType)
             .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"));
@@ -329,9 +329,7 @@ int PickVacantSeat(const TableRow &table)
 
 void FillBuyInSettings(BuyInSale &sale)
 {
-    sale.accessLevel = mMain::AccessLevel;
-    sale.staffId = mMain::StaffId;
-    sale.staffName = mMain::StaffName;
+    sale.actor = mMain::LoggedInActor();
     sale.venueName = mMain::VenueName;
     sale.useFpp = mMain::UseFpp;
     sale.fppPercent = mMain::FppPercent;
@@ -421,8 +419,8 @@ FppOutcome ComputeFpp(const BuyInSale &sale)
 
 BuyInResult SellBuyIn(const BuyInSale &sale)
 {
-    if (sale.accessLevel < 1)
-        return BuyInResult::refused(BuyInRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("sell buy-ins"))});
+    if (auto refusal = RequireLevel(sale.actor, AccessLevel::Cashier, QStringLiteral("sell buy-ins")))
+        return BuyInResult::refused(BuyInRefusal::NotAllowed, {*refusal});
     if (const QString guard = BuyInGuardMessage(sale.isSingleTableSale() || sale.tournamentId != 0, sale.playerId, false);
         !guard.isEmpty())
         return BuyInResult::refused(BuyInRefusal::Guard, {guard});

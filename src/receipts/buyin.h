@@ -16,7 +16,7 @@
 
 // What the cashier chose on the desk, and the site's settings the sale needs.
 struct BuyInSale {
-    int accessLevel = 0;          // the caller's; 1 may sell
+    Actor actor;                  // 1 may sell
     qint64 tournamentId = 0;      // the tournament sold, or the desk's last one for a single table
     qint64 singleTableId = 0;     // the single table sold; 0 = a tournament sale
     Currency entryCost;           // the listed price: the stored one in whole units
@@ -31,9 +31,7 @@ struct BuyInSale {
     qint64 chosenTableId = 0;
     int chosenSeat = 0;
 
-    // The site's settings and the logged-in cashier.
-    qint64 staffId = 0;
-    QString staffName;
+    // The site's settings.
     QString venueName;
     bool useFpp = false;
     Currency fppPercent;

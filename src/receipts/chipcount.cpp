@@ -92,8 +92,8 @@ Step enterInSession(WriteSession &session, const ChipCountEntry &entry)
         .set(QStringLiteral("seat"), slip.seatNo)
         .set(QStringLiteral("player_id"), entry.playerId)
         .set(QStringLiteral("player_name"), entry.playerName)
-        .set(QStringLiteral("staff_id"), entry.staffId)
-        .set(QStringLiteral("staff_name"), entry.staffName)
+        .set(QStringLiteral("staff_id"), entry.actor.staffId)
+        .set(QStringLiteral("staff_name"), entry.actor.staffName)
         .set(QStringLiteral("amount"), Currency())
         .set(QStringLiteral("type"), chipCountType);
     row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
@@ -135,8 +135,8 @@ ChipCountCheck CheckChipCountSeat(db::Connection &connection, const ChipCountEnt
 
 ChipCountResult EnterChipCount(const ChipCountEntry &entry)
 {
-    if (entry.accessLevel < 1)
-        return ChipCountResult::refused(ChipCountRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("enter chip counts"))});
+    if (auto refusal = RequireLevel(entry.actor, AccessLevel::Cashier, QStringLiteral("enter chip counts")))
+        return ChipCountResult::refused(ChipCountRefusal::NotAllowed, {*refusal});
     if (ChipCountCheck guard = ChipCountGuard(entry))
         return ChipCountResult::refused(guard->reason, guard->lines);
     return RunWrite<EnteredChipCount, ChipCountRefusal>(

@@ -13,14 +13,12 @@
 #include <optional>
 
 struct ChipCountEntry {
-    int accessLevel = 0;  // the caller's; 1 may enter chip counts
+    Actor actor;  // 1 may enter chip counts
     qint64 tournamentId = 0;
     qint64 playerId = 0;
     QString playerName;    // as the desk shows it
     QString playerNumber;  // the number box's text
     qint64 chips = 0;
-    qint64 staffId = 0;
-    QString staffName;
 };
 
 enum class ChipCountRefusal {

@@ -150,14 +150,12 @@ void fChipCount::showRefusal(const Refusal<ChipCountRefusal> &refusal)
 void fChipCount::ProcessChipCount()
 {
     ChipCountEntry entry;
-    entry.accessLevel = AccessLevel;
+    entry.actor = LoggedInActor();
     entry.tournamentId = TournamentId;
     entry.playerId = SelectedPlayerId;
     entry.playerName = lName->text();
     entry.playerNumber = tNumber->text();
     entry.chips = Text1->text().toLongLong();
-    entry.staffId = StaffId;
-    entry.staffName = StaffName;
     ChipCountCheck check = ChipCountGuard(entry);
     if (!check) {
         try {

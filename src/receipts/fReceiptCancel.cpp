@@ -182,10 +182,8 @@ void fReceiptCancel::CancelReceipt()
                       MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
     ReceiptCancellation order;
-    order.accessLevel = AccessLevel;
+    order.actor = LoggedInActor();
     order.rowId = m_row.rowId;
-    order.staffId = StaffId;
-    order.staffName = StaffName;
     order.openDrawer = chkOpen->isEnabled() && chkOpen->isChecked();
     // No second press while the lock may be waited for.
     setButtonsEnabled(false);

@@ -188,12 +188,10 @@ void fReceiptReBuy::ProcessBulkRebuyAddon()
     if (ChosenTournamentId == 0)
         return;
     BulkRebuySale sale;
-    sale.accessLevel = AccessLevel;
+    sale.actor = LoggedInActor();
     sale.tournamentId = ChosenTournamentId;
     sale.rebuys = countOf(Text1);
     sale.addons = countOf(Text2);
-    sale.staffId = StaffId;
-    sale.staffName = StaffName;
     if (const auto refused = BulkGuard(sale, m_rebuyPrice, m_addonPrice)) {
         UnicodeMsgBox(refused->lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;

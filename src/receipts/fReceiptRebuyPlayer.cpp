@@ -259,14 +259,12 @@ void RebuyDesk::ProcessSale()
 {
     RebuySale sale;
     sale.kind = m_kind;
-    sale.accessLevel = AccessLevel;
+    sale.actor = LoggedInActor();
     sale.tournamentId = TournamentId;
     sale.playerId = SelectedPlayerId;
     sale.playerName = lName->text();
     sale.playerNumber = tNumber->text();
     sale.paymentType = SelectedPaymentType();
-    sale.staffId = StaffId;
-    sale.staffName = StaffName;
     // No second press while the lock may be waited for.
     cReceipt->setEnabled(false);
     const RebuyResult outcome = SellRebuy(sale);

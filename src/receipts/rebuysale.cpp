@@ -87,8 +87,8 @@ db::Row playerRow(db::Connection &c, const TournamentRecord &t, const RebuySale 
                       .set(QStringLiteral("player_id"), sale.playerId)
                       .set(QStringLiteral("player_name"), sale.playerName)
                       .set(QStringLiteral("player_number"), LeadingNumber(sale.playerNumber))
-                      .set(QStringLiteral("staff_id"), sale.staffId)
-                      .set(QStringLiteral("staff_name"), sale.staffName)
+                      .set(QStringLiteral("staff_id"), sale.actor.staffId)
+                      .set(QStringLiteral("staff_name"), sale.actor.staffName)
                       .set(QStringLiteral("amount"), slip.amount)
                       .set(QStringLiteral("type"), words.playerType)
                       .set(QStringLiteral("description"), words.playerDescription);
@@ -158,8 +158,8 @@ db::Row bulkRow(db::Connection &c, const TournamentRecord &t, RebuyKind kind, qi
                       .set(QStringLiteral("seat"), 0)
                       .set(QStringLiteral("player_id"), 0)
                       .set(QStringLiteral("player_name"), QString())
-                      .set(QStringLiteral("staff_id"), sale.staffId)
-                      .set(QStringLiteral("staff_name"), sale.staffName)
+                      .set(QStringLiteral("staff_id"), sale.actor.staffId)
+                      .set(QStringLiteral("staff_name"), sale.actor.staffName)
                       .set(QStringLiteral("amount"), terms.price * count)
                       .set(QStringLiteral("type"), words.bulkType);
     row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
@@ -258,10 +258,9 @@ RebuyChoice ReadRebuyChoice(db::Connection &connection, RebuyKind kind, qint64 t
 
 RebuyResult SellRebuy(const RebuySale &sale)
 {
-    if (sale.accessLevel < 1)
-        return RebuyResult::refused(RebuyRefusal::NotAllowed,
-                                    {SecurityRefusal(QStringLiteral("sell ") + ColumnsOf(sale.kind).caption.toLower() +
-                                                     QStringLiteral("s"))});
+    if (auto refusal = RequireLevel(sale.actor, AccessLevel::Cashier,
+                                    QStringLiteral("sell ") + ColumnsOf(sale.kind).caption.toLower() + QStringLiteral("s")))
+        return RebuyResult::refused(RebuyRefusal::NotAllowed, {*refusal});
     return RunWrite<SoldRebuy, RebuyRefusal>([&sale](WriteSession &session) { return sellInSession(session, sale); });
 }
 
@@ -283,7 +282,7 @@ std::optional<Refusal<BulkRefusal>> BulkGuard(const BulkRebuySale &sale, Currenc
 
 BulkResult SellBulkRebuy(const BulkRebuySale &sale)
 {
-    if (sale.accessLevel < 1)
-        return BulkResult::refused(BulkRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("sell rebuys"))});
+    if (auto refusal = RequireLevel(sale.actor, AccessLevel::Cashier, QStringLiteral("sell rebuys")))
+        return BulkResult::refused(BulkRefusal::NotAllowed, {*refusal});
     return RunWrite<SoldBulk, BulkRefusal>([&sale](WriteSession &session) { return sellBulkInSession(session, sale); });
 }

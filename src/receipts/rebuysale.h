@@ -56,14 +56,12 @@ RebuyChoice ReadRebuyChoice(db::Connection &connection, RebuyKind kind, qint64 t
 
 struct RebuySale {
     RebuyKind kind = RebuyKind::Rebuy;
-    int accessLevel = 0;  // the caller's; 1 may sell
+    Actor actor;  // 1 may sell
     qint64 tournamentId = 0;
     qint64 playerId = 0;
     QString playerName;    // as the desk shows it
     QString playerNumber;  // the number box's text
     QString paymentType;   // the chosen caption, markers removed
-    qint64 staffId = 0;
-    QString staffName;
 };
 
 enum class RebuyRefusal { NotAllowed, Closed, NoBuyIn, LimitReached };
@@ -83,12 +81,10 @@ RebuyResult SellRebuy(const RebuySale &sale);
 
 // The bulk sale: counts of rebuys and add-ons of one tournament, without a player.
 struct BulkRebuySale {
-    int accessLevel = 0;
+    Actor actor;
     qint64 tournamentId = 0;
     qint64 rebuys = 0;
     qint64 addons = 0;
-    qint64 staffId = 0;
-    QString staffName;
 };
 
 enum class BulkRefusal { NotAllowed, Negative, Nothing, NoRebuyPrice, NoAddonPrice, Closed };

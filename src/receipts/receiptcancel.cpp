@@ -238,7 +238,7 @@ private:
     Check markCancelled()
     {
         db::Row row;
-        row.set(QStringLiteral("staff_id"), m_order.staffId).set(QStringLiteral("staff_name"), m_order.staffName);
+        row.set(QStringLiteral("staff_id"), m_order.actor.staffId).set(QStringLiteral("staff_name"), m_order.actor.staffName);
         row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
         if (m_row.stored.type == prizeType) {
             row.set(QStringLiteral("type"), QStringLiteral("Cancelled Prize"))
@@ -348,8 +348,8 @@ QString CancelFindingMessage(const CancelLookUp &lookUp)
 
 CancelResult CancelStoredReceipt(const ReceiptCancellation &cancellation)
 {
-    if (cancellation.accessLevel < 1)
-        return CancelResult::refused(CancelRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("cancel receipts"))});
+    if (auto refusal = RequireLevel(cancellation.actor, AccessLevel::Cashier, QStringLiteral("cancel receipts")))
+        return CancelResult::refused(CancelRefusal::NotAllowed, {*refusal});
     if (cancellation.rowId <= 0)
         return CancelResult::refused(CancelRefusal::Gone);
     return RunWrite<CancelledReceipt, CancelRefusal>(

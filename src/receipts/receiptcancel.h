@@ -50,10 +50,8 @@ QString CancelFindingMessage(const CancelLookUp &lookUp);
 
 // What the cashier asked for, and who.
 struct ReceiptCancellation {
-    int accessLevel = 0;  // the caller's; 1 may cancel
-    qint64 rowId = 0;     // the row the desk showed
-    qint64 staffId = 0;
-    QString staffName;
+    Actor actor;       // 1 may cancel
+    qint64 rowId = 0;  // the row the desk showed
     bool openDrawer = false;  // "Open cash drawer" ticked: the slip ends with the kick
 };
 

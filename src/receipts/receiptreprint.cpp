@@ -56,9 +56,8 @@ QStringList ValidateLateRegistration(db::Connection &connection, const LateRegis
 
 LateRegistrationResult RegisterLatePlayerNumber(const LateRegistration &r)
 {
-    if (r.options.accessLevel < 1)
-        return LateRegistrationResult::refused(LateRegistrationRefusal::NotAllowed,
-                                               {SecurityRefusal(QStringLiteral("save players"))});
+    if (auto refusal = RequireLevel(r.options.actor, AccessLevel::Cashier, QStringLiteral("save players")))
+        return LateRegistrationResult::refused(LateRegistrationRefusal::NotAllowed, {*refusal});
     try {
         db::Connection &connection = db::ReadConnection();
         if (const QStringList problems = ValidateLateRegistration(connection, r); !problems.isEmpty())

@@ -41,8 +41,8 @@ CloseStep closeInSession(WriteSession &session, const DrawerClose &close)
         return Refusal<DrawerCloseRefusal>{DrawerCloseRefusal::PeriodMoved, PeriodMovedLines()};
     const Currency balance = close.deposit - open->total();
     const QDateTime now = Now();
-    db::Row closed = periodRow(now, close.deposit, balance, close.comment.left(DrawerCommentLength), close.staffId,
-                               close.staffName);
+    db::Row closed = periodRow(now, close.deposit, balance, close.comment.left(DrawerCommentLength), close.actor.staffId,
+                               close.actor.staffName);
     if (c.update(QStringLiteral("banking"), closed, QStringLiteral("id = ?"), {open->id}) != 1)
         return Refusal<DrawerCloseRefusal>{DrawerCloseRefusal::PeriodMoved, PeriodMovedLines()};
     c.insert(QStringLiteral("banking"), periodRow(now, Currency(), Currency(), QStringLiteral(""), 0, QStringLiteral(""))
@@ -82,9 +82,8 @@ QStringList DrawerCountProblem(Currency deposit, Currency balance, const QString
 
 DrawerCloseResult CloseDrawerPeriod(const DrawerClose &close)
 {
-    if (close.accessLevel < 1)
-        return DrawerCloseResult::refused(DrawerCloseRefusal::NotAllowed,
-                                          {SecurityRefusal(QStringLiteral("close the cash drawer"))});
+    if (auto refusal = RequireLevel(close.actor, AccessLevel::Cashier, QStringLiteral("close the cash drawer")))
+        return DrawerCloseResult::refused(DrawerCloseRefusal::NotAllowed, {*refusal});
     const QStringList problem =
         DrawerCountProblem(close.deposit, close.deposit - close.loaded.total(), close.comment);
     if (!problem.isEmpty())

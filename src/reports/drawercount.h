@@ -42,12 +42,10 @@ inline constexpr int DrawerCommentLength = 200;
 QStringList DrawerCountProblem(Currency deposit, Currency balance, const QString &comment);
 
 struct DrawerClose {
-    int accessLevel = 0;  // the caller's; 1 may close the drawer
+    Actor actor;  // 1 may close the drawer
     DrawerPeriod loaded;  // the period as the screen showed it
     Currency deposit;
     QString comment;
-    qint64 staffId = 0;
-    QString staffName;
 };
 
 enum class DrawerCloseRefusal {

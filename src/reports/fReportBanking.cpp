@@ -150,7 +150,7 @@ void fReportBanking::limitComment()
 void fReportBanking::CloseDrawerPeriod()
 {
     const DrawerCloseResult result = ::CloseDrawerPeriod(
-        {mMain::AccessLevel, m_period, m_deposit, Text3->toPlainText(), mMain::StaffId, mMain::StaffName});
+        {mMain::LoggedInActor(), m_period, m_deposit, Text3->toPlainText()});
     switch (result.status) {
     case WriteStatus::NotLocked:
         return;

@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/formkit.h"
 #include "core/mMain.h"
+#include "core/outcomemessages.h"
 #include "core/printing.h"
 #include "core/wallclock.h"
 
@@ -40,12 +41,11 @@ void fReportStaffActivity::PrintSummary()
 
 void fReportStaffActivity::CollectStaffActivity()
 {
-    const qint64 staffId = mMain::StaffId;
-    const QString staffName = mMain::StaffName;
+    const Actor actor = mMain::LoggedInActor();
     const QDateTime collectedAt = Now();
     try {
         db::Connection &connection = db::ReadConnection();
-        m_activity = ::CollectStaffActivity(connection, staffId, collectedAt);
+        m_activity = ::CollectStaffActivity(connection, actor.staffId, collectedAt);
     } catch (const db::DbError &error) {
         m_activity = StaffActivity();
         UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
@@ -56,7 +56,7 @@ void fReportStaffActivity::CollectStaffActivity()
         return;
     }
     try {
-        PrintStaffActivity(m_activity, staffName, collectedAt);
+        PrintStaffActivity(m_activity, actor.staffName, collectedAt);
     } catch (const PrintError &) {
         UnicodeMsgBox(QStringLiteral("Check Printer - Could not print report"), MsgButtons::Ok, MsgIcon::Exclamation,
                       QString(), this);
@@ -69,10 +69,5 @@ void fReportStaffActivity::CollectStaffActivity()
     if (UnicodeMsgBox(QStringLiteral("Do you want to clear this staff report?"), MsgButtons::YesNo, MsgIcon::Question,
                       QString(), this) != MsgResult::Yes)
         return;
-    try {
-        db::Connection connection;
-        AddStaffReportMarker(connection, staffId, staffName, collectedAt);
-    } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-    }
+    ReportWriteOutcome(ClearStaffReport({actor, collectedAt}), this);
 }

@@ -223,12 +223,23 @@ void PrintStaffActivity(const StaffActivity &activity, const QString &staffName,
     StaffSlip(document).print(activity, staffName, printedAt);
 }
 
-void AddStaffReportMarker(db::Connection &c, qint64 staffId, const QString &staffName, const QDateTime &collectedAt)
+WriteOutcome<Nothing, StaffReportRefusal> ClearStaffReport(const StaffReportClearing &clearing)
 {
-    c.insert(QStringLiteral("transactions"), db::Row()
-                                                 .set(QStringLiteral("event_name"), QString::fromLatin1(StaffReportMarker))
-                                                 .set(QStringLiteral("date"), collectedAt.date())
-                                                 .set(QStringLiteral("time"), collectedAt.time())
-                                                 .set(QStringLiteral("staff_id"), staffId)
-                                                 .set(QStringLiteral("staff_name"), staffName));
+    using Outcome = WriteOutcome<Nothing, StaffReportRefusal>;
+    if (auto refusal = RequireLevel(clearing.actor, AccessLevel::Cashier, QStringLiteral("clear staff reports")))
+        return Outcome::refused(StaffReportRefusal::NotAllowed, {*refusal});
+    const Actor &actor = clearing.actor;
+    const QDateTime &at = clearing.collectedAt;
+    return RunWrite<Nothing, StaffReportRefusal>([&](WriteSession &session) -> WriteStep<Nothing, StaffReportRefusal> {
+        db::Connection &c = session.connection();
+        if (const std::optional<QDateTime> last = lastMarker(c, actor.staffId); last && *last >= at)
+            return Nothing();
+        c.insert(QStringLiteral("transactions"), db::Row()
+                                                     .set(QStringLiteral("event_name"), QString::fromLatin1(StaffReportMarker))
+                                                     .set(QStringLiteral("date"), at.date())
+                                                     .set(QStringLiteral("time"), at.time())
+                                                     .set(QStringLiteral("staff_id"), actor.staffId)
+                                                     .set(QStringLiteral("staff_name"), actor.staffName));
+        return Nothing();
+    });
 }

@@ -8,6 +8,7 @@
 
 #include "core/currency.h"
 #include "core/database.h"
+#include "core/writeoperation.h"
 
 #include <QDateTime>
 #include <QList>
@@ -61,6 +62,14 @@ StaffActivity CollectStaffActivity(db::Connection &connection, qint64 staffId, c
 // on on a new one. PrintError when the receipt printer is not installed or a step fails.
 void PrintStaffActivity(const StaffActivity &activity, const QString &staffName, const QDateTime &printedAt);
 
-// Clears the report: one marker row stamped with the moment of the collection.
-void AddStaffReportMarker(db::Connection &connection, qint64 staffId, const QString &staffName,
-                          const QDateTime &collectedAt);
+// Clearing the report of the acting member, after the slip and the member's "Yes".
+struct StaffReportClearing {
+    Actor actor;  // 1 may clear their report
+    QDateTime collectedAt;
+};
+
+enum class StaffReportRefusal { NotAllowed };
+
+// Clears the report: one marker row stamped with the moment of the collection, written unless a
+// marker of that moment or later stands already (the same report cleared twice).
+WriteOutcome<Nothing, StaffReportRefusal> ClearStaffReport(const StaffReportClearing &clearing);

@@ -318,7 +318,7 @@ void fAddTables::AddSingleTable()
     }
     table.date = DTPicker1->date();
     table.time = DTPicker2->time();
-    if (!ReportWriteOutcome(::AddSingleTable(AccessLevel, table), this))
+    if (!ReportWriteOutcome(::AddSingleTable(LoggedInActor(), table), this))
         return;
     FillTableList();
     Text1->clear();
@@ -336,7 +336,7 @@ void fAddTables::AddSeatToSingleTable()
     if (!confirmed(Label17->text() + QStringLiteral("\n\nYou are about to add a seat to the table,\nplease confirm?"),
                    false))
         return;
-    ReportWriteOutcome(::AddSeatToSingleTable(AccessLevel, tableId), this);
+    ReportWriteOutcome(::AddSeatToSingleTable(LoggedInActor(), tableId), this);
     ShowTableStatus();
 }
 
@@ -360,7 +360,7 @@ void fAddTables::ToggleSingleTableClosed()
                        (opening ? QStringLiteral("open") : QStringLiteral("close")) + QStringLiteral(" the table?"),
                    true))
         return;
-    const auto outcome = SetSingleTableClosed(AccessLevel, tableId, !opening, SystemStyle);
+    const auto outcome = SetSingleTableClosed(LoggedInActor(), tableId, !opening, SystemStyle);
     if (outcome.status == WriteStatus::NotLocked)
         return;  // the screen stays as it was
     ReportWriteOutcome(outcome, this);
@@ -376,7 +376,7 @@ void fAddTables::DeleteSingleTable()
     if (!confirmed(Label17->text() + QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
                    true))
         return;
-    const auto outcome = ::DeleteSingleTable(AccessLevel, tableId);
+    const auto outcome = ::DeleteSingleTable(LoggedInActor(), tableId);
     ReportWriteOutcome(outcome, this);
     if (outcome.refusedFor(SingleTableRefusal::PlayersSeated))
         return;

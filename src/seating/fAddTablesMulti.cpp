@@ -431,7 +431,7 @@ void fAddTablesMulti::AddTablesFromList()
         const QString name = pieces[i].trimmed();
         if (name.isEmpty())
             continue;
-        const TablesOutcome outcome = AddTournamentTable(AccessLevel, SelectedTournamentId, name);
+        const TablesOutcome outcome = AddTournamentTable(LoggedInActor(), SelectedTournamentId, name);
         if (outcome.refusedFor(TablesRefusal::NameUsed)) {
             used << name;
             continue;
@@ -456,7 +456,7 @@ bool fAddTablesMulti::confirmAddSeat()
 
 void fAddTablesMulti::addSeatToEachTable()
 {
-    reportOutcome(AddSeatsToTables(AccessLevel, SelectedTournamentId, 1));
+    reportOutcome(AddSeatsToTables(LoggedInActor(), SelectedTournamentId, 1));
     ShowTournamentStatus();
 }
 
@@ -479,7 +479,7 @@ void fAddTablesMulti::CloseTournament()
     if (UnicodeMsgBox(Label17->text() + QStringLiteral("\n\nAre you sure that you want to close the tournament?"),
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    reportOutcome(::CloseTournament(AccessLevel, SelectedTournamentId, SystemStyle));
+    reportOutcome(::CloseTournament(LoggedInActor(), SelectedTournamentId, SystemStyle));
     FillList();
     ShowTournamentStatus();
 }
@@ -510,7 +510,7 @@ void fAddTablesMulti::DeleteTournamentTable()
     if (UnicodeMsgBox(Label17->text() + QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    reportOutcome(::DeleteTournamentTable(AccessLevel, SelectedTournamentId, *tableId));
+    reportOutcome(::DeleteTournamentTable(LoggedInActor(), SelectedTournamentId, *tableId));
     ShowTournamentStatus();
     Text4->clear();
 }
@@ -615,7 +615,7 @@ void fAddTablesMulti::ToggleSeatReservation(int row, int column)
     flxSeatGrid->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const MatrixClick click{row == 0 ? 0 : MatrixTableIds[row], column};
-    const TablesOutcome outcome = ::ToggleSeatReservation(AccessLevel, SelectedTournamentId, seats, click);
+    const TablesOutcome outcome = ::ToggleSeatReservation(LoggedInActor(), SelectedTournamentId, seats, click);
     QApplication::restoreOverrideCursor();
     if (outcome.refusedFor(TablesRefusal::Occupied)) {
         flxSeatGrid->setEnabled(true);

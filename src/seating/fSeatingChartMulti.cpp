@@ -577,7 +577,7 @@ void fSeatingChartMulti::MovePlayer(int tableIndex, const QString &playerName, i
     if (answer != MsgResult::Ok)
         return;
     const SeatMoveOutcome outcome =
-        MoveSeatedPlayer(AccessLevel, ChartTournamentId, from, {tableId, seatNumber, playerName, receiptNumber});
+        MoveSeatedPlayer(LoggedInActor(), ChartTournamentId, from, {tableId, seatNumber, playerName, receiptNumber});
     RequestRebuild(false);
     ReportWriteOutcome(outcome, this);
 }
@@ -598,7 +598,7 @@ void fSeatingChartMulti::Bust(int tableIndex, int seatNumber)
                           seatText(seatNumber) + QStringLiteral("\n\nfrom the tournament?"),
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    ReportWriteOutcome(BustSeatedPlayer(AccessLevel, ChartTournamentId, seat), this);
+    ReportWriteOutcome(BustSeatedPlayer(LoggedInActor(), ChartTournamentId, seat), this);
     Command1_Click();
 }
 

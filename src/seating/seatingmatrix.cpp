@@ -71,10 +71,10 @@ MatrixLegend ReadMatrixLegend(db::Connection &connection, qint64 tournamentId, i
     return {capacity - counts.reserved - counts.occupied, counts.reserved, counts.occupied};
 }
 
-TablesOutcome ToggleSeatReservation(int accessLevel, qint64 tournamentId, int seatCount, const MatrixClick &click)
+TablesOutcome ToggleSeatReservation(const Actor &actor, qint64 tournamentId, int seatCount, const MatrixClick &click)
 {
-    if (accessLevel < 2)
-        return TablesOutcome::refused(TablesRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("reserve seats"))});
+    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("reserve seats")))
+        return TablesOutcome::refused(TablesRefusal::NotAllowed, {*refusal});
     return RunWrite<Nothing, TablesRefusal>([&](WriteSession &session) -> WriteStep<Nothing, TablesRefusal> {
         db::Connection &c = session.connection();
         const std::optional<TournamentRecord> t = ReadTournament(c, tournamentId);

@@ -43,4 +43,4 @@ struct MatrixClick {
 // session: a line with a vacant seat is reserved whole, a line without one freed whole; one seat
 // changes between vacant and reserved, an occupied one refuses. Only the seats 1 to seatCount (the
 // count shown) are touched; no_seats_used is recounted on every table of the tournament.
-TablesOutcome ToggleSeatReservation(int accessLevel, qint64 tournamentId, int seatCount, const MatrixClick &click);
+TablesOutcome ToggleSeatReservation(const Actor &actor, qint64 tournamentId, int seatCount, const MatrixClick &click);

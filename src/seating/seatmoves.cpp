@@ -8,11 +8,11 @@ namespace {
 using Refused = Refusal<SeatMoveRefusal>;
 using Step = WriteStep<Nothing, SeatMoveRefusal>;
 
-std::optional<SeatMoveOutcome> refuseWithout(int accessLevel, const char *what)
+std::optional<SeatMoveOutcome> refuseWithout(const Actor &actor, const char *what)
 {
-    if (accessLevel >= 2)
-        return std::nullopt;
-    return SeatMoveOutcome::refused(SeatMoveRefusal::NotAllowed, {SecurityRefusal(QString::fromLatin1(what))});
+    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QString::fromLatin1(what)))
+        return SeatMoveOutcome::refused(SeatMoveRefusal::NotAllowed, {*refusal});
+    return std::nullopt;
 }
 
 // The table in the session while it is a table of the open tournament; else why not.
@@ -127,17 +127,17 @@ QString BustRefusedMessage()
     return QStringLiteral("The player could not be removed, please try again!");
 }
 
-SeatMoveOutcome MoveSeatedPlayer(int accessLevel, qint64 tournamentId, const ShownSeat &source, const ShownSeat &target)
+SeatMoveOutcome MoveSeatedPlayer(const Actor &actor, qint64 tournamentId, const ShownSeat &source, const ShownSeat &target)
 {
-    if (auto refused = refuseWithout(accessLevel, "move players"))
+    if (auto refused = refuseWithout(actor, "move players"))
         return *refused;
     return RunWrite<Nothing, SeatMoveRefusal>(
         [&](WriteSession &session) { return moveInSession(session.connection(), tournamentId, source, target); });
 }
 
-SeatMoveOutcome BustSeatedPlayer(int accessLevel, qint64 tournamentId, const ShownSeat &seat)
+SeatMoveOutcome BustSeatedPlayer(const Actor &actor, qint64 tournamentId, const ShownSeat &seat)
 {
-    if (auto refused = refuseWithout(accessLevel, "remove players"))
+    if (auto refused = refuseWithout(actor, "remove players"))
         return *refused;
     return RunWrite<Nothing, SeatMoveRefusal>([&](WriteSession &session) -> Step {
         db::Connection &c = session.connection();

@@ -34,9 +34,9 @@ QString BustRefusedMessage();
 // player numbers; otherwise the target must still be vacant (no player, not reserved) and the
 // source seat is cleared, no_seated following the player. Each receipt's journal row is made to
 // name its player's new table and seat; a receipt with no journal row, or with several, refuses.
-SeatMoveOutcome MoveSeatedPlayer(int accessLevel, qint64 tournamentId, const ShownSeat &source,
+SeatMoveOutcome MoveSeatedPlayer(const Actor &actor, qint64 tournamentId, const ShownSeat &source,
                                  const ShownSeat &target);
 
 // Clears the seat (its player number too) and lowers the table's no_seated and no_seats_used by
 // one; the player's journal row stays, as the entry still counts for the tournament.
-SeatMoveOutcome BustSeatedPlayer(int accessLevel, qint64 tournamentId, const ShownSeat &seat);
+SeatMoveOutcome BustSeatedPlayer(const Actor &actor, qint64 tournamentId, const ShownSeat &seat);

@@ -9,11 +9,11 @@ using Refused = Refusal<SingleTableRefusal>;
 const QString NotFound = QStringLiteral("Cannot edit the selected table.");
 
 // The single-table commands are the director's, as the menus that reach them are.
-std::optional<Refused> refuseWithout(int accessLevel, const char *what)
+std::optional<Refused> refuseWithout(const Actor &actor, const char *what)
 {
-    if (accessLevel >= 2)
-        return std::nullopt;
-    return Refused{SingleTableRefusal::NotAllowed, {SecurityRefusal(QString::fromLatin1(what))}};
+    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QString::fromLatin1(what)))
+        return Refused{SingleTableRefusal::NotAllowed, {*refusal}};
+    return std::nullopt;
 }
 
 template <typename Value>
@@ -94,10 +94,10 @@ QStringList SingleTableProblems(const NewSingleTable &table)
     return problems;
 }
 
-WriteOutcome<qint64, SingleTableRefusal> AddSingleTable(int accessLevel, const NewSingleTable &table)
+WriteOutcome<qint64, SingleTableRefusal> AddSingleTable(const Actor &actor, const NewSingleTable &table)
 {
     using Outcome = WriteOutcome<qint64, SingleTableRefusal>;
-    if (auto refused = refuseWithout(accessLevel, "add tables"))
+    if (auto refused = refuseWithout(actor, "add tables"))
         return refusedOutcome<qint64>(*refused);
     if (const QStringList problems = SingleTableProblems(table); !problems.isEmpty())
         return Outcome::refused(SingleTableRefusal::Invalid, problems);
@@ -119,9 +119,9 @@ WriteOutcome<qint64, SingleTableRefusal> AddSingleTable(int accessLevel, const N
         });
 }
 
-WriteOutcome<Nothing, SingleTableRefusal> AddSeatToSingleTable(int accessLevel, qint64 tableId)
+WriteOutcome<Nothing, SingleTableRefusal> AddSeatToSingleTable(const Actor &actor, qint64 tableId)
 {
-    if (auto refused = refuseWithout(accessLevel, "add seats"))
+    if (auto refused = refuseWithout(actor, "add seats"))
         return refusedOutcome<Nothing>(*refused);
     return RunWrite<Nothing, SingleTableRefusal>([tableId](WriteSession &session) -> WriteStep<Nothing, SingleTableRefusal> {
         db::Connection &c = session.connection();
@@ -141,10 +141,10 @@ WriteOutcome<Nothing, SingleTableRefusal> AddSeatToSingleTable(int accessLevel, 
     });
 }
 
-WriteOutcome<Currency, SingleTableRefusal> SetSingleTableClosed(int accessLevel, qint64 tableId, bool closed,
+WriteOutcome<Currency, SingleTableRefusal> SetSingleTableClosed(const Actor &actor, qint64 tableId, bool closed,
                                                                 const QString &systemStyle)
 {
-    if (auto refused = refuseWithout(accessLevel, closed ? "close tables" : "open tables"))
+    if (auto refused = refuseWithout(actor, closed ? "close tables" : "open tables"))
         return refusedOutcome<Currency>(*refused);
     return RunWrite<Currency, SingleTableRefusal>(
         [&](WriteSession &session) -> WriteStep<Currency, SingleTableRefusal> {
@@ -158,9 +158,9 @@ WriteOutcome<Currency, SingleTableRefusal> SetSingleTableClosed(int accessLevel,
         });
 }
 
-WriteOutcome<Nothing, SingleTableRefusal> DeleteSingleTable(int accessLevel, qint64 tableId)
+WriteOutcome<Nothing, SingleTableRefusal> DeleteSingleTable(const Actor &actor, qint64 tableId)
 {
-    if (auto refused = refuseWithout(accessLevel, "delete"))
+    if (auto refused = refuseWithout(actor, "delete"))
         return refusedOutcome<Nothing>(*refused);
     return RunWrite<Nothing, SingleTableRefusal>([tableId](WriteSession &session) -> WriteStep<Nothing, SingleTableRefusal> {
         db::Connection &c = session.connection();

@@ -69,15 +69,15 @@ enum class SingleTableRefusal {
 };
 
 // Adds the single table: open, every slot cleared. Answers its id.
-WriteOutcome<qint64, SingleTableRefusal> AddSingleTable(int accessLevel, const NewSingleTable &table);
+WriteOutcome<qint64, SingleTableRefusal> AddSingleTable(const Actor &actor, const NewSingleTable &table);
 
 // Adds one seat to the table while it is open and has fewer than 12.
-WriteOutcome<Nothing, SingleTableRefusal> AddSeatToSingleTable(int accessLevel, qint64 tableId);
+WriteOutcome<Nothing, SingleTableRefusal> AddSeatToSingleTable(const Actor &actor, qint64 tableId);
 
 // Closes or reopens the table. Closing in a style that squares fees on close squares the fee total
 // of the table's receipts too. Answers the amount added to the fees.
-WriteOutcome<Currency, SingleTableRefusal> SetSingleTableClosed(int accessLevel, qint64 tableId, bool closed,
+WriteOutcome<Currency, SingleTableRefusal> SetSingleTableClosed(const Actor &actor, qint64 tableId, bool closed,
                                                                 const QString &systemStyle);
 
 // Deletes the table while no seat holds a player.
-WriteOutcome<Nothing, SingleTableRefusal> DeleteSingleTable(int accessLevel, qint64 tableId);
+WriteOutcome<Nothing, SingleTableRefusal> DeleteSingleTable(const Actor &actor, qint64 tableId);

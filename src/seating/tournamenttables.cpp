@@ -10,11 +10,11 @@ namespace {
 
 using Refused = Refusal<TablesRefusal>;
 
-std::optional<Refused> refuseWithout(int accessLevel, const char *what)
+std::optional<Refused> refuseWithout(const Actor &actor, const char *what)
 {
-    if (accessLevel >= 2)
-        return std::nullopt;
-    return Refused{TablesRefusal::NotAllowed, {SecurityRefusal(QString::fromLatin1(what))}};
+    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QString::fromLatin1(what)))
+        return Refused{TablesRefusal::NotAllowed, {*refusal}};
+    return std::nullopt;
 }
 
 // The tournament read in the session, or why the command cannot go on with it.
@@ -64,9 +64,9 @@ QString CleanTableList(const QString &typed)
     return text;
 }
 
-TablesOutcome AddTournamentTable(int accessLevel, qint64 tournamentId, const QString &name)
+TablesOutcome AddTournamentTable(const Actor &actor, qint64 tournamentId, const QString &name)
 {
-    if (auto refused = refuseWithout(accessLevel, "add tables"))
+    if (auto refused = refuseWithout(actor, "add tables"))
         return TablesOutcome::refused(refused->reason, refused->lines);
     const QString trimmed = name.trimmed();
     return writeOnOpenTournament<Nothing>(
@@ -92,9 +92,9 @@ qint64 InsertTournamentTable(db::Connection &c, const TournamentRecord &t, const
     return InsertTable(c, table);
 }
 
-TablesOutcome AddSeatsToTables(int accessLevel, qint64 tournamentId, int seats)
+TablesOutcome AddSeatsToTables(const Actor &actor, qint64 tournamentId, int seats)
 {
-    if (auto refused = refuseWithout(accessLevel, "add seats"))
+    if (auto refused = refuseWithout(actor, "add seats"))
         return TablesOutcome::refused(refused->reason, refused->lines);
     return writeOnOpenTournament<Nothing>(
         tournamentId, [&](db::Connection &c, const TournamentRecord &t) -> WriteStep<Nothing, TablesRefusal> {
@@ -109,9 +109,9 @@ TablesOutcome AddSeatsToTables(int accessLevel, qint64 tournamentId, int seats)
         });
 }
 
-CloseOutcome CloseTournament(int accessLevel, qint64 tournamentId, const QString &systemStyle)
+CloseOutcome CloseTournament(const Actor &actor, qint64 tournamentId, const QString &systemStyle)
 {
-    if (auto refused = refuseWithout(accessLevel, "close tournaments"))
+    if (auto refused = refuseWithout(actor, "close tournaments"))
         return CloseOutcome::refused(refused->reason, refused->lines);
     return writeOnOpenTournament<Currency>(
         tournamentId, [&](db::Connection &c, const TournamentRecord &) -> WriteStep<Currency, TablesRefusal> {
@@ -132,9 +132,9 @@ std::optional<qint64> FindTournamentTable(db::Connection &connection, qint64 tou
     return id.toLongLong();
 }
 
-TablesOutcome DeleteTournamentTable(int accessLevel, qint64 tournamentId, qint64 tableId)
+TablesOutcome DeleteTournamentTable(const Actor &actor, qint64 tournamentId, qint64 tableId)
 {
-    if (auto refused = refuseWithout(accessLevel, "delete"))
+    if (auto refused = refuseWithout(actor, "delete"))
         return TablesOutcome::refused(refused->reason, refused->lines);
     return writeOnOpenTournament<Nothing>(
         tournamentId, [&](db::Connection &c, const TournamentRecord &) -> WriteStep<Nothing, TablesRefusal> {

@@ -36,23 +36,23 @@ QString CleanTableList(const QString &typed);
 
 // Adds a table of this name (trimmed) to the tournament: the tournament's tables count and the new
 // row, with every slot cleared and the tournament's seats per table, event, date, time and points.
-TablesOutcome AddTournamentTable(int accessLevel, qint64 tournamentId, const QString &name);
+TablesOutcome AddTournamentTable(const Actor &actor, qint64 tournamentId, const QString &name);
 
 // The same inside the caller's write session, with the name as given; answers the new row's id.
 qint64 InsertTournamentTable(db::Connection &connection, const TournamentRecord &tournament, const QString &name);
 
 // Adds seats to the tournament's seats per table and to every one of its tables, unless that
 // makes more than 12.
-TablesOutcome AddSeatsToTables(int accessLevel, qint64 tournamentId, int seats);
+TablesOutcome AddSeatsToTables(const Actor &actor, qint64 tournamentId, int seats);
 
 // Closes the tournament; in a style that squares fees on close, its fee total is squared too.
 // Answers the amount added to the fees.
 using CloseOutcome = WriteOutcome<Currency, TablesRefusal>;
-CloseOutcome CloseTournament(int accessLevel, qint64 tournamentId, const QString &systemStyle);
+CloseOutcome CloseTournament(const Actor &actor, qint64 tournamentId, const QString &systemStyle);
 
 // The tournament's table of this name, compared as typed, or none.
 std::optional<qint64> FindTournamentTable(db::Connection &connection, qint64 tournamentId, const QString &name);
 
 // Deletes the table while no seat holds a player (reserved seats do not count), and lowers the
 // tournament's tables count with it.
-TablesOutcome DeleteTournamentTable(int accessLevel, qint64 tournamentId, qint64 tableId);
+TablesOutcome DeleteTournamentTable(const Actor &actor, qint64 tournamentId, qint64 tableId);

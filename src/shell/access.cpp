@@ -30,28 +30,36 @@ void setEnabled(fMain &main, Menu menu, const QString &caption, bool enabled)
             item->setEnabled(enabled);
 }
 
+// The level each menu item needs; the operation an item reaches checks the same level.
+struct MenuRule {
+    const char *caption;
+    AccessLevel level;
+};
+constexpr AccessLevel cashier = AccessLevel::Cashier;
+constexpr AccessLevel supervisor = AccessLevel::Supervisor;
+constexpr AccessLevel administrator = AccessLevel::Administrator;
+const MenuRule menuRules[] = {
+    {"&Receipts", cashier}, {"&Banking", cashier}, {"&Chip Count", cashier}, {"R&ebuy", cashier},
+    {"&Addon", cashier}, {"C&ancel", cashier}, {"Re&print", cashier}, {"&Staff Report", cashier},
+    {"&Results / Prize", cashier},
+    {"&Players", supervisor}, {"&Tournament", supervisor}, {"S&eats / Tables", supervisor},
+    {"&Player List", supervisor}, {"&Winners", supervisor}, {"&Financial", supervisor},
+    {"&Leaderboard", supervisor}, {"&Multi-table", supervisor}, {"&Single-table", supervisor},
+    {"Player &Activity", supervisor}, {"&Linked Tournaments", supervisor}, {"&Scores", supervisor},
+    {"&Prize Pool", supervisor}, {"P&oints", supervisor},
+    {"&Staff", administrator}, {"&Import/Export", administrator}, {"&Data Sync", administrator},
+    {"P&oints Series", administrator}, {"System &Options", administrator}, {"&Compact database", administrator},
+    {"T&emplate", administrator},
+};
+
 }  // namespace
 
-QStringList AllowedCaptions(int accessLevel, bool dataSyncEnabled)
+QStringList AllowedCaptions(AccessLevel level, bool dataSyncEnabled)
 {
     QStringList allowed;
-    if (accessLevel >= 1)
-        allowed << QStringLiteral("&Receipts") << QStringLiteral("&Banking") << QStringLiteral("&Chip Count")
-                << QStringLiteral("R&ebuy") << QStringLiteral("&Addon") << QStringLiteral("C&ancel")
-                << QStringLiteral("Re&print") << QStringLiteral("&Staff Report") << QStringLiteral("&Results / Prize");
-    if (accessLevel >= 2)
-        allowed << QStringLiteral("&Players") << QStringLiteral("&Tournament") << QStringLiteral("S&eats / Tables")
-                << QStringLiteral("&Player List") << QStringLiteral("&Winners") << QStringLiteral("&Financial")
-                << QStringLiteral("&Leaderboard") << QStringLiteral("&Multi-table") << QStringLiteral("&Single-table")
-                << QStringLiteral("Player &Activity") << QStringLiteral("&Linked Tournaments")
-                << QStringLiteral("&Scores") << QStringLiteral("&Prize Pool") << QStringLiteral("P&oints");
-    if (accessLevel >= 3) {
-        allowed << QStringLiteral("&Staff") << QStringLiteral("&Import/Export");
-        if (dataSyncEnabled)
-            allowed << QStringLiteral("&Data Sync");
-        allowed << QStringLiteral("P&oints Series") << QStringLiteral("System &Options")
-                << QStringLiteral("&Compact database") << QStringLiteral("T&emplate");
-    }
+    for (const MenuRule &rule : menuRules)
+        if (HasLevel(level, rule.level) && (dataSyncEnabled || rule.caption != QLatin1String("&Data Sync")))
+            allowed << QString::fromUtf8(rule.caption);
     return allowed;
 }
 
@@ -65,7 +73,7 @@ void DisableMenus(fMain &main)
 
 void EnableMenusByLevel(fMain &main)
 {
-    const QStringList allowed = AllowedCaptions(mMain::AccessLevel, mMain::DataSyncEnabled);
+    const QStringList allowed = AllowedCaptions(mMain::LoggedInActor().level, mMain::DataSyncEnabled);
     for (Menu menu : loginMenus)
         for (QAction *item : main.items(menu))
             if (allowed.contains(Caption(item)))

@@ -2,13 +2,15 @@
 // The main window's menu items by access level: the login disables them, then enables those whose
 // captions the logged-in level allows, and the INTSLOTS style cuts them down to the slots set.
 
+#include "core/actor.h"
+
 #include <QStringList>
 
 class fMain;
 
 // The captions a level allows (its own and those of every lower level; above 3 acts as 3).
 // "&Data Sync" only when dataSyncEnabled.
-QStringList AllowedCaptions(int accessLevel, bool dataSyncEnabled);
+QStringList AllowedCaptions(AccessLevel level, bool dataSyncEnabled);
 
 // Disables the items of File (but "&Exit"), Seating, Receipts, Results and Reports, and Help
 // "&Compact database". Separators and submenu items are left alone.

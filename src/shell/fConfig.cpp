@@ -352,7 +352,7 @@ void fConfig::SaveOptions()
     SystemOptions options = entered();
     OptionsSaveResult result;
     try {
-        result = SaveSystemOptions(mMain::AccessLevel, options);
+        result = SaveSystemOptions(mMain::LoggedInActor(), options);
     } catch (const FatalStartupError &) {
         QCoreApplication::exit(1);  // the settings file could not be written; its message was shown
         return;

@@ -65,7 +65,7 @@ void fEmployee::DeleteStaff()
     if (UnicodeMsgBox(QStringLiteral("Are you sure you want to permanently delete this staff member?\n\n") + name,
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    const StaffResult result = DeleteStaffMember(mMain::AccessLevel, CurrentValue(QStringLiteral("id")).toInt());
+    const StaffResult result = DeleteStaffMember(mMain::LoggedInActor(), CurrentValue(QStringLiteral("id")).toInt());
     // Gone meanwhile: the list is read again.
     if (ReportWriteOutcome(result, this) || result.refusedFor(StaffRefusal::Gone))
         RefreshStaffList();

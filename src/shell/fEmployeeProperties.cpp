@@ -115,7 +115,7 @@ bool fEmployeeProperties::SaveStaff()
 {
     if (SaveRefused() || !m_editedId)
         return false;
-    const StaffResult result = SaveStaffMember({mMain::AccessLevel, *m_editedId, fields()});
+    const StaffResult result = SaveStaffMember({mMain::LoggedInActor(), *m_editedId, fields()});
     return ReportWriteOutcome(result, this, {}, [this](const Refusal<StaffRefusal> &refusal) {
         if (refusal.reason == StaffRefusal::Invalid) {
             ShowDataErrors(refusal.lines, this);

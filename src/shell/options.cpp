@@ -124,11 +124,11 @@ SystemOptions ReadSystemOptions(db::Connection &connection)
     return options;
 }
 
-OptionsSaveResult SaveSystemOptions(int accessLevel, SystemOptions &options)
+OptionsSaveResult SaveSystemOptions(const Actor &actor, SystemOptions &options)
 {
     const auto refused = [](const QString &why) { return OptionsSaveResult::refused(Nothing(), {why}); };
-    if (accessLevel < 3)
-        return refused(SecurityRefusal(QStringLiteral("change the system options")));
+    if (auto refusal = RequireLevel(actor, AccessLevel::Administrator, QStringLiteral("change the system options")))
+        return refused(*refusal);
     if (options.tick("use_fpp") && (Currency::fromTyped(options.text("fpp_percent")).isZero() ||
                                     Currency::fromTyped(options.text("fpp_value")).isZero()))
         return refused(QStringLiteral("To use FPP you must complete all details.\nIe. enter the % and $ amounts."));

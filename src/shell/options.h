@@ -59,4 +59,4 @@ using OptionsSaveResult = WriteOutcome<QStringList, Nothing>;
 // row is written in one write session, then ReceiptPrinter and CardPrinter take the chosen
 // printers and the settings file is written again. Throws FatalStartupError after its message
 // when the settings file cannot be written.
-OptionsSaveResult SaveSystemOptions(int accessLevel, SystemOptions &options);
+OptionsSaveResult SaveSystemOptions(const Actor &actor, SystemOptions &options);

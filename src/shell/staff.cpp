@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int administrator = 3;
+constexpr int administrator = static_cast<int>(AccessLevel::Administrator);
 
-QString notAllowed()
+std::optional<QString> refuseWithout(const Actor &actor)
 {
-    return SecurityRefusal(QStringLiteral("manage staff"));
+    return RequireLevel(actor, AccessLevel::Administrator, QStringLiteral("manage staff"));
 }
 
 const Refusal<StaffRefusal> gone{StaffRefusal::Gone, {QStringLiteral("The staff member no longer exists.")}};
@@ -59,7 +59,7 @@ db::Row staffRow(const StaffFields &fields)
 
 bool IsAdministrator()
 {
-    return mMain::AccessLevel >= administrator;
+    return HasLevel(mMain::LoggedInActor().level, AccessLevel::Administrator);
 }
 
 qint32 SoleAdministratorID(db::Connection &connection)
@@ -75,10 +75,10 @@ qint32 SoleAdministratorID(db::Connection &connection)
     return count == 1 ? id : 0;
 }
 
-StaffResult DeleteStaffMember(int accessLevel, qint32 id)
+StaffResult DeleteStaffMember(const Actor &actor, qint32 id)
 {
-    if (accessLevel < administrator)
-        return StaffResult::refused(StaffRefusal::NotAllowed, {notAllowed()});
+    if (auto refusal = refuseWithout(actor))
+        return StaffResult::refused(StaffRefusal::NotAllowed, {*refusal});
     return RunWrite<Nothing, StaffRefusal>([id](WriteSession &session) -> WriteStep<Nothing, StaffRefusal> {
         db::Connection &c = session.connection();
         const QVariant level = c.scalar(QStringLiteral("SELECT accesslevel FROM staff WHERE id = ?"), {id});
@@ -95,8 +95,8 @@ StaffResult DeleteStaffMember(int accessLevel, qint32 id)
 
 StaffResult SaveStaffMember(const StaffChange &change)
 {
-    if (change.callerAccessLevel < administrator)
-        return StaffResult::refused(StaffRefusal::NotAllowed, {notAllowed()});
+    if (auto refusal = refuseWithout(change.actor))
+        return StaffResult::refused(StaffRefusal::NotAllowed, {*refusal});
     return RunWrite<Nothing, StaffRefusal>([&change](WriteSession &session) -> WriteStep<Nothing, StaffRefusal> {
         db::Connection &c = session.connection();
         bool hasStoredPassword = false;

@@ -25,7 +25,7 @@ using StaffResult = WriteOutcome<Nothing, StaffRefusal>;
 
 // Deletes a staff row unless it is the only level-3 row, both read in the write session of the
 // delete. The caller needs access level 3.
-StaffResult DeleteStaffMember(int accessLevel, qint32 id);
+StaffResult DeleteStaffMember(const Actor &actor, qint32 id);
 
 // What the staff dialog shows and takes. The stored password is never read into it: password is
 // what the user typed, and an empty box when editing keeps the stored one.
@@ -43,7 +43,7 @@ struct StaffFields {
 
 // A staff row to add (id 0) or to change, and the access level of who asks.
 struct StaffChange {
-    int callerAccessLevel = 0;
+    Actor actor;
     qint32 id = 0;
     StaffFields fields;
 };

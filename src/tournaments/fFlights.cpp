@@ -159,7 +159,7 @@ void fFlights::AddLinked()
     if (!confirmed(QStringLiteral("You are about to add a linked tournament,\n") + name + QStringLiteral(", please confirm!"),
                    this))
         return;
-    const FlightResult result = AddFlight(AccessLevel, name);
+    const FlightResult result = AddFlight(LoggedInActor(), name);
     txtLinked->clear();
     FillFlights();
     if (ReportWriteOutcome(result, this))
@@ -177,7 +177,7 @@ void fFlights::AddTourny()
     ExecModal(picker);
     if (picker.ID() == 0)
         return;
-    ReportWriteOutcome(LinkTournamentToFlight(AccessLevel, flightId, picker.ID()), this);
+    ReportWriteOutcome(LinkTournamentToFlight(LoggedInActor(), flightId, picker.ID()), this);
     FillFlightTournaments();
 }
 
@@ -192,7 +192,7 @@ void fFlights::DeleteTourny()
                        u'?',
                    this))
         return;
-    ReportWriteOutcome(UnlinkTournamentFromFlight(AccessLevel, selectedFlight(), tournamentId), this);
+    ReportWriteOutcome(UnlinkTournamentFromFlight(LoggedInActor(), selectedFlight(), tournamentId), this);
     FillFlightTournaments();
 }
 
@@ -205,7 +205,7 @@ void fFlights::CloseFlight()
                        QStringLiteral("\nwill also be closed. Please confirm?"),
                    this))
         return;
-    ReportWriteOutcome(::CloseFlight(AccessLevel, flightId), this);
+    ReportWriteOutcome(::CloseFlight(LoggedInActor(), flightId), this);
     FillFlights();
 }
 
@@ -218,6 +218,6 @@ void fFlights::DeleteFlight()
                        lstFlights->currentItem()->text() + u'?',
                    this))
         return;
-    ReportWriteOutcome(::DeleteFlight(AccessLevel, flightId), this);
+    ReportWriteOutcome(::DeleteFlight(LoggedInActor(), flightId), this);
     FillFlights();
 }

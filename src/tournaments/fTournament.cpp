@@ -104,7 +104,7 @@ void fTournament::DeleteTournament()
     if (UnicodeMsgBox(QStringLiteral("Are you sure you want to permanently delete this tournament?\n\n") + name,
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    const TournamentDeleteResult result = DeleteTournamentRecord(AccessLevel, ListRecordset->id(row));
+    const TournamentDeleteResult result = DeleteTournamentRecord(LoggedInActor(), ListRecordset->id(row));
     const auto showRefusal = [&](const Refusal<TournamentRefusal> &refusal) {
         const QString text = refusal.reason == TournamentRefusal::Gone
                                  ? name + QStringLiteral(" was not deleted: the tournament no longer exists.")

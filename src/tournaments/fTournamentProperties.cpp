@@ -498,7 +498,7 @@ bool fTournamentProperties::SaveTournament()
     // No second OK while the save runs.
     setEnabled(false);
     const TournamentSaveResult result =
-        SaveTournamentRecord({AccessLevel, m_mode == QLatin1String("add"), entries(), m_closedAtOpening});
+        SaveTournamentRecord({LoggedInActor(), m_mode == QLatin1String("add"), entries(), m_closedAtOpening});
     setEnabled(true);
     return showOutcome(result);
 }

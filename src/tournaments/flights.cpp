@@ -17,11 +17,10 @@ bool flightExists(db::Connection &c, qint64 flightId)
 }
 
 // Runs the command in a write session once the caller may manage linked tournaments.
-FlightResult runFlightCommand(int accessLevel, const std::function<Step(db::Connection &)> &command)
+FlightResult runFlightCommand(const Actor &actor, const std::function<Step(db::Connection &)> &command)
 {
-    if (accessLevel < 2)
-        return FlightResult::refused(FlightRefusal::NotAllowed,
-                                     {SecurityRefusal(QStringLiteral("change linked tournaments"))});
+    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("change linked tournaments")))
+        return FlightResult::refused(FlightRefusal::NotAllowed, {*refusal});
     return RunWrite<Nothing, FlightRefusal>([&command](WriteSession &session) { return command(session.connection()); });
 }
 
@@ -76,21 +75,21 @@ QStringList FlightNamesOfComingTournaments(db::Connection &connection, const QDa
     return names;
 }
 
-FlightResult AddFlight(int accessLevel, const QString &name)
+FlightResult AddFlight(const Actor &actor, const QString &name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return FlightResult::refused(FlightRefusal::Invalid, {QStringLiteral("- No name has been entered")});
-    return runFlightCommand(accessLevel, [&trimmed](db::Connection &c) -> Step {
+    return runFlightCommand(actor, [&trimmed](db::Connection &c) -> Step {
         c.insert(QStringLiteral("flights"),
                  db::Row().set(QStringLiteral("name"), trimmed).set(QStringLiteral("closed"), false));
         return Nothing();
     });
 }
 
-FlightResult LinkTournamentToFlight(int accessLevel, qint64 flightId, qint64 tournamentId)
+FlightResult LinkTournamentToFlight(const Actor &actor, qint64 flightId, qint64 tournamentId)
 {
-    return runFlightCommand(accessLevel, [flightId, tournamentId](db::Connection &c) -> Step {
+    return runFlightCommand(actor, [flightId, tournamentId](db::Connection &c) -> Step {
         if (!flightExists(c, flightId))
             return refusal(FlightRefusal::Gone);
         const QVariant linkedTo =
@@ -105,9 +104,9 @@ FlightResult LinkTournamentToFlight(int accessLevel, qint64 flightId, qint64 tou
     });
 }
 
-FlightResult UnlinkTournamentFromFlight(int accessLevel, qint64 flightId, qint64 tournamentId)
+FlightResult UnlinkTournamentFromFlight(const Actor &actor, qint64 flightId, qint64 tournamentId)
 {
-    return runFlightCommand(accessLevel, [flightId, tournamentId](db::Connection &c) -> Step {
+    return runFlightCommand(actor, [flightId, tournamentId](db::Connection &c) -> Step {
         if (c.exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE id = ? AND flight_id = ?"),
                    {0, tournamentId, flightId}) != 1)
             return refusal(FlightRefusal::Gone);
@@ -115,9 +114,9 @@ FlightResult UnlinkTournamentFromFlight(int accessLevel, qint64 flightId, qint64
     });
 }
 
-FlightResult CloseFlight(int accessLevel, qint64 flightId)
+FlightResult CloseFlight(const Actor &actor, qint64 flightId)
 {
-    return runFlightCommand(accessLevel, [flightId](db::Connection &c) -> Step {
+    return runFlightCommand(actor, [flightId](db::Connection &c) -> Step {
         if (c.exec(QStringLiteral("UPDATE flights SET closed = ? WHERE id = ?"), {true, flightId}) != 1)
             return refusal(FlightRefusal::Gone);
         c.exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE flight_id = ?"), {true, flightId});
@@ -125,9 +124,9 @@ FlightResult CloseFlight(int accessLevel, qint64 flightId)
     });
 }
 
-FlightResult DeleteFlight(int accessLevel, qint64 flightId)
+FlightResult DeleteFlight(const Actor &actor, qint64 flightId)
 {
-    return runFlightCommand(accessLevel, [flightId](db::Connection &c) -> Step {
+    return runFlightCommand(actor, [flightId](db::Connection &c) -> Step {
         c.exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE flight_id = ?"), {0, flightId});
         if (c.exec(QStringLiteral("DELETE FROM flights WHERE id = ?"), {flightId}) != 1)
             return refusal(FlightRefusal::Gone);

@@ -44,12 +44,12 @@ using FlightResult = WriteOutcome<Nothing, FlightRefusal>;
 
 // Each checks the caller's access (level 2) and runs in one write session.
 // Adds an open flight with the name trimmed; an empty name is refused as Invalid.
-FlightResult AddFlight(int accessLevel, const QString &name);
+FlightResult AddFlight(const Actor &actor, const QString &name);
 // Links the tournament while it still belongs to no flight and the flight still exists.
-FlightResult LinkTournamentToFlight(int accessLevel, qint64 flightId, qint64 tournamentId);
+FlightResult LinkTournamentToFlight(const Actor &actor, qint64 flightId, qint64 tournamentId);
 // Unlinks the tournament while it is still linked to this flight; the tournament stays.
-FlightResult UnlinkTournamentFromFlight(int accessLevel, qint64 flightId, qint64 tournamentId);
+FlightResult UnlinkTournamentFromFlight(const Actor &actor, qint64 flightId, qint64 tournamentId);
 // Closes the flight and every tournament linked to it, which stay linked.
-FlightResult CloseFlight(int accessLevel, qint64 flightId);
+FlightResult CloseFlight(const Actor &actor, qint64 flightId);
 // Unlinks every tournament of the flight, then removes the flight.
-FlightResult DeleteFlight(int accessLevel, qint64 flightId);
+FlightResult DeleteFlight(const Actor &actor, qint64 flightId);

@@ -13,10 +13,10 @@ constexpr const char *DependentRows[] = {
 
 }  // namespace
 
-TournamentDeleteResult DeleteTournamentRecord(int accessLevel, qint64 tournamentId)
+TournamentDeleteResult DeleteTournamentRecord(const Actor &actor, qint64 tournamentId)
 {
-    if (accessLevel < 2)
-        return TournamentDeleteResult::refused(TournamentRefusal::NotAllowed, {SecurityRefusal(QStringLiteral("delete"))});
+    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("delete")))
+        return TournamentDeleteResult::refused(TournamentRefusal::NotAllowed, {*refusal});
     if (tournamentId <= 0)
         return TournamentDeleteResult::refused(TournamentRefusal::Gone);  // 0 stands for the single-table games
     return RunWrite<Nothing, TournamentRefusal>(

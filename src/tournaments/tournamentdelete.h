@@ -11,4 +11,4 @@ using TournamentDeleteResult = WriteOutcome<Nothing, TournamentRefusal>;
 // single-table games (tournament id 0) are never touched. Refused below the Tournament Director's
 // level (the level that opens the tournament list), and when the tournament no longer exists
 // (another workstation deleted it).
-TournamentDeleteResult DeleteTournamentRecord(int accessLevel, qint64 tournamentId);
+TournamentDeleteResult DeleteTournamentRecord(const Actor &actor, qint64 tournamentId);

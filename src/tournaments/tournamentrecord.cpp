@@ -191,9 +191,8 @@ QStringList ValidateTournament(const TournamentRecord &t)
 
 TournamentSaveResult SaveTournamentRecord(const TournamentSave &save)
 {
-    if (save.accessLevel < 2)
-        return TournamentSaveResult::refused(TournamentRefusal::NotAllowed,
-                                             {SecurityRefusal(QStringLiteral("save tournaments"))});
+    if (auto refusal = RequireLevel(save.actor, AccessLevel::Supervisor, QStringLiteral("save tournaments")))
+        return TournamentSaveResult::refused(TournamentRefusal::NotAllowed, {*refusal});
     const TournamentRecord &t = save.entries;
     if (const QStringList errors = ValidateTournament(t); !errors.isEmpty())
         return TournamentSaveResult::refused(TournamentRefusal::Invalid, errors);

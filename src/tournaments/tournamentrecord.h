@@ -82,7 +82,7 @@ void ZeroFeesOfZeroPrices(TournamentRecord &tournament);
 QStringList ValidateTournament(const TournamentRecord &tournament);
 
 struct TournamentSave {
-    int accessLevel = 0;  // the caller's; 2 may add and edit tournaments
+    Actor actor;  // 2 may add and edit tournaments
     bool adding = false;
     TournamentRecord entries;  // on an edit, entries.id is the row edited
     bool closedAtOpening = false;

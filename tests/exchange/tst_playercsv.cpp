@@ -242,7 +242,7 @@ void TestPlayerCsv::failureStopsTheRunAtItsLine()
     db::Connection c = m_database->connect();
     RefuseInsert(c, QStringLiteral("players"), QStringLiteral("first_name"), QStringLiteral("Boom"));
     PlayerImport settings;
-    settings.accessLevel = 3;
+    settings.actor.level = AccessLevel(3);
     settings.linesPerWrite = 2;
     const PlayerImportResult result =
         ImportPlayers(settings, {"1,a,a", "2,b,b", "3,c,c", "", "4,boom,d", "5,e,e"});
@@ -258,9 +258,9 @@ void TestPlayerCsv::failureStopsTheRunAtItsLine()
 void TestPlayerCsv::accessLevel()
 {
     PlayerImport settings;
-    settings.accessLevel = 2;
+    settings.actor.level = AccessLevel(2);
     QVERIFY(ImportPlayers(settings, {"1,a,b"}).refused);
-    QVERIFY(ExportPlayers({2, false, QString(), QString()}, m_files->path() + QStringLiteral("/kivor.csv")).refused);
+    QVERIFY(ExportPlayers({{AccessLevel::Supervisor}, false, QString(), QString()}, m_files->path() + QStringLiteral("/kivor.csv")).refused);
     db::Connection c = m_database->connect();
     QVERIFY(Players(c).isEmpty());
 }

@@ -24,7 +24,7 @@ inline void UsePlayerSettings()
     NicknameUnique = false;
     PrintCards = false;
     MagCards = false;
-    AccessLevel = 3;
+    mMain::AccessLevel = 3;
     AllPlayerFields = false;
     EditMode.clear();
     SelectedPlayerId = 0;

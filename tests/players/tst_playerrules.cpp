@@ -307,7 +307,7 @@ void TestPlayerRules::accessIsCheckedByTheOperations()
 
     PlayerSave save;
     save.options = PlayerOptionsFromSettings();
-    save.options.accessLevel = level;
+    save.options.actor.level = AccessLevel(level);
     save.adding = true;
     save.entries.firstName = QStringLiteral("Bob");
     save.entries.lastName = QStringLiteral("Baker");
@@ -315,7 +315,7 @@ void TestPlayerRules::accessIsCheckedByTheOperations()
     const PlayerSaveResult saved = SavePlayerRecord(c, save);
     QCOMPARE(saved.done(), saves);
     QCOMPARE(saved.refusedFor(PlayerRefusal::NotAllowed), !saves);
-    const PlayerDeleteResult deleted = DeletePlayerRecord(level, ann);
+    const PlayerDeleteResult deleted = DeletePlayerRecord({AccessLevel(level)}, ann);
     QCOMPARE(deleted.done(), deletes);
     if (!deletes)
         QCOMPARE(deleted.refusal.lines, QStringList{"Your security level does not allow you to delete"});

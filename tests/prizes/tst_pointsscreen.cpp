@@ -101,6 +101,7 @@ private Q_SLOTS:
     void init()
     {
         m_database = prize_test::StartFullDatabase();
+        mMain::AccessLevel = 2;  // the Points screen's level
         mMain::CurrencySymbol = QStringLiteral("$");
         mMain::FilePath = m_database->folder() + QLatin1Char('/');
     }
@@ -244,6 +245,7 @@ private Q_SLOTS:
     void series()
     {
         db::Connection c = m_database->connect();
+        mMain::AccessLevel = 3;  // the Points Series screen's level
         fPointsType screen;
         screen.ScreenActivated();
         QCOMPARE(screen.List1->count(), 5);

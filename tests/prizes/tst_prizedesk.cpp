@@ -219,7 +219,7 @@ void TestPrizeDesk::gamesOfThePlayer()
     const qint64 table = AddSingleTable(c);
     QVERIFY(SellBuyIn(SingleTableSale(table, player, QStringLiteral("7"))).done());
     PrizeGame single{0, table, QStringLiteral("SIT-&-GO"), QStringLiteral("S1")};
-    QVERIFY(ApplyPrizeSplit(single, Currency::fromWhole(86), {Currency::fromWhole(65), Currency::fromWhole(35)}, 0).done());
+    QVERIFY(ApplyPrizeSplit({AccessLevel::Supervisor}, single, Currency::fromWhole(86), {Currency::fromWhole(65), Currency::fromWhole(35)}, 0).done());
     const QList<DeskGame> tables = PlayerSingleTables(c, player);
     QCOMPARE(tables.size(), 1);
     QCOMPARE(tables.at(0).id, table);

@@ -46,7 +46,7 @@ Finisher seatFinisher(db::Connection &c)
     PrizeGame game;
     game.tournamentId = f.tournamentId;
     game.eventName = QStringLiteral("Sunday Special");
-    ApplyPrizeSplit(game, Currency::fromWhole(200), {Currency::fromWhole(50), Currency::fromWhole(30),
+    ApplyPrizeSplit({AccessLevel::Supervisor}, game, Currency::fromWhole(200), {Currency::fromWhole(50), Currency::fromWhole(30),
                                                      Currency::fromWhole(20)}, 0);
     f.places = LoadPrizePlaces(c, game);
     return f;
@@ -61,9 +61,9 @@ PrizePayment payment(const Finisher &f, qint64 prizePlaceId, qint64 pointsPlaceI
     p.tournamentId = f.tournamentId;
     p.prizePlaceId = prizePlaceId;
     p.pointsPlaceId = pointsPlaceId;
-    p.staffId = 4;
-    p.staffName = QStringLiteral("Cash Ier");
-    p.accessLevel = 1;
+    p.actor.staffId = 4;
+    p.actor.staffName = QStringLiteral("Cash Ier");
+    p.actor.level = AccessLevel(1);
     return p;
 }
 
@@ -73,7 +73,7 @@ const bool payTaskAdded = testsupport::AddWorkerTask(QStringLiteral("pay"), [](c
     p.tournamentId = a.at(1).toLongLong();
     p.prizePlaceId = a.at(2).toLongLong();
     p.playerName = QStringLiteral("Ann Lee");
-    p.accessLevel = 1;
+    p.actor.level = AccessLevel(1);
     const auto outcome = PayPrize(p);
     QTextStream(stdout) << (outcome.done() ? "paid" : "refused") << Qt::endl;
     return 0;
@@ -178,12 +178,12 @@ private Q_SLOTS:
         PrizeGame game;
         game.singleTableId = tableId;
         game.tableName = QStringLiteral("S1");
-        QVERIFY(ApplyPrizeSplit(game, Currency::fromWhole(100), {Currency::fromWhole(100)}, 0).done());
+        QVERIFY(ApplyPrizeSplit({AccessLevel::Supervisor}, game, Currency::fromWhole(100), {Currency::fromWhole(100)}, 0).done());
         PrizePayment p;
         p.playerId = playerId;
         p.playerName = QStringLiteral("Ann Lee");
         p.singleTableId = tableId;
-        p.accessLevel = 1;
+        p.actor.level = AccessLevel(1);
         p.prizePlaceId = LoadPrizePlaces(c, game).at(0).id;
         const auto outcome = PayPrize(p);
         QVERIFY(outcome.done());

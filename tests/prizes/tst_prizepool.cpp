@@ -188,10 +188,10 @@ private Q_SLOTS:
         db::Connection c = database->connect();
         const qint64 id = addTournament(c, Currency(), QVariant());
         const PrizeGame game = tournamentGame(id);
-        QVERIFY(AddPrizePlaces(game, Currency(), 5).done());
+        QVERIFY(AddPrizePlaces({AccessLevel::Supervisor}, game, Currency(), 5).done());
 
         const Currency total = *Currency::parse(pool);
-        QVERIFY(ApplyPrizeSplit(game, total, moneyList(percents), step).done());
+        QVERIFY(ApplyPrizeSplit({AccessLevel::Supervisor}, game, total, moneyList(percents), step).done());
 
         PrizeGrid grid{total, LoadPrizePlaces(c, game)};
         QCOMPARE(grid.places.size(), amounts.size());
@@ -250,7 +250,7 @@ private Q_SLOTS:
         const PrizeGame game{0, addSingleTable(c, 0), QStringLiteral("SIT-&-GO"), QStringLiteral("S1")};
         const Currency total = *Currency::parse(pool);
         const QList<Currency> percents = SingleTableSplit(entries);
-        QVERIFY(ApplyPrizeSplit(game, total, percents, 0, Remainder::LeftShown).done());
+        QVERIFY(ApplyPrizeSplit({AccessLevel::Supervisor}, game, total, percents, 0, Remainder::LeftShown).done());
         PrizeGrid grid{total, LoadPrizePlaces(c, game)};
         QCOMPARE(grid.places.size(), amounts.size());
         for (qsizetype i = 0; i < amounts.size(); ++i) {
@@ -270,29 +270,29 @@ private Q_SLOTS:
         const qint64 id = addTournament(c, Currency(), QVariant());
         const PrizeGame game = tournamentGame(id);
         const PrizeGame other = tournamentGame(id + 1);
-        QVERIFY(ApplyPrizeSplit(game, money("200"), moneyList({"50", "30", "20"}), 0).done());
-        QVERIFY(AddPrizePlaces(other, Currency(), 2).done());
+        QVERIFY(ApplyPrizeSplit({AccessLevel::Supervisor}, game, money("200"), moneyList({"50", "30", "20"}), 0).done());
+        QVERIFY(AddPrizePlaces({AccessLevel::Supervisor}, other, Currency(), 2).done());
         payPlace(c, LoadPrizePlaces(c, game).at(1).id);
 
-        QVERIFY(ClearPrizeList(game).refusedFor(PrizeListRefusal::PrizeGiven));
-        const auto split = ApplyPrizeSplit(game, money("300"), moneyList({"100"}), 0);
+        QVERIFY(ClearPrizeList({AccessLevel::Supervisor}, game).refusedFor(PrizeListRefusal::PrizeGiven));
+        const auto split = ApplyPrizeSplit({AccessLevel::Supervisor}, game, money("300"), moneyList({"100"}), 0);
         QVERIFY(split.refusedFor(PrizeListRefusal::PrizeGiven));
         QCOMPARE(split.refusal.lines, QStringList{SplitRefusedText()});
         QCOMPARE(LoadPrizePlaces(c, game).size(), 3);
 
         // Adding places stays allowed; other games are untouched by a clear.
-        QVERIFY(AddPrizePlaces(game, money("200"), 5).done());
+        QVERIFY(AddPrizePlaces({AccessLevel::Supervisor}, game, money("200"), 5).done());
         QList<PrizePlace> places = LoadPrizePlaces(c, game);
         QCOMPARE(places.size(), 5);
         QCOMPARE(places.at(4).place, 5);
         QCOMPARE(places.at(4).amount, Currency());
-        QVERIFY(ClearPrizeList(other).done());
+        QVERIFY(ClearPrizeList({AccessLevel::Supervisor}, other).done());
         QCOMPARE(LoadPrizePlaces(c, other).size(), 0);
 
         // Once the prize is cancelled the list clears again.
         c.update(QStringLiteral("prizes"), db::Row().set(QStringLiteral("player_id"), 0), QStringLiteral("id = ?"),
                  {places.at(1).id});
-        QVERIFY(ClearPrizeList(game).done());
+        QVERIFY(ClearPrizeList({AccessLevel::Supervisor}, game).done());
         QCOMPARE(LoadPrizePlaces(c, game).size(), 0);
     }
 
@@ -301,8 +301,8 @@ private Q_SLOTS:
         auto database = startDatabase();
         db::Connection c = database->connect();
         const PrizeGame game = tournamentGame(addTournament(c, Currency(), QVariant()));
-        QVERIFY(AddPrizePlaces(game, money("100"), 5).done());
-        QVERIFY(AddPrizePlaces(game, money("100"), 3).done());
+        QVERIFY(AddPrizePlaces({AccessLevel::Supervisor}, game, money("100"), 5).done());
+        QVERIFY(AddPrizePlaces({AccessLevel::Supervisor}, game, money("100"), 3).done());
         QCOMPARE(LoadPrizePlaces(c, game).size(), 5);
     }
 
@@ -311,7 +311,7 @@ private Q_SLOTS:
         auto database = startDatabase();
         db::Connection c = database->connect();
         const PrizeGame game = tournamentGame(addTournament(c, Currency(), QVariant()));
-        QVERIFY(AddPrizePlaces(game, money("200"), 2).done());
+        QVERIFY(AddPrizePlaces({AccessLevel::Supervisor}, game, money("200"), 2).done());
         PrizeGrid grid{money("200"), LoadPrizePlaces(c, game)};
         grid.places[0].amount = money("120");
         grid.percentsFromAmounts();
@@ -326,8 +326,8 @@ private Q_SLOTS:
         QCOMPARE(grid.percentLeft(), Currency());
 
         // Another workstation adds a place meanwhile: the save touches only the rows it shows.
-        QVERIFY(AddPrizePlaces(game, money("200"), 3).done());
-        SavePrizePlaces(c, game, grid.places);
+        QVERIFY(AddPrizePlaces({AccessLevel::Supervisor}, game, money("200"), 3).done());
+        QVERIFY(SavePrizeGrid({{AccessLevel::Supervisor}, game, grid.places}).done());
         const QList<PrizePlace> saved = LoadPrizePlaces(c, game);
         QCOMPARE(saved.size(), 3);
         QCOMPARE(saved.at(0).id, grid.places.at(0).id);
@@ -336,6 +336,31 @@ private Q_SLOTS:
         QCOMPARE(saved.at(1).place, 1);
         QCOMPARE(saved.at(2).place, 3);
         QCOMPARE(saved.at(2).amount, Currency());
+    }
+
+    // The grid is saved in one session: a place paid on another workstation since the grid read it
+    // keeps its amount and is reported; a place shown as paid may still be edited; the prize
+    // lists need level 2.
+    void gridSaveLeavesPlacesPaidMeanwhile()
+    {
+        auto database = startDatabase();
+        db::Connection c = database->connect();
+        const PrizeGame game = tournamentGame(addTournament(c, Currency(), QVariant()));
+        QVERIFY(ApplyPrizeSplit({AccessLevel::Supervisor}, game, money("300"), moneyList({"50", "30", "20"}), 0).done());
+        payPlace(c, LoadPrizePlaces(c, game).at(0).id);
+        PrizeGrid grid{money("300"), LoadPrizePlaces(c, game)};
+        payPlace(c, grid.places.at(1).id);  // paid after the grid read it
+        for (PrizePlace &place : grid.places)
+            place.amount = money("10");
+
+        QVERIFY(SavePrizeGrid({{AccessLevel::Cashier}, game, grid.places}).refusedFor(PrizeListRefusal::NotAllowed));
+        const auto saved = SavePrizeGrid({{AccessLevel::Supervisor}, game, grid.places});
+        QVERIFY(saved.done());
+        QCOMPARE(saved.value, QList<qint64>{2});
+        const QList<PrizePlace> stored = LoadPrizePlaces(c, game);
+        QCOMPARE(stored.at(0).amount, money("10"));
+        QCOMPARE(stored.at(1).amount, money("90"));
+        QCOMPARE(stored.at(2).amount, money("10"));
     }
 
     void percentOf_data()

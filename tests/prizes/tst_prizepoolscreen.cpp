@@ -99,6 +99,7 @@ private Q_SLOTS:
         mMain::ResetState();
         m_database = std::make_unique<TestDatabase>();
         testsupport::UpgradeToFullSchema(*m_database);
+        mMain::AccessLevel = 2;  // the prize pool screens' level
         mMain::CurrencySymbol = QStringLiteral("$");
         mMain::SystemStyle = QStringLiteral("VELD");
         mMain::FilePath = m_database->folder() + QLatin1Char('/');

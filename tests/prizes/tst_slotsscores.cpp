@@ -80,6 +80,7 @@ private Q_SLOTS:
     void init()
     {
         m_database = prize_test::StartFullDatabase();
+        mMain::AccessLevel = 2;  // the Scores screen's level
         mMain::CurrencySymbol = QStringLiteral("$");
         mMain::DayMonthShort = QStringLiteral("d/m");
         mMain::Clock24Hour = true;

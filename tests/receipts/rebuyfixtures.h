@@ -51,14 +51,14 @@ inline RebuySale Sale(RebuyKind kind, qint64 tournamentId, qint64 playerId, cons
 {
     RebuySale sale;
     sale.kind = kind;
-    sale.accessLevel = 1;
+    sale.actor.level = AccessLevel(1);
     sale.tournamentId = tournamentId;
     sale.playerId = playerId;
     sale.playerName = QStringLiteral("Ann Lee");
     sale.playerNumber = number;
     sale.paymentType = QStringLiteral("Cash");
-    sale.staffId = mMain::StaffId;
-    sale.staffName = mMain::StaffName;
+    sale.actor.staffId = mMain::StaffId;
+    sale.actor.staffName = mMain::StaffName;
     return sale;
 }
 

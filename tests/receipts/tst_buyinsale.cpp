@@ -644,9 +644,9 @@ void TestBuyInSale::refusedSaleTakesNoNumber()
     const qint64 tournament = AddTournament(c);
     const qint64 player = AddPlayer(c, QStringLiteral("12"));
     BuyInSale sale = TournamentSale(tournament, player, QStringLiteral("12"));
-    sale.accessLevel = 0;
+    sale.actor.level = AccessLevel(0);
     QVERIFY(SellBuyIn(sale).refusedFor(BuyInRefusal::NotAllowed));
-    sale.accessLevel = 1;
+    sale.actor.level = AccessLevel(1);
     sale.playerId = 0;
     QVERIFY(SellBuyIn(sale).refusedFor(BuyInRefusal::Guard));
     sale.playerId = player;

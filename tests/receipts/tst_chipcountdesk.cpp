@@ -225,7 +225,7 @@ void TestChipCountDesk::enteredAgainAfterACancellation()
     db::Connection c = m_database->connect();
     const qint64 event = AddEvent(c);
     ChipCountEntry entry;
-    entry.accessLevel = 1;
+    entry.actor.level = AccessLevel(1);
     entry.tournamentId = event;
     entry.playerId = m_player;
     entry.playerName = QStringLiteral("Ann Lee");

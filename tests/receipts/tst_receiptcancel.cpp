@@ -27,10 +27,10 @@ CancelResult Cancel(qint64 receiptNo, bool openDrawer = false)
     db::Connection c;
     const CancelLookUp lookUp = LookUpReceiptToCancel(c, receiptNo);
     ReceiptCancellation order;
-    order.accessLevel = 1;
+    order.actor.level = AccessLevel(1);
     order.rowId = lookUp.row.rowId;
-    order.staffId = 9;
-    order.staffName = QStringLiteral("Can Celler");
+    order.actor.staffId = 9;
+    order.actor.staffName = QStringLiteral("Can Celler");
     order.openDrawer = openDrawer;
     return CancelStoredReceipt(order);
 }
@@ -96,7 +96,7 @@ PlayedGame PlayGame(db::Connection &c)
     PrizeGame game;
     game.tournamentId = g.tournamentId;
     game.eventName = QStringLiteral("Sunday Special");
-    ApplyPrizeSplit(game, Currency::fromWhole(200), {Currency::fromWhole(50), Currency::fromWhole(50)}, 0);
+    ApplyPrizeSplit({AccessLevel::Supervisor}, game, Currency::fromWhole(200), {Currency::fromWhole(50), Currency::fromWhole(50)}, 0);
     const QList<PrizePlace> places = LoadPrizePlaces(c, game);
     const qint64 pointsPlace = c.insert(QStringLiteral("points"), db::Row()
                                                                       .set(QStringLiteral("tournament_id"), g.tournamentId)
@@ -112,7 +112,7 @@ PlayedGame PlayGame(db::Connection &c)
     p.tournamentId = g.tournamentId;
     p.prizePlaceId = places.first().id;
     p.pointsPlaceId = pointsPlace;
-    p.accessLevel = 1;
+    p.actor.level = AccessLevel(1);
     g.prize = PayPrize(p).value.receiptNo;
     if (!g.buyIn || !g.rebuy || !g.addon || !g.prize)
         qFatal("the game was not played");
@@ -225,7 +225,7 @@ void TestReceiptCancel::cancelAfterBustAndResale()
     const qint64 bob = AddPlayer(c, QStringLiteral("12"), QStringLiteral("Bob"), QStringLiteral("Ray"));
     const qint64 annReceipt = BuyIn(tournament, ann, QStringLiteral("11"));
     const qint64 tableId = TableId(c, tournament, QStringLiteral("1"));
-    QVERIFY(BustSeatedPlayer(2, tournament, {tableId, 1, QStringLiteral("Ann Lee"), annReceipt}).done());
+    QVERIFY(BustSeatedPlayer({AccessLevel(2)}, tournament, {tableId, 1, QStringLiteral("Ann Lee"), annReceipt}).done());
     const qint64 bobReceipt = BuyIn(tournament, bob, QStringLiteral("12"));
     QVERIFY(bobReceipt > 0);
 
@@ -266,7 +266,7 @@ void TestReceiptCancel::refusedRows()
         QVERIFY(Cancel(receipt).done());
     } else if (kind == QLatin1String("bulk")) {
         BulkRebuySale bulk;
-        bulk.accessLevel = 1;
+        bulk.actor.level = AccessLevel(1);
         bulk.tournamentId = tournament;
         bulk.rebuys = 3;
         receipt = SellBulkRebuy(bulk).value.slip.receiptNo;
@@ -292,7 +292,7 @@ void TestReceiptCancel::refusedRows()
 
     desk_test::DeskSeams seams;
     ReceiptCancellation order;
-    order.accessLevel = 1;
+    order.actor.level = AccessLevel(1);
     order.rowId = lookUp.row.rowId;
     const CancelResult outcome = CancelStoredReceipt(order);
     QCOMPARE(outcome.status, WriteStatus::Refused);
@@ -323,7 +323,7 @@ void TestReceiptCancel::singleTableChipCountAndPoints()
     const qint64 chipEvent = AddTournament(c, chips);
     c.exec(QStringLiteral("UPDATE tournament SET type = ? WHERE id = ?"), {QStringLiteral("Chip Count"), chipEvent});
     ChipCountEntry entry;
-    entry.accessLevel = 1;
+    entry.actor.level = AccessLevel(1);
     entry.tournamentId = chipEvent;
     entry.playerId = player;
     entry.playerName = QStringLiteral("Ann Lee");

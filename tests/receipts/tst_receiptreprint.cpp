@@ -115,25 +115,25 @@ void TestReceiptReprint::copyOfEveryRowType()
         receipt = SellRebuy(Sale(rebuyKind, tournament, player, QStringLiteral("4711"))).value.slip.receiptNo;
     } else if (kind == QLatin1String("Rebuy")) {
         BulkRebuySale bulk;
-        bulk.accessLevel = 1;
+        bulk.actor.level = AccessLevel(1);
         bulk.tournamentId = tournament;
         bulk.rebuys = 3;
-        bulk.staffName = QStringLiteral("Cash Ier");
+        bulk.actor.staffName = QStringLiteral("Cash Ier");
         receipt = SellBulkRebuy(bulk).value.slip.receiptNo;
     } else if (kind == QLatin1String("Chip Count")) {
         ChipCountEntry entry;
-        entry.accessLevel = 1;
+        entry.actor.level = AccessLevel(1);
         entry.tournamentId = AddTournament(c);
         entry.playerId = player;
         entry.playerName = QStringLiteral("Ann Lee");
         entry.playerNumber = QStringLiteral("4711");
         entry.chips = 25000;
-        entry.staffName = QStringLiteral("Cash Ier");
+        entry.actor.staffName = QStringLiteral("Cash Ier");
         receipt = EnterChipCount(entry).value.slip.receiptNo;
     } else if (kind.endsWith(QLatin1String("Prize"))) {
         PrizeGame game;
         game.tournamentId = tournament;
-        ApplyPrizeSplit(game, Currency::fromWhole(100), {Currency::fromWhole(100)}, 0);
+        ApplyPrizeSplit({AccessLevel::Supervisor}, game, Currency::fromWhole(100), {Currency::fromWhole(100)}, 0);
         const qint64 pointsPlace = c.insert(QStringLiteral("points"), db::Row()
                                                                           .set(QStringLiteral("tournament_id"), tournament)
                                                                           .set(QStringLiteral("place"), 1)
@@ -147,8 +147,8 @@ void TestReceiptReprint::copyOfEveryRowType()
         p.tournamentId = tournament;
         p.prizePlaceId = LoadPrizePlaces(c, game).first().id;
         p.pointsPlaceId = pointsPlace;
-        p.staffName = QStringLiteral("Cash Ier");
-        p.accessLevel = 1;
+        p.actor.staffName = QStringLiteral("Cash Ier");
+        p.actor.level = AccessLevel(1);
         receipt = PayPrize(p).value.receiptNo;
     } else if (kind == QLatin1String("Points")) {
         receipt = 900;
@@ -164,9 +164,9 @@ void TestReceiptReprint::copyOfEveryRowType()
     if (kind.startsWith(QLatin1String("Cancelled"))) {
         const CancelLookUp lookUp = LookUpReceiptToCancel(c, receipt);
         ReceiptCancellation order;
-        order.accessLevel = 1;
+        order.actor.level = AccessLevel(1);
         order.rowId = lookUp.row.rowId;
-        order.staffName = QStringLiteral("Can Celler");
+        order.actor.staffName = QStringLiteral("Can Celler");
         QVERIFY(CancelStoredReceipt(order).done());
         c.exec(QStringLiteral("UPDATE transactions SET staff_name = ? WHERE transaction_no = ?"),
                {QStringLiteral("Cash Ier"), receipt});
@@ -254,7 +254,7 @@ void TestReceiptReprint::deskRegistersAndReprints()
     const qint64 player = AddPlayer(c, QStringLiteral("12"));
     const qint64 receipt = SellBuyIn(TournamentSale(tournament, player, QStringLiteral("0"))).value.receiptNo;
     BulkRebuySale bulk;
-    bulk.accessLevel = 1;
+    bulk.actor.level = AccessLevel(1);
     bulk.tournamentId = tournament;
     bulk.addons = 2;
     const qint64 bulkReceipt = SellBulkRebuy(bulk).value.slip.receiptNo;

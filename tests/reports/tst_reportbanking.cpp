@@ -339,7 +339,7 @@ void TestReportBanking::twoWorkstationsCloseAtOnce()
     db::Connection c = m_fixture.database->connect();
     addOpenPeriod(c, "300", "100");
     const DrawerPeriod loaded = *ReadOpenDrawerPeriod(c);
-    const DrawerClose close{1, loaded, Money("200"), QString(), 7, QStringLiteral("Cash Ier")};
+    const DrawerClose close{{AccessLevel::Cashier, 7, QStringLiteral("Cash Ier")}, loaded, Money("200"), QString()};
     DrawerCloseResult results[2];
     std::thread first([&] { results[0] = CloseDrawerPeriod(close); });
     std::thread second([&] { results[1] = CloseDrawerPeriod(close); });

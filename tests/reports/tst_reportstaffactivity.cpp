@@ -92,6 +92,7 @@ private Q_SLOTS:
     void classification();
     void slipAndClearing();
     void answerNoReportsAgain();
+    void clearingIsOneMarkerOfTheCollection();
     void rowWrittenBeforeYesIsReportedNextTime();
     void printerNotInstalled();
     void longSlipGoesOnOnANewPage();
@@ -219,6 +220,22 @@ void TestReportStaffActivity::slipAndClearing()
                                                   "Total $0", "Single-table Tournaments:", "No entries processed.",
                                                   "Total $0", "Payment Types:", "Total $0"}));
     QCOMPARE(markers(c), 1);
+}
+
+// The clearing is its own write operation: it needs a login, and the same collection cleared twice
+// (two answers from one slip) leaves one marker.
+void TestReportStaffActivity::clearingIsOneMarkerOfTheCollection()
+{
+    db::Connection c = m_fixture.database->connect();
+    const QDateTime collectedAt(Today, QTime(14, 5));
+    const Actor member{AccessLevel::Cashier, Member, QStringLiteral("Zoë Cashier")};
+    QVERIFY(ClearStaffReport({Actor{}, collectedAt}).refusedFor(StaffReportRefusal::NotAllowed));
+    QCOMPARE(markers(c), 0);
+    QVERIFY(ClearStaffReport({member, collectedAt}).done());
+    QVERIFY(ClearStaffReport({member, collectedAt}).done());
+    QCOMPARE(markers(c), 1);
+    QVERIFY(ClearStaffReport({member, collectedAt.addSecs(60)}).done());
+    QCOMPARE(markers(c), 2);
 }
 
 void TestReportStaffActivity::answerNoReportsAgain()

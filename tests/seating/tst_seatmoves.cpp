@@ -238,7 +238,7 @@ void TestSeatMoves::moveToAFreeSeat()
     db::Connection c = m_database->connect();
     SeatPlayer(c, m_tournament, m_table1, 3, Anna);
     const qint64 target = sameTable ? m_table1 : m_table2;
-    const SeatMoveOutcome outcome = MoveSeatedPlayer(2, m_tournament, shown(m_table1, 3, Anna), shownEmpty(target, 7));
+    const SeatMoveOutcome outcome = MoveSeatedPlayer({AccessLevel(2)}, m_tournament, shown(m_table1, 3, Anna), shownEmpty(target, 7));
     QVERIFY(outcome.done());
 
     QCOMPARE(slotText(SlotOf(c, target, 7)), QStringLiteral("11|Anna Berg|501|1001"));
@@ -259,7 +259,7 @@ void TestSeatMoves::swapAcrossTables()
     db::Connection c = m_database->connect();
     SeatPlayer(c, m_tournament, m_table1, 3, Anna);
     SeatPlayer(c, m_tournament, m_table2, 5, Ben);
-    QVERIFY(MoveSeatedPlayer(2, m_tournament, shown(m_table1, 3, Anna), shown(m_table2, 5, Ben)).done());
+    QVERIFY(MoveSeatedPlayer({AccessLevel(2)}, m_tournament, shown(m_table1, 3, Anna), shown(m_table2, 5, Ben)).done());
     QCOMPARE(slotText(SlotOf(c, m_table1, 3)), QStringLiteral("12|Ben Cole|502|1002"));
     QCOMPARE(slotText(SlotOf(c, m_table2, 5)), QStringLiteral("11|Anna Berg|501|1001"));
     QCOMPARE(EntryPlace(c, Anna.receipt), QStringLiteral("%1 2 5").arg(m_table2));
@@ -319,7 +319,7 @@ void TestSeatMoves::moveRefusedWhenASeatChanged()
     const Counts counts1 = countsOf(c, m_table1);
     const Counts counts2 = countsOf(c, m_table2);
 
-    const SeatMoveOutcome outcome = MoveSeatedPlayer(2, m_tournament, source, target);
+    const SeatMoveOutcome outcome = MoveSeatedPlayer({AccessLevel(2)}, m_tournament, source, target);
     QVERIFY(outcome.refusedFor(static_cast<SeatMoveRefusal>(reason)));
     QCOMPARE(outcome.refusal.lines, QStringList{QStringLiteral("The player could not be moved, please try again!")});
     QCOMPARE(slotText(SlotOf(c, m_table1, 3)), sourceBefore);
@@ -334,7 +334,7 @@ void TestSeatMoves::bustFreesTheSeatAndKeepsTheEntry()
     db::Connection c = m_database->connect();
     SeatPlayer(c, m_tournament, m_table1, 3, Anna);
     SeatPlayer(c, m_tournament, m_table1, 4, Ben);
-    QVERIFY(BustSeatedPlayer(2, m_tournament, shown(m_table1, 3, Anna)).done());
+    QVERIFY(BustSeatedPlayer({AccessLevel(2)}, m_tournament, shown(m_table1, 3, Anna)).done());
     QCOMPARE(slotText(SlotOf(c, m_table1, 3)), QStringLiteral("0||0|"));
     QCOMPARE(slotText(SlotOf(c, m_table1, 4)), QStringLiteral("12|Ben Cole|502|1002"));
     QCOMPARE(countsOf(c, m_table1), (Counts{1, 1}));
@@ -362,7 +362,7 @@ void TestSeatMoves::bustRefusedWhenTheSeatChanged()
         c.exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE id = ?"), {true, m_tournament});
     const QString before = slotText(SlotOf(c, m_table1, 3));
     const Counts counts = countsOf(c, m_table1);
-    const SeatMoveOutcome outcome = BustSeatedPlayer(2, m_tournament, shown(m_table1, 3, Anna));
+    const SeatMoveOutcome outcome = BustSeatedPlayer({AccessLevel(2)}, m_tournament, shown(m_table1, 3, Anna));
     QCOMPARE(outcome.status, WriteStatus::Refused);
     QCOMPARE(outcome.refusal.lines, QStringList{QStringLiteral("The player could not be removed, please try again!")});
     QCOMPARE(slotText(SlotOf(c, m_table1, 3)), before);
@@ -373,9 +373,9 @@ void TestSeatMoves::cashierMayNotMoveOrBust()
 {
     db::Connection c = m_database->connect();
     SeatPlayer(c, m_tournament, m_table1, 3, Anna);
-    QVERIFY(MoveSeatedPlayer(1, m_tournament, shown(m_table1, 3, Anna), shownEmpty(m_table2, 1))
+    QVERIFY(MoveSeatedPlayer({AccessLevel(1)}, m_tournament, shown(m_table1, 3, Anna), shownEmpty(m_table2, 1))
                 .refusedFor(SeatMoveRefusal::NotAllowed));
-    QVERIFY(BustSeatedPlayer(1, m_tournament, shown(m_table1, 3, Anna)).refusedFor(SeatMoveRefusal::NotAllowed));
+    QVERIFY(BustSeatedPlayer({AccessLevel(1)}, m_tournament, shown(m_table1, 3, Anna)).refusedFor(SeatMoveRefusal::NotAllowed));
     QCOMPARE(SlotOf(c, m_table1, 3).playerId, Anna.playerId);
 }
 

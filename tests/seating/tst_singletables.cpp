@@ -188,7 +188,7 @@ void TestSingleTables::newTableProblems()
     table.seats = seats;
     QCOMPARE(SingleTableProblems(table), problems);
     if (!problems.isEmpty()) {
-        QVERIFY(AddSingleTable(2, table).refusedFor(SingleTableRefusal::Invalid));
+        QVERIFY(AddSingleTable({AccessLevel(2)}, table).refusedFor(SingleTableRefusal::Invalid));
         db::Connection c = m_floor->database->connect();
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tables")).toInt(), 0);
     }
@@ -406,17 +406,17 @@ void TestSingleTables::onlyDirectorsChangeTables()
     NewSingleTable fresh;
     fresh.name = QStringLiteral("8");
     fresh.seats = 10;
-    QVERIFY(AddSingleTable(1, fresh).refusedFor(SingleTableRefusal::NotAllowed));
-    QVERIFY(AddSeatToSingleTable(1, table).refusedFor(SingleTableRefusal::NotAllowed));
-    QVERIFY(SetSingleTableClosed(1, table, true, QStringLiteral("OTHER")).refusedFor(SingleTableRefusal::NotAllowed));
-    QVERIFY(DeleteSingleTable(1, table).refusedFor(SingleTableRefusal::NotAllowed));
+    QVERIFY(AddSingleTable({AccessLevel(1)}, fresh).refusedFor(SingleTableRefusal::NotAllowed));
+    QVERIFY(AddSeatToSingleTable({AccessLevel(1)}, table).refusedFor(SingleTableRefusal::NotAllowed));
+    QVERIFY(SetSingleTableClosed({AccessLevel(1)}, table, true, QStringLiteral("OTHER")).refusedFor(SingleTableRefusal::NotAllowed));
+    QVERIFY(DeleteSingleTable({AccessLevel(1)}, table).refusedFor(SingleTableRefusal::NotAllowed));
     QCOMPARE(Column(c, QStringLiteral("no_of_players"), table).toInt(), 10);
     QVERIFY(!Column(c, QStringLiteral("single_start"), table).toBool());
     // A table deleted meanwhile is gone for every command.
-    QVERIFY(DeleteSingleTable(2, table).done());
-    QVERIFY(AddSeatToSingleTable(2, table).refusedFor(SingleTableRefusal::Gone));
-    QVERIFY(SetSingleTableClosed(2, table, true, QStringLiteral("OTHER")).refusedFor(SingleTableRefusal::Gone));
-    QVERIFY(DeleteSingleTable(2, table).refusedFor(SingleTableRefusal::Gone));
+    QVERIFY(DeleteSingleTable({AccessLevel(2)}, table).done());
+    QVERIFY(AddSeatToSingleTable({AccessLevel(2)}, table).refusedFor(SingleTableRefusal::Gone));
+    QVERIFY(SetSingleTableClosed({AccessLevel(2)}, table, true, QStringLiteral("OTHER")).refusedFor(SingleTableRefusal::Gone));
+    QVERIFY(DeleteSingleTable({AccessLevel(2)}, table).refusedFor(SingleTableRefusal::Gone));
 }
 
 QTEST_MAIN(TestSingleTables)

@@ -111,7 +111,7 @@ void TestTournamentTables::addTableWritesTheRowAndTheCount()
     db::Connection c = m_database->connect();
     const qint64 id = AddTournamentWithTables(c, QStringLiteral("Sunday Deepstack"), 9, {});
     c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("points"), 25), QStringLiteral("id = ?"), {id});
-    QVERIFY(AddTournamentTable(2, id, QStringLiteral(" 7 ")).done());
+    QVERIFY(AddTournamentTable({AccessLevel(2)}, id, QStringLiteral(" 7 ")).done());
     QCOMPARE(tablesCount(c, id), 1);
     const QList<TableRow> tables = ReadTournamentTables(c, id);
     QCOMPARE(tables.size(), 1);
@@ -137,12 +137,12 @@ void TestTournamentTables::addTableRefusals()
     single.single = true;
     single.noOfPlayers = 9;
     InsertTable(c, single);
-    QVERIFY(AddTournamentTable(2, id, QStringLiteral(" 7")).refusedFor(TablesRefusal::NameUsed));
-    QVERIFY(AddTournamentTable(2, id, QStringLiteral("9")).done());  // a single table's name is no bar
-    QVERIFY(AddTournamentTable(1, id, QStringLiteral("10")).refusedFor(TablesRefusal::NotAllowed));
-    QVERIFY(AddTournamentTable(2, id + 100, QStringLiteral("10")).refusedFor(TablesRefusal::Gone));
+    QVERIFY(AddTournamentTable({AccessLevel(2)}, id, QStringLiteral(" 7")).refusedFor(TablesRefusal::NameUsed));
+    QVERIFY(AddTournamentTable({AccessLevel(2)}, id, QStringLiteral("9")).done());  // a single table's name is no bar
+    QVERIFY(AddTournamentTable({AccessLevel(1)}, id, QStringLiteral("10")).refusedFor(TablesRefusal::NotAllowed));
+    QVERIFY(AddTournamentTable({AccessLevel(2)}, id + 100, QStringLiteral("10")).refusedFor(TablesRefusal::Gone));
     c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {id});
-    QVERIFY(AddTournamentTable(2, id, QStringLiteral("10")).refusedFor(TablesRefusal::Closed));
+    QVERIFY(AddTournamentTable({AccessLevel(2)}, id, QStringLiteral("10")).refusedFor(TablesRefusal::Closed));
     QCOMPARE(tablesCount(c, id), 2);
     QCOMPARE(ReadTournamentTables(c, id).size(), 2);
 }
@@ -159,14 +159,14 @@ void TestTournamentTables::addSeatsToEveryTableUpToTwelve()
     single.tournamentId = id;  // never raised with the tournament's tables, whatever its id
     single.noOfPlayers = 8;
     InsertTable(c, single);
-    QVERIFY(AddSeatsToTables(2, id, 1).done());
+    QVERIFY(AddSeatsToTables({AccessLevel(2)}, id, 1).done());
     QCOMPARE(seatsPerTable(c, id), 9);
     QList<int> players;
     for (const TableRow &t : ReadTournamentTables(c, id))
         players << t.noOfPlayers;
     QCOMPARE(players, (QList<int>{9, 7, 8}));
-    QVERIFY(AddSeatsToTables(2, id, 3).done());
-    QVERIFY(AddSeatsToTables(2, id, 1).refusedFor(TablesRefusal::SeatLimit));
+    QVERIFY(AddSeatsToTables({AccessLevel(2)}, id, 3).done());
+    QVERIFY(AddSeatsToTables({AccessLevel(2)}, id, 1).refusedFor(TablesRefusal::SeatLimit));
     QCOMPARE(seatsPerTable(c, id), 12);
     QCOMPARE(ReadTournamentTables(c, id).first().noOfPlayers, 12);
 }
@@ -202,7 +202,7 @@ void TestTournamentTables::closeSquaresTheFees()
     AddJournalRow(c, id, QStringLiteral("Player Rebuy"), 50, money("100"), QStringLiteral("Cash"), QVariant::fromValue(money("1")));
     for (int i = static_cast<int>(fees.size()) - 1; i >= 0; --i)  // stored out of order: the lowest number is chosen
         AddJournalRow(c, id, QStringLiteral("Receipt"), 101 + i, money("100"), QStringLiteral("Cash"), fees[i]);
-    const CloseOutcome outcome = CloseTournament(2, id, style);
+    const CloseOutcome outcome = CloseTournament({AccessLevel(2)}, id, style);
     QVERIFY(outcome.done());
     QCOMPARE(outcome.value, money(added.toLatin1()));
     QVERIFY(c.scalar(QStringLiteral("SELECT closed FROM tournament WHERE id = ?"), {id}).toBool());
@@ -221,10 +221,10 @@ void TestTournamentTables::closingAgainAfterAReopenAddsNothing()
     db::Connection c = m_database->connect();
     const qint64 id = AddTournamentWithTables(c, QStringLiteral("Main Event"), 9, {});
     AddJournalRow(c, id, QStringLiteral("Receipt"), 7, money("100"), QStringLiteral("Cash"), QVariant::fromValue(money("12")));
-    QCOMPARE(CloseTournament(2, id, QStringLiteral("OTHER")).value, money("3"));
-    QVERIFY(CloseTournament(2, id, QStringLiteral("OTHER")).refusedFor(TablesRefusal::Closed));
+    QCOMPARE(CloseTournament({AccessLevel(2)}, id, QStringLiteral("OTHER")).value, money("3"));
+    QVERIFY(CloseTournament({AccessLevel(2)}, id, QStringLiteral("OTHER")).refusedFor(TablesRefusal::Closed));
     c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), false), QStringLiteral("id = ?"), {id});
-    QCOMPARE(CloseTournament(2, id, QStringLiteral("OTHER")).value, Currency());
+    QCOMPARE(CloseTournament({AccessLevel(2)}, id, QStringLiteral("OTHER")).value, Currency());
     QCOMPARE(c.scalar(QStringLiteral("SELECT sum(fpp_fee) FROM transactions"), {}).toLongLong(), money("15").ticks());
 }
 
@@ -252,14 +252,14 @@ void TestTournamentTables::deleteOnlyAnEmptyTable()
     QVERIFY(table);
     QVERIFY(!FindTournamentTable(c, id, QStringLiteral(" Final")));  // compared as typed
     SetSeat(c, *table, seat, player, usable);
-    const TablesOutcome outcome = DeleteTournamentTable(2, id, *table);
+    const TablesOutcome outcome = DeleteTournamentTable({AccessLevel(2)}, id, *table);
     QCOMPARE(outcome.done(), deleted);
     if (!deleted)
         QVERIFY(outcome.refusedFor(TablesRefusal::PlayersSeated));
     QCOMPARE(ReadTable(c, *table).has_value(), !deleted);
     QCOMPARE(tablesCount(c, id), deleted ? 1 : 2);
     if (deleted)
-        QVERIFY(DeleteTournamentTable(2, id, *table).refusedFor(TablesRefusal::Gone));
+        QVERIFY(DeleteTournamentTable({AccessLevel(2)}, id, *table).refusedFor(TablesRefusal::Gone));
 }
 
 void TestTournamentTables::reserveOneSeat()
@@ -270,15 +270,15 @@ void TestTournamentTables::reserveOneSeat()
     SetSeat(c, a, 2, 44);
     SetSeat(c, a, 3, 0, QVariant());  // a Null use flag is painted reserved
     QCOMPARE(matrix(c, id, 3), (QStringList{"A:VOR", "B:VVV"}));
-    QVERIFY(ToggleSeatReservation(2, id, 3, {a, 1}).done());
-    QVERIFY(ToggleSeatReservation(2, id, 3, {a, 3}).done());
+    QVERIFY(ToggleSeatReservation({AccessLevel(2)}, id, 3, {a, 1}).done());
+    QVERIFY(ToggleSeatReservation({AccessLevel(2)}, id, 3, {a, 3}).done());
     QCOMPARE(matrix(c, id, 3), (QStringList{"A:ROV", "B:VVV"}));
     QCOMPARE(seatsUsed(c, id), (QList<int>{2, 0}));
-    QVERIFY(ToggleSeatReservation(2, id, 3, {a, 2}).refusedFor(TablesRefusal::Occupied));
-    QVERIFY(ToggleSeatReservation(2, id, 3, {a, 1}).done());
+    QVERIFY(ToggleSeatReservation({AccessLevel(2)}, id, 3, {a, 2}).refusedFor(TablesRefusal::Occupied));
+    QVERIFY(ToggleSeatReservation({AccessLevel(2)}, id, 3, {a, 1}).done());
     QCOMPARE(matrix(c, id, 3), (QStringList{"A:VOV", "B:VVV"}));
     QCOMPARE(seatsUsed(c, id), (QList<int>{1, 0}));
-    QVERIFY(ToggleSeatReservation(1, id, 3, {a, 1}).refusedFor(TablesRefusal::NotAllowed));
+    QVERIFY(ToggleSeatReservation({AccessLevel(1)}, id, 3, {a, 1}).refusedFor(TablesRefusal::NotAllowed));
 }
 
 void TestTournamentTables::reserveALine_data()
@@ -302,9 +302,9 @@ void TestTournamentTables::reserveALine()
     const qint64 a = TableId(c, id, QStringLiteral("A"));
     SetSeat(c, a, 3, 44, false);  // occupied and reserved: painted occupied, never changed
     const MatrixClick click{tableOfClick ? a : 0, seat};
-    QVERIFY(ToggleSeatReservation(2, id, 3, click).done());
+    QVERIFY(ToggleSeatReservation({AccessLevel(2)}, id, 3, click).done());
     QCOMPARE(matrix(c, id, 3), once);
-    QVERIFY(ToggleSeatReservation(2, id, 3, click).done());
+    QVERIFY(ToggleSeatReservation({AccessLevel(2)}, id, 3, click).done());
     QCOMPARE(matrix(c, id, 3), twice);
     QVERIFY(!ReadTable(c, a)->seat(3).usable);
     QCOMPARE(seatsUsed(c, id), (QList<int>{1, 0}));
@@ -319,7 +319,7 @@ void TestTournamentTables::reservationsRefusedOnAClosedTournament()
     db::Connection c = m_database->connect();
     const qint64 id = AddTournamentWithTables(c, QStringLiteral("Main Event"), 3, {QStringLiteral("A")});
     c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {id});
-    QVERIFY(ToggleSeatReservation(2, id, 3, {TableId(c, id, QStringLiteral("A")), 1}).refusedFor(TablesRefusal::Closed));
+    QVERIFY(ToggleSeatReservation({AccessLevel(2)}, id, 3, {TableId(c, id, QStringLiteral("A")), 1}).refusedFor(TablesRefusal::Closed));
     QCOMPARE(matrix(c, id, 3), (QStringList{"A:VVV"}));
 }
 

@@ -273,7 +273,7 @@ void TestOptions::settingsRoundTripFromTable()
 
     SystemOptions options = ReadSystemOptions(c);
     changeEverySetting(options);
-    QVERIFY(SaveSystemOptions(3, options).done());
+    QVERIFY(SaveSystemOptions({AccessLevel(3)}, options).done());
     loadVariables(c);
     const SystemOptions saved = ReadSystemOptions(c);
     const QVariantMap row = configRow(c);

@@ -188,12 +188,12 @@ int changeStaff(const QStringList &arguments)
     DialogScript script;
     StaffResult result;
     if (action == QLatin1String("delete")) {
-        result = DeleteStaffMember(3, id);
+        result = DeleteStaffMember({AccessLevel(3)}, id);
     } else {
         db::Connection c;
         StaffFields fields = LoadStaffMember(c, QStringLiteral("edit"), id);
         fields.accessLevel = 1;
-        result = SaveStaffMember({3, id, fields});
+        result = SaveStaffMember({{AccessLevel(3)}, id, fields});
     }
     std::printf("%s\n", result.done() ? "done" : result.status == WriteStatus::Refused ? "refused" : "other");
     std::fflush(stdout);
@@ -649,10 +649,10 @@ void TestStaff::onlyAdministrators()
     // The work refuses as well, by the level it is given.
     mMain::AccessLevel = 3;
     const qint32 bob = c.scalar(QStringLiteral("SELECT id FROM staff WHERE firstname = ?"), {"Bob"}).toInt();
-    QVERIFY(DeleteStaffMember(2, bob).refusedFor(StaffRefusal::NotAllowed));
+    QVERIFY(DeleteStaffMember({AccessLevel(2)}, bob).refusedFor(StaffRefusal::NotAllowed));
     StaffFields fields = LoadStaffMember(c, QStringLiteral("edit"), bob);
     fields.accessLevel = 3;
-    const StaffResult saved = SaveStaffMember({2, bob, fields});
+    const StaffResult saved = SaveStaffMember({{AccessLevel(2)}, bob, fields});
     QVERIFY(saved.refusedFor(StaffRefusal::NotAllowed));
     QCOMPARE(saved.refusal.lines, QStringList{refusal});
     QCOMPARE(c.scalar(QStringLiteral("SELECT accesslevel FROM staff WHERE id = ?"), {bob}).toInt(), 1);

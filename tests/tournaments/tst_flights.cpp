@@ -254,17 +254,17 @@ void TestFlights::linkingRecheckedInTheSession()
     const qint64 day1a = AddTournamentRow(c, {QStringLiteral("Day 1A"), DaysFromToday(1)});
 
     // Linked on another workstation after this one's picker listed it.
-    QVERIFY(LinkTournamentToFlight(2, autumn, day1a).done());
-    const FlightResult again = LinkTournamentToFlight(2, spring, day1a);
+    QVERIFY(LinkTournamentToFlight({AccessLevel(2)}, autumn, day1a).done());
+    const FlightResult again = LinkTournamentToFlight({AccessLevel(2)}, spring, day1a);
     QVERIFY(again.refusedFor(FlightRefusal::AlreadyLinked));
     QCOMPARE(flightOf(c, day1a), autumn);
 
     // A flight deleted meanwhile, or a tournament deleted meanwhile, links nothing.
     const qint64 day1b = AddTournamentRow(c, {QStringLiteral("Day 1B"), DaysFromToday(1)});
-    QVERIFY(DeleteFlight(2, spring).done());
-    QVERIFY(LinkTournamentToFlight(2, spring, day1b).refusedFor(FlightRefusal::Gone));
+    QVERIFY(DeleteFlight({AccessLevel(2)}, spring).done());
+    QVERIFY(LinkTournamentToFlight({AccessLevel(2)}, spring, day1b).refusedFor(FlightRefusal::Gone));
     QCOMPARE(flightOf(c, day1b), 0);
-    QVERIFY(LinkTournamentToFlight(2, autumn, 9999).refusedFor(FlightRefusal::Gone));
+    QVERIFY(LinkTournamentToFlight({AccessLevel(2)}, autumn, 9999).refusedFor(FlightRefusal::Gone));
 }
 
 void TestFlights::unlinkingKeepsTheTournament()
@@ -294,7 +294,7 @@ void TestFlights::unlinkingKeepsTheTournament()
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tournament WHERE id = ?"), {day1a}).toInt(), 1);
 
     // Unlinked once already (on another workstation): nothing more happens.
-    QVERIFY(UnlinkTournamentFromFlight(2, spring, day1a).refusedFor(FlightRefusal::Gone));
+    QVERIFY(UnlinkTournamentFromFlight({AccessLevel(2)}, spring, day1a).refusedFor(FlightRefusal::Gone));
 }
 
 void TestFlights::closingAFlightClosesItsTournaments()
@@ -378,9 +378,9 @@ void TestFlights::onlyDirectorsChangeFlights()
 {
     db::Connection c = m_database->connect();
     const qint64 spring = addFlightRow(c, QStringLiteral("Spring Series"));
-    const FlightResult result = AddFlight(1, QStringLiteral("Cashier's"));
+    const FlightResult result = AddFlight({AccessLevel(1)}, QStringLiteral("Cashier's"));
     QVERIFY(result.refusedFor(FlightRefusal::NotAllowed));
-    QVERIFY(CloseFlight(1, spring).refusedFor(FlightRefusal::NotAllowed));
+    QVERIFY(CloseFlight({AccessLevel(1)}, spring).refusedFor(FlightRefusal::NotAllowed));
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM flights")).toInt(), 1);
     QVERIFY(!closedFlag(c, "flights", spring));
 }

@@ -170,7 +170,7 @@ qint64 TestTournamentDialog::addTournament(TournamentRecord t)
         t.date = QDate(2026, 3, 1);
     if (t.pointstype == 0)
         t.pointstype = 1;
-    const TournamentSaveResult result = SaveTournamentRecord({2, true, t, false});
+    const TournamentSaveResult result = SaveTournamentRecord({{AccessLevel(2)}, true, t, false});
     if (!result.done())
         qFatal("tournament not stored");
     return result.value.id;

@@ -46,7 +46,7 @@ qint64 addJournalRow(db::Connection &c, qint64 tournamentId, const QString &type
 // A save by a tournament director.
 TournamentSaveResult save(const TournamentRecord &t, bool adding, bool closedAtOpening = false)
 {
-    return SaveTournamentRecord({2, adding, t, closedAtOpening});
+    return SaveTournamentRecord({{AccessLevel(2)}, adding, t, closedAtOpening});
 }
 
 }  // namespace
@@ -282,7 +282,7 @@ void TestTournamentRecord::editOfAVanishedRow()
 
 void TestTournamentRecord::cashierMayNotSave()
 {
-    const TournamentSaveResult result = SaveTournamentRecord({1, true, sundayEvent(), false});
+    const TournamentSaveResult result = SaveTournamentRecord({{AccessLevel(1)}, true, sundayEvent(), false});
     QVERIFY(result.refusedFor(TournamentRefusal::NotAllowed));
     QCOMPARE(result.refusal.lines, QStringList{"Your security level does not allow you to save tournaments"});
     db::Connection c = m_database->connect();
