@@ -46,36 +46,50 @@ int bottomOf(const QWidget *w)
     return w->y() + w->height();
 }
 
-// The room a text takes in a font of the given size: its widest line, and its lines' height (at
-// least the number of lines given).
+// The room a text takes in a font of the given size: its widest line, and the height of the given
+// number of lines.
 QSize textRoom(const QFont &font, int pixels, const QString &text, int lines)
 {
     QFont sized(font);
     sized.setPixelSize(pixels);
     const QFontMetrics metrics(sized);
-    QStringList parts = text.split(u'\n');
-    if (parts.size() > 1 && parts.last().isEmpty())
-        parts.removeLast();
     int widest = 0;
-    for (const QString &part : parts)
-        widest = std::max(widest, metrics.horizontalAdvance(part));
-    const int count = std::max(lines, int(parts.size()));
-    return {widest, metrics.height() + (count - 1) * metrics.lineSpacing()};
+    for (const QString &line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return {widest, metrics.height() + (lines - 1) * metrics.lineSpacing()};
 }
 
-// Gives the label the largest font up to its full size (full pixels) at which its text, measured
-// in the font the platform actually uses, fits the width and height.
-int fittingPixels(const ClockLabel *label, int full, int width, int height, int lines = 1)
+// The largest font size up to full (pixels) at which the room the text needs, measured in the
+// font the platform actually uses, fits the room there is.
+int fittingPixels(int full, const QSize &room, const std::function<QSize(int pixels)> &need)
 {
     int pixels = full;
     while (pixels > 6) {
-        const QSize need = textRoom(label->font(), pixels, label->text(), lines);
-        if (need.width() <= width && need.height() <= height)
+        const QSize needed = need(pixels);
+        if (needed.width() <= room.width() && needed.height() <= room.height())
             break;
-        const double ratio = std::min(double(width) / std::max(1, need.width()), double(height) / std::max(1, need.height()));
+        const double ratio = std::min(double(room.width()) / std::max(1, needed.width()),
+                                      double(room.height()) / std::max(1, needed.height()));
         pixels = std::max(6, std::min(pixels - 1, int(pixels * ratio)));
     }
     return pixels;
+}
+
+// The size for a label's one line of text.
+int fittingPixels(const ClockLabel *label, int full, const QSize &room)
+{
+    return fittingPixels(full, room, [label](int pixels) { return textRoom(label->font(), pixels, label->text(), 1); });
+}
+
+// The first lines of a text, each with its line break.
+QString firstLines(const QString &text, int lines)
+{
+    qsizetype end = 0;
+    for (int i = 0; i < lines && end < text.size(); ++i) {
+        const qsizetype lineBreak = text.indexOf(u'\n', end);
+        end = lineBreak < 0 ? text.size() : lineBreak + 1;
+    }
+    return text.left(end);
 }
 
 }  // namespace
@@ -421,6 +435,11 @@ double frmClock::layoutScale() const
     return height() / double(tw(DesignHeight));
 }
 
+int frmClock::fullPixels(const ClockLabel *label) const
+{
+    return qRound(label->designPixels() * layoutScale());
+}
+
 void frmClock::LayoutBlindBoxes()
 {
     // The boxes stay between the prize ladder's box and the figures' box: wide blinds shrink.
@@ -429,7 +448,7 @@ void frmClock::LayoutBlindBoxes()
     const QList<ClockLabel *> values{lblBlinds, lblAnte, lblNextLevel, lblNextAnte};
     int widest = 0;
     for (ClockLabel *value : values) {
-        value->setFontPixels(fittingPixels(value, qRound(value->designPixels() * layoutScale()), room, height()));
+        value->setFontPixels(fittingPixels(value, fullPixels(value), QSize(room, height())));
         widest = std::max(widest, value->width());
     }
     shpBlinds->resize(lblBlindsCaption->width() + widest + tw(900), shpBlinds->height());
@@ -446,24 +465,19 @@ void frmClock::LayoutBlindBoxes()
 void frmClock::fitTexts()
 {
     LayoutBlindBoxes();
-    const double scale = layoutScale();
-    const auto full = [scale](const ClockLabel *label) { return qRound(label->designPixels() * scale); };
-    const int gap = std::max(2, qRound(tw(100) * scale));
-    // The level number keeps its right edge on its box, up to four digits and more.
-    lblLevel->setFontPixels(fittingPixels(lblLevel, full(lblLevel), shpLevel->width() - gap,
-                                          bottomOf(shpLevel) - lblLevel->y() - 1));
-    lblLevel->move(rightOf(shpLevel) - lblLevel->width(), lblLevel->y());
+    const int gap = std::max(2, qRound(tw(100) * layoutScale()));
+    // The level number, five digits and more, in its box below the "Level" caption, its right edge
+    // on the box's.
+    const int levelTop = bottomOf(lblLevelCaption);
+    lblLevel->setFontPixels(
+        fittingPixels(lblLevel, fullPixels(lblLevel), QSize(shpLevel->width() - gap, bottomOf(shpLevel) - levelTop - 1)));
+    lblLevel->move(rightOf(shpLevel) - lblLevel->width(), levelTop);
     // The title between the logo and the level box.
-    lblTitle->setFontPixels(fittingPixels(lblTitle, full(lblTitle), shpLevel->x() - rightOf(imgLogo) - 2 * gap, height()));
+    lblTitle->setFontPixels(fittingPixels(lblTitle, fullPixels(lblTitle), QSize(shpLevel->x() - rightOf(imgLogo) - 2 * gap, height())));
     centre(lblTitle);
     for (ClockLabel *figure : {lblTotalTime, lblBreak, lblStack, lblPlayers, lblPrize})
-        figure->setFontPixels(fittingPixels(figure, full(figure), rightOf(Shape3) - figure->x() - gap, height()));
-    // Every line of the ladder whole, places and amounts in one size so their lines stay level.
-    const int ladder = std::min(
-        fittingPixels(lblPrizePool1, full(lblPrizePool1), lblPrizePool1->width(), lblPrizePool1->height(), m_ladderLines),
-        fittingPixels(lblPrizePool2, full(lblPrizePool2), lblPrizePool2->width(), lblPrizePool2->height(), m_ladderLines));
-    lblPrizePool1->setFontPixels(ladder);
-    lblPrizePool2->setFontPixels(ladder);
+        figure->setFontPixels(fittingPixels(figure, fullPixels(figure), QSize(rightOf(Shape3) - figure->x() - gap, height())));
+    fitLadder();
     // The two side boxes, of one height, hold the ladder and the figures whole.
     const int contentBottom = std::max(bottomOf(lblPrize), bottomOf(lblPrizePool1)) + gap;
     const int boxHeight = std::max(Shape2->height(), contentBottom - Shape2->y());
@@ -473,6 +487,26 @@ void frmClock::fitTexts()
     const int pausedBottom = shpBlinds->y() - gap;
     if (bottomOf(lblPaused) > pausedBottom)
         lblPaused->move(lblPaused->x(), pausedBottom - lblPaused->height());
+}
+
+void frmClock::fitLadder()
+{
+    // The box shows LadderLines lines of the ladder and cuts the rest. Its font is the largest in
+    // which that many lines fit the box's height and every line of the whole ladder its width, so
+    // the size stays while the lines run through; places and amounts in one size, lines level.
+    const auto fitting = [&](const ClockLabel *label, const QString &text) {
+        return fittingPixels(fullPixels(label), label->size(), [&](int pixels) {
+            return textRoom(label->font(), pixels, text, m_ladderLines);
+        });
+    };
+    const PrizeLadder &ladder = m_engine.ladder();
+    const int pixels = std::min(fitting(lblPrizePool1, ladder.places()), fitting(lblPrizePool2, ladder.amounts()));
+    lblPrizePool1->setFontPixels(pixels);
+    lblPrizePool2->setFontPixels(pixels);
+    lblPrizePool1->setCaption(firstLines(ladder.places(), m_ladderLines));
+    lblPrizePool2->setCaption(firstLines(ladder.amounts(), m_ladderLines));
+    // The highlight bar lies behind the first line, one line high.
+    Shape1->setGeometry(Shape1->x(), lblPrizePool1->y(), Shape1->width(), QFontMetrics(lblPrizePool1->font()).lineSpacing());
 }
 
 void frmClock::showDigits(bool recentre)
@@ -536,8 +570,6 @@ void frmClock::syncFromEngine()
     lblPlayers->setCaption(m_engine.playersText());
     lblPrize->setCaption(counters.prize);
     lblStack->setCaption(counters.stack);
-    lblPrizePool1->setCaption(m_engine.ladder().places());
-    lblPrizePool2->setCaption(m_engine.ladder().amounts());
     if (!m_ready)
         return;
     fitTexts();

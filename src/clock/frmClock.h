@@ -74,8 +74,11 @@ private:
     void LayoutBlindBoxes();
     // Texts that grow shrink to their boxes instead of running under their neighbours.
     void fitTexts();
+    void fitLadder();
     // The layout's size against the size it was designed at (1 before the window is scaled).
     double layoutScale() const;
+    // A label's font size as designed, scaled to the layout.
+    int fullPixels(const ClockLabel *label) const;
     void showDigits(bool recentre);
     void syncFromEngine();
     void armTimer();
