@@ -46,6 +46,9 @@ int bottomOf(const QWidget *w)
     return w->y() + w->height();
 }
 
+// Seconds a start-up notice stays on the clock screen unless a key takes it away.
+constexpr int NoticeSeconds = 60;
+
 // The room a text takes in a font of the given size: its widest line, and the height of the given
 // number of lines.
 QSize textRoom(const QFont &font, int pixels, const QString &text, int lines)
@@ -57,6 +60,14 @@ QSize textRoom(const QFont &font, int pixels, const QString &text, int lines)
     for (const QString &line : text.split(u'\n'))
         widest = std::max(widest, metrics.horizontalAdvance(line));
     return {widest, metrics.height() + (lines - 1) * metrics.lineSpacing()};
+}
+
+// The room a text takes in a font of the given size when its lines wrap at the width.
+QSize wrappedRoom(const QFont &font, int pixels, const QString &text, int width)
+{
+    QFont sized(font);
+    sized.setPixelSize(pixels);
+    return QFontMetrics(sized).boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, text).size();
 }
 
 // The largest font size up to full (pixels) at which the room the text needs, measured in the
@@ -190,6 +201,22 @@ void frmClock::buildControls()
     lblMarquee = label("lblMarquee", 20.25);
     lblMarquee->hide();
 
+    // The start-up notices, on the screen instead of in boxes that would wait for an OK.
+    lblNotice = label("lblNotice", 14.25, QString(), false);
+    lblNotice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblNotice->setWordWrap(true);
+    lblNotice->setAutoFillBackground(true);
+    QPalette notice = lblNotice->palette();
+    notice.setColor(QPalette::Window, Qt::white);
+    lblNotice->setPalette(notice);
+    lblNotice->setFrameShape(QFrame::Box);
+    lblNotice->hide();
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setObjectName(QStringLiteral("tmrNotice"));
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(NoticeSeconds * 1000);
+    connect(m_noticeTimer, &QTimer::timeout, lblNotice, &QWidget::hide);
+
     // The paused state: visible when the window is made, so the clock starts paused.
     lblPaused = label("lblPaused", 60, QStringLiteral("PAUSED"), false);
     lblPaused->setAlignment(Qt::AlignCenter);
@@ -229,6 +256,7 @@ void frmClock::buildControls()
 
 void frmClock::Load()
 {
+    KeepStartupNotices();
     lblPrizePool1->setCaption(QString());
     lblPrizePool2->setCaption(QString());
     m_screenSaverWasActive = IsScreenSaverActive();
@@ -282,6 +310,18 @@ void frmClock::SetUpClock()
 
     ShowWelcome();
     CheckRequiredFiles();
+    showNotices(TakeStartupNotices());
+}
+
+void frmClock::showNotices(const QStringList &notices)
+{
+    if (notices.isEmpty())
+        return;
+    lblNotice->setCaption(notices.join(QStringLiteral("\n\n")));
+    lblNotice->show();
+    lblNotice->raise();
+    fitTexts();
+    m_noticeTimer->start();
 }
 
 void frmClock::ShowLogo()
@@ -487,6 +527,22 @@ void frmClock::fitTexts()
     const int pausedBottom = shpBlinds->y() - gap;
     if (bottomOf(lblPaused) > pausedBottom)
         lblPaused->move(lblPaused->x(), pausedBottom - lblPaused->height());
+    if (!lblNotice->isHidden())
+        fitNotice(gap);
+}
+
+void frmClock::fitNotice(int gap)
+{
+    // A notice covers the blinds boxes, between the side boxes, no lower than the foot of the window.
+    lblNotice->setGeometry(rightOf(Shape2) + gap, shpBlinds->y(), Shape3->x() - rightOf(Shape2) - 2 * gap,
+                           height() - gap - shpBlinds->y());
+    lblNotice->setMargin(gap);
+    const QSize frame = lblNotice->size() - lblNotice->contentsRect().size() + QSize(2 * gap, 2 * gap);
+    const QSize room = lblNotice->size() - frame;
+    const auto need = [&](int pixels) { return wrappedRoom(lblNotice->font(), pixels, lblNotice->text(), room.width()); };
+    const int pixels = fittingPixels(fullPixels(lblNotice), room, need);
+    lblNotice->setFontPixels(pixels);
+    lblNotice->resize(lblNotice->width(), need(pixels).height() + frame.height());
 }
 
 void frmClock::fitLadder()
@@ -640,6 +696,9 @@ void frmClock::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->isAutoRepeat())
         return;
+    // Any key takes a notice away, and does its own work as well.
+    lblNotice->hide();
+    m_noticeTimer->stop();
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     std::optional<ClockKey> key;
     switch (event->key()) {

@@ -10,6 +10,7 @@
 #include "clock/clockwidgets.h"
 #include "clock/frmClock.h"
 #include "clock/frmHelp.h"
+#include "core/database.h"
 #include "core/dialogs.h"
 #include "core/prizepooltemplate.h"
 #include "core/textfile.h"
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void backgroundPicture();
     void autoSizerKeepsProportions();
     void takesTheWholeScreen();
+    void startupNoticesOnTheScreen_data();
+    void startupNoticesOnTheScreen();
     void nothingCutOrOverlapping_data();
     void nothingCutOrOverlapping();
     void adjustBrightness_data();
@@ -125,8 +128,10 @@ void TestFrmClock::startsOnTheInstalledLayout()
     SteppedTime time;
     frmClock clock(&time);
     clock.Load();
-    QCOMPARE(script.messages().size(), 1);
-    QVERIFY2(script.texts().first().startsWith(QStringLiteral("Welcome to ")), qPrintable(script.texts().join(u'|')));
+    QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'|')));
+    QVERIFY(!clock.lblNotice->isHidden());
+    QVERIFY2(clock.lblNotice->text().startsWith(QStringLiteral("Welcome to ")), qPrintable(clock.lblNotice->text()));
+    QVERIFY(!clock.lblNotice->text().contains(QStringLiteral("blinds")));  // the default name was nobody's choice
     QCOMPARE(TournamentSettings.Blinds, blinds.first());
 
     for (int entries = 1; entries <= 101; ++entries) {
@@ -417,6 +422,72 @@ void TestFrmClock::takesTheWholeScreen()
     frmClock clock(&time);
     clock.Load();
     QCOMPARE(clock.geometry(), clock.screen()->geometry());
+}
+
+void TestFrmClock::startupNoticesOnTheScreen_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("until a key") << true;
+    QTest::newRow("for a while") << false;
+}
+
+// A clock that starts unattended after a restart: its settings name a blinds file that is gone, the
+// background picture is gone and the database cannot be read. No box waits for an OK: the notices stand on the clock screen while the clock runs, until
+// a key or for a minute.
+void TestFrmClock::startupNoticesOnTheScreen()
+{
+    QFETCH(bool, byKey);
+    ClockInstall install;
+    WriteText(install.blinds(QStringLiteral("Turbo.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,20,0\r\n");
+    WriteText(install.manager(QStringLiteral("prize-pool.csv")), "h\r\nx,1-50\r\n1,50\r\n");
+    WriteText(ClockIniPath(), "Blinds=Main.blinds.csv\r\nBackground=Gone.jpg\r\nRefresh=5\r\nTournament_ID=7\r\n"
+                              "Level=1\r\nTime=12:00\r\n");
+    mMain::ConnectionString.engine = db::Engine::SQLite;
+    mMain::ConnectionString.database = install.manager(QStringLiteral("missing/kivor.mdb"));
+    DialogScript script;
+    KeepStartupNotices();
+    ClockIniFile(QStringLiteral("read"));
+    SteppedTime time;
+    frmClock clock(&time);
+    clock.Load();
+    QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'|')));
+    const QString notice = clock.lblNotice->text();
+    QVERIFY(!clock.lblNotice->isHidden());
+    for (const QString &part :
+         {QStringLiteral("The blinds file Main.blinds.csv of the clock settings is missing.\n\nThe clock uses "
+                         "Turbo.blinds.csv instead"),
+          QStringLiteral("Background image (") + install.background(QStringLiteral("Gone.jpg")),
+          QStringLiteral("There was an error while trying to get data from Kivor")})
+        QVERIFY2(notice.contains(part), qPrintable(notice));
+    // The notice fits its place on the screen, over the blinds and between the side boxes.
+    const QFontMetrics metrics(clock.lblNotice->font());
+    const QRect text = clock.lblNotice->contentsRect().adjusted(clock.lblNotice->margin(), clock.lblNotice->margin(),
+                                                                -clock.lblNotice->margin(), -clock.lblNotice->margin());
+    QVERIFY(text.contains(metrics.boundingRect(text, Qt::TextWordWrap, notice)));
+    QVERIFY(clock.rect().contains(clock.lblNotice->geometry()));
+    QVERIFY(!clock.lblNotice->geometry().intersects(clock.Shape2->geometry()));
+    QVERIFY(!clock.lblNotice->geometry().intersects(clock.Shape3->geometry()));
+    if (const QString shots = qEnvironmentVariable("CLOCK_SCREENSHOTS"); !shots.isEmpty())
+        clock.grab().save(QDir(shots).filePath(QStringLiteral("clock-notice.png")));
+
+    // The refresh failed: the clock runs behind the notice, on counts kept by hand.
+    QVERIFY(!clock.engine().paused());
+    QCOMPARE(TournamentSettings.Refresh, 0);
+    time.advance(2000);
+    clock.UpdateCountDown();
+    QCOMPARE(clock.lblTimer[4]->text(), QStringLiteral("8"));
+    auto *shown = clock.findChild<QTimer *>(QStringLiteral("tmrNotice"));
+    QVERIFY(shown->isActive());
+    QCOMPARE(shown->interval(), 60 * 1000);
+    if (byKey) {
+        QTest::keyRelease(&clock, Qt::Key_Space);  // takes the notice away, and pauses
+        QVERIFY(clock.lblNotice->isHidden());
+        QVERIFY(clock.engine().paused());
+    } else {
+        shown->start(0);
+        QTRY_VERIFY(clock.lblNotice->isHidden());
+    }
+    QVERIFY(script.messages().isEmpty());
 }
 
 void TestFrmClock::nothingCutOrOverlapping_data()
