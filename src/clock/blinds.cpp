@@ -2,7 +2,6 @@
 
 #include "core/csvfields.h"
 #include "core/currency.h"
-#include "core/dialogs.h"
 #include "core/textfile.h"
 
 #include <QDir>
@@ -81,13 +80,18 @@ void LoadBlinds()
     int faultLine = 0;
     Levels = ReadBlindsFile(path, &faultLine);
     if (faultLine > 0)
-        UnicodeMsgBox(QStringLiteral("The blinds file %1 cannot be read at line %2: the minutes must be a whole number "
-                                     "of 1 or more, and every line needs six fields.\n\nThe clock uses the %3 "
-                                     "level(s) before that line.")
-                          .arg(QDir::toNativeSeparators(path))
-                          .arg(faultLine)
-                          .arg(Levels.size()),
-                      MsgButtons::Ok, MsgIcon::Exclamation);
+        ClockNotice(QStringLiteral("The blinds file %1 cannot be read at line %2: the minutes must be a whole number "
+                                   "of 1 or more, and every line needs six fields.\n\nThe clock uses the %3 "
+                                   "level(s) before that line.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(faultLine)
+                        .arg(Levels.size()),
+                    MsgIcon::Exclamation);
+    else if (Levels.isEmpty())
+        ClockNotice(QStringLiteral("The blinds file %1 holds no levels: the clock has no blinds to show.\n\n"
+                                   "Every line after the first (the header) is one level.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    MsgIcon::Exclamation);
 }
 
 QString HoursMinutesText(int minutes)

@@ -14,7 +14,8 @@ namespace pendax {
 // Fills Levels from the file named by TournamentSettings.Blinds. No name or no file leaves the
 // table empty. A line that is not a level (fewer than six fields, a number field that is not a
 // whole number within 16 bits, minutes below 1, a break below 0) ends the reading; the levels
-// before it stay, and a message names the file and the line. An empty line ends it quietly.
+// before it stay, and a notice names the file and the line. An empty line ends it quietly. A file
+// that gives no level at all gets a notice too.
 void LoadBlinds();
 // The levels of the file; faultLine, when given, becomes the number of the line that ended the
 // reading as no level (the header is line 1), or 0.

@@ -146,13 +146,14 @@ void ClockEngine::refreshCounts()
         t.Addons = clamp16(counts.addons);
     } catch (const db::DbError &) {
         // The counts keep their values and the director keeps them by hand from now on; the clock
-        // stands while the warning is open and runs afterwards.
+        // stands while the warning is open and runs afterwards (at once at start-up, where the
+        // warning is a notice on the clock screen).
         t.Refresh = 0;
         setPaused(true);
-        UnicodeMsgBox(QStringLiteral("There was an error while trying to get data from Kivor\n\n"
-                                     "To continue running the tournament; update the clock\n"
-                                     "manually using the function keys."),
-                      MsgButtons::Ok, MsgIcon::Exclamation);
+        ClockNotice(QStringLiteral("There was an error while trying to get data from Kivor\n\n"
+                                   "To continue running the tournament; update the clock\n"
+                                   "manually using the function keys."),
+                    MsgIcon::Exclamation);
         setPaused(false);
     }
     Q_EMIT changed();

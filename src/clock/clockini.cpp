@@ -1,7 +1,6 @@
 #include "clock/clockini.h"
 
 #include "clock/mClock.h"
-#include "core/dialogs.h"
 #include "core/mMain.h"
 #include "core/settings.h"
 #include "core/textfile.h"
@@ -153,7 +152,7 @@ void writeFile()
     WriteFileAtomically(ClockIniPath(), (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
 }
 
-void correctFileNames()
+void correctFileNames(bool tellBlinds)
 {
     auto &d = DisplaySettings;
     if (FileInFolder(Folders.SoundsPath, d.Tick_Sound).isEmpty())
@@ -161,8 +160,17 @@ void correctFileNames()
     if (FileInFolder(Folders.SoundsPath, d.End_Sound).isEmpty())
         d.End_Sound.clear();
     // A missing or empty name falls back to the first blinds file, so a new setup has levels.
-    if (FileInFolder(Folders.BlindsPath, TournamentSettings.Blinds).isEmpty())
-        TournamentSettings.Blinds = FirstBlindsFile();
+    QString &blinds = TournamentSettings.Blinds;
+    if (!FileInFolder(Folders.BlindsPath, blinds).isEmpty())
+        return;
+    const QString gone = blinds;
+    blinds = FirstBlindsFile();
+    // A tournament that comes back on another structure must not do so unseen.
+    if (tellBlinds && !gone.isEmpty() && !blinds.isEmpty())
+        ClockNotice(QStringLiteral("The blinds file %1 of the clock settings is missing.\n\nThe clock uses %2 "
+                                   "instead: check the levels, or choose the blinds in the settings (S).")
+                        .arg(gone, blinds),
+                    MsgIcon::Exclamation);
 }
 
 }  // namespace
@@ -182,7 +190,8 @@ QString FirstBlindsFile()
 void ClockIniFile(const QString &requestedMode)
 {
     QString mode = requestedMode.trimmed().toUpper();
-    if (!QFileInfo::exists(ClockIniPath())) {
+    const bool stored = QFileInfo::exists(ClockIniPath());
+    if (!stored) {
         FirstRun = true;
         setDefaults();
         mode = QStringLiteral("WRITE");
@@ -194,11 +203,13 @@ void ClockIniFile(const QString &requestedMode)
             writeFile();
     } catch (const std::runtime_error &error) {
         // The clock runs on with the settings it holds.
-        UnicodeMsgBox(QStringLiteral("INI file ") + mode.toLower() + QStringLiteral(" error: ") +
-                          QString::fromStdString(error.what()),
-                      MsgButtons::Ok, MsgIcon::Exclamation);
+        ClockNotice(QStringLiteral("INI file ") + mode.toLower() + QStringLiteral(" error: ") +
+                        QString::fromStdString(error.what()),
+                    MsgIcon::Exclamation);
     }
-    correctFileNames();
+    // The blinds named by stored settings were the director's choice; the default name of a new
+    // settings file was not.
+    correctFileNames(stored && mode == QLatin1String("READ"));
 }
 
 }  // namespace pendax

@@ -81,13 +81,12 @@ void ShowWelcome()
 {
     if (!FirstRun)
         return;
-    QCoreApplication::processEvents();
-    UnicodeMsgBox(QStringLiteral("Welcome to ") + ClockTitle + QStringLiteral("!\n\n") + ClockTitle +
-                      QStringLiteral(" integrates with Kivor tournament manager to provide tournament clock "
-                                     "functions.\n\nMove the mouse to the top right corner of the screen and the "
-                                     "command buttons will appear. The command buttons are: S to change the clock "
-                                     "settings, ? to view the function key list or X to close."),
-                  MsgButtons::Ok, MsgIcon::None);
+    ClockNotice(QStringLiteral("Welcome to ") + ClockTitle + QStringLiteral("!\n\n") + ClockTitle +
+                    QStringLiteral(" integrates with Kivor tournament manager to provide tournament clock "
+                                   "functions.\n\nMove the mouse to the top right corner of the screen and the "
+                                   "command buttons will appear. The command buttons are: S to change the clock "
+                                   "settings, ? to view the function key list or X to close."),
+                MsgIcon::None);
 }
 
 QString ClockPrizePoolTemplatePath()
@@ -113,18 +112,17 @@ void CheckRequiredFiles()
                    MsgIcon::Critical);
     }
     const QString &background = DisplaySettings.Background;
-    if (!background.isEmpty() && FileInFolder(Folders.BackgroundPath, background).isEmpty()) {
-        QCoreApplication::processEvents();
-        UnicodeMsgBox(QStringLiteral("File(s) are missing:\n\nBackground image (") + Folders.BackgroundPath +
-                          background + QStringLiteral(")\n"),
-                      MsgButtons::Ok, MsgIcon::Exclamation);
-    }
+    if (!background.isEmpty() && FileInFolder(Folders.BackgroundPath, background).isEmpty())
+        ClockNotice(QStringLiteral("File(s) are missing:\n\nBackground image (") + Folders.BackgroundPath +
+                        background + QStringLiteral(")\n"),
+                    MsgIcon::Exclamation);
 }
 
 int Main()
 {
     SetProgramTitle(ClockTitle);
     SetUpFolders();
+    KeepStartupNotices();
     try {
         LoadManagerConfig();
         ClockIniFile(QStringLiteral("read"));

@@ -18,11 +18,11 @@ void LoadManagerConfig();
 // Reads DataBase, SQLServer, DBUserName and DBPassword of ../kivor.ini ("read" only).
 void ReadManagerIni(const QString &mode);
 
-// The welcome text, on the first run only.
+// The welcome text, on the first run only (a notice).
 void ShowWelcome();
 
 // Ends the program (FatalStartupError after its message) when no blinds file or no prize-pool
-// template is there; warns when the background picture is missing.
+// template is there; a notice when the background picture is missing.
 void CheckRequiredFiles();
 
 // The prize-pool template the clock reads: in the manager's folder, else in the clock's own;

@@ -46,36 +46,61 @@ int bottomOf(const QWidget *w)
     return w->y() + w->height();
 }
 
-// The room a text takes in a font of the given size: its widest line, and its lines' height (at
-// least the number of lines given).
+// Seconds a start-up notice stays on the clock screen unless a key takes it away.
+constexpr int NoticeSeconds = 60;
+
+// The room a text takes in a font of the given size: its widest line, and the height of the given
+// number of lines.
 QSize textRoom(const QFont &font, int pixels, const QString &text, int lines)
 {
     QFont sized(font);
     sized.setPixelSize(pixels);
     const QFontMetrics metrics(sized);
-    QStringList parts = text.split(u'\n');
-    if (parts.size() > 1 && parts.last().isEmpty())
-        parts.removeLast();
     int widest = 0;
-    for (const QString &part : parts)
-        widest = std::max(widest, metrics.horizontalAdvance(part));
-    const int count = std::max(lines, int(parts.size()));
-    return {widest, metrics.height() + (count - 1) * metrics.lineSpacing()};
+    for (const QString &line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return {widest, metrics.height() + (lines - 1) * metrics.lineSpacing()};
 }
 
-// Gives the label the largest font up to its full size (full pixels) at which its text, measured
-// in the font the platform actually uses, fits the width and height.
-int fittingPixels(const ClockLabel *label, int full, int width, int height, int lines = 1)
+// The room a text takes in a font of the given size when its lines wrap at the width.
+QSize wrappedRoom(const QFont &font, int pixels, const QString &text, int width)
+{
+    QFont sized(font);
+    sized.setPixelSize(pixels);
+    return QFontMetrics(sized).boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, text).size();
+}
+
+// The largest font size up to full (pixels) at which the room the text needs, measured in the
+// font the platform actually uses, fits the room there is.
+int fittingPixels(int full, const QSize &room, const std::function<QSize(int pixels)> &need)
 {
     int pixels = full;
     while (pixels > 6) {
-        const QSize need = textRoom(label->font(), pixels, label->text(), lines);
-        if (need.width() <= width && need.height() <= height)
+        const QSize needed = need(pixels);
+        if (needed.width() <= room.width() && needed.height() <= room.height())
             break;
-        const double ratio = std::min(double(width) / std::max(1, need.width()), double(height) / std::max(1, need.height()));
+        const double ratio = std::min(double(room.width()) / std::max(1, needed.width()),
+                                      double(room.height()) / std::max(1, needed.height()));
         pixels = std::max(6, std::min(pixels - 1, int(pixels * ratio)));
     }
     return pixels;
+}
+
+// The size for a label's one line of text.
+int fittingPixels(const ClockLabel *label, int full, const QSize &room)
+{
+    return fittingPixels(full, room, [label](int pixels) { return textRoom(label->font(), pixels, label->text(), 1); });
+}
+
+// The first lines of a text, each with its line break.
+QString firstLines(const QString &text, int lines)
+{
+    qsizetype end = 0;
+    for (int i = 0; i < lines && end < text.size(); ++i) {
+        const qsizetype lineBreak = text.indexOf(u'\n', end);
+        end = lineBreak < 0 ? text.size() : lineBreak + 1;
+    }
+    return text.left(end);
 }
 
 }  // namespace
@@ -176,6 +201,22 @@ void frmClock::buildControls()
     lblMarquee = label("lblMarquee", 20.25);
     lblMarquee->hide();
 
+    // The start-up notices, on the screen instead of in boxes that would wait for an OK.
+    lblNotice = label("lblNotice", 14.25, QString(), false);
+    lblNotice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblNotice->setWordWrap(true);
+    lblNotice->setAutoFillBackground(true);
+    QPalette notice = lblNotice->palette();
+    notice.setColor(QPalette::Window, Qt::white);
+    lblNotice->setPalette(notice);
+    lblNotice->setFrameShape(QFrame::Box);
+    lblNotice->hide();
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setObjectName(QStringLiteral("tmrNotice"));
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(NoticeSeconds * 1000);
+    connect(m_noticeTimer, &QTimer::timeout, lblNotice, &QWidget::hide);
+
     // The paused state: visible when the window is made, so the clock starts paused.
     lblPaused = label("lblPaused", 60, QStringLiteral("PAUSED"), false);
     lblPaused->setAlignment(Qt::AlignCenter);
@@ -215,6 +256,7 @@ void frmClock::buildControls()
 
 void frmClock::Load()
 {
+    KeepStartupNotices();
     lblPrizePool1->setCaption(QString());
     lblPrizePool2->setCaption(QString());
     m_screenSaverWasActive = IsScreenSaverActive();
@@ -268,6 +310,18 @@ void frmClock::SetUpClock()
 
     ShowWelcome();
     CheckRequiredFiles();
+    showNotices(TakeStartupNotices());
+}
+
+void frmClock::showNotices(const QStringList &notices)
+{
+    if (notices.isEmpty())
+        return;
+    lblNotice->setCaption(notices.join(QStringLiteral("\n\n")));
+    lblNotice->show();
+    lblNotice->raise();
+    fitTexts();
+    m_noticeTimer->start();
 }
 
 void frmClock::ShowLogo()
@@ -421,6 +475,11 @@ double frmClock::layoutScale() const
     return height() / double(tw(DesignHeight));
 }
 
+int frmClock::fullPixels(const ClockLabel *label) const
+{
+    return qRound(label->designPixels() * layoutScale());
+}
+
 void frmClock::LayoutBlindBoxes()
 {
     // The boxes stay between the prize ladder's box and the figures' box: wide blinds shrink.
@@ -429,7 +488,7 @@ void frmClock::LayoutBlindBoxes()
     const QList<ClockLabel *> values{lblBlinds, lblAnte, lblNextLevel, lblNextAnte};
     int widest = 0;
     for (ClockLabel *value : values) {
-        value->setFontPixels(fittingPixels(value, qRound(value->designPixels() * layoutScale()), room, height()));
+        value->setFontPixels(fittingPixels(value, fullPixels(value), QSize(room, height())));
         widest = std::max(widest, value->width());
     }
     shpBlinds->resize(lblBlindsCaption->width() + widest + tw(900), shpBlinds->height());
@@ -446,24 +505,19 @@ void frmClock::LayoutBlindBoxes()
 void frmClock::fitTexts()
 {
     LayoutBlindBoxes();
-    const double scale = layoutScale();
-    const auto full = [scale](const ClockLabel *label) { return qRound(label->designPixels() * scale); };
-    const int gap = std::max(2, qRound(tw(100) * scale));
-    // The level number keeps its right edge on its box, up to four digits and more.
-    lblLevel->setFontPixels(fittingPixels(lblLevel, full(lblLevel), shpLevel->width() - gap,
-                                          bottomOf(shpLevel) - lblLevel->y() - 1));
-    lblLevel->move(rightOf(shpLevel) - lblLevel->width(), lblLevel->y());
+    const int gap = std::max(2, qRound(tw(100) * layoutScale()));
+    // The level number, five digits and more, in its box below the "Level" caption, its right edge
+    // on the box's.
+    const int levelTop = bottomOf(lblLevelCaption);
+    lblLevel->setFontPixels(
+        fittingPixels(lblLevel, fullPixels(lblLevel), QSize(shpLevel->width() - gap, bottomOf(shpLevel) - levelTop - 1)));
+    lblLevel->move(rightOf(shpLevel) - lblLevel->width(), levelTop);
     // The title between the logo and the level box.
-    lblTitle->setFontPixels(fittingPixels(lblTitle, full(lblTitle), shpLevel->x() - rightOf(imgLogo) - 2 * gap, height()));
+    lblTitle->setFontPixels(fittingPixels(lblTitle, fullPixels(lblTitle), QSize(shpLevel->x() - rightOf(imgLogo) - 2 * gap, height())));
     centre(lblTitle);
     for (ClockLabel *figure : {lblTotalTime, lblBreak, lblStack, lblPlayers, lblPrize})
-        figure->setFontPixels(fittingPixels(figure, full(figure), rightOf(Shape3) - figure->x() - gap, height()));
-    // Every line of the ladder whole, places and amounts in one size so their lines stay level.
-    const int ladder = std::min(
-        fittingPixels(lblPrizePool1, full(lblPrizePool1), lblPrizePool1->width(), lblPrizePool1->height(), m_ladderLines),
-        fittingPixels(lblPrizePool2, full(lblPrizePool2), lblPrizePool2->width(), lblPrizePool2->height(), m_ladderLines));
-    lblPrizePool1->setFontPixels(ladder);
-    lblPrizePool2->setFontPixels(ladder);
+        figure->setFontPixels(fittingPixels(figure, fullPixels(figure), QSize(rightOf(Shape3) - figure->x() - gap, height())));
+    fitLadder();
     // The two side boxes, of one height, hold the ladder and the figures whole.
     const int contentBottom = std::max(bottomOf(lblPrize), bottomOf(lblPrizePool1)) + gap;
     const int boxHeight = std::max(Shape2->height(), contentBottom - Shape2->y());
@@ -473,6 +527,42 @@ void frmClock::fitTexts()
     const int pausedBottom = shpBlinds->y() - gap;
     if (bottomOf(lblPaused) > pausedBottom)
         lblPaused->move(lblPaused->x(), pausedBottom - lblPaused->height());
+    if (!lblNotice->isHidden())
+        fitNotice(gap);
+}
+
+void frmClock::fitNotice(int gap)
+{
+    // A notice covers the blinds boxes, between the side boxes, no lower than the foot of the window.
+    lblNotice->setGeometry(rightOf(Shape2) + gap, shpBlinds->y(), Shape3->x() - rightOf(Shape2) - 2 * gap,
+                           height() - gap - shpBlinds->y());
+    lblNotice->setMargin(gap);
+    const QSize frame = lblNotice->size() - lblNotice->contentsRect().size() + QSize(2 * gap, 2 * gap);
+    const QSize room = lblNotice->size() - frame;
+    const auto need = [&](int pixels) { return wrappedRoom(lblNotice->font(), pixels, lblNotice->text(), room.width()); };
+    const int pixels = fittingPixels(fullPixels(lblNotice), room, need);
+    lblNotice->setFontPixels(pixels);
+    lblNotice->resize(lblNotice->width(), need(pixels).height() + frame.height());
+}
+
+void frmClock::fitLadder()
+{
+    // The box shows LadderLines lines of the ladder and cuts the rest. Its font is the largest in
+    // which that many lines fit the box's height and every line of the whole ladder its width, so
+    // the size stays while the lines run through; places and amounts in one size, lines level.
+    const auto fitting = [&](const ClockLabel *label, const QString &text) {
+        return fittingPixels(fullPixels(label), label->size(), [&](int pixels) {
+            return textRoom(label->font(), pixels, text, m_ladderLines);
+        });
+    };
+    const PrizeLadder &ladder = m_engine.ladder();
+    const int pixels = std::min(fitting(lblPrizePool1, ladder.places()), fitting(lblPrizePool2, ladder.amounts()));
+    lblPrizePool1->setFontPixels(pixels);
+    lblPrizePool2->setFontPixels(pixels);
+    lblPrizePool1->setCaption(firstLines(ladder.places(), m_ladderLines));
+    lblPrizePool2->setCaption(firstLines(ladder.amounts(), m_ladderLines));
+    // The highlight bar lies behind the first line, one line high.
+    Shape1->setGeometry(Shape1->x(), lblPrizePool1->y(), Shape1->width(), QFontMetrics(lblPrizePool1->font()).lineSpacing());
 }
 
 void frmClock::showDigits(bool recentre)
@@ -536,8 +626,6 @@ void frmClock::syncFromEngine()
     lblPlayers->setCaption(m_engine.playersText());
     lblPrize->setCaption(counters.prize);
     lblStack->setCaption(counters.stack);
-    lblPrizePool1->setCaption(m_engine.ladder().places());
-    lblPrizePool2->setCaption(m_engine.ladder().amounts());
     if (!m_ready)
         return;
     fitTexts();
@@ -608,6 +696,9 @@ void frmClock::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->isAutoRepeat())
         return;
+    // Any key takes a notice away, and does its own work as well.
+    lblNotice->hide();
+    m_noticeTimer->stop();
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     std::optional<ClockKey> key;
     switch (event->key()) {

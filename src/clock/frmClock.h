@@ -74,8 +74,14 @@ private:
     void LayoutBlindBoxes();
     // Texts that grow shrink to their boxes instead of running under their neighbours.
     void fitTexts();
+    void fitLadder();
+    void fitNotice(int gap);
+    // Shows the start-up notices on the screen for a while, or until a key.
+    void showNotices(const QStringList &notices);
     // The layout's size against the size it was designed at (1 before the window is scaled).
     double layoutScale() const;
+    // A label's font size as designed, scaled to the layout.
+    int fullPixels(const ClockLabel *label) const;
     void showDigits(bool recentre);
     void syncFromEngine();
     void armTimer();
@@ -98,6 +104,7 @@ private:
     bool m_shownCursorHidden = false;
     bool m_screenSaverWasActive = false;
     int m_ladderLines = 9;  // lines of the prize ladder shown at once
+    QTimer *m_noticeTimer = nullptr;
 
 public:
     // The controls, named as their objectName.
@@ -114,7 +121,7 @@ public:
     ClockLabel *lblBlindsCaption = nullptr, *lblBlinds = nullptr, *lblAnteCaption = nullptr, *lblAnte = nullptr;
     ClockLabel *lblNextLevelCaption = nullptr, *lblNextLevel = nullptr, *lblNextAnteCaption = nullptr,
                *lblNextAnte = nullptr;
-    ClockLabel *lblBreakNotice = nullptr, *lblMarquee = nullptr;
+    ClockLabel *lblBreakNotice = nullptr, *lblMarquee = nullptr, *lblNotice = nullptr;
     ClockLabel *lblHelp = nullptr, *lblSetup = nullptr, *lblClose = nullptr;
 };
 

@@ -22,7 +22,6 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
-#include <QScrollBar>
 
 #include <limits>
 
@@ -166,22 +165,16 @@ void frmClockSettings::buildClockPanel()
     caption(QStringLiteral("Current Level"), {240, 180, 2400, 240});
     cboLevel = NewCombo(p, "cboLevel", {240, 420, 1200, 315});
     caption(QStringLiteral("Remaining Time"), {240, 900, 2400, 240});
-    vsMin = new QScrollBar(Qt::Vertical, p);
+    vsMin = new TimeBar(p);
     PlaceControl(vsMin, "vsMin", {240, 1140, 255, 660});
     lblTime = NewLabel(p, "lblTime", QStringLiteral("00:00"), {540, 1140, 1440, 660});
     lblTime->setFont(ScreenFont(14.25, true));
     lblTime->setAlignment(Qt::AlignCenter);
     PaintBackground(lblTime, NoticeBlue);
     PaintText(lblTime, Qt::white);
-    vsSec = new QScrollBar(Qt::Vertical, p);
+    vsSec = new TimeBar(p);
     PlaceControl(vsSec, "vsSec", {2025, 1140, 255, 660});
-    for (QScrollBar *bar : {vsMin, vsSec}) {
-        bar->setInvertedAppearance(true);  // the upper end at the top
-        bar->setInvertedControls(true);
-        bar->setSingleStep(1);
-        bar->setPageStep(1);
-    }
-    vsSec->setRange(0, 59);
+    vsSec->setUpperEnd(59);
     cmdReset = NewButton(p, "cmdReset", QStringLiteral("&Reset Tournament"), {240, 4200, 2040, 375});
     cmdReset->setToolTip(QStringLiteral("Reset the tournament"));
     divider(3000);
@@ -249,14 +242,16 @@ void frmClockSettings::buildClockPanel()
     cmdLoadTourny->setToolTip(QStringLiteral("Load the Kivor tournament data"));
     caption(QStringLiteral("Refresh clock from Kivor"), {8160, 1740, 3600, 240});
     cboRefresh = NewCombo(p, "cboRefresh", {8160, 1980, 1800, 315});
-    lblKivor = NewLabel(p, "lblKivor", QString(), {8160, 2460, 3720, 1320});
+    // Down to the panel's foot: the notice may need more lines than it was written in (see refreshNotice).
+    lblKivor = NewLabel(p, "lblKivor", QString(), {8160, 2460, 3720, 2235});
     lblKivor->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblKivor->setWordWrap(true);
     lblKivor->hide();
 
     connect(cboRefresh, &QComboBox::currentIndexChanged, this, &frmClockSettings::refreshNotice);
     connect(cboLevel, &QComboBox::currentIndexChanged, this, &frmClockSettings::levelChosen);
-    connect(vsMin, &QScrollBar::valueChanged, this, &frmClockSettings::minutesChanged);
-    connect(vsSec, &QScrollBar::valueChanged, this, &frmClockSettings::secondsChanged);
+    connect(vsMin, &TimeBar::positionChanged, this, &frmClockSettings::minutesChanged);
+    connect(vsSec, &TimeBar::positionChanged, this, &frmClockSettings::secondsChanged);
     connect(cmdLoadTourny, &QPushButton::clicked, this, &frmClockSettings::loadTournamentClicked);
     connect(cmdReset, &QPushButton::clicked, this, &frmClockSettings::resetTournament);
     connect(cmdEditBlinds, &QPushButton::clicked, this, &frmClockSettings::editBlinds);
@@ -467,9 +462,9 @@ void frmClockSettings::showTime(int minutes, int seconds)
 {
     lblTime->setText(twoDigits(minutes) + u':' + twoDigits(seconds));
     const QSignalBlocker quietMinutes(vsMin), quietSeconds(vsSec);
-    vsMin->setRange(0, std::max(levelMinutes(), minutes));
-    vsMin->setValue(minutes);
-    vsSec->setValue(seconds);
+    vsMin->setUpperEnd(std::max(levelMinutes(), minutes));
+    vsMin->setPosition(minutes);
+    vsSec->setPosition(seconds);
 }
 
 void frmClockSettings::levelChosen()
@@ -486,7 +481,7 @@ void frmClockSettings::minutesChanged(int minutes)
 {
     if (minutes >= levelMinutes()) {
         lblTime->setText(twoDigits(minutes) + QStringLiteral(":00"));
-        vsSec->setValue(0);
+        vsSec->setPosition(0);
         return;
     }
     lblTime->setText(twoDigits(minutes) + lblTime->text().right(3));
@@ -494,8 +489,8 @@ void frmClockSettings::minutesChanged(int minutes)
 
 void frmClockSettings::secondsChanged(int seconds)
 {
-    if (vsMin->value() >= levelMinutes()) {
-        vsSec->setValue(0);
+    if (vsMin->position() >= levelMinutes()) {
+        vsSec->setPosition(0);
         return;
     }
     lblTime->setText(lblTime->text().left(3) + twoDigits(seconds));
@@ -593,17 +588,26 @@ void frmClockSettings::refreshNotice()
 {
     const QString choice = cboRefresh->currentText();
     lblKivor->setVisible(true);
+    QString notice;
     if (choice == RefreshChoices.first()) {
-        lblKivor->setText(QStringLiteral("You have selected to \"never\" refresh the clock\n"
-                                         "from the Kivor database, this means that after\n"
-                                         "the tournament starts you will need to update\n"
-                                         "the players, entries, rebuys etc. manually by\n"
-                                         "using the function keys."));
+        notice = QStringLiteral("You have selected to \"never\" refresh the clock\n"
+                                "from the Kivor database, this means that after\n"
+                                "the tournament starts you will need to update\n"
+                                "the players, entries, rebuys etc. manually by\n"
+                                "using the function keys.");
         PaintText(lblKivor, NoticeRed);
     } else {
-        lblKivor->setText(QStringLiteral("The tournament data will be refreshed\nfrom Kivor every ") + choice);
+        notice = QStringLiteral("The tournament data will be refreshed\nfrom Kivor every ") + choice;
         PaintText(lblKivor, NoticeBlue);
     }
+    // The lines were broken for a narrower font than the one used here: when one of them is too
+    // wide for the label, the notice flows as one paragraph, wrapped at the label's width.
+    const QFontMetrics metrics(lblKivor->font());
+    const QStringList lines = notice.split(u'\n');
+    const bool asWritten = std::all_of(lines.begin(), lines.end(), [&](const QString &line) {
+        return metrics.horizontalAdvance(line) <= lblKivor->contentsRect().width();
+    });
+    lblKivor->setText(asWritten ? notice : lines.join(u' '));
 }
 
 void frmClockSettings::colourPreview()
@@ -682,15 +686,17 @@ void frmClockSettings::SaveClockSettings()
 
 void frmClockSettings::copyLogo()
 {
-    // Copied beside the logo first and then put in its place, so a failed copy leaves the old logo.
+    const auto fail = [this](const QString &text) {
+        UnicodeMsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    };
+    // A chosen picture may be gone by the time of Save: the fault is the source's, not the logo's.
     QFile source(NewLogoFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("The logo could not be read from ") + NewLogoFile);
+    // Copied beside the logo first and then put in its place, so a failed copy leaves the old logo.
     QSaveFile target(logoPath());
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
-        target.write(source.readAll()) != source.size() || !target.commit()) {
-        UnicodeMsgBox(QStringLiteral("The logo could not be copied to ") + logoPath(), MsgButtons::Ok,
-                      MsgIcon::Exclamation, QString(), this);
-        return;
-    }
+    if (!target.open(QIODevice::WriteOnly) || target.write(source.readAll()) != source.size() || !target.commit())
+        return fail(QStringLiteral("The logo could not be copied to ") + logoPath());
     m_clock.ShowLogo();
 }
 

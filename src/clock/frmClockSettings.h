@@ -16,12 +16,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
 
 namespace pendax {
 
 class frmClock;
 class PictureView;
+class TimeBar;
 
 class frmClockSettings : public FormDialog {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
     QLabel *lblTab[2] = {};
     QComboBox *cboLevel = nullptr, *cboBlinds = nullptr, *cboTourny = nullptr, *cboRefresh = nullptr;
     QLabel *lblTime = nullptr, *lblKivor = nullptr;
-    QScrollBar *vsMin = nullptr, *vsSec = nullptr;
+    TimeBar *vsMin = nullptr, *vsSec = nullptr;
     QLineEdit *txtName = nullptr, *txtPlayers = nullptr, *txtEntries = nullptr, *txtRebuys = nullptr,
               *txtAddons = nullptr, *txtBuyin = nullptr, *txtRebuy = nullptr, *txtAddon = nullptr;
     QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr;

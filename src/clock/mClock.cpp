@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace pendax {
 
 void SetUpFolders()
@@ -41,8 +43,36 @@ QString FileInFolder(const QString &folder, const QString &name)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+namespace {
+
+bool keepingNotices = false;
+QStringList keptNotices;
+
+}  // namespace
+
+void ClockNotice(const QString &text, MsgIcon icon)
+{
+    if (keepingNotices)
+        keptNotices << text;
+    else
+        UnicodeMsgBox(text, MsgButtons::Ok, icon);
+}
+
+void KeepStartupNotices()
+{
+    keepingNotices = true;
+}
+
+QStringList TakeStartupNotices()
+{
+    keepingNotices = false;
+    return std::exchange(keptNotices, {});
+}
+
 void ResetClockState()
 {
+    keepingNotices = false;
+    keptNotices.clear();
     Folders = {};
     TournamentSettings = {};
     DisplaySettings = {};

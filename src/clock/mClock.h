@@ -4,9 +4,11 @@
 // changed directly by the clock window, the tick and the settings dialog.
 
 #include "core/currency.h"
+#include "core/dialogs.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace pendax {
 
@@ -82,6 +84,14 @@ const BlindLevel *LevelAt(int level);
 // The path of a file named in the settings, when that name is a plain file name inside the folder
 // and the file exists; otherwise empty. A name cannot reach outside its folder.
 QString FileInFolder(const QString &folder, const QString &name);
+
+// A notice for the director. While the clock starts, notices are kept for the clock screen to show,
+// so a clock that starts unattended never waits for an OK; at other times a notice is a message box.
+void ClockNotice(const QString &text, MsgIcon icon);
+// From now on notices are kept, until the clock screen takes them.
+void KeepStartupNotices();
+// The notices kept; later notices are message boxes again.
+QStringList TakeStartupNotices();
 
 // Puts every variable back to its start value; for tests.
 void ResetClockState();

@@ -16,6 +16,13 @@
 
 namespace pendax {
 
+TimeBar::TimeBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
+{
+    setSingleStep(1);
+    setPageStep(1);
+    connect(this, &QScrollBar::valueChanged, this, [this](int value) { Q_EMIT positionChanged(-value); });
+}
+
 namespace {
 
 std::function<bool(const QString &)> shellOpener;

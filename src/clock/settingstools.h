@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QList>
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,23 @@ public:
 
 private:
     qint64 m_key = 0;
+};
+
+// A vertical bar for the minutes or the seconds of a time, its upper end at the top. Up raises it
+// however it is moved: its arrows, a click beside its handle, the arrow keys and the wheel. It
+// runs on negated values, so every move of a plain scroll bar goes the right way.
+class TimeBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit TimeBar(QWidget *parent);
+    int position() const { return -value(); }
+    void setPosition(int position) { setValue(-position); }
+    // The bar runs from 0 at the bottom to upperEnd at the top.
+    void setUpperEnd(int upperEnd) { setRange(-upperEnd, 0); }
+    int upperEnd() const { return -minimum(); }
+
+Q_SIGNALS:
+    void positionChanged(int position);
 };
 
 // The ordinary files of the folder (no folders, no hidden files) whose names match the wildcard

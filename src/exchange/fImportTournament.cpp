@@ -11,6 +11,7 @@
 #include "reports/reportcommon.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -128,13 +129,18 @@ void TournamentImportScreen::reportRejects(const TournamentImportResult &result,
                       QStringLiteral("\ninto ") + tournament + QStringLiteral("\n\nA reject list will now be displayed."),
                   MsgButtons::Ok, MsgIcon::Information, QString(), this);
     const QString path = mMain::ProgramFolder() + QStringLiteral("/reject.csv");
+    bool written = true;
     try {
         RejectReport(path, m_kind.reportTitle, tournament, m_kind.reportHeader, result.rejects);
     } catch (const std::runtime_error &) {
+        written = false;
         UnicodeMsgBox(QStringLiteral("Could not create reject file!"), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
     }
-    // An earlier report still on disk is shown when this one could not be written.
-    OpenWithAssociatedProgram(path);
+    // An earlier report still on disk is shown when this one could not be written. A report the
+    // desktop cannot show is still there to be read: the user is told where.
+    if (!OpenWithAssociatedProgram(path) && written)
+        UnicodeMsgBox(QStringLiteral("The reject list was written to\n") + QDir::toNativeSeparators(path),
+                      MsgButtons::Ok, MsgIcon::Information, QString(), this);
 }
 
 fImportRegistrations::fImportRegistrations()

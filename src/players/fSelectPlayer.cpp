@@ -60,6 +60,11 @@ void fSelectPlayer::buildControls()
     namesCaption->setFont(ScreenFont(9, true));
     namesCaption->setWordWrap(true);
     txtSearch2 = NewBox(names, "txtSearch2", {120, 570, 2610, 315});
+    // The bold prompt takes two lines; where the font's lines are taller the box moves down
+    // rather than cover the second one.
+    const int promptBottom = namesCaption->y() + namesCaption->heightForWidth(namesCaption->width());
+    if (txtSearch2->y() < promptBottom)
+        txtSearch2->move(txtSearch2->x(), promptBottom);
 
     QWidget *columnSearch = NewColourPanel(column, "picSearch", Qt::white, {120, 1260, 2850, 1500});
     NewLabel(columnSearch, {}, QStringLiteral("Text to search for:"), {120, 120, 2610, 255});

@@ -48,10 +48,8 @@ fPoints::fPoints()
     PlaceControl(lstMultitable, "lstMultitable", {120, 300, 5160, 6120});
     lstMultitable->setFont(ScreenFont());
     SetListTabStops(QStringLiteral("100;70"), lstMultitable);
-    connect(lstMultitable, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!item)
-            return;
-        TournamentId = item->data(Qt::UserRole).toLongLong();
+    OnGameChosen(lstMultitable, this, [this](qint64 id) {
+        TournamentId = id;
         ShowPointsList();
     });
 
@@ -132,7 +130,9 @@ void fPoints::FillList()
     } catch (const db::DbError &error) {
         showFailure(error);
     }
-    TournamentId = ChooseTournament(lstMultitable, TournamentId, this);
+    const qint64 shown = ChooseTournament(lstMultitable, TournamentId, this);
+    // With no points event listed there is none to act on.
+    TournamentId = lstMultitable->count() > 0 ? shown : 0;
 }
 
 void fPoints::ShowPointsList()

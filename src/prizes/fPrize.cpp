@@ -68,7 +68,7 @@ void fPrize::buildControls()
     FramePlus4->setFont(ScreenFont(11.25, true));
 
     player = new DeskPlayerPanels(FramePlus4, {"FramePlus1", {120, 300, 6400, 2450}, "FramePlus2", {120, 2850, 6400, 2000},
-                                               ProperCaseKeepCapitals(PlayerNumberCaption) + u':', true});
+                                               ProperCaseKeepCapitals(PlayerNumberCaption) + u':'});
     tNumber = player->tNumber;
     lName = player->lName;
 
@@ -193,10 +193,14 @@ void fPrize::takeHandOver()
 
 void fPrize::UpdateDisplay()
 {
-    if (!player->lookUp())
-        return;
-    // Another player's games and places are not his.
+    const bool found = player->lookUp();
+    // Another player's games and places are not his; nobody's are nobody's.
     resetChoice();
+    if (!found) {
+        fillGames(cMultiTable, {});
+        fillGames(cSingleTable, {});
+        return;
+    }
     try {
         db::Connection &connection = db::ReadConnection();
         fillGames(cMultiTable, PlayerTournaments(connection, SelectedPlayerId));

@@ -28,6 +28,11 @@ constexpr int FrameHeight = 6600;
 constexpr int ColumnTwips = 1000;
 constexpr int StatusRowTwips = 270;
 
+bool anyPlacePaid(const PrizeGrid &grid)
+{
+    return std::any_of(grid.places.cbegin(), grid.places.cend(), [](const PrizePlace &p) { return p.isPaid(); });
+}
+
 }  // namespace
 
 QString StatusMoney(Currency amount)
@@ -47,10 +52,7 @@ PrizePoolScreen::PrizePoolScreen(const QString &name, const QString &caption, co
     GameList = new QListWidget(Frame1);
     PlaceControl(GameList, listName, {120, 300, 5160, 6120});
     SetListTabStops(QStringLiteral("100;70"), GameList);
-    connect(GameList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (item && item->isSelected())
-            GameChosen(item->data(Qt::UserRole).toLongLong());
-    });
+    OnGameChosen(GameList, this, [this](qint64 id) { GameChosen(id); });
 
     StatusPanel = NewPanel(Frame1, "Frame2", QStringLiteral("Status"), {5400, 240, 4980, 2820});
     Label19 = NewLabel(StatusPanel, "Label19", QString(), {120, 240, 4700, 255});
@@ -219,8 +221,11 @@ void PrizePoolScreen::ClearPrizeList()
 {
     if (!Game.isChosen() || NumberAtStart(Text2->text()) == 0)
         return;
-    if (UnicodeMsgBox(QStringLiteral("Are you sure you want to clear the prize list"), MsgButtons::OkCancel,
-                      MsgIcon::Question, QString(), this) == MsgResult::Ok)
+    // A paid place is refused before the question; the write checks again on the rows it deletes.
+    if (anyPlacePaid(Grid))
+        UnicodeMsgBox(ClearRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    else if (UnicodeMsgBox(QStringLiteral("Are you sure you want to clear the prize list"), MsgButtons::OkCancel,
+                           MsgIcon::Question, QString(), this) == MsgResult::Ok)
         ReportWriteOutcome(::ClearPrizeList(LoggedInActor(), Game), this);
     Recalculate();
 }
@@ -238,7 +243,7 @@ bool PrizePoolScreen::SplitMayReplaceList()
                           QStringLiteral("?\n\nNOTE: The current prize pool will be changed."),
                       MsgButtons::OkCancel, MsgIcon::Information, QString(), this) != MsgResult::Ok)
         return false;
-    if (std::any_of(Grid.places.cbegin(), Grid.places.cend(), [](const PrizePlace &p) { return p.isPaid(); })) {
+    if (anyPlacePaid(Grid)) {
         UnicodeMsgBox(SplitRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return false;
     }

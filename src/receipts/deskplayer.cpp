@@ -44,8 +44,11 @@ std::optional<FoundPlayer> LookUpTypedPlayer(const QString &typed, QWidget *owne
     try {
         db::Connection &connection = db::ReadConnection();
         player = FindPlayerByNumber(connection, typed);
-    } catch (const db::DbError &) {
-        // Told as a number not found.
+    } catch (const db::DbError &error) {
+        SelectedPlayerId = 0;
+        UnicodeMsgBox(error.description() + QStringLiteral("\n\nThe player could not be looked up."), MsgButtons::Ok,
+                      MsgIcon::Exclamation, QString(), owner);
+        return std::nullopt;
     }
     if (!player) {
         SelectedPlayerId = 0;
@@ -55,24 +58,21 @@ std::optional<FoundPlayer> LookUpTypedPlayer(const QString &typed, QWidget *owne
     return player;
 }
 
-NumberKey DeskNumberKey(const QKeyEvent &key, const QString &boxText, bool fullBoxTakesAnyKey)
+NumberKey DeskNumberKey(const QKeyEvent &key, const QString &boxText)
 {
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
         return NumberKey::LookUp;
     if (key.key() == Qt::Key_Backspace || key.text().isEmpty())
         return NumberKey::Pass;  // Backspace, and keys that type nothing (arrows, Tab)
-    const QChar typed = key.text().at(0);
-    const bool digit = typed >= u'0' && typed <= u'9';
-    if (!digit && !fullBoxTakesAnyKey)
-        return NumberKey::Drop;
-    // A complete number is looked up by the next key.
+    // A complete number is looked up by the next key, whatever it types.
     if (boxText.size() == PlayerNoDigits)
         return NumberKey::LookUp;
-    return digit ? NumberKey::Pass : NumberKey::Drop;
+    const QChar typed = key.text().at(0);
+    return typed >= u'0' && typed <= u'9' ? NumberKey::Pass : NumberKey::Drop;
 }
 
 DeskPlayerPanels::DeskPlayerPanels(QWidget *parent, const Layout &layout)
-    : QObject(parent), m_desk(parent->window()), m_fullBoxTakesAnyKey(layout.fullBoxTakesAnyKey)
+    : QObject(parent), m_desk(parent->window())
 {
     selection = NewPanel(parent, layout.selectionName, QStringLiteral("Player Selection"), layout.selection);
     Label1 = NewLabel(selection, "Label1", layout.numberCaption, {120, 330, 3000, 255});
@@ -139,7 +139,7 @@ bool DeskPlayerPanels::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != tNumber || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
-    switch (DeskNumberKey(*static_cast<QKeyEvent *>(event), tNumber->text(), m_fullBoxTakesAnyKey)) {
+    switch (DeskNumberKey(*static_cast<QKeyEvent *>(event), tNumber->text())) {
     case NumberKey::Pass:
         return false;
     case NumberKey::Drop:

@@ -30,15 +30,16 @@ struct FoundPlayer {
 // The player whose number has the typed number's value ("007" finds 7; an empty box looks up 0).
 std::optional<FoundPlayer> FindPlayerByNumber(db::Connection &connection, const QString &typed);
 
-// The same on a connection of its own, for a desk: none after telling the cashier that the
-// number was not found, and then no player is selected (SelectedPlayerId 0).
+// The same for a desk: none after telling the cashier that the number was not found, or that the
+// database failed (a failure is no answer: the player may well be in the register), and then no
+// player is selected (SelectedPlayerId 0).
 std::optional<FoundPlayer> LookUpTypedPlayer(const QString &typed, QWidget *owner);
 
 // What a key typed into a desk's number box does. Enter looks the number up; Backspace and keys
-// that type nothing pass; a box already holding PlayerNoDigits characters drops the key and looks
-// the number up (any key when fullBoxTakesAnyKey, else only a digit); other non-digits are dropped.
+// that type nothing pass; a box already holding PlayerNoDigits characters drops any other key and
+// looks the number up; other non-digits are dropped.
 enum class NumberKey { Pass, Drop, LookUp };
-NumberKey DeskNumberKey(const QKeyEvent &key, const QString &boxText, bool fullBoxTakesAnyKey);
+NumberKey DeskNumberKey(const QKeyEvent &key, const QString &boxText);
 
 // The two player panels on a desk. OK, Enter and a completed number ask the desk to look the
 // number up (lookUpAsked); Search puts the picked player's number in the box and asks the same.
@@ -50,8 +51,7 @@ public:
         TwipsArea selection;
         const char *detailName;
         TwipsArea detail;
-        QString numberCaption;     // Label1
-        bool fullBoxTakesAnyKey;   // the key rule's variant
+        QString numberCaption;  // Label1
     };
     DeskPlayerPanels(QWidget *parent, const Layout &layout);
 
@@ -77,5 +77,4 @@ protected:
 private:
     void search();
     QWidget *m_desk;
-    bool m_fullBoxTakesAnyKey;
 };

@@ -44,7 +44,7 @@ void fChipCount::buildControls()
     FramePlus3 = NewPanel(this, "FramePlus3", deskCaption, {0, 0, DeskWidth, DeskHeight});
     // The caption exactly as configured, unlike the money desks.
     player = new DeskPlayerPanels(FramePlus3, {"FramePlus1", {120, 300, 6400, 2450}, "FramePlus2", {6640, 300, 6455, 2450},
-                                               PlayerNumberCaption, false});
+                                               PlayerNumberCaption});
     tNumber = player->tNumber;
     Label1 = player->Label1;
     lName = player->lName;

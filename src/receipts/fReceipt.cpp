@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 using namespace mMain;
 
 namespace {
@@ -206,10 +208,15 @@ void fReceipt::resizeEvent(QResizeEvent *event)
 
 void fReceipt::layOut()
 {
-    // The qualifier panel widens the desk while it is shown.
+    // The qualifier panel widens the desk to the right while it is shown; the desk itself stays
+    // centred, so the buttons under the cashier's mouse do not move when the panel opens. Only a
+    // window too narrow for the panel moves the desk left, as far as the panel needs.
     const int width = DeskWidth + (FramePlus4->isVisible() ? QualifierWidth : 0);
     FramePlus1->resize(TwipsToPixels(width), TwipsToPixels(DeskHeight));
-    CentrePanel(FramePlus1, this, width, DeskHeight);
+    CentrePanel(FramePlus1, this, DeskWidth, DeskHeight);
+    const int overflow = FramePlus1->geometry().right() + 1 - this->width();
+    if (overflow > 0)
+        FramePlus1->move(std::max(0, FramePlus1->x() - overflow), FramePlus1->y());
 }
 
 void fReceipt::ClearDisplay()
@@ -402,7 +409,7 @@ bool fReceipt::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != tNumber || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    switch (DeskNumberKey(*static_cast<QKeyEvent *>(event), tNumber->text(), false)) {
+    switch (DeskNumberKey(*static_cast<QKeyEvent *>(event), tNumber->text())) {
     case NumberKey::Pass:
         return false;
     case NumberKey::Drop:

@@ -51,7 +51,7 @@ void RebuyDesk::buildControls()
         FramePlus1->setStyleSheet(QStringLiteral("QGroupBox#FramePlus1::title { color: #1054C5; }"));
 
     player = new DeskPlayerPanels(FramePlus1, {"FramePlus2", {120, 300, 6400, 2450}, "FramePlus5", {6640, 300, 6455, 2450},
-                                               ProperCaseKeepCapitals(PlayerNumberCaption) + u':', true});
+                                               ProperCaseKeepCapitals(PlayerNumberCaption) + u':'});
     tNumber = player->tNumber;
     lName = player->lName;
     lPlayerDetail = player->lPlayerDetail;

@@ -113,17 +113,15 @@ void fReportPlayerActivity::SortActivityPlayers(int column)
 {
     if (column < 0 || column >= ActivityPlayers->columnCount())
         return;
+    // After a search the heading lists everyone again (the emptied box searches for all), so
+    // Select ALL never picks only the earlier matches; then the rows are sorted.
+    txtSearch->clear();
     // The sort moves the rows; the players chosen are shown again where they now stand.
     m_showing = true;
     ssDBgrid1->clearSelection();
     m_showing = false;
     ActivityPlayers->Sort(column);
     showChosen();
-    {
-        // Emptying the box is not a search: the sorted rows stay.
-        const QSignalBlocker quiet(txtSearch);
-        txtSearch->clear();
-    }
     if (column != SearchColumn) {
         SearchColumn = column;
         Combo1->setCurrentIndex(column);

@@ -2,6 +2,7 @@
 
 #include "core/texthelpers.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -27,6 +28,36 @@ QDate storedDate(const QString &text)
 QTime storedTime(const QString &text)
 {
     return QTime::fromString(text.left(8), QStringLiteral("HH:mm:ss"));
+}
+
+// A date or time cell as the grid shows it; the stored text when it is no date or time.
+QString shownText(ListColumn::Kind kind, const QString &stored)
+{
+    if (kind == ListColumn::Date) {
+        if (const QDate date = storedDate(stored); date.isValid())
+            return FormatShortDate(date);
+    } else if (kind == ListColumn::Time) {
+        if (const QTime time = storedTime(stored); time.isValid())
+            return time.toString(mMain::Clock24Hour ? QStringLiteral("hh:mm") : QStringLiteral("hh:mm AP"));
+    }
+    return stored;
+}
+
+// The texts that begin with the typed text, without regard to case, "%" and "_" standing for any
+// run of characters and any one character as they do in a search of the database.
+QRegularExpression shownPattern(const QString &typed)
+{
+    QString pattern = QStringLiteral("^");
+    for (const QChar c : typed) {
+        if (c == u'%')
+            pattern += QStringLiteral(".*");
+        else if (c == u'_')
+            pattern += u'.';
+        else
+            pattern += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
 }
 
 const QString nullText;
@@ -76,6 +107,11 @@ void ListSnapshot::Search(db::Connection &connection, int column, const QString 
         read(connection, valueBeginsWith(connection.dialect(), searched.field, digits), {c});
         return;
     }
+    // A date or time is matched as the grid shows it ("7/3/25", "07:30 PM"), not as it is stored.
+    if (searched.kind == ListColumn::Date || searched.kind == ListColumn::Time) {
+        read(connection, {}, {c}, ShownMatch{c, shownPattern(typed)});
+        return;
+    }
     // A text column is matched bare, so that its search index serves; any other by its text.
     const bool bare = searched.kind == ListColumn::Text || searched.kind == ListColumn::Digits;
     const QString matched = bare ? searched.field : QStringLiteral("CAST(%1 AS TEXT)").arg(searched.field);
@@ -98,7 +134,8 @@ void ListSnapshot::Clear()
     endResetModel();
 }
 
-void ListSnapshot::read(db::Connection &connection, const db::Condition &condition, const QList<int> &order)
+void ListSnapshot::read(db::Connection &connection, const db::Condition &condition, const QList<int> &order,
+                        const std::optional<ShownMatch> &shown)
 {
     // The columns are named: a connection held open must not read "*" of a table that another
     // connection may have widened meanwhile.
@@ -116,6 +153,12 @@ void ListSnapshot::read(db::Connection &connection, const db::Condition &conditi
         QSqlQuery &raw = query.raw();
         const int width = static_cast<int>(m_columns.size());
         while (raw.next()) {
+            if (shown) {
+                const QVariant value = raw.value(shown->column + 1);
+                if (value.isNull() ||
+                    !shown->pattern.match(shownText(m_columns[shown->column].kind, value.toString())).hasMatch())
+                    continue;
+            }
             ids.push_back(raw.value(0).toLongLong());
             for (int c = 1; c <= width; ++c) {
                 const QVariant value = raw.value(c);
@@ -264,20 +307,7 @@ QVariant ListSnapshot::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return QVariant();
-    const QString stored = text(index.row(), index.column());
-    switch (m_columns[index.column()].kind) {
-    case ListColumn::Date:
-        if (const QDate date = storedDate(stored); date.isValid())
-            return FormatShortDate(date);
-        break;
-    case ListColumn::Time:
-        if (const QTime time = storedTime(stored); time.isValid())
-            return time.toString(mMain::Clock24Hour ? QStringLiteral("hh:mm") : QStringLiteral("hh:mm AP"));
-        break;
-    default:
-        break;
-    }
-    return stored;
+    return shownText(m_columns[index.column()].kind, text(index.row(), index.column()));
 }
 
 QVariant ListSnapshot::headerData(int section, Qt::Orientation orientation, int role) const

@@ -8,16 +8,19 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // A column of the grid: the field it shows (from the screen's own fixed list, never typed text),
 // its caption and its kind. A Number column holds whole numbers: it is searched by its digits and
 // sorted by value. A Digits column holds texts of digits that stand for numbers of any length (a
 // player number): typed digits find the numbers whose value begins with them ("007" finds 7 and
-// 70), any other typed text is matched as in a Text column. A Date or Time column is searched and
-// sorted by its stored text ("2025-03-07", "19:30:00") and shown as the screens show dates and times.
+// 70), any other typed text is matched as in a Text column. A Date or Time column is sorted by its
+// stored text ("2025-03-07", "19:30:00"), and shown and searched as the screens show dates and
+// times ("7/3/25", "07:30 PM").
 struct ListColumn {
     enum Kind { Text, Number, Digits, Date, Time };
     QString field;
@@ -72,7 +75,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    void read(db::Connection &connection, const db::Condition &condition, const QList<int> &order);
+    // Only the rows whose column, as the grid shows it, the pattern matches.
+    struct ShownMatch {
+        int column;
+        QRegularExpression pattern;
+    };
+    void read(db::Connection &connection, const db::Condition &condition, const QList<int> &order,
+              const std::optional<ShownMatch> &shown = std::nullopt);
     void order(int column, bool descending);
     const QString &cell(int storedRow, int column) const;
     // The column's sort key of every stored row.

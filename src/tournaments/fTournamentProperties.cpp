@@ -247,7 +247,11 @@ void fTournamentProperties::buildControls()
     const auto subField = [](int row) {
         return TwipsArea{SubCaptionWidth + 120, 300 + row * SubRowStep, ColumnWidth - SubCaptionWidth - 240, BoxHeight};
     };
-    const auto subCaption = [](int row) { return TwipsArea{120, 330 + row * SubRowStep, SubCaptionWidth, CaptionHeight}; };
+    // Room for two lines centred on the box: a long caption ("Prize Pool Guarantee: $") wraps
+    // instead of being cut.
+    const auto subCaption = [](int row) {
+        return TwipsArea{120, 300 + row * SubRowStep + BoxHeight / 2 - CaptionHeight, SubCaptionWidth, 2 * CaptionHeight};
+    };
     const auto placeSub = [&](QGroupBox *panel, int index, int row) {
         lblMaskEdBox1[index]->setParent(panel);
         MaskEdBox1[index]->setParent(panel);
@@ -280,6 +284,10 @@ void fTournamentProperties::buildControls()
     Combo3 = NewCombo(points, "Combo3", subField(0));
     placeSub(points, 13, 1);
     placeSub(points, 14, 2);
+
+    for (QGroupBox *panel : {rebuy, addon, prize, points})
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            label->setWordWrap(true);
 
     const QStringList captions{QStringLiteral("&OK"), QStringLiteral("&Cancel")};
     for (int i = 0; i < 2; ++i) {

@@ -207,14 +207,23 @@ void TestClockSettings::fileNamesAreCorrected()
     WriteText(install.blinds(QStringLiteral("zz.blinds.csv")), "h\r\n");
     WriteText(install.clock(QStringLiteral("outside.wav")), "RIFF");
     WriteText(ClockIniPath(), "Tick_Sound=Missing.wav\r\nEnd_Sound=../outside.wav\r\nBlinds=Gone.blinds.csv\r\n");
+    DialogScript script;
     ClockIniFile(QStringLiteral("read"));
     QCOMPARE(DisplaySettings.Tick_Sound, QString());
     QCOMPARE(DisplaySettings.End_Sound, QString());  // a name cannot reach outside the sounds folder
     QCOMPARE(TournamentSettings.Blinds, QStringLiteral("turbo.blinds.csv"));  // the real name, first by name
-    // A write stores the names as they stand in memory; the corrections are in memory only.
+    // The director hears which structure replaced the one of the settings.
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("The blinds file Gone.blinds.csv of the clock settings is "
+                                                        "missing.\n\nThe clock uses turbo.blinds.csv instead: check "
+                                                        "the levels, or choose the blinds in the settings (S).")});
+    QCOMPARE(script.messages()[0].icon, MsgIcon::Exclamation);
+    // A write stores the names as they stand in memory; the corrections are in memory only. An
+    // empty name was nobody's choice: it is replaced without a word.
+    script.clear();
     WriteText(ClockIniPath(), "Blinds=\r\n");
     ClockIniFile(QStringLiteral("read"));
     QCOMPARE(TournamentSettings.Blinds, QStringLiteral("turbo.blinds.csv"));
+    QVERIFY(script.messages().isEmpty());
     QCOMPARE(FileInFolder(Folders.BlindsPath, QStringLiteral("..")), QString());
 }
 
@@ -335,39 +344,39 @@ void TestClockSettings::blindsFile_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("levels");  // blind1/blind2 ante minutes break
-    QTest::addColumn<int>("faultLine");        // the line named in the message; 0: no message
+    QTest::addColumn<QString>("notice");      // a part of the notice given; empty: none
     const QByteArray header = "Level,SB,BB,Ante,Minutes,Break\r\n";
     QTest::newRow("good") << header + "1,25,50,0,20,0\r\n2, 50 , 100 ,10,20,15\r\n"
-                          << QStringList{"25/50 0 20 0", "50/100 10 20 15"} << 0;
-    QTest::newRow("header only") << header << QStringList() << 0;
-    QTest::newRow("empty file") << QByteArray() << QStringList() << 0;
+                          << QStringList{"25/50 0 20 0", "50/100 10 20 15"} << QString();
+    QTest::newRow("header only") << header << QStringList() << QStringLiteral("holds no levels");
+    QTest::newRow("empty file") << QByteArray() << QStringList() << QStringLiteral("holds no levels");
     QTest::newRow("quoted thousands stay text") << header + "1,\"1,000\",\"2,000\",\"0\",30,0\n"
-                                                << QStringList{"1,000/2,000 0 30 0"} << 0;
+                                                << QStringList{"1,000/2,000 0 30 0"} << QString();
     QTest::newRow("numbers skip and repeat") << header + "1,1,2,0,5,0\r\n2,1,2,0,6,0\r\n2,1,2,0,7,0\r\n5,1,2,0,8,0\r\n"
-                                             << QStringList{"1/2 0 5 0", "1/2 0 6 0", "1/2 0 7 0", "1/2 0 8 0"} << 0;
-    QTest::newRow("halves to even") << header + "1,1,2,0,20.5,2.5\r\n" << QStringList{"1/2 0 20 2"} << 0;
+                                             << QStringList{"1/2 0 5 0", "1/2 0 6 0", "1/2 0 7 0", "1/2 0 8 0"} << QString();
+    QTest::newRow("halves to even") << header + "1,1,2,0,20.5,2.5\r\n" << QStringList{"1/2 0 20 2"} << QString();
     QTest::newRow("short line ends the reading") << header + "1,1,2,0,5,0\r\n2,1,2,0\r\n3,1,2,0,5,0\r\n"
-                                                 << QStringList{"1/2 0 5 0"} << 3;
-    QTest::newRow("minutes not a number ends it") << header + "1,1,2,0,5,0\r\n2,1,2,0,x,0\r\n" << QStringList{"1/2 0 5 0"} << 3;
-    QTest::newRow("negative minutes end it") << header + "1,1,2,0,-5,0\r\n" << QStringList() << 2;
-    QTest::newRow("minutes of 0 end it") << header + "1,1,2,0,10,0\r\n2,1,2,0,0,0\r\n" << QStringList{"1/2 0 10 0"} << 3;
-    QTest::newRow("trailing empty line") << header + "1,1,2,0,5,0\r\n\r\n" << QStringList{"1/2 0 5 0"} << 0;
-    QTest::newRow("extra fields ignored") << header + "1,1,2,0,5,0,note\r\n" << QStringList{"1/2 0 5 0"} << 0;
+                                                 << QStringList{"1/2 0 5 0"} << QStringLiteral(" at line 3:");
+    QTest::newRow("minutes not a number ends it") << header + "1,1,2,0,5,0\r\n2,1,2,0,x,0\r\n" << QStringList{"1/2 0 5 0"} << QStringLiteral(" at line 3:");
+    QTest::newRow("negative minutes end it") << header + "1,1,2,0,-5,0\r\n" << QStringList() << QStringLiteral(" at line 2:");
+    QTest::newRow("minutes of 0 end it") << header + "1,1,2,0,10,0\r\n2,1,2,0,0,0\r\n" << QStringList{"1/2 0 10 0"} << QStringLiteral(" at line 3:");
+    QTest::newRow("trailing empty line") << header + "1,1,2,0,5,0\r\n\r\n" << QStringList{"1/2 0 5 0"} << QString();
+    QTest::newRow("extra fields ignored") << header + "1,1,2,0,5,0,note\r\n" << QStringList{"1/2 0 5 0"} << QString();
 }
 
 void TestClockSettings::blindsFile()
 {
     QFETCH(QByteArray, file);
-    QFETCH(int, faultLine);
+    QFETCH(QString, notice);
     ClockInstall install;
     DialogScript script;
     WriteText(install.blinds(QStringLiteral("Test.blinds.csv")), file);
     TournamentSettings.Blinds = QStringLiteral("Test.blinds.csv");
     LoadBlinds();
-    QCOMPARE(script.messages().size(), faultLine ? 1 : 0);
-    if (faultLine) {
+    QCOMPARE(script.messages().size(), notice.isEmpty() ? 0 : 1);
+    if (!notice.isEmpty()) {
         QVERIFY(script.texts().first().contains(install.blinds(QStringLiteral("Test.blinds.csv"))));
-        QVERIFY(script.texts().first().contains(QStringLiteral(" at line %1:").arg(faultLine)));
+        QVERIFY2(script.texts().first().contains(notice), qPrintable(script.texts().first()));
     }
     QStringList levels;
     for (const BlindLevel &l : Levels)

@@ -10,11 +10,13 @@
 #include "clock/clockwidgets.h"
 #include "clock/frmClock.h"
 #include "clock/frmHelp.h"
+#include "core/database.h"
 #include "core/dialogs.h"
 #include "core/prizepooltemplate.h"
 #include "core/textfile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QMouseEvent>
@@ -91,6 +93,8 @@ private Q_SLOTS:
     void backgroundPicture();
     void autoSizerKeepsProportions();
     void takesTheWholeScreen();
+    void startupNoticesOnTheScreen_data();
+    void startupNoticesOnTheScreen();
     void nothingCutOrOverlapping_data();
     void nothingCutOrOverlapping();
     void adjustBrightness_data();
@@ -124,8 +128,10 @@ void TestFrmClock::startsOnTheInstalledLayout()
     SteppedTime time;
     frmClock clock(&time);
     clock.Load();
-    QCOMPARE(script.messages().size(), 1);
-    QVERIFY2(script.texts().first().startsWith(QStringLiteral("Welcome to ")), qPrintable(script.texts().join(u'|')));
+    QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'|')));
+    QVERIFY(!clock.lblNotice->isHidden());
+    QVERIFY2(clock.lblNotice->text().startsWith(QStringLiteral("Welcome to ")), qPrintable(clock.lblNotice->text()));
+    QVERIFY(!clock.lblNotice->text().contains(QStringLiteral("blinds")));  // the default name was nobody's choice
     QCOMPARE(TournamentSettings.Blinds, blinds.first());
 
     for (int entries = 1; entries <= 101; ++entries) {
@@ -418,21 +424,89 @@ void TestFrmClock::takesTheWholeScreen()
     QCOMPARE(clock.geometry(), clock.screen()->geometry());
 }
 
+void TestFrmClock::startupNoticesOnTheScreen_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("until a key") << true;
+    QTest::newRow("for a while") << false;
+}
+
+// A clock that starts unattended after a restart: its settings name a blinds file that is gone, the
+// background picture is gone and the database cannot be read. No box waits for an OK: the notices stand on the clock screen while the clock runs, until
+// a key or for a minute.
+void TestFrmClock::startupNoticesOnTheScreen()
+{
+    QFETCH(bool, byKey);
+    ClockInstall install;
+    WriteText(install.blinds(QStringLiteral("Turbo.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,20,0\r\n");
+    WriteText(install.manager(QStringLiteral("prize-pool.csv")), "h\r\nx,1-50\r\n1,50\r\n");
+    WriteText(ClockIniPath(), "Blinds=Main.blinds.csv\r\nBackground=Gone.jpg\r\nRefresh=5\r\nTournament_ID=7\r\n"
+                              "Level=1\r\nTime=12:00\r\n");
+    mMain::ConnectionString.engine = db::Engine::SQLite;
+    mMain::ConnectionString.database = install.manager(QStringLiteral("missing/kivor.mdb"));
+    DialogScript script;
+    KeepStartupNotices();
+    ClockIniFile(QStringLiteral("read"));
+    SteppedTime time;
+    frmClock clock(&time);
+    clock.Load();
+    QVERIFY2(script.messages().isEmpty(), qPrintable(script.texts().join(u'|')));
+    const QString notice = clock.lblNotice->text();
+    QVERIFY(!clock.lblNotice->isHidden());
+    for (const QString &part :
+         {QStringLiteral("The blinds file Main.blinds.csv of the clock settings is missing.\n\nThe clock uses "
+                         "Turbo.blinds.csv instead"),
+          QStringLiteral("Background image (") + install.background(QStringLiteral("Gone.jpg")),
+          QStringLiteral("There was an error while trying to get data from Kivor")})
+        QVERIFY2(notice.contains(part), qPrintable(notice));
+    // The notice fits its place on the screen, over the blinds and between the side boxes.
+    const QFontMetrics metrics(clock.lblNotice->font());
+    const QRect text = clock.lblNotice->contentsRect().adjusted(clock.lblNotice->margin(), clock.lblNotice->margin(),
+                                                                -clock.lblNotice->margin(), -clock.lblNotice->margin());
+    QVERIFY(text.contains(metrics.boundingRect(text, Qt::TextWordWrap, notice)));
+    QVERIFY(clock.rect().contains(clock.lblNotice->geometry()));
+    QVERIFY(!clock.lblNotice->geometry().intersects(clock.Shape2->geometry()));
+    QVERIFY(!clock.lblNotice->geometry().intersects(clock.Shape3->geometry()));
+    if (const QString shots = qEnvironmentVariable("CLOCK_SCREENSHOTS"); !shots.isEmpty())
+        clock.grab().save(QDir(shots).filePath(QStringLiteral("clock-notice.png")));
+
+    // The refresh failed: the clock runs behind the notice, on counts kept by hand.
+    QVERIFY(!clock.engine().paused());
+    QCOMPARE(TournamentSettings.Refresh, 0);
+    time.advance(2000);
+    clock.UpdateCountDown();
+    QCOMPARE(clock.lblTimer[4]->text(), QStringLiteral("8"));
+    auto *shown = clock.findChild<QTimer *>(QStringLiteral("tmrNotice"));
+    QVERIFY(shown->isActive());
+    QCOMPARE(shown->interval(), 60 * 1000);
+    if (byKey) {
+        QTest::keyRelease(&clock, Qt::Key_Space);  // takes the notice away, and pauses
+        QVERIFY(clock.lblNotice->isHidden());
+        QVERIFY(clock.engine().paused());
+    } else {
+        shown->start(0);
+        QTRY_VERIFY(clock.lblNotice->isHidden());
+    }
+    QVERIFY(script.messages().isEmpty());
+}
+
 void TestFrmClock::nothingCutOrOverlapping_data()
 {
     QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
     QTest::newRow("1600x1000") << QSize(1600, 1000);
     QTest::newRow("1920x1080") << QSize(1920, 1080);
-    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("3840x2160") << QSize(3840, 2160);
 }
 
-// A crowded display: a long title, wide blinds, nine paid places, a four-digit level, paused.
+// A crowded display: a long title, wide blinds, a ladder of 63 places (a field of 400 on a common
+// payout table), a five-digit level, paused.
 void TestFrmClock::nothingCutOrOverlapping()
 {
     QFETCH(QSize, size);
-    QByteArray paid = "h\r\nx,1-500\r\n";
-    for (int place = 1; place <= 9; ++place)
-        paid += QByteArray::number(place) + (place == 1 ? ",20\r\n" : ",10\r\n");
+    QByteArray paid = "h\r\nx,1-500\r\n1,20\r\n";
+    for (int place = 2; place <= 63; ++place)
+        paid += QByteArray::number(place) + ',' + QByteArray::number((64 - place) * 0.04, 'f', 2) + "\r\n";
     OpenClock c(3,
                 "L,SB,BB,Ante,Min,Break\r\n1,\"100,000\",\"200,000\",\"25,000\",20,0\r\n"
                 "2,\"150,000\",\"300,000\",\"50,000\",20,0\r\n",
@@ -440,14 +514,12 @@ void TestFrmClock::nothingCutOrOverlapping()
     TournamentSettings.Title = QStringLiteral("Grand Winter Championship Main Event Day 2 Final Table");
     TournamentSettings.Entries = 400;
     TournamentSettings.Players = 388;
-    TournamentSettings.Buyin = Currency::fromWhole(250000);
+    TournamentSettings.Buyin = Currency::fromWhole(250);
     TournamentSettings.Time = QStringLiteral("88:88");
     c.clock.engine().updateCounters();
     c.clock.engine().prizePool();
     c.clock.CountDown();
-    c.clock.SetBlind(1);
-    c.clock.lblLevel->setCaption(QStringLiteral("1000"));
-    c.clock.SetBlind(1000);
+    c.clock.SetBlind(12345);
     // The test's screen is smaller than the sizes tried: the window is sized hidden.
     c.clock.hide();
     const QSize before = c.clock.size();
@@ -456,47 +528,81 @@ void TestFrmClock::nothingCutOrOverlapping()
     QApplication::sendEvent(&c.clock, &resized);
     QCOMPARE(c.clock.size(), size);
     c.clock.engine().setPaused(true);
-    QVERIFY(!c.clock.lblPaused->isHidden());
-
-    const auto inside = [](const QWidget *w, const QWidget *box) {
-        return box->geometry().contains(w->geometry());
-    };
-    const auto apart = [](const QWidget *a, const QWidget *b) { return !a->geometry().intersects(b->geometry()); };
-    const auto textFits = [](const ClockLabel *l) {
-        const QFontMetrics m(l->font());
-        QStringList lines = l->text().split(u'\n');
-        if (lines.size() > 1 && lines.last().isEmpty())
-            lines.removeLast();
-        int widest = 0;
-        for (const QString &line : lines)
-            widest = std::max(widest, m.horizontalAdvance(line));
-        return widest <= l->width() && int(lines.size()) * m.lineSpacing() <= l->height() + m.leading() + 1;
-    };
     const frmClock &k = c.clock;
+    QVERIFY(!k.lblPaused->isHidden());
+    QCOMPARE(k.lblLevel->text(), QStringLiteral("12345"));
+    QCOMPARE(c.clock.engine().ladder().places().count(u'\n'), 63);
+    if (const QString shots = qEnvironmentVariable("CLOCK_SCREENSHOTS"); !shots.isEmpty())
+        c.clock.grab().save(QDir(shots).filePath(QStringLiteral("clock-%1x%2.png").arg(size.width()).arg(size.height())));
+
     const auto where = [](const QWidget *w) {
         const QRect r = w->geometry();
         return QStringLiteral("%1: %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
-    QVERIFY(inside(k.lblLevel, k.shpLevel));
-    QVERIFY(textFits(k.lblLevel));
-    QVERIFY(apart(k.lblTitle, k.shpLevel));
-    QVERIFY(apart(k.lblTitle, k.imgLogo));
-    QVERIFY(textFits(k.lblTitle));
-    QCOMPARE(k.lblPrizePool1->text().count(u'\n'), 9);
-    QVERIFY(textFits(k.lblPrizePool1));
-    QVERIFY(textFits(k.lblPrizePool2));
-    QVERIFY2(inside(k.lblPrizePool1, k.Shape2), qPrintable(where(k.lblPrizePool1) + u' ' + where(k.Shape2)));
-    QVERIFY2(inside(k.lblPrize, k.Shape3), qPrintable(where(k.lblPrize) + u' ' + where(k.Shape3)));
-    QVERIFY(textFits(k.lblPrize));
-    for (const ClockLabel *l : {k.lblBlindsCaption, k.lblBlinds, k.lblAnteCaption, k.lblAnte})
-        QVERIFY2(inside(l, k.shpBlinds) && textFits(l), qPrintable(l->objectName()));
-    for (const ClockLabel *l : {k.lblNextLevelCaption, k.lblNextLevel, k.lblNextAnteCaption, k.lblNextAnte})
-        QVERIFY2(inside(l, k.shpNext) && textFits(l), qPrintable(l->objectName()));
-    QVERIFY(apart(k.lblBlinds, k.lblBlindsCaption));
-    QVERIFY(apart(k.lblPaused, k.lblBlinds));
-    QVERIFY(apart(k.lblPaused, k.lblBlindsCaption));
-    QVERIFY(apart(k.shpBlinds, k.Shape2) && apart(k.shpBlinds, k.Shape3));
-    QVERIFY(k.rect().contains(k.shpNext->geometry()));
+    // Every line of a label's text whole inside the label.
+    const auto textFits = [](const ClockLabel *l) {
+        const QFontMetrics m(l->font());
+        int widest = 0;
+        const QStringList lines = l->text().split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines)
+            widest = std::max(widest, m.horizontalAdvance(line));
+        return widest <= l->width() && m.height() + (int(lines.size()) - 1) * m.lineSpacing() <= l->height();
+    };
+    // Where a label draws: the whole label when it paints its back; else the ink of its one line, or
+    // the lines of its text, at its alignment.
+    const auto drawn = [](const ClockLabel *l) {
+        if (l->autoFillBackground())
+            return l->geometry();
+        const QFontMetrics m(l->font());
+        QRect text = m.boundingRect(QRect(QPoint(0, 0), l->size()), int(l->alignment()), l->text());
+        if (!l->text().contains(u'\n'))
+            text = m.tightBoundingRect(l->text()).translated(text.left(), text.top() + m.ascent());
+        return text.translated(l->pos()).intersected(l->geometry());
+    };
+    const QList<const ClockShape *> boxes{k.shpLevel, k.Shape2, k.Shape3, k.shpBlinds, k.shpNext};
+    const QList<QPair<const ClockLabel *, const ClockShape *>> boxed{
+        {k.lblLevelCaption, k.shpLevel},  {k.lblLevel, k.shpLevel},
+        {k.lblPrizes, k.Shape2},          {k.lblPrizePool1, k.Shape2},     {k.lblPrizePool2, k.Shape2},
+        {k.lblTotalTimeCaption, k.Shape3}, {k.lblTotalTime, k.Shape3},     {k.lblBreakCaption, k.Shape3},
+        {k.lblBreak, k.Shape3},           {k.lblStackCaption, k.Shape3},   {k.lblStack, k.Shape3},
+        {k.lblPlayersCaption, k.Shape3},  {k.lblPlayers, k.Shape3},        {k.lblPrizeCaption, k.Shape3},
+        {k.lblPrize, k.Shape3},           {k.lblBlindsCaption, k.shpBlinds}, {k.lblBlinds, k.shpBlinds},
+        {k.lblAnteCaption, k.shpBlinds},  {k.lblAnte, k.shpBlinds},        {k.lblNextLevelCaption, k.shpNext},
+        {k.lblNextLevel, k.shpNext},      {k.lblNextAnteCaption, k.shpNext}, {k.lblNextAnte, k.shpNext}};
+    for (const auto &[label, box] : boxed) {
+        QVERIFY2(box->geometry().contains(label->geometry()), qPrintable(where(label) + u' ' + where(box)));
+        QVERIFY2(textFits(label), qPrintable(where(label)));
+    }
+    for (const ClockLabel *l : {k.lblTitle, k.lblPaused})
+        QVERIFY2(textFits(l), qPrintable(where(l)));
+    QVERIFY2(k.lblLevel->y() >= k.lblLevelCaption->y() + k.lblLevelCaption->height(), qPrintable(where(k.lblLevel)));
+    for (const ClockShape *box : boxes)
+        QVERIFY2(k.rect().contains(box->geometry()), qPrintable(where(box)));
+
+    // No two shown labels draw over each other, and no box runs into another.
+    QList<const ClockLabel *> shown;
+    for (const ClockLabel *l : k.findChildren<ClockLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!l->isHidden() && !l->text().isEmpty())
+            shown << l;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            QVERIFY2(!drawn(shown[i]).intersects(drawn(shown[j])), qPrintable(where(shown[i]) + u' ' + where(shown[j])));
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        for (qsizetype j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!boxes[i]->geometry().intersects(boxes[j]->geometry()), qPrintable(where(boxes[i]) + u' ' + where(boxes[j])));
+    for (const ClockShape *box : boxes)
+        for (const ClockLabel *l : {k.lblTitle, k.lblPaused, k.lblTimer[0], k.lblTimer[4]})
+            QVERIFY2(!box->geometry().intersects(drawn(l)), qPrintable(where(box) + u' ' + where(l)));
+
+    // The ladder shows nine whole lines in the line height of nine, the highlight on its first.
+    const QFontMetrics ladder(k.lblPrizePool1->font());
+    QCOMPARE(QFontMetrics(k.lblPrizePool2->font()).lineSpacing(), ladder.lineSpacing());
+    QCOMPARE(k.lblPrizePool1->text().count(u'\n'), 9);  // each line shown ends with its break
+    const int wholeLines = (k.lblPrizePool1->height() - ladder.height()) / ladder.lineSpacing() + 1;
+    QCOMPARE(wholeLines, 9);
+    QVERIFY2(k.Shape2->geometry().contains(k.Shape1->geometry()), qPrintable(where(k.Shape1)));
+    QCOMPARE(k.Shape1->y(), k.lblPrizePool1->y());
+    QCOMPARE(k.Shape1->height(), ladder.lineSpacing());
 }
 
 void TestFrmClock::adjustBrightness_data()

@@ -13,13 +13,18 @@
 #include "core/wallclock.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QTest>
 
 using namespace pendax;
@@ -128,6 +133,7 @@ private Q_SLOTS:
     void listsAndChoicesThatNoLongerExist();
     void countsAndAmounts();
     void timeBars();
+    void refreshNoticeFits();
     void closeQuestion();
     void logo();
     void editBlinds();
@@ -283,7 +289,9 @@ void TestFrmClockSettings::fillsAndSavesTheSettings()
     QVERIFY(!dialog->PicContent[1]->isVisibleTo(dialog.get()));
 
     dialog->cboRefresh->setCurrentIndex(0);
-    QVERIFY(dialog->lblKivor->text().startsWith(QStringLiteral("You have selected to \"never\" refresh the clock\n")));
+    // Its lines are too wide for the label in the font used: they flow as one paragraph.
+    QVERIFY(dialog->lblKivor->text().startsWith(
+        QStringLiteral("You have selected to \"never\" refresh the clock from the Kivor database, this means")));
     dialog->SelectTab(1);
     QVERIFY(dialog->PicContent[1]->isVisibleTo(dialog.get()));
     dialog->cboColor->setCurrentIndex(2);
@@ -391,37 +399,102 @@ void TestFrmClockSettings::timeBars()
     TournamentSettings.Time = QStringLiteral("--:--");  // the level's full length
     auto dialog = f.open();
     QCOMPARE(dialog->lblTime->text(), QStringLiteral("20:00"));
-    QCOMPARE(dialog->vsMin->maximum(), 20);
-    dialog->vsSec->setValue(30);  // at the level's length the seconds stay 00
+    QCOMPARE(dialog->vsMin->upperEnd(), 20);
+    dialog->vsSec->setPosition(30);  // at the level's length the seconds stay 00
     QCOMPARE(dialog->lblTime->text(), QStringLiteral("20:00"));
-    QCOMPARE(dialog->vsSec->value(), 0);
-    dialog->vsMin->setValue(19);
-    dialog->vsSec->setValue(59);
+    QCOMPARE(dialog->vsSec->position(), 0);
+    dialog->vsMin->setPosition(19);
+    dialog->vsSec->setPosition(59);
     QCOMPARE(dialog->lblTime->text(), QStringLiteral("19:59"));
-    dialog->vsMin->setValue(20);
+    dialog->vsMin->setPosition(20);
     QCOMPARE(dialog->lblTime->text(), QStringLiteral("20:00"));
-    dialog->vsMin->setValue(7);
-    dialog->vsSec->setValue(5);
+    dialog->vsMin->setPosition(7);
+    dialog->vsSec->setPosition(5);
     dialog->cboLevel->setCurrentIndex(1);  // 15 minutes: 07:05 stays
     QCOMPARE(dialog->lblTime->text(), QStringLiteral("07:05"));
-    dialog->vsMin->setValue(15);
+    dialog->vsMin->setPosition(15);
     dialog->cboLevel->setCurrentIndex(0);
     dialog->cboLevel->setCurrentIndex(1);
     QCOMPARE(dialog->lblTime->text(), QStringLiteral("15:00"));
-    dialog->vsMin->setValue(14);
-    dialog->vsSec->setValue(40);
+    dialog->vsMin->setPosition(14);
+    dialog->vsSec->setPosition(40);
     dialog->cboLevel->setCurrentIndex(0);
-    dialog->vsMin->setValue(20);
+    dialog->vsMin->setPosition(20);
     dialog->cboLevel->setCurrentIndex(1);  // 20:00 on a level of 15: clamped
     QCOMPARE(dialog->lblTime->text(), QStringLiteral("15:00"));
-    QCOMPARE(dialog->vsMin->maximum(), 15);
+    QCOMPARE(dialog->vsMin->upperEnd(), 15);
+
+    // The upper ends stand at the top, and up raises: the arrows, the arrow keys and the wheel.
+    dialog->vsMin->setPosition(10);
+    dialog->show();
+    const auto arrow = [](TimeBar *bar, bool up) {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, up ? 2 : bar->height() - 3));
+    };
+    const auto wheel = [](TimeBar *bar, bool up) {
+        const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+        QWheelEvent turn(at, bar->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &turn);
+    };
+    arrow(dialog->vsMin, true);
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("11:00"));
+    arrow(dialog->vsSec, true);
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("11:01"));
+    arrow(dialog->vsSec, false);
+    arrow(dialog->vsMin, false);
+    arrow(dialog->vsMin, false);
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("09:00"));
+    QTest::keyClick(dialog->vsSec, Qt::Key_Up);
+    QTest::keyClick(dialog->vsSec, Qt::Key_Up);
+    QTest::keyClick(dialog->vsMin, Qt::Key_Down);
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("08:02"));
+    wheel(dialog->vsMin, true);
+    wheel(dialog->vsSec, false);
+    QCOMPARE(dialog->lblTime->text(), QStringLiteral("09:01"));
+    const auto handleTop = [](const TimeBar *bar) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).top();
+    };
+    dialog->vsSec->resize(dialog->vsSec->width(), 300);  // room for the handle to move
+    const int atTheBottom = handleTop(dialog->vsSec);
+    dialog->vsSec->setPosition(59);
+    QVERIFY(handleTop(dialog->vsSec) < atTheBottom);
 
     // A break longer than its level: the minute bar reaches the running time.
     TournamentSettings.Level = 2;
     TournamentSettings.Time = QStringLiteral("25:00");
     auto onBreak = f.open();
     QCOMPARE(onBreak->lblTime->text(), QStringLiteral("25:00"));
-    QCOMPARE(onBreak->vsMin->maximum(), 25);
+    QCOMPARE(onBreak->vsMin->upperEnd(), 25);
+}
+
+// Each refresh notice is drawn whole inside its label, in the font the dialog really uses, and
+// the label stays on its panel.
+void TestFrmClockSettings::refreshNoticeFits()
+{
+    SettingsFixture f;
+    auto dialog = f.openQuietly();
+    dialog->show();
+    const QLabel *notice = dialog->lblKivor;
+    for (int choice = 0; choice < dialog->cboRefresh->count(); ++choice) {
+        dialog->cboRefresh->setCurrentIndex(choice);
+        const QRect room = notice->contentsRect();
+        const int flags = int(notice->alignment()) | (notice->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect drawn = QFontMetrics(notice->font()).boundingRect(room, flags, notice->text());
+        QVERIFY2(room.contains(drawn), qPrintable(dialog->cboRefresh->currentText()));
+        QVERIFY(dialog->PicContent[0]->rect().contains(notice->geometry()));
+    }
+    if (const QString shots = qEnvironmentVariable("CLOCK_SCREENSHOTS"); !shots.isEmpty()) {
+        dialog->cboRefresh->setCurrentIndex(0);
+        dialog->grab().save(QDir(shots).filePath(QStringLiteral("settings-never.png")));
+    }
 }
 
 void TestFrmClockSettings::closeQuestion()
@@ -483,6 +556,18 @@ void TestFrmClockSettings::logo()
     f.script.choose(QString());  // Cancel shows the logo there is
     again->cmdLogo->click();
     QVERIFY(!again->Image2->pixmap().isNull());
+
+    // A picture that is gone by the time of Save is named itself; the logo there is stays.
+    const QString gone = f.install.manager(QStringLiteral("gone.jpg"));
+    QVERIFY(picture.save(gone));
+    f.script.choose(gone);
+    again->cmdLogo->click();
+    QVERIFY(QFile::remove(gone));
+    f.script.clear();
+    again->cmdApply->click();
+    QCOMPARE(f.script.texts(), QStringList{QStringLiteral("The logo could not be read from ") + gone});
+    QCOMPARE(f.script.messages()[0].icon, MsgIcon::Exclamation);
+    QVERIFY(QImage(own).pixelColor(5, 5).red() > 200);
 }
 
 void TestFrmClockSettings::editBlinds()

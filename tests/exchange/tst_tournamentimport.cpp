@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void wrongFormat_data();
     void wrongFormat();
     void qualifiers();
+    void rejectListTheDesktopCannotShow();
     void results();
     void resultAmongManyNamesakes();
     void failureInTheMiddleOfALine();
@@ -75,7 +77,8 @@ private Q_SLOTS:
 
 private:
     template <typename Screen>
-    Run run(const QByteArray &file, MsgResult confirm = MsgResult::Yes);
+    // desktopShows: a program is registered for CSV files.
+    Run run(const QByteArray &file, MsgResult confirm = MsgResult::Yes, bool desktopShows = true);
     QString tournamentText();
 
     std::unique_ptr<testsupport::TestDatabase> m_database;
@@ -111,12 +114,13 @@ void TestTournamentImport::cleanup()
 }
 
 template <typename Screen>
-Run TestTournamentImport::run(const QByteArray &file, MsgResult confirm)
+Run TestTournamentImport::run(const QByteArray &file, MsgResult confirm, bool desktopShows)
 {
     const QString path = WriteBytes(m_folder->path(), QStringLiteral("import.csv"), file);
     DialogScript script;
     DesktopScript desktop;
-    desktop.registerProgram(QStringLiteral("text/csv"), QStringLiteral("/usr/bin/sheets"));
+    if (desktopShows)
+        desktop.registerProgram(QStringLiteral("text/csv"), QStringLiteral("/usr/bin/sheets"));
     script.choose(path);
     script.answer(confirm);
     Screen screen;
@@ -364,6 +368,17 @@ void TestTournamentImport::resultAmongManyNamesakes()
     QCOMPARE(imported.applied, 1);
     QCOMPARE(rows(c, QStringLiteral("SELECT player_id, table_id, table_name, seat FROM transactions")),
              QStringList{QStringLiteral("%1|%2|2|3").arg(seated).arg(table)});
+}
+
+void TestTournamentImport::rejectListTheDesktopCannotShow()
+{
+    const Run shown = run<fImportQualifiers>("ann lee\r\nANN LEE\r\n", MsgResult::Yes, false);
+    const QString report = mMain::ProgramFolder() + QStringLiteral("/reject.csv");
+    QVERIFY(shown.opened.isEmpty());
+    QCOMPARE(shown.messages.mid(shown.messages.size() - 2),
+             (QStringList{QStringLiteral("Application is not installed"),
+                          QStringLiteral("The reject list was written to\n") + QDir::toNativeSeparators(report)}));
+    QVERIFY(ReadBytes(report).contains("ANN LEE,Already imported"));
 }
 
 void TestTournamentImport::failureInTheMiddleOfALine()

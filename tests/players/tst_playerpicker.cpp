@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void columnSearch_data();
     void columnSearch();
     void columnSearchKeys();
+    void promptAboveItsBox();
     void namesSearch_data();
     void namesSearch();
     void focusAndTheOtherBox();
@@ -252,6 +254,21 @@ void TestPlayerPicker::columnSearchKeys()
     QCOMPARE(columnBox(picker)->text(), QStringLiteral("1234"));
     QTest::keyClicks(namesBox(picker), QStringLiteral("b1"));  // the names box has no filter
     QCOMPARE(namesBox(picker)->text(), QStringLiteral("b1"));
+}
+
+// The names prompt wraps onto two lines, both above its box.
+void TestPlayerPicker::promptAboveItsBox()
+{
+    fSelectPlayer picker;
+    picker.show();
+    const QLabel *prompt = nullptr;
+    for (const QLabel *label : picker.findChildren<QLabel *>())
+        if (label->text() == QLatin1String("Search for names containing:"))
+            prompt = label;
+    QVERIFY(prompt);
+    const QLineEdit *box = picker.findChild<QLineEdit *>(QStringLiteral("txtSearch2"));
+    QVERIFY(prompt->y() + prompt->heightForWidth(prompt->width()) <= box->y());
+    QVERIFY(box->geometry().bottom() < box->parentWidget()->height());
 }
 
 void TestPlayerPicker::namesSearch_data()

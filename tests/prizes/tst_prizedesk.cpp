@@ -13,12 +13,15 @@
 #include "receipts/deskplayer.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 using namespace buyin_test;
+
+Q_DECLARE_METATYPE(MsgIcon)
 
 namespace {
 
@@ -84,6 +87,7 @@ private Q_SLOTS:
     void noSlipWhenTheTournamentPrintsNone();
     void handedOverGameWithoutPlaces();
     void repeatQuestionCancelled();
+    void secondLookUpResetsTheChoice_data();
     void secondLookUpResetsTheChoice();
 
 private:
@@ -333,8 +337,23 @@ void TestPrizeDesk::repeatQuestionCancelled()
     QVERIFY(m_receipt.jobs.isEmpty());
 }
 
+void TestPrizeDesk::secondLookUpResetsTheChoice_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<MsgIcon>("told");
+    QTest::newRow("another player") << "8" << true << "Bob Day" << MsgIcon::None;
+    QTest::newRow("a number not in the register") << "99" << true << "" << MsgIcon::Information;
+    QTest::newRow("the database unreachable") << "8" << false << "" << MsgIcon::Exclamation;
+}
+
 void TestPrizeDesk::secondLookUpResetsTheChoice()
 {
+    QFETCH(QString, number);
+    QFETCH(bool, reachable);
+    QFETCH(QString, name);
+    QFETCH(MsgIcon, told);
     db::Connection c = m_database->connect();
     const Game g = buyInto(c);
     addPlace(c, QStringLiteral("prizes"), g.tournamentId, 1, 100);
@@ -343,14 +362,25 @@ void TestPrizeDesk::secondLookUpResetsTheChoice()
     desk->player->cOK->click();
     desk->cMultiTable->setCurrentIndex(0);
     QVERIFY(desk->cReceipt->isEnabled());
-    desk->tNumber->setText(QStringLiteral("8"));
+    if (!reachable)
+        mMain::ConnectionString = m_database->unreachable();
+    desk->tNumber->setText(number);
     desk->player->cOK->click();
-    QCOMPARE(desk->lName->text(), QStringLiteral("Bob Day"));
+    QCOMPARE(desk->lName->text(), name);
+    QCOMPARE(mMain::SelectedPlayerId, name.isEmpty() ? 0 : static_cast<qint32>(g.otherId));
     QCOMPARE(desk->PrizePlaceId, 0);
     QCOMPARE(desk->Combo1->count(), 0);
     QVERIFY(desk->lCash->text().isEmpty());
     QVERIFY(!desk->cReceipt->isEnabled());
-    QVERIFY(m_dialogs->messages().isEmpty());
+    QCOMPARE(desk->cMultiTable->isEnabled(), !name.isEmpty());
+    if (told == MsgIcon::None) {
+        QVERIFY(m_dialogs->messages().isEmpty());
+        return;
+    }
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages().first().icon, told);
+    // A failure of the database is not told as a number that is not in the register.
+    QCOMPARE(m_dialogs->texts().first() == QLatin1String("Player Number not found"), told == MsgIcon::Information);
 }
 
 QTEST_MAIN(TestPrizeDesk)

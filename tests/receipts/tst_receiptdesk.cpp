@@ -56,6 +56,7 @@ private Q_SLOTS:
     void paymentTypes();
     void qualifiers();
     void seatMessageWithoutReceipts();
+    void numberLookUp_data();
     void numberLookUp();
     void printerProblemsKeepTheSale_data();
     void printerProblemsKeepTheSale();
@@ -386,8 +387,14 @@ void TestReceiptDesk::qualifiers()
     AddQualifier(c, tournament, 0, QStringLiteral("Cy"), QStringLiteral("O'Neil"), true);
     mMain::CurrentTournamentId = static_cast<qint32>(tournament);
     auto desk = openDesk();
+    const auto place = [&desk](QWidget *button) { return button->mapTo(desk.get(), QPoint()); };
+    const QPoint buyIn = place(desk->cTournamentBuyin), receipt = place(desk->cReceipt);
     desk->cTournamentBuyin->click();
     QVERIFY(desk->FramePlus4->isVisible());
+    // The panel opens beside the desk: the buttons stay where the cashier's mouse is.
+    QCOMPARE(place(desk->cTournamentBuyin), buyIn);
+    QCOMPARE(place(desk->cReceipt), receipt);
+    QVERIFY(desk->FramePlus1->geometry().right() < desk->width());
     QCOMPARE(desk->lstQualifier->count(), 2);  // the used one is not offered
     QCOMPARE(desk->QualifierId, 0);
     QCOMPARE(desk->SelectedPaymentType(), QStringLiteral("Online Entry"));  // the "<Q>" payment
@@ -433,8 +440,17 @@ void TestReceiptDesk::seatMessageWithoutReceipts()
     QVERIFY(m_drawer->kicks().isEmpty());
 }
 
+void TestReceiptDesk::numberLookUp_data()
+{
+    QTest::addColumn<QString>("nextKey");
+    QTest::newRow("a digit") << "5";
+    QTest::newRow("a letter") << "x";
+    QTest::newRow("a blank") << " ";
+}
+
 void TestReceiptDesk::numberLookUp()
 {
+    QFETCH(QString, nextKey);
     db::Connection c = m_database->connect();
     mMain::PlayerNoDigits = 3;
     c.insert(QStringLiteral("players"), db::Row()
@@ -447,7 +463,10 @@ void TestReceiptDesk::numberLookUp()
     auto desk = openDesk();
     QTest::keyClicks(desk->tNumber, QStringLiteral("0a07"));  // the letter is swallowed
     QCOMPARE(desk->tNumber->text(), QStringLiteral("007"));
-    QTest::keyClick(desk->tNumber, Qt::Key_5);  // a fourth key looks the number up
+    QTest::keyClick(desk->tNumber, Qt::Key_Backspace);  // Backspace still edits a full box
+    QCOMPARE(desk->tNumber->text(), QStringLiteral("00"));
+    QVERIFY(desk->lName->text().isEmpty());
+    QTest::keyClicks(desk->tNumber, QStringLiteral("7") + nextKey);  // any key after a full box looks it up
     QCOMPARE(desk->tNumber->text(), QStringLiteral("7"));
     QCOMPARE(desk->lName->text(), QStringLiteral("Sev En"));
     QCOMPARE(desk->lPlayerDetail->text(), QStringLiteral("Nickname: Lucky\n1 High St (Town)"));

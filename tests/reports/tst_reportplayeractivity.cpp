@@ -135,7 +135,7 @@ void TestReportPlayerActivity::nothingChosen()
 }
 
 // O'Brien, then Adams chosen; a sort by first name keeps both, in the order chosen; a search
-// lists other rows with none chosen.
+// lists other rows with none chosen, and a heading clicked then lists everyone again.
 void TestReportPlayerActivity::sortKeepsTheChoiceSearchDropsIt()
 {
     ctrlClick(QStringLiteral("O'Brien"));
@@ -153,6 +153,14 @@ void TestReportPlayerActivity::sortKeepsTheChoiceSearchDropsIt()
     QTest::keyClicks(screen().txtSearch, QStringLiteral("b"));
     QCOMPARE(testsupport::ShownColumn(screen().ssDBgrid1, 1), (QStringList{"Bob"}));
     QVERIFY(screen().ChosenPlayers().isEmpty());
+
+    // A heading clicked after the search lists everyone again, sorted, and Select ALL takes them all.
+    testsupport::ClickHeading(screen().ssDBgrid1, 0);
+    QVERIFY(screen().txtSearch->text().isEmpty());
+    QCOMPARE(testsupport::ShownColumn(screen().ssDBgrid1, 0), (QStringList{"Adams", "Brown", "O'Brien"}));
+    m_fixture.dialogs->clear();
+    screen().cmdSelectALL->click();
+    QCOMPARE(m_fixture.dialogs->texts(), QStringList{QStringLiteral("3 players have been selected")});
 }
 
 void TestReportPlayerActivity::searchBindsTheTypedText()

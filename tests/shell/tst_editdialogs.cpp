@@ -56,16 +56,6 @@ EditDialog editDialog(const QString &name)
             }};
 }
 
-// Settings of the same engine that reach no database.
-mMain::ConnectionSettings unreachable(const testsupport::TestDatabase &database)
-{
-    mMain::ConnectionSettings settings = database.settings();
-    settings.database = database.engine() == db::Engine::SQLite
-                            ? database.folder() + QStringLiteral("/no such folder/kivor.mdb")
-                            : settings.database + QStringLiteral("_missing");
-    return settings;
-}
-
 }  // namespace
 
 class TestEditDialogs : public QObject {
@@ -104,7 +94,7 @@ void TestEditDialogs::storesNothingItDidNotLoad()
     if (trouble == QLatin1String("deleted before opening"))
         c.exec(deleteRow, {id});
     if (trouble == QLatin1String("unreachable while opening"))
-        mMain::ConnectionString = unreachable(database);
+        mMain::ConnectionString = database.unreachable();
     const std::unique_ptr<QDialog> shown = edit.open(id);
     mMain::ConnectionString = database.settings();  // the database answers again
     const qsizetype toldOnOpening = trouble == QLatin1String("deleted before OK") ? 0 : 1;

@@ -119,4 +119,12 @@ void UpgradeToFullSchema(const TestDatabase &database)
     UpgradeData();
 }
 
+mMain::ConnectionSettings TestDatabase::unreachable() const
+{
+    mMain::ConnectionSettings settings = m_settings;
+    settings.database = engine() == db::Engine::SQLite ? folder() + QStringLiteral("/no such folder/kivor.mdb")
+                                                       : settings.database + QStringLiteral("_missing");
+    return settings;
+}
+
 }  // namespace testsupport

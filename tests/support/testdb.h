@@ -31,6 +31,9 @@ public:
     const mMain::ConnectionSettings &settings() const { return m_settings; }
     db::Connection connect() const { return db::Connection(m_settings); }
     db::Engine engine() const { return m_settings.engine; }
+    // Settings of the same engine that reach no database (a file in a missing folder, a catalogue
+    // that does not exist).
+    mMain::ConnectionSettings unreachable() const;
     // A temporary folder that lives as long as the database.
     QString folder() const { return m_folder.path(); }
 

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void cleanup();
 
     void newTournamentDefaults();
+    void captionsShownWhole();
     void printReceiptsSwitchedOff();
     void typeRule();
     void rebuyRuleCopiesTheEntryIntoAZeroPrice();
@@ -194,6 +195,22 @@ std::unique_ptr<fTournamentProperties> TestTournamentDialog::open(const QString 
     if (!QTest::qWaitForWindowActive(dialog.get()))
         qWarning("dialog not active");
     return dialog;
+}
+
+// Every caption fits its place, a long one on two lines ("Prize Pool Guarantee: $").
+void TestTournamentDialog::captionsShownWhole()
+{
+    auto d = open(QStringLiteral("add"));
+    for (const QLabel *label : d->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        QVERIFY2(needed <= label->height() && (label->wordWrap() || label->sizeHint().width() <= label->width()),
+                 qPrintable(label->text()));
+        // A wrapped caption breaks between words, never inside one.
+        for (const QString &word : label->text().split(u' '))
+            QVERIFY2(label->fontMetrics().horizontalAdvance(word) <= label->contentsRect().width(), qPrintable(word));
+    }
 }
 
 void TestTournamentDialog::newTournamentDefaults()

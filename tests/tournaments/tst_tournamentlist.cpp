@@ -93,6 +93,8 @@ private Q_SLOTS:
     void listCondition_data();
     void listCondition();
     void searchListsEveryTournament();
+    void dateAndTimeSearchedAsShown_data();
+    void dateAndTimeSearchedAsShown();
     void sortingAndDoubleClicks();
     void emptyList();
     void addOffersTables_data();
@@ -208,6 +210,38 @@ void TestTournamentList::searchListsEveryTournament()
     Q_EMIT screen.Combo1->activated(4);
     QTest::keyClicks(screen.txtSearch, QStringLiteral("9"));
     QCOMPARE(names(screen).size(), 4);
+}
+
+void TestTournamentList::dateAndTimeSearchedAsShown_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");  // "shown": as the grid shows Alpha's; "start": its first 4 characters
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("the date as shown") << 1 << "shown" << QStringList{"Alpha"};
+    QTest::newRow("the date's start as shown") << 1 << "start" << QStringList{"Alpha"};
+    QTest::newRow("the date as stored") << 1 << "2030-03-07" << QStringList{};
+    QTest::newRow("the time as shown") << 2 << "shown" << QStringList{"Alpha"};
+    QTest::newRow("the time with a pattern") << 2 << "_%3_" << QStringList{"Alpha"};
+    QTest::newRow("the time as stored") << 2 << "19:30:00" << QStringList{};
+}
+
+void TestTournamentList::dateAndTimeSearchedAsShown()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    db::Connection c = m_database->connect();
+    AddTournamentRow(c, {QStringLiteral("Alpha"), QDate(2030, 3, 7), QTime(19, 30)});
+    AddTournamentRow(c, {QStringLiteral("Beta"), QDate(2030, 7, 3), QTime(9, 0)});
+    fTournament screen;
+    showScreen(screen);
+    const QString shown = ShownColumn(screen.ssDBgrid1, column).first();
+    if (typed == QLatin1String("shown") || typed == QLatin1String("start"))
+        typed = typed == QLatin1String("shown") ? shown : shown.left(4);
+    screen.Combo1->setCurrentIndex(column);
+    Q_EMIT screen.Combo1->activated(column);
+    QTest::keyClicks(screen.txtSearch, typed);
+    QCOMPARE(names(screen), found);
 }
 
 void TestTournamentList::sortingAndDoubleClicks()
