@@ -163,6 +163,7 @@ private Q_SLOTS:
     void init()
     {
         m_database = prize_test::StartFullDatabase();
+        mMain::AccessLevel = 2;  // the Prize Pool and Points screens' level
         mMain::CurrencySymbol = QStringLiteral("$");
         mMain::FilePath = m_database->folder() + QLatin1Char('/');
         RegisterPrizeScreens();
