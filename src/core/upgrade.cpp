@@ -297,15 +297,17 @@ private:
         const auto index = [this](const char *name, const QString &table, const QString &terms) {
             m_c.execUnprepared(schema::CreateIndexSql(QString::fromLatin1(name), table, terms));
         };
-        // Indexes of expressions that the look-ups no longer use.
+        // Indexes of expressions that the look-ups no longer use; those on the folding function made
+        // the file one that other SQLite tools could not check.
         for (const char *retired : {"players_number_value", "players_last_name_search", "players_first_name_search",
-                                    "players_nickname_search", "players_number_search"})
+                                    "players_nickname_search", "players_number_search", "players_last_name_lower",
+                                    "players_first_name_lower", "players_nickname_lower", "players_number_lower"})
             m_c.execUnprepared(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::Identifier(QString::fromLatin1(retired))));
         const QString players = QStringLiteral("players");
-        index("players_last_name_lower", players, dialect.searchIndexTerm(QStringLiteral("last_name")));
-        index("players_first_name_lower", players, dialect.searchIndexTerm(QStringLiteral("first_name")));
-        index("players_nickname_lower", players, dialect.searchIndexTerm(QStringLiteral("nickname")));
-        index("players_number_lower", players, dialect.searchIndexTerm(QStringLiteral("player_number")));
+        for (const QString &searched : db::FoldedSearchColumns(players)) {
+            const QString folded = db::FoldedColumn(players, searched);
+            m_c.execUnprepared(schema::CreateIndexSql(players + u'_' + folded, players, dialect.searchIndexTerm(folded)));
+        }
         index("players_number_digits", players, dialect.digitsValue(QStringLiteral("player_number")));
         index("players_soundex", players, QStringLiteral("soundex"));
         index("transactions_player_id", QStringLiteral("transactions"), QStringLiteral("player_id"));

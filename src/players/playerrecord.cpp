@@ -214,6 +214,7 @@ bool NicknameExists(db::Connection &connection, const QString &nickname, qint64 
     return connection
         .scalar(QStringLiteral("SELECT 1 FROM players WHERE %1 AND id <> ? LIMIT 1")
                     .arg(connection.dialect().equalsIgnoringCase(QStringLiteral("nickname"))),
+    const db::Condition same = db::Dialect::equalsFolded(QStringLiteral("nickname_folded"), nickname.trimmed());
                 {nickname.trimmed(), exceptPlayerId})
         .isValid();
 }
