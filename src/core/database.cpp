@@ -78,6 +78,20 @@ bool changesRows(const QString &verb)
     return verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE");
 }
 
+// The row with the folded text of every searched column it writes.
+Row withFoldedText(const QString &table, const Row &row)
+{
+    const QStringList searched = FoldedSearchColumns(table);
+    if (searched.isEmpty())
+        return row;
+    Row written = row;
+    for (const auto &[name, value] : row.fields())
+        if (searched.contains(name))
+            written.set(FoldedColumn(table, name),
+                        value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(Folded(value.toString())));
+    return written;
+}
+
 bool hasCondition(const QString &sql)
 {
     static const QRegularExpression where(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
@@ -254,15 +268,27 @@ QString Dialect::folded(const QString &expression) const
 
 Condition Dialect::likeIgnoringCase(const QString &expression, const QString &pattern) const
 {
-    const QString term = folded(expression);
     // PostgreSQL treats "\" as an escape in LIKE by default; SQLite has none. Switch it off so a
     // typed backslash means the same on both. The server folds the pattern as it folds the text.
     if (m_engine == Engine::PostgreSQL)
-        return {term + QStringLiteral(" LIKE ") + folded(QStringLiteral("CAST(? AS TEXT)")) + QStringLiteral(" ESCAPE ''"),
+        return {folded(expression) + QStringLiteral(" LIKE ") + folded(QStringLiteral("CAST(? AS TEXT)")) +
+                    QStringLiteral(" ESCAPE ''"),
                 {pattern}};
-    // SQLite's LIKE uses no index on an expression, so the plain text that the pattern begins with
-    // becomes a range on the folded text (ordered by code point, as UTF-8 bytes are).
-    const QString lowered = pattern.toLower();
+    return likeLowered(folded(expression), Folded(pattern));
+}
+
+Condition Dialect::likeFolded(const QString &foldedColumn, const QString &pattern) const
+{
+    const QString column = Identifier(foldedColumn);
+    if (m_engine == Engine::PostgreSQL)
+        return {column + QStringLiteral(" LIKE ? ESCAPE ''"), {Folded(pattern)}};
+    return likeLowered(column, Folded(pattern));
+}
+
+Condition Dialect::likeLowered(const QString &term, const QString &lowered) const
+{
+    // SQLite's LIKE uses no index, so the plain text that the pattern begins with becomes a range
+    // on the folded text (ordered by code point, as UTF-8 bytes are).
     const Condition like{term + QStringLiteral(" LIKE ?"), {lowered}};
     static const QRegularExpression wildcard(QStringLiteral("[%_]"));
     const qsizetype plain = lowered.indexOf(wildcard);
@@ -279,11 +305,35 @@ QString Dialect::equalsIgnoringCase(const QString &expression) const
     return folded(expression) + QStringLiteral(" = ") + folded(QStringLiteral("CAST(? AS TEXT)"));
 }
 
-QString Dialect::searchIndexTerm(const QString &column) const
+Condition Dialect::equalsFolded(const QString &foldedColumn, const QString &text)
 {
-    const QString term = folded(Identifier(column));
+    return {Identifier(foldedColumn) + QStringLiteral(" = ?"), {Folded(text)}};
+}
+
+QString Dialect::searchIndexTerm(const QString &foldedColumn) const
+{
+    const QString column = Identifier(foldedColumn);
     // Pattern operators let a LIKE with a plain beginning use the index under any collation.
-    return m_engine == Engine::PostgreSQL ? term + QStringLiteral(" text_pattern_ops") : term;
+    return m_engine == Engine::PostgreSQL ? column + QStringLiteral(" text_pattern_ops") : column;
+}
+
+QStringList FoldedSearchColumns(const QString &table)
+{
+    if (Identifier(table) != QLatin1String("players"))
+        return {};
+    return {QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("nickname"),
+            QStringLiteral("player_number")};
+}
+
+QString FoldedColumn(const QString &table, const QString &column)
+{
+    const QString name = Identifier(column);
+    return FoldedSearchColumns(table).contains(name) ? name + QStringLiteral("_folded") : QString();
+}
+
+QString Folded(const QString &text)
+{
+    return text.isNull() ? QString() : text.toLower();
 }
 
 QString Dialect::digitsValue(const QString &expression) const
@@ -719,7 +769,8 @@ qint64 Connection::insert(const QString &table, const Row &row)
 {
     QStringList names, marks;
     QVariantList values;
-    for (const auto &[name, value] : row.fields()) {
+    const Row written = withFoldedText(table, row);
+    for (const auto &[name, value] : written.fields()) {
         names << QLatin1Char('"') + name + QLatin1Char('"');
         marks << QStringLiteral("?");
         values << value;
@@ -751,7 +802,8 @@ int Connection::updateRows(const QString &table, const Row &row, const QString &
         return 0;
     QStringList assignments;
     QVariantList values;
-    for (const auto &[name, value] : row.fields()) {
+    const Row written = withFoldedText(table, row);
+    for (const auto &[name, value] : written.fields()) {
         assignments << QStringLiteral("\"%1\" = ?").arg(name);
         values << value;
     }

@@ -67,15 +67,21 @@ public:
     // Case is ignored in every alphabet ("öz" finds "Özkaya"), on both engines alike, whatever the
     // server's locale: both sides are folded by the same Unicode lower-casing.
     // The expression's text matches the typed pattern ("%" and "_" keep their pattern meaning,
-    // nothing else does). Where the pattern begins with plain text, the look-up is a range on the
-    // folded text, which the index made by searchIndexTerm serves.
+    // nothing else does). The expression is folded as the statement runs, so no index serves it:
+    // a searched column of the register is matched on its stored folded text with likeFolded.
     Condition likeIgnoringCase(const QString &expression, const QString &pattern) const;
+    // The same on a column that holds folded text (FoldedColumn): the pattern is folded here. Where
+    // it begins with plain text, the look-up is a range on the column, which the index made by
+    // searchIndexTerm serves.
+    Condition likeFolded(const QString &foldedColumn, const QString &pattern) const;
     // The pattern of a search for texts that begin with what was typed.
     static QString searchPattern(const QString &typed) { return typed + QLatin1Char('%'); }
     // The column's text equals the bound text, without regard to case.
     QString equalsIgnoringCase(const QString &expression) const;
-    // The index term on a column that serves likeIgnoringCase and equalsIgnoringCase.
-    QString searchIndexTerm(const QString &column) const;
+    // A column of folded text (FoldedColumn) equals the text, without regard to case.
+    static Condition equalsFolded(const QString &foldedColumn, const QString &text);
+    // The index term on a column of folded text that serves likeFolded and equalsFolded.
+    QString searchIndexTerm(const QString &foldedColumn) const;
     // A text of digits without its leading zeros, the form in which numbers of any length compare
     // by value ("007" gives "7"); NULL for any other text. Index the same expression to look
     // numbers up by value.
@@ -86,9 +92,22 @@ public:
 private:
     // The expression's text folded to lower case.
     QString folded(const QString &expression) const;
+    // SQLite: the folded term matches the folded pattern, as a range where it begins with plain text.
+    Condition likeLowered(const QString &term, const QString &lowered) const;
 
     Engine m_engine;
 };
+
+// The register's searched columns keep their text folded to lower case in a stored column beside
+// them ("last_name_folded"), plainly indexed: the folding is the program's, so the database file
+// needs no function of ours and any SQLite tool can check and read it. Connection::insert and
+// update write the folded text with every value of a searched column they are given.
+// The searched columns of a table ("players": first_name, last_name, nickname, player_number).
+QStringList FoldedSearchColumns(const QString &table);
+// The folded column of a searched one, or the empty text when the column is not searched so.
+QString FoldedColumn(const QString &table, const QString &column);
+// A text folded as the stored columns hold it (Unicode lower case); a null text stays null.
+QString Folded(const QString &text);
 
 // What Dialect::digitsValue gives for a text, to be bound against it: the text without its
 // leading zeros when it is all digits, else a null text.
@@ -175,7 +194,7 @@ public:
     // The write lock's wait on its row: a conditional change without values, unprepared so that a
     // timeout leaves no prepared statement in the aborted transaction. Returns the rows changed.
     int execWaiting(const QString &sql);
-    // Adds a row and returns its id.
+    // Adds a row and returns its id. Here and in update, a searched column's folded text goes with it.
     qint64 insert(const QString &table, const Row &row);
     // Changes the rows matching the condition (which must not be empty); returns how many changed.
     int update(const QString &table, const Row &row, const QString &where, const QVariantList &whereParams = {});

@@ -67,6 +67,8 @@ QList<Table> makeBaseTables()
                      col("last_prize_amount", Role::Money),
                      col("last_prize_tournament_id", Role::Whole),
                      col("total_prizes_to_date", Role::Money)}};
+    for (const QString &searched : db::FoldedSearchColumns(QStringLiteral("players")))
+        tables.last().columns << Column{db::FoldedColumn(QStringLiteral("players"), searched), Role::Text};
     tables << Table{QStringLiteral("playernumber"), {id, col("player_number", Role::WideWhole)}};
     tables << Table{QStringLiteral("tournament"),
                     {id,

@@ -16,6 +16,18 @@ constexpr char16_t windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E
                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// A character's byte in Windows-1252: the five undefined bytes stand for themselves in the table;
+// every other C1 control and every character beyond the code page is written as "?", as Windows
+// writes it.
+unsigned char windows1252Byte(char16_t unit)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return static_cast<unsigned char>(unit);
+    const char16_t *found = std::find(std::begin(windows1252High), std::end(windows1252High), unit);
+    return found != std::end(windows1252High) ? static_cast<unsigned char>(0x80 + (found - std::begin(windows1252High)))
+                                              : '?';
+}
+
 }  // namespace
 
 QString DecodeOutsideText(const QByteArray &bytes)
@@ -40,19 +52,23 @@ QByteArray EncodeWindows1252(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-            bytes += static_cast<char>(unit);
-            continue;
-        }
-        const char16_t *found = std::find(std::begin(windows1252High), std::end(windows1252High), unit);
-        // The five undefined bytes stand for themselves in the table; every other C1 control and
-        // every character beyond the code page is written as "?", as Windows writes it.
-        const bool mapped = found != std::end(windows1252High);
-        bytes += mapped ? static_cast<char>(0x80 + (found - std::begin(windows1252High))) : '?';
-    }
+    for (const QChar c : text)
+        bytes += static_cast<char>(windows1252Byte(c.unicode()));
     return bytes;
+}
+
+QString InWindows1252(const QString &text)
+{
+    QString carried = text;
+    for (QChar &c : carried)
+        if (windows1252Byte(c.unicode()) == '?')
+            c = u'?';
+    return carried;
+}
+
+QString UnwritableValueNote(const QString &playerNumber, const QString &field)
+{
+    return playerNumber + QStringLiteral(": ") + field;
 }
 
 QByteArray WindowsTextFile(const QStringList &lines)

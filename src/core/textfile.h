@@ -12,6 +12,11 @@ QStringList SplitLines(const QString &text);
 // Text in Windows-1252, the code page of the files other card-room systems read: a character the
 // code page does not hold is written as "?".
 QByteArray EncodeWindows1252(const QString &text);
+// The text as Windows-1252 carries it: each character the code page lacks becomes "?". A value
+// that differs from its own carried text cannot be written whole.
+QString InWindows1252(const QString &text);
+// The note that lists such a value: "4711: First Name".
+QString UnwritableValueNote(const QString &playerNumber, const QString &field);
 // The lines as a Windows text file: Windows-1252, every line, the last one included, ending in CR LF.
 QByteArray WindowsTextFile(const QStringList &lines);
 // Reads a whole file; throws std::runtime_error with the reason when it cannot be read.

@@ -203,3 +203,13 @@ QString OrdinalSuffix(qint64 place)
     default: return QStringLiteral("th");
     }
 }
+
+QString ListedSection(const QString &heading, const QStringList &items, qsizetype shown)
+{
+    if (items.isEmpty())
+        return QString();
+    QString text = QStringLiteral("\n\n") + heading + u'\n' + items.mid(0, shown).join(u'\n');
+    if (items.size() > shown)
+        text += QStringLiteral("\n... and %1 more").arg(items.size() - shown);
+    return text;
+}

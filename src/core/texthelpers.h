@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 class QWidget;
@@ -45,3 +46,7 @@ Currency RoundUpToFive(Currency amount);
 // Puts mMain::CurrencySymbol in place of every "$" in the captions of the screen's plain labels
 // and removes every "?" from them.
 void ApplyCurrencySymbol(QWidget *screen);
+
+// A section of a closing message: an empty line, the heading, then the items, one a line, the
+// first `shown` of them and a count of the rest; nothing when there are no items.
+QString ListedSection(const QString &heading, const QStringList &items, qsizetype shown = 30);

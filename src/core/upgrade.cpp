@@ -144,6 +144,8 @@ public:
         addConfig({"upgrade_host"});
         addConfig({"template_host"});
         addConfig({"datasync_last_id"});
+        zeroEmptyTotals();
+        addFoldedSearchText();
         addSearchIndexes();
     }
 
@@ -250,6 +252,48 @@ private:
             fillAll(QStringLiteral("transactions"), db::Row().set(QStringLiteral("qualifier_id"), 0));
     }
 
+    // The folded text of the register's searched columns, for rows written before the columns were
+    // there or by other tools: every row whose name is there without its folded text.
+    void addFoldedSearchText()
+    {
+        const QString players = QStringLiteral("players");
+        const QStringList searched = db::FoldedSearchColumns(players);
+        QStringList unfolded;
+        for (const QString &column : searched) {
+            const QString folded = db::FoldedColumn(players, column);
+            if (!ColumnExists(players, folded, m_c))
+                addColumn(players, {folded, Role::Text});
+            unfolded << QStringLiteral("(%1 IS NOT NULL AND %2 IS NULL)").arg(db::Identifier(column), db::Identifier(folded));
+        }
+        const db::Condition missing{unfolded.join(QStringLiteral(" OR ")), {}};
+        QList<QPair<qint64, db::Row>> rows;
+        db::Query q = m_c.select(
+            QStringLiteral("SELECT id, %1 FROM players WHERE %2").arg(db::ColumnList(searched), missing.sql));
+        while (q.next()) {
+            db::Row names;
+            for (const QString &column : searched)
+                names.set(column, q.value(column));
+            rows.append({q.integer(QStringLiteral("id")), names});
+        }
+        // The layer writes the folded text with the names.
+        for (const auto &[id, names] : rows)
+            m_c.update(players, names, QStringLiteral("id = ?"), {id});
+    }
+
+    // Rows made before every path wrote its running totals hold Null there, which the sales'
+    // additions would keep. The journal stays the record the reports read.
+    void zeroEmptyTotals()
+    {
+        const QList<QPair<QString, QStringList>> totals = {
+            {QStringLiteral("players"),
+             {QStringLiteral("points"), QStringLiteral("total_buyin_to_date"), QStringLiteral("total_prizes_to_date"),
+              QStringLiteral("fpp_points")}},
+            {QStringLiteral("tournament"), {QStringLiteral("total_collected"), QStringLiteral("no_of_entries")}}};
+        for (const auto &[table, columns] : totals)
+            for (const QString &column : columns)
+                m_c.update(table, db::Row().set(column, 0), db::Identifier(column) + QStringLiteral(" IS NULL"));
+    }
+
     void markOccupiedSeats()
     {
         for (int n = 1; n <= db::SeatsPerTableRow; ++n)
@@ -297,15 +341,17 @@ private:
         const auto index = [this](const char *name, const QString &table, const QString &terms) {
             m_c.execUnprepared(schema::CreateIndexSql(QString::fromLatin1(name), table, terms));
         };
-        // Indexes of expressions that the look-ups no longer use.
+        // Indexes of expressions that the look-ups no longer use; those on the folding function made
+        // the file one that other SQLite tools could not check.
         for (const char *retired : {"players_number_value", "players_last_name_search", "players_first_name_search",
-                                    "players_nickname_search", "players_number_search"})
+                                    "players_nickname_search", "players_number_search", "players_last_name_lower",
+                                    "players_first_name_lower", "players_nickname_lower", "players_number_lower"})
             m_c.execUnprepared(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::Identifier(QString::fromLatin1(retired))));
         const QString players = QStringLiteral("players");
-        index("players_last_name_lower", players, dialect.searchIndexTerm(QStringLiteral("last_name")));
-        index("players_first_name_lower", players, dialect.searchIndexTerm(QStringLiteral("first_name")));
-        index("players_nickname_lower", players, dialect.searchIndexTerm(QStringLiteral("nickname")));
-        index("players_number_lower", players, dialect.searchIndexTerm(QStringLiteral("player_number")));
+        for (const QString &searched : db::FoldedSearchColumns(players)) {
+            const QString folded = db::FoldedColumn(players, searched);
+            m_c.execUnprepared(schema::CreateIndexSql(players + u'_' + folded, players, dialect.searchIndexTerm(folded)));
+        }
         index("players_number_digits", players, dialect.digitsValue(QStringLiteral("player_number")));
         index("players_soundex", players, QStringLiteral("soundex"));
         index("transactions_player_id", QStringLiteral("transactions"), QStringLiteral("player_id"));

@@ -160,12 +160,51 @@ std::optional<db::Query> findPlayer(db::Connection &c, const QString &numberValu
     return q;
 }
 
-std::optional<qint64> findPlayerId(db::Connection &c, const QString &numberValue)
+// A player record's values, by the column each goes to and as it is stored there.
+struct SyncedValue {
+    QString column;
+    QString incoming;  // as the file has it
+    QString written;   // as it is stored
+};
+
+QList<SyncedValue> syncedValues(const QStringList &f)
 {
-    const std::optional<db::Query> found = findPlayer(c, numberValue, {QStringLiteral("player_number")});
+    return {{QStringLiteral("first_name"), f[1], ProperCaseName(f[1])},
+            {QStringLiteral("last_name"), f[2], ProperCaseName(f[2])},
+            {QStringLiteral("street"), f[3], ProperCaseName(f[3])},
+            {QStringLiteral("suburb"), f[4], ProperCaseName(f[4])},
+            {QStringLiteral("mobile"), f[5], f[5]},
+            {QStringLiteral("email"), f[6], f[6].toLower()},
+            {QStringLiteral("phone"), f[7], f[7]},
+            {QStringLiteral("postcode"), f[8], f[8]}};
+}
+
+// The stored player a record names, with the values it holds in the record's columns.
+struct KnownPlayer {
+    qint64 id = 0;
+    QHash<QString, QString> values;
+};
+
+std::optional<KnownPlayer> findKnownPlayer(db::Connection &c, const QString &numberValue, const QList<SyncedValue> &values)
+{
+    QStringList columns;
+    for (const SyncedValue &value : values)
+        columns << value.column;
+    const std::optional<db::Query> found = findPlayer(c, numberValue, columns);
     if (!found)
         return std::nullopt;
-    return found->integer(QStringLiteral("id"));
+    KnownPlayer player{found->integer(QStringLiteral("id")), {}};
+    for (const QString &column : std::as_const(columns))
+        player.values.insert(column, found->text(column));
+    return player;
+}
+
+// Whether the file's value is only the stored one as the code page carried it, "?" for what it
+// lacks: such a copy never replaces the value it came from.
+bool isCarriedCopy(const SyncedValue &value, const QString &stored)
+{
+    const QString carried = InWindows1252(stored);
+    return carried != stored && (value.incoming == carried || value.written == carried);
 }
 
 class FileImport {
@@ -178,38 +217,39 @@ public:
         const QString number = PlayerNumberValue(f[0]);
         if (number.isEmpty())
             return QStringLiteral("no player number");
+        const QList<SyncedValue> values = syncedValues(f);
         // A player the sending venue renumbered is found under the number it had before.
-        std::optional<qint64> id = findPlayerId(m_c, number);
-        if (!id)
-            id = findPlayerId(m_c, PlayerNumberValue(f.value(9)));
+        std::optional<KnownPlayer> player = findKnownPlayer(m_c, number, values);
+        if (!player)
+            player = findKnownPlayer(m_c, PlayerNumberValue(f.value(9)), values);
         db::Row row;
-        if (!id)
+        if (!player) {
             row.set(QStringLiteral("consent_signed"), true)
                 .set(QStringLiteral("collect_venue_name"), m_s.venue)
                 .set(QStringLiteral("nickname"), QStringLiteral(""))
                 .set(QStringLiteral("notes"), QStringLiteral(""))
                 .set(QStringLiteral("gender"), QStringLiteral("Male"))
                 .set(QStringLiteral("source"), QStringLiteral("Import"))
-                .set(QStringLiteral("dob"), QDate(1985, 1, 1))
-                .set(QStringLiteral("fpp_points"), 0);
-        const QString firstName = ProperCaseName(f[1]);
-        const QString lastName = ProperCaseName(f[2]);
-        row.set(QStringLiteral("player_number"), number)
-            .set(QStringLiteral("first_name"), firstName)
-            .set(QStringLiteral("last_name"), lastName)
-            .set(QStringLiteral("street"), ProperCaseName(f[3]))
-            .set(QStringLiteral("suburb"), ProperCaseName(f[4]))
-            .set(QStringLiteral("mobile"), f[5])
-            .set(QStringLiteral("email"), f[6].toLower())
-            .set(QStringLiteral("phone"), f[7])
-            .set(QStringLiteral("postcode"), f[8])
-            .set(QStringLiteral("last_update_date"), m_s.today)
+                .set(QStringLiteral("dob"), QDate(1985, 1, 1));
+            SetNewPlayerTotals(row);
+        }
+        row.set(QStringLiteral("player_number"), number);
+        QHash<QString, QString> after = player ? player->values : QHash<QString, QString>();
+        for (const SyncedValue &value : values) {
+            if (player && isCarriedCopy(value, player->values.value(value.column)))
+                continue;
+            row.set(value.column, value.written);
+            after.insert(value.column, value.written);
+        }
+        const QString firstName = after.value(QStringLiteral("first_name"));
+        const QString lastName = after.value(QStringLiteral("last_name"));
+        row.set(QStringLiteral("last_update_date"), m_s.today)
             .set(QStringLiteral("last_update_type"), syncType)
             // The search key follows the name, or the player could not be found by it.
             .set(QStringLiteral("soundex"),
                  Soundex(QString(firstName).remove(u' ')) + Soundex(QString(lastName).remove(u' ')));
-        if (id)
-            m_c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {*id});
+        if (player)
+            m_c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {player->id});
         else
             m_c.insert(QStringLiteral("players"), row);
         return QString();
@@ -415,8 +455,9 @@ OutgoingOutcome DataOut(const SyncSettings &s, const QDate &lastSync, const Sync
         QFile::remove(outPath);
         return stoppedBy(marked, notSent);
     }
-    return {players.isEmpty() && earned.points.isEmpty() ? OutgoingStatus::NothingToSend : OutgoingStatus::Sent,
-            QString()};
+    if (players.isEmpty() && earned.points.isEmpty())
+        return {OutgoingStatus::NothingToSend, QString()};
+    return {OutgoingStatus::Sent, QString(), UnwritableSyncValues(players)};
 }
 
 WriteOutcome<QStringList, SyncFileRefusal> ImportSyncFile(const SyncSettings &s, const QString &name,
@@ -463,7 +504,11 @@ QStringList DataIn(const SyncSettings &s, const QStringList &names, const SyncPr
             continue;
         }
         if (!IsCompleteSyncFile(*bytes)) {
-            notes << fileNote(name, QStringLiteral("not complete yet, left for the next run"));
+            // The sending venue writes its file on the day it names: after that day it never grows.
+            const QDate day = SyncFileDay(name);
+            notes << fileNote(name, day.isValid() && day < s.today
+                                        ? QStringLiteral("cut short (it ends in the middle of a line), not imported")
+                                        : QStringLiteral("not complete yet, left for the next run"));
             continue;
         }
         const auto imported = ImportSyncFile(s, name, ReadSyncFile(DecodeOutsideText(*bytes)), progress,
@@ -512,6 +557,7 @@ DataSyncResult RunDataSync(const SyncSettings &s, const SyncProgress &progress)
         return result;
     }
     const OutgoingOutcome out = DataOut(s, lastSync, progress);
+    result.unwritable = out.unwritable;
     if (!out.problem.isEmpty())
         result.messages.append({out.problem, out.status == OutgoingStatus::NotCopied ? MsgIcon::Critical
                                                                                      : MsgIcon::Exclamation});

@@ -43,6 +43,7 @@ struct DataSyncResult {
     QList<SyncMessage> messages;  // what went wrong, in order
     bool completed = false;       // the run reached its end: "DataSync completed"
     QStringList notes;            // the files and records passed over, by file and line
+    QStringList unwritable;       // the values sent with "?" for what the code page lacks
 };
 
 // The whole run.
@@ -70,6 +71,7 @@ enum class OutgoingStatus {
 struct OutgoingOutcome {
     OutgoingStatus status = OutgoingStatus::Stopped;
     QString problem;  // what to tell the user; empty when the lock has told them
+    QStringList unwritable;  // Sent: the values written with "?" for what the code page lacks
 };
 
 // Writes the day's file into "out" and copies it into the shared folder: the players changed on or
@@ -79,7 +81,8 @@ struct OutgoingOutcome {
 OutgoingOutcome DataOut(const SyncSettings &settings, const QDate &lastSync, const SyncProgress &progress = {});
 
 // Imports the fetched files, each with its import_log row in one write operation: a file that
-// fails is rolled back, left unlogged for the next run. Answers the notes of records and files
+// fails is rolled back, left unlogged for the next run; so is a file that ends in the middle of a
+// line, which is listed as cut short once the day it names is over. Answers the notes of records and files
 // passed over; stopped is set when the lock was refused and the rest was left.
 QStringList DataIn(const SyncSettings &settings, const QStringList &names, const SyncProgress &progress,
                    bool &stopped);

@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/mMain.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "core/writelock.h"
 #include "exchange/datasync.h"
 
@@ -32,15 +33,11 @@ void newLine(QWidget *parent, int left, int right, int top)
 
 }  // namespace
 
-QString DataSyncCompletedText(const QStringList &notes)
+QString DataSyncCompletedText(const QStringList &notes, const QStringList &unwritable)
 {
-    QString text = QStringLiteral("DataSync completed");
-    if (notes.isEmpty())
-        return text;
-    text += QStringLiteral("\n\nPassed over:\n") + notes.mid(0, ListedNotes).join(u'\n');
-    if (notes.size() > ListedNotes)
-        text += QStringLiteral("\n... and %1 more").arg(notes.size() - ListedNotes);
-    return text;
+    return QStringLiteral("DataSync completed") + ListedSection(QStringLiteral("Passed over:"), notes, ListedNotes) +
+           ListedSection(QStringLiteral("Sent with \"?\" for the characters the sync file cannot carry:"), unwritable,
+                         ListedNotes);
 }
 
 fDataSync::fDataSync(QWidget *parent) : FormDialog(parent, "fDataSync", 8475, 2460, 8.25)
@@ -82,7 +79,7 @@ void fDataSync::RunDataSync()
         UnicodeMsgBox(message.text, MsgButtons::Ok, message.icon, QString(), this);
     if (result.completed) {
         Label2->clear();
-        UnicodeMsgBox(DataSyncCompletedText(result.notes), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        UnicodeMsgBox(DataSyncCompletedText(result.notes, result.unwritable), MsgButtons::Ok, MsgIcon::Information, QString(), this);
     }
     accept();
 }

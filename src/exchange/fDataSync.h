@@ -43,5 +43,6 @@ public:
     QLabel *Label1;
 };
 
-// The closing message of a run: "DataSync completed", then the files and records passed over.
-QString DataSyncCompletedText(const QStringList &notes);
+// The closing message of a run: "DataSync completed", then the files and records passed over and
+// the values sent with "?" for what the code page lacks.
+QString DataSyncCompletedText(const QStringList &notes, const QStringList &unwritable = {});

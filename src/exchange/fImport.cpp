@@ -5,6 +5,7 @@
 #include "core/formkit.h"
 #include "core/mMain.h"
 #include "core/textfile.h"
+#include "core/texthelpers.h"
 #include "core/writeoperation.h"
 #include "exchange/playercsv.h"
 
@@ -33,14 +34,10 @@ QString instructions()
 
 QString importedText(const PlayerImportResult &result)
 {
-    QString text = CountText(result.imported) + QStringLiteral(" players imported!");
-    if (result.passedOver.isEmpty())
-        return text;
-    text += QStringLiteral("\n\nThese lines could not be read and were passed over:\n") +
-            result.passedOver.mid(0, ListedLines).join(u'\n');
-    if (result.passedOver.size() > ListedLines)
-        text += QStringLiteral("\n... and %1 more").arg(result.passedOver.size() - ListedLines);
-    return text;
+    return CountText(result.imported) + QStringLiteral(" players imported!") +
+           ListedSection(QStringLiteral("These lines could not be read and were passed over:"), result.passedOver,
+                         ListedLines) +
+           ListedSection(QStringLiteral("These lines had fewer fields than the layout:"), result.shortLines, ListedLines);
 }
 
 }  // namespace
@@ -143,6 +140,9 @@ void fImport::Export()
         CloseChildScreen(this);
         return;
     }
-    UnicodeMsgBox(CountText(result.read) + QStringLiteral(" players exported!\n\n") + path, MsgButtons::Ok,
-                  MsgIcon::Information, QString(), this);
+    UnicodeMsgBox(CountText(result.read) + QStringLiteral(" players exported!\n\n") + path +
+                      ListedSection(QStringLiteral("These values hold characters the file cannot carry and were "
+                                                   "written with \"?\" for them:"),
+                                    result.unwritable, ListedLines),
+                  MsgButtons::Ok, MsgIcon::Information, QString(), this);
 }

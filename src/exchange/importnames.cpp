@@ -42,18 +42,18 @@ QString NameKey(const QString &first, const QString &last)
 
 db::Condition ExactNameMatch(const db::Dialect &dialect, const SplitName &name)
 {
-    const QString whole = name.first + name.last;
+    const QString whole = db::Folded(name.first + name.last);
     QStringList beginnings;
     db::Condition firstName;
     for (qsizetype length = 1; length <= std::max<qsizetype>(1, whole.size()); ++length) {
-        beginnings << dialect.equalsIgnoringCase(QStringLiteral("first_name"));
-        firstName.params << whole.left(length);
+        const db::Condition beginning = db::Dialect::equalsFolded(QStringLiteral("first_name_folded"), whole.left(length));
+        beginnings << beginning.sql;
+        firstName.params << beginning.params;
     }
     firstName.sql = beginnings.join(QStringLiteral(" OR "));
     db::Condition match;
-    match.sql = QStringLiteral("(%1) AND %2").arg(
-        firstName.sql,
-        dialect.equalsIgnoringCase(dialect.concat({QStringLiteral("first_name"), QStringLiteral("last_name")})));
+    match.sql = QStringLiteral("(%1) AND %2 = ?").arg(
+        firstName.sql, dialect.concat({QStringLiteral("first_name_folded"), QStringLiteral("last_name_folded")}));
     match.params = firstName.params;
     match.params << whole;
     return match;

@@ -42,6 +42,11 @@ const QStringList internationalColumns{QStringLiteral("player_number"), QStringL
                                        QStringLiteral("first_name"), QStringLiteral("last_name"),
                                        QStringLiteral("email"), QStringLiteral("mobile"), QStringLiteral("street")};
 
+// The fields of an import line: number, first and last name, street, suburb, postcode, mobile,
+// email and phone; or alias, first and last name, email and residence.
+constexpr qsizetype DomesticImportFields = 9;
+constexpr qsizetype InternationalImportFields = 5;
+
 // A line of the file that can be written: its number (from 1) and its fields, at least nine.
 struct ReadLine {
     qint64 number = 0;
@@ -54,9 +59,12 @@ QString lineNote(qint64 number, const QString &why)
     return QStringLiteral("line %1: ").arg(number) + why;
 }
 
-// The lines to write; those that cannot be read go to passedOver, blank lines nowhere.
-QList<ReadLine> readLines(const QStringList &lines, bool international, QStringList &passedOver)
+// The lines to write; those that cannot be read go to passedOver, blank lines nowhere, and those
+// written with fewer fields than the layout has to shortLines.
+QList<ReadLine> readLines(const QStringList &lines, bool international, QStringList &passedOver,
+                          QStringList &shortLines)
 {
+    const qsizetype layout = international ? InternationalImportFields : DomesticImportFields;
     QList<ReadLine> read;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const qint64 number = i + 1;
@@ -72,8 +80,9 @@ QList<ReadLine> readLines(const QStringList &lines, bool international, QStringL
             continue;
         }
         ReadLine line{number, *fields, QString()};
-        while (line.fields.size() < 9)
+        while (line.fields.size() < DomesticImportFields)
             line.fields << QString();
+        const qsizetype given = fields->size();
         if (!international) {
             const QString typed = line.fields[0].trimmed();
             const bool digits = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
@@ -85,6 +94,8 @@ QList<ReadLine> readLines(const QStringList &lines, bool international, QStringL
                 continue;
             }
         }
+        if (given < layout)
+            shortLines << lineNote(number, QStringLiteral("stored with %1 fields, the rest left empty").arg(given));
         read << line;
     }
     return read;
@@ -101,9 +112,9 @@ db::Row newPlayerDefaults(const QDate &today)
         .set(QStringLiteral("gender"), QStringLiteral("Male"))
         .set(QStringLiteral("source"), QStringLiteral("Import"))
         .set(QStringLiteral("dob"), QDate(today.year() - 18, 1, 1))
-        .set(QStringLiteral("fpp_points"), 0)
         .set(QStringLiteral("last_update_date"), today)
         .set(QStringLiteral("last_update_type"), QStringLiteral("EDIT"));
+    SetNewPlayerTotals(row);
     return row;
 }
 
@@ -176,10 +187,14 @@ PlayerExportResult ExportPlayers(const PlayerExport &s, const QString &path)
         return result;
     }
     const QStringList &columns = s.international ? internationalColumns : domesticColumns;
-    QStringList lines{s.international ? s.playerNumberCaption + u',' + s.nicknameCaption +
-                                            QStringLiteral(",First Name,Last Name,Email,Mobile,Residence")
-                                      : s.playerNumberCaption +
-                                            QStringLiteral(",First Name,Last Name,Email,Mobile,Street,Suburb,Postcode,Phone")};
+    const QStringList captions =
+        s.international ? QStringList{s.playerNumberCaption, s.nicknameCaption, QStringLiteral("First Name"),
+                                      QStringLiteral("Last Name"), QStringLiteral("Email"), QStringLiteral("Mobile"),
+                                      QStringLiteral("Residence")}
+                        : QStringList{s.playerNumberCaption, QStringLiteral("First Name"), QStringLiteral("Last Name"),
+                                      QStringLiteral("Email"), QStringLiteral("Mobile"), QStringLiteral("Street"),
+                                      QStringLiteral("Suburb"), QStringLiteral("Postcode"), QStringLiteral("Phone")};
+    QStringList lines{captions.join(u',')};
     try {
         db::Connection &c = db::ReadConnection();
         db::Query q = c.select(QStringLiteral("SELECT %1 FROM players ORDER BY id").arg(db::ColumnList(columns)));
@@ -190,6 +205,9 @@ PlayerExportResult ExportPlayers(const PlayerExport &s, const QString &path)
             QStringList values;
             for (const QString &column : columns)
                 values << q.text(column);
+            for (qsizetype n = 0; n < values.size(); ++n)
+                if (InWindows1252(values[n]) != values[n])
+                    result.unwritable << UnwritableValueNote(values.first(), captions[n]);
             lines << csvLine(values);
         }
         WriteFileAtomically(path, WindowsTextFile(lines));
@@ -208,7 +226,7 @@ PlayerImportResult ImportPlayers(const PlayerImport &s, const QStringList &lines
         result.refused = true;
         return result;
     }
-    const QList<ReadLine> read = readLines(lines, s.international, result.passedOver);
+    const QList<ReadLine> read = readLines(lines, s.international, result.passedOver, result.shortLines);
     const QDate today = Now().date();
     const qsizetype batch = std::max(1, s.linesPerWrite);
     for (qsizetype start = 0; start < read.size(); start += batch) {

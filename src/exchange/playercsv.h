@@ -28,6 +28,7 @@ struct PlayerExport {
 struct PlayerExportResult {
     bool refused = false;  // the access level does not allow it
     qint64 read = 0;       // every player read, also those left out for want of a positive number
+    QStringList unwritable;  // the values written with "?" for what the code page lacks: "4711: First Name"
     QString failure;       // why the file could not be read or written
 };
 
@@ -47,6 +48,7 @@ struct PlayerImportResult {
     qint64 imported = 0;     // rows written
     qint64 lastPlayerId = 0; // the row written last, 0 when none
     QStringList passedOver;  // "line 3: ..." for every line that could not be read
+    QStringList shortLines;  // "line 4: stored with 5 fields, the rest left empty"
     QString failure;         // the database failure that stopped the run, naming the line
 };
 

@@ -15,6 +15,7 @@ const QString prefix = QStringLiteral("kv-");
 const QString extension = QStringLiteral(".txt");
 
 constexpr int PlayerFields = 9;  // the tenth, the old number, may be missing
+constexpr int MostPlayerFields = 10;
 constexpr int PointsFields = 2;
 
 // The date and extension that end a dated name: "-05-03-2009.txt".
@@ -104,6 +105,21 @@ QStringList SyncFileLines(const QList<SyncPlayer> &players, const QList<SyncPoin
     return lines;
 }
 
+QStringList UnwritableSyncValues(const QList<SyncPlayer> &players)
+{
+    QStringList notes;
+    for (const SyncPlayer &p : players) {
+        const QList<QPair<const char *, QString>> values = {
+            {"First Name", p.firstName}, {"Last Name", p.lastName}, {"Street", p.street},
+            {"Suburb", p.suburb},         {"Mobile", p.mobile},       {"Email", p.email},
+            {"Phone", p.phone},           {"Postcode", p.postcode},   {"Old Number", p.oldNumber}};
+        for (const auto &[field, value] : values)
+            if (InWindows1252(value) != value)
+                notes << UnwritableValueNote(p.number, QString::fromLatin1(field));
+    }
+    return notes;
+}
+
 bool IsCompleteSyncFile(const QByteArray &bytes)
 {
     return bytes.isEmpty() || bytes.endsWith('\r') || bytes.endsWith('\n');
@@ -133,6 +149,11 @@ SyncFileContents ReadSyncFile(const QString &text)
         const QStringList fields = data.split(u'^');
         if (fields.size() < (player ? PlayerFields : PointsFields)) {
             contents.passedOver.append({line, QStringLiteral("too few fields")});
+            continue;
+        }
+        // Its values would land in the wrong columns.
+        if (fields.size() > (player ? MostPlayerFields : PointsFields)) {
+            contents.passedOver.append({line, QStringLiteral("too many fields")});
             continue;
         }
         const QString record = lines[i - 1] + u'\n' + data;

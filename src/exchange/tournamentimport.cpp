@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -201,8 +202,8 @@ private:
         const FppOutcome fpp = ComputeFpp(sale);
         const QVariant amount = QVariant::fromValue(buyIn);
         m_c.exec(QStringLiteral("UPDATE players SET last_tournament_play_date = ?, last_tournament_id = ?, "
-                                "last_tournament_buyin = ?, points = points + ?, "
-                                "total_buyin_to_date = total_buyin_to_date + ?, "
+                                "last_tournament_buyin = ?, points = COALESCE(points, 0) + ?, "
+                                "total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
                                 "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
                  {Now().date(), m_t.id, amount, static_cast<double>(m_t.points), amount, fpp.points, player.id});
         const qint64 balance =
@@ -500,10 +501,10 @@ qint64 AddImportedPlayer(db::Connection &c, const QString &first, const QString 
     row.set(QStringLiteral("gender"), QStringLiteral("Male"))
         .set(QStringLiteral("source"), QStringLiteral("Import"))
         .set(QStringLiteral("dob"), QDate(today.year() - 18, 1, 1))
-        .set(QStringLiteral("fpp_points"), 0)
         .set(QStringLiteral("soundex"), NameKey(firstName, lastName))
         .set(QStringLiteral("last_update_date"), today)
         .set(QStringLiteral("last_update_type"), QStringLiteral("EDIT"));
+    SetNewPlayerTotals(row);
     return c.insert(QStringLiteral("players"), row);
 }
 
@@ -529,5 +530,9 @@ void RejectReport(const QString &path, const QString &title, const QString &tour
         lines << cells.join(u',');
     }
     lines << QString();
-    WriteFileAtomically(path, WindowsTextFile(lines));
+    // People open the report: a name the code page cannot carry goes out whole, in UTF-8 with the
+    // byte-order mark that tells their programs so.
+    const bool fits = std::all_of(lines.cbegin(), lines.cend(), [](const QString &line) { return InWindows1252(line) == line; });
+    WriteFileAtomically(path, fits ? WindowsTextFile(lines)
+                                   : "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
 }

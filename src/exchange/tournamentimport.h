@@ -62,6 +62,8 @@ qint64 AddImportedPlayer(db::Connection &connection, const QString &first, const
 QString RejectCell(const QString &text);
 
 // Writes the report whole: the title, the tournament, an empty line, the header, one line per
-// reject (its fields and the reason), and an empty line. Throws std::runtime_error.
+// reject (its fields and the reason), and an empty line; in Windows-1252 with CR LF line ends, or
+// in UTF-8 with a byte-order mark when a character does not fit the code page. Throws
+// std::runtime_error.
 void RejectReport(const QString &path, const QString &title, const QString &tournament, const QString &header,
                   const QList<ImportReject> &rejects);

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The player number of the walk-in.
+constexpr qint64 WalkInNumber = 1;
+
 // How many candidate numbers NextPlayerNumber reads at once.
 constexpr qint64 NumberWindow = 1000;
 
@@ -73,7 +76,7 @@ db::Row playerRow(const PlayerSave &save)
     if (!save.options.autoPlayerNo && numberChanged)
         row.set(QStringLiteral("player_number"), number);
     if (save.adding)
-        row.set(QStringLiteral("fpp_points"), 0);
+        SetNewPlayerTotals(row);
     row.set(QStringLiteral("soundex"),
             Soundex(QString(firstName).remove(u' ')) + Soundex(QString(lastName).remove(u' ')));
     return row;
@@ -210,11 +213,19 @@ bool NicknameExists(db::Connection &connection, const QString &nickname, qint64 
 {
     // A player's own row is no duplicate of itself, so changing only the capitals of one's own
     // nickname is allowed.
+    const db::Condition same = db::Dialect::equalsFolded(QStringLiteral("nickname_folded"), nickname.trimmed());
     return connection
-        .scalar(QStringLiteral("SELECT 1 FROM players WHERE %1 AND id <> ? LIMIT 1")
-                    .arg(connection.dialect().equalsIgnoringCase(QStringLiteral("nickname"))),
-                {nickname.trimmed(), exceptPlayerId})
+        .scalar(QStringLiteral("SELECT 1 FROM players WHERE %1 AND id <> ? LIMIT 1").arg(same.sql),
+                same.params + QVariantList{exceptPlayerId})
         .isValid();
+}
+
+void SetNewPlayerTotals(db::Row &row)
+{
+    row.set(QStringLiteral("points"), 0)
+        .set(QStringLiteral("total_buyin_to_date"), Currency())
+        .set(QStringLiteral("total_prizes_to_date"), Currency())
+        .set(QStringLiteral("fpp_points"), 0);
 }
 
 qint64 NextPlayerNumber(db::Connection &connection)
@@ -224,7 +235,8 @@ qint64 NextPlayerNumber(db::Connection &connection)
     if (!counter.next())
         throw db::DbError(QStringLiteral("The playernumber table holds no row."));
     const qint64 counterId = counter.integer(QStringLiteral("id"));
-    qint64 candidate = counter.integer(QStringLiteral("player_number")) + 1;
+    // "1" stands for the walk-in, whom the desk sells without any entry check: never a player's.
+    qint64 candidate = std::max<qint64>(counter.integer(QStringLiteral("player_number")) + 1, WalkInNumber + 1);
     // The numbers in use are read a window at a time, so a long run of them costs few queries. A
     // window holds numbers of one length, which compare as texts as they do as numbers.
     for (;;) {

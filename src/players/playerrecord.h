@@ -98,8 +98,13 @@ bool PlayerNumberExists(db::Connection &connection, const QString &text);
 // Whether a player other than exceptPlayerId has the nickname (trimmed), without regard to case.
 bool NicknameExists(db::Connection &connection, const QString &nickname, qint64 exceptPlayerId = 0);
 
-// Issues the next automatic player number: the counter in playernumber plus one, stepped past
-// numbers in use, written back to the counter. Run it inside the write session of the save.
+// Sets the running totals of a new player's row to 0 (points, buy-ins, prizes, frequent-player
+// points): every path that adds a player calls it, so the sales and prizes have totals to add to.
+void SetNewPlayerTotals(db::Row &row);
+
+// Issues the next automatic player number: the counter in playernumber plus one (never "1", the
+// walk-in's), stepped past numbers in use (compared by value), written back to the counter. Run it
+// inside the write session of the save.
 qint64 NextPlayerNumber(db::Connection &connection);
 
 // After an edit that changed the name (not only its capitals or blanks): the new name, first

@@ -204,8 +204,8 @@ private:
         sold.fppBalance = m_c.scalar(QStringLiteral("SELECT fpp_points FROM players WHERE id = ?"), {m_sale.playerId})
                               .toLongLong();
         if (!m_sale.isSingleTableSale())
-            m_c.exec(QStringLiteral("UPDATE tournament SET total_collected = total_collected + ?, "
-                                    "no_of_entries = no_of_entries + 1 WHERE id = ?"),
+            m_c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ?, "
+                                    "no_of_entries = COALESCE(no_of_entries, 0) + 1 WHERE id = ?"),
                      {QVariant::fromValue(m_sale.saleAmount()), m_sale.tournamentId});
         m_c.insert(QStringLiteral("transactions"), journalRow(sold));
         if (m_sale.qualifierId > 0)
@@ -251,12 +251,12 @@ private:
         const QDate today = Now().date();
         if (m_sale.isSingleTableSale())
             return m_c.exec(QStringLiteral("UPDATE players SET last_single_play_date = ?, last_single_id = ?, "
-                                           "last_single_buyin = ?, total_buyin_to_date = total_buyin_to_date + ?, "
+                                           "last_single_buyin = ?, total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
                                            "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
                             {today, m_table->id, cost, amount, m_fpp.points, m_sale.playerId}) == 1;
         return m_c.exec(QStringLiteral("UPDATE players SET last_tournament_play_date = ?, last_tournament_id = ?, "
-                                       "last_tournament_buyin = ?, points = points + ?, "
-                                       "total_buyin_to_date = total_buyin_to_date + ?, "
+                                       "last_tournament_buyin = ?, points = COALESCE(points, 0) + ?, "
+                                       "total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
                                        "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
                         {today, m_sale.tournamentId, cost, static_cast<double>(m_tournament->points), amount,
                          m_fpp.points, m_sale.playerId}) == 1;

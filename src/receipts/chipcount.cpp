@@ -77,8 +77,8 @@ Step enterInSession(WriteSession &session, const ChipCountEntry &entry)
     slip.chips = entry.chips;
     slip.playerName = entry.playerName;
     slip.playerNumber = entry.playerNumber;
-    c.exec(QStringLiteral("UPDATE tournament SET total_collected = total_collected + ?, "
-                          "no_of_entries = no_of_entries + 1 WHERE id = ?"),
+    c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ?, "
+                          "no_of_entries = COALESCE(no_of_entries, 0) + 1 WHERE id = ?"),
            {QVariant::fromValue(Currency::fromWhole(entry.chips)), t->id});
     db::Row row;
     row.set(QStringLiteral("transaction_no"), slip.receiptNo)

@@ -67,7 +67,7 @@ db::Row tournamentPart(db::Connection &c, const TournamentRecord &t, qint64 rece
 
 void addToTotalCollected(db::Connection &c, qint64 tournamentId, Currency amount)
 {
-    c.exec(QStringLiteral("UPDATE tournament SET total_collected = total_collected + ? WHERE id = ?"),
+    c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ? WHERE id = ?"),
            {QVariant::fromValue(amount), tournamentId});
 }
 

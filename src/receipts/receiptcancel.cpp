@@ -155,9 +155,10 @@ private:
         if (m_row.stored.type == prizeType)
             return reversePrize();
         if (m_row.stored.type == receiptType) {
-            // An empty sum stays empty; the row's empty points count as 0.
-            const int players = m_c.exec(QStringLiteral("UPDATE players SET total_buyin_to_date = total_buyin_to_date - ?, "
-                                                        "points = points - ?, fpp_points = fpp_points - ? WHERE id = ?"),
+            // An empty total counts as 0, as do the row's empty points.
+            const int players = m_c.exec(QStringLiteral("UPDATE players SET total_buyin_to_date = COALESCE(total_buyin_to_date, 0) - ?, "
+                                                        "points = COALESCE(points, 0) - ?, "
+                                                        "fpp_points = COALESCE(fpp_points, 0) - ? WHERE id = ?"),
                                          {QVariant::fromValue(m_row.stored.amount), m_points, m_fppPoints, m_row.playerId});
             if (players != 1)
                 return playerGone();
@@ -188,9 +189,10 @@ private:
     {
         const bool entry = takesSeat(m_row.stored.type);
         const Currency taken = m_row.stored.type == chipCountType ? Currency::fromWhole(m_chips) : m_row.stored.amount;
-        const QString sql = entry ? QStringLiteral("UPDATE tournament SET total_collected = total_collected - ?, "
-                                                   "no_of_entries = no_of_entries - 1 WHERE id = ?")
-                                  : QStringLiteral("UPDATE tournament SET total_collected = total_collected - ? WHERE id = ?");
+        const QString sql = entry ? QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) - ?, "
+                                                   "no_of_entries = COALESCE(no_of_entries, 0) - 1 WHERE id = ?")
+                                  : QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) - ? "
+                                                   "WHERE id = ?");
         if (m_c.exec(sql, {QVariant::fromValue(taken), m_row.stored.tournamentId}) != 1)
             return refusal(CancelRefusal::TournamentGone, QStringLiteral("The tournament of this receipt no longer exists."));
         readPrintSwitch();
@@ -208,8 +210,8 @@ private:
     // longer hold it; the date and amount of the player's last prize stay.
     Check reversePrize()
     {
-        const int players = m_c.exec(QStringLiteral("UPDATE players SET total_prizes_to_date = total_prizes_to_date - ?, "
-                                                    "points = points - ? WHERE id = ?"),
+        const int players = m_c.exec(QStringLiteral("UPDATE players SET total_prizes_to_date = COALESCE(total_prizes_to_date, 0) - ?, "
+                                                    "points = COALESCE(points, 0) - ? WHERE id = ?"),
                                      {QVariant::fromValue(m_row.stored.amount), m_points, m_row.playerId});
         if (players != 1)
             return playerGone();

@@ -112,10 +112,16 @@ void ListSnapshot::Search(db::Connection &connection, int column, const QString 
         read(connection, {}, {c}, ShownMatch{c, shownPattern(typed)});
         return;
     }
+    const QString pattern = db::Dialect::searchPattern(typed);
+    // A searched column of the register by its stored folded text, which its index serves.
+    if (const QString folded = db::FoldedColumn(m_table, searched.field); !folded.isEmpty()) {
+        read(connection, connection.dialect().likeFolded(folded, pattern), {c});
+        return;
+    }
     // A text column is matched bare, so that its search index serves; any other by its text.
     const bool bare = searched.kind == ListColumn::Text || searched.kind == ListColumn::Digits;
     const QString matched = bare ? searched.field : QStringLiteral("CAST(%1 AS TEXT)").arg(searched.field);
-    read(connection, connection.dialect().likeIgnoringCase(matched, db::Dialect::searchPattern(typed)), {c});
+    read(connection, connection.dialect().likeIgnoringCase(matched, pattern), {c});
 }
 
 void ListSnapshot::Select(db::Connection &connection, const QString &condition, const QVariantList &params,

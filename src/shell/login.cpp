@@ -52,36 +52,65 @@ bool passwordMatches(const QString &stored, const QString &compared)
     return !plain.isEmpty() && plain == compared;
 }
 
-// Stamps the login in one write operation that reads the row again: the password must still match
-// (another workstation may have changed it meanwhile), and a plain one is replaced by its hash in the
-// same step, so it is accepted once.
-bool stampLogin(qint32 staffId, const QString &compared, const QString &stamp)
-{
-    const auto outcome = RunWrite<Nothing, Nothing>([&](WriteSession &session) -> WriteStep<Nothing, Nothing> {
-        const Refusal<Nothing> noMatch;
-        db::Connection &c = session.connection();
-        const std::optional<StaffLogin> member = activeMember(c, staffId);
-        if (!member || !passwordMatches(member->password, compared))
-            return noMatch;
-        db::Row changes;
-        changes.set(QStringLiteral("lastlogin"), stamp);
-        if (!IsPasswordHash(member->password))
-            changes.set(QStringLiteral("password"), HashPassword(compared));
-        if (c.update(QStringLiteral("staff"), changes, QStringLiteral("id = ?"), {staffId}) != 1)
-            return noMatch;
-        return Nothing();
-    });
-    if (outcome.status == WriteStatus::Failed)
-        throw db::DbError(outcome.failure);
-    return outcome.done();
-}
+// The master password as the first config row holds it: a hash, or a plain text the site set on
+// the database; none when the column is missing.
+struct StoredMaster {
+    qint64 configId = 0;
+    QString password;
+};
 
-bool masterPasswordMatches(db::Connection &connection, const QString &typed)
+std::optional<StoredMaster> storedMaster(db::Connection &connection)
 {
     db::Query row = connection.select(QStringLiteral("SELECT * FROM config ORDER BY id"));
     if (!row.next() || !row.hasColumn(QStringLiteral("master_password")))
+        return std::nullopt;
+    return StoredMaster{row.integer(QStringLiteral("id")), row.text(QStringLiteral("master_password"))};
+}
+
+// Whether the text exactly as typed is the master password (a blank plain one never matches).
+bool masterPasswordMatches(const std::optional<StoredMaster> &master, const QString &typed)
+{
+    if (!master)
         return false;
-    return VerifyPassword(typed, row.text(QStringLiteral("master_password")));
+    if (IsPasswordHash(master->password))
+        return VerifyPassword(typed, master->password);
+    return !master->password.isEmpty() && master->password == typed;
+}
+
+// What the login's write operation found still true in its session.
+struct LoginWrite {
+    bool staff = false;   // the staff row was stamped
+    bool master = false;  // the plain master password was replaced by its hash
+};
+
+// The login's one write operation, which reads the rows again: a password must still match
+// (another workstation may have changed it meanwhile), and one stored as plain text is replaced by
+// its hash in the same step, so it is accepted once. It stamps the staff row when stampStaff, and
+// hashes the master password when plainMaster holds the typed text that matched it.
+LoginWrite recordLogin(bool stampStaff, qint32 staffId, const QString &compared, const QString &stamp,
+                       const QString &plainMaster)
+{
+    const auto outcome = RunWrite<LoginWrite, Nothing>([&](WriteSession &session) -> WriteStep<LoginWrite, Nothing> {
+        db::Connection &c = session.connection();
+        LoginWrite written;
+        const std::optional<StaffLogin> member = stampStaff ? activeMember(c, staffId) : std::nullopt;
+        if (member && passwordMatches(member->password, compared)) {
+            db::Row changes;
+            changes.set(QStringLiteral("lastlogin"), stamp);
+            if (!IsPasswordHash(member->password))
+                changes.set(QStringLiteral("password"), HashPassword(compared));
+            written.staff = c.update(QStringLiteral("staff"), changes, QStringLiteral("id = ?"), {staffId}) == 1;
+        }
+        const std::optional<StoredMaster> master = plainMaster.isNull() ? std::nullopt : storedMaster(c);
+        if (master && !IsPasswordHash(master->password) && masterPasswordMatches(master, plainMaster))
+            written.master = c.update(QStringLiteral("config"),
+                                      db::Row().set(QStringLiteral("master_password"), HashPassword(plainMaster)),
+                                      QStringLiteral("id = ?"), {master->configId}) == 1;
+        return written;
+    });
+    if (outcome.status == WriteStatus::Failed)
+        throw db::DbError(outcome.failure);
+    return outcome.value;
 }
 
 }  // namespace
@@ -104,20 +133,27 @@ LoginAttempt AttemptLogin(db::Connection &connection, qint32 staffId, const QStr
 {
     LoginAttempt attempt;
     const std::optional<StaffLogin> member = activeMember(connection, staffId);
-    if (member) {
-        const QString compared = typed.trimmed().toUpper();
-        const QString stamp = LastLoginText(now, mMain::Clock24Hour, mMain::DayMonthOrder);
-        // The stamp first, so that a failing write leaves nobody half logged in.
-        attempt.staff = passwordMatches(member->password, compared) && stampLogin(staffId, compared, stamp);
-        if (attempt.staff) {
-            mMain::StaffId = staffId;
-            mMain::StaffName = member->firstName.trimmed() + u' ' + member->lastName.trimmed();
-            mMain::AccessLevel = member->accessLevel;
-            mMain::AllPlayerFields = member->allPlayerFields;
-        }
+    const QString compared = typed.trimmed().toUpper();
+    const bool staffMatches = member && passwordMatches(member->password, compared);
+    const std::optional<StoredMaster> master = storedMaster(connection);
+    attempt.master = masterPasswordMatches(master, typed);
+    const bool plainMaster = attempt.master && !IsPasswordHash(master->password);
+    // The write first, so that a failing write leaves nobody half logged in.
+    if (staffMatches || plainMaster) {
+        const LoginWrite written =
+            recordLogin(staffMatches, staffId, compared, LastLoginText(now, mMain::Clock24Hour, mMain::DayMonthOrder),
+                        plainMaster ? typed : QString());
+        attempt.staff = written.staff;
+        if (plainMaster)
+            attempt.master = written.master;
     }
-    if (masterPasswordMatches(connection, typed)) {
-        attempt.master = true;
+    if (attempt.staff) {
+        mMain::StaffId = staffId;
+        mMain::StaffName = member->firstName.trimmed() + u' ' + member->lastName.trimmed();
+        mMain::AccessLevel = member->accessLevel;
+        mMain::AllPlayerFields = member->allPlayerFields;
+    }
+    if (attempt.master) {
         mMain::AccessLevel = 3;
         mMain::AllPlayerFields = true;
         if (!attempt.staff)

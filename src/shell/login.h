@@ -29,9 +29,10 @@ struct LoginAttempt {
 // One attempt for the chosen staff row with the typed password. A staff password matches when the
 // typed text, trimmed and upper-cased, gives the row's stored hash; a disabled row or one without a
 // stored password never matches. A password stored as plain text (databases carried over) matches
-// when it is the same trimmed and upper-cased; it is then replaced by its hash in a write session
-// of its own, so it is accepted as plain text once only. The master password (config.master_password) matches the text
-// exactly as typed. A staff match sets StaffId, StaffName, AccessLevel, AllPlayerFields and stamps
+// when it is the same trimmed and upper-cased. The master password (config.master_password) matches
+// the text exactly as typed, a hash or a plain text the site set on the database. A password stored
+// as plain text is replaced by its hash in the login's one write session, so it is accepted as plain
+// text once only. A staff match sets StaffId, StaffName, AccessLevel, AllPlayerFields and stamps
 // the row's lastlogin; a master match gives level 3 with all player fields, and names the user
 // "Master" unless the staff password matched too.
 LoginAttempt AttemptLogin(db::Connection &connection, qint32 staffId, const QString &typed,

@@ -247,14 +247,17 @@ void TestDatabaseLayer::prefixSearch()
     db::Connection c = database.connect();
     for (const char *name : {"O'Brien", "Obama", "Van_Dyke", "A\\B", "Åberg", "Özkaya-Lind", "émile", "Σωκράτης"})
         c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), QString::fromUtf8(name)));
-    const db::Condition match =
-        c.dialect().likeIgnoringCase(QStringLiteral("last_name"), db::Dialect::searchPattern(typed));
-    db::Query q = c.select(QStringLiteral("SELECT last_name FROM players WHERE ") + match.sql, match.params);
-    QStringList names;
-    while (q.next())
-        names << q.text(QStringLiteral("last_name"));
-    names.sort();  // by code point: the engines' orders of accented names differ
-    QCOMPARE(names, found);
+    // The text folded as the statement runs, and the stored folded text, find the same.
+    const QString pattern = db::Dialect::searchPattern(typed);
+    for (const db::Condition &match : {c.dialect().likeIgnoringCase(QStringLiteral("last_name"), pattern),
+                                       c.dialect().likeFolded(QStringLiteral("last_name_folded"), pattern)}) {
+        db::Query q = c.select(QStringLiteral("SELECT last_name FROM players WHERE ") + match.sql, match.params);
+        QStringList names;
+        while (q.next())
+            names << q.text(QStringLiteral("last_name"));
+        names.sort();  // by code point: the engines' orders of accented names differ
+        QCOMPARE(names, found);
+    }
 }
 
 // The searches of the register stay index-backed with their case folding.
@@ -285,12 +288,12 @@ void TestDatabaseLayer::searchesUseTheirIndexes()
                 lines << rows.value(column).toString();
         return lines.join(u'\n');
     };
-    const db::Condition prefix = c.dialect().likeIgnoringCase(QStringLiteral("last_name"), QStringLiteral("Öz%"));
-    QVERIFY2(plan(prefix.sql, prefix.params).contains(QStringLiteral("players_last_name_lower")),
+    const db::Condition prefix = c.dialect().likeFolded(QStringLiteral("last_name_folded"), QStringLiteral("Öz%"));
+    QVERIFY2(plan(prefix.sql, prefix.params).contains(QStringLiteral("players_last_name_folded")),
              qPrintable(plan(prefix.sql, prefix.params)));
-    const QString equal = c.dialect().equalsIgnoringCase(QStringLiteral("nickname"));
-    QVERIFY2(plan(equal, {QStringLiteral("Émile")}).contains(QStringLiteral("players_nickname_lower")),
-             qPrintable(plan(equal, {QStringLiteral("Émile")})));
+    const db::Condition equal = db::Dialect::equalsFolded(QStringLiteral("nickname_folded"), QStringLiteral("Émile"));
+    QVERIFY2(plan(equal.sql, equal.params).contains(QStringLiteral("players_nickname_folded")),
+             qPrintable(plan(equal.sql, equal.params)));
 }
 
 void TestDatabaseLayer::valueOfDigits_data()
@@ -331,11 +334,18 @@ void TestDatabaseLayer::equalIgnoringCase()
         c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QString::fromUtf8(name)));
     const QString sql = QStringLiteral("SELECT count(*) FROM players WHERE ") +
                         c.dialect().equalsIgnoringCase(QStringLiteral("nickname"));
-    QCOMPARE(c.scalar(sql, {QStringLiteral("d'ARCY")}).toInt(), 1);
-    QCOMPARE(c.scalar(sql, {QStringLiteral("D_ARCY")}).toInt(), 1);  // no pattern: "_" is itself
-    QCOMPARE(c.scalar(sql, {QStringLiteral("Darc")}).toInt(), 0);
-    QCOMPARE(c.scalar(sql, {QStringLiteral("Émile")}).toInt(), 1);
-    QCOMPARE(c.scalar(sql, {QStringLiteral("Emile")}).toInt(), 0);  // an accent is a letter of its own
+    // As the statement folds the text, and by the stored folded text.
+    const auto count = [&](const QString &typed) {
+        const db::Condition stored = db::Dialect::equalsFolded(QStringLiteral("nickname_folded"), typed);
+        const int folded = c.scalar(QStringLiteral("SELECT count(*) FROM players WHERE ") + stored.sql, stored.params).toInt();
+        const int found = c.scalar(sql, {typed}).toInt();
+        return found == folded ? found : -1;
+    };
+    QCOMPARE(count(QStringLiteral("d'ARCY")), 1);
+    QCOMPARE(count(QStringLiteral("D_ARCY")), 1);  // no pattern: "_" is itself
+    QCOMPARE(count(QStringLiteral("Darc")), 0);
+    QCOMPARE(count(QStringLiteral("Émile")), 1);
+    QCOMPARE(count(QStringLiteral("Emile")), 0);  // an accent is a letter of its own
 }
 
 void TestDatabaseLayer::moneySumsAreExact()

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using testsupport::TestDatabase;
@@ -203,6 +205,7 @@ private Q_SLOTS:
     void edgeCases_data();
     void edgeCases();
     void soundexOfNullNames();
+    void oldRegisterIsMended();
     void failureLeavesDatabaseAsItWas();
     void masterPassword_data();
     void masterPassword();
@@ -466,6 +469,71 @@ void TestUpgrade::soundexOfNullNames()
     }
     QCOMPARE(count(c, QStringLiteral("SELECT sum(fpp_points) FROM players")), 0);
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM players WHERE fpp_points = 0")), players.size());
+}
+
+// A register of an older start: names without their folded text (its columns missing, then a row
+// written by another tool), empty running totals and, on SQLite, an index on the folding function
+// that only this program defines. The upgrade leaves a file that a plain SQLite connection checks
+// and reads.
+void TestUpgrade::oldRegisterIsMended()
+{
+    TestDatabase database;
+    QTemporaryDir files;
+    mMain::FilePath = files.path() + QLatin1Char('/');
+    const QString players = QStringLiteral("players");
+    const bool lite = database.engine() == db::Engine::SQLite;
+    {
+        db::Connection c = database.connect();
+        c.insert(players, db::Row()
+                              .set(QStringLiteral("first_name"), QStringLiteral("Émile"))
+                              .set(QStringLiteral("last_name"), QStringLiteral("ÖZKAYA"))
+                              .set(QStringLiteral("nickname"), QStringLiteral("Ζήνων"))
+                              .set(QStringLiteral("player_number"), QStringLiteral("007A")));
+        c.insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("event_name"), QStringLiteral("Old")));
+        for (const QString &searched : db::FoldedSearchColumns(players))
+            c.execUnprepared(QStringLiteral("ALTER TABLE players DROP COLUMN ") + db::FoldedColumn(players, searched));
+        if (lite)
+            c.execUnprepared(QStringLiteral("CREATE INDEX players_last_name_lower ON players (unicode_lower(last_name))"));
+    }
+    QVERIFY(!runUpgrade(QString()).ended);
+    database.connect().exec(QStringLiteral("INSERT INTO players (first_name, last_name) VALUES (?, ?)"),
+                            {QStringLiteral("ÅSA"), QStringLiteral("Lind")});
+    QVERIFY(!runUpgrade(mMain::ProgramVersion()).ended);
+
+    db::Connection c = database.connect();
+    db::Query rows = c.select(QStringLiteral("SELECT * FROM players ORDER BY id"));
+    const QList<QStringList> folded{{"émile", "özkaya", "ζήνων", "007a"}, {"åsa", "lind", QString(), QString()}};
+    for (const QStringList &names : folded) {
+        QVERIFY(rows.next());
+        for (int n = 0; n < names.size(); ++n) {
+            const QString column = db::FoldedColumn(players, db::FoldedSearchColumns(players).at(n));
+            QCOMPARE(rows.isNull(column), names[n].isNull());
+            QCOMPARE(rows.text(column), names[n]);
+        }
+        for (const char *total : {"points", "total_buyin_to_date", "total_prizes_to_date", "fpp_points"}) {
+            QVERIFY(!rows.isNull(QString::fromLatin1(total)));
+            QCOMPARE(rows.integer(QString::fromLatin1(total)), 0);
+        }
+    }
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM tournament WHERE total_collected = 0 AND no_of_entries = 0")), 1);
+    if (!lite)
+        return;
+
+    // No function of ours on this connection, as in the sqlite3 shell or a backup script.
+    {
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        plain.setDatabaseName(database.settings().database);
+        QVERIFY(plain.open());
+        QSqlQuery check(plain);
+        QVERIFY(check.exec(QStringLiteral("PRAGMA integrity_check")));
+        QVERIFY(check.next());
+        QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+        QSqlQuery read(plain);
+        QVERIFY(read.exec(QStringLiteral("SELECT count(*) FROM players WHERE last_name_folded = 'lind'")));
+        QVERIFY(read.next());
+        QCOMPARE(read.value(0).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 }
 
 void TestUpgrade::failureLeavesDatabaseAsItWas()

@@ -188,6 +188,7 @@ private Q_SLOTS:
     void roundTrip();
     void incomingFiles_data();
     void incomingFiles();
+    void namesBeyondTheCodePage();
     void failureMidFileThenOneCredit();
     void changeAfterARunGoesWithTheNext();
     void venueFiltering();
@@ -348,7 +349,8 @@ void TestDataSync::incomingFiles_data()
     QTest::newRow("empty") << QByteArray() << QStringList{"55 Known Player 0"} << QStringList() << true;
     QTest::newRow("cut short") << QByteArray("<player>\r\n123^ann^lee^^^^^^^\r\n<fpp>\r\n123^5")
                                << QStringList{"55 Known Player 0"}
-                               << QStringList{name + QStringLiteral(": not complete yet, left for the next run")}
+                               << QStringList{name + QStringLiteral(": cut short (it ends in the middle of a line), "
+                                                                    "not imported")}
                                << false;
     QTest::newRow("repeated record") << QByteArray("<fpp>\r\n55^5\r\n<fpp>\r\n55^5\r\n<fpp>\r\n55^6\r\n")
                                      << QStringList{"55 Known Player 11"}
@@ -384,9 +386,11 @@ void TestDataSync::incomingFiles_data()
                        note(QStringLiteral("10: points not a whole number above 0")),
                        note(QStringLiteral("12: no player number"))}
         << true;
-    // A file from a venue whose values held "^": the fields shift, the extra ones are dropped.
-    QTest::newRow("^ in a value") << QByteArray("<player>\r\n55^known^player^Unit 4^B^town^^^^^\r\n")
-                                  << QStringList{"55 Known Player 0"} << QStringList() << true;
+    // A file from a venue whose values held "^": the values would land in the wrong columns.
+    QTest::newRow("too many fields")
+        << QByteArray("<player>\r\n55^kim^player^Unit 4^B^town^^^^^\r\n<fpp>\r\n55^5^9\r\n<fpp>\r\n55^2\r\n")
+        << QStringList{"55 Known Player 2"}
+        << QStringList{note(QStringLiteral("2: too many fields")), note(QStringLiteral("4: too many fields"))} << true;
 }
 
 void TestDataSync::incomingFiles()
@@ -412,8 +416,30 @@ void TestDataSync::incomingFiles()
     QCOMPARE(c.scalar(QStringLiteral("SELECT COALESCE(sum(fpp_points), 0) FROM transactions WHERE type = 'Points'"))
                  .toLongLong(),
              c.scalar(QStringLiteral("SELECT COALESCE(sum(fpp_points), 0) FROM players")).toLongLong());
-    if (QTest::currentDataTag() == QLatin1String("^ in a value"))
-        QCOMPARE(c.scalar(QStringLiteral("SELECT suburb FROM players")).toString(), QStringLiteral("B"));
+}
+
+// A name the code page cannot carry goes out with "?" and is listed; the "?" copy that comes back
+// never replaces it, while a real change beside it is taken.
+void TestDataSync::namesBeyondTheCodePage()
+{
+    Venue harbour(QStringLiteral("Harbour"));
+    {
+        db::Connection c = harbour.use();
+        addPlayer(c, QStringLiteral("56"), QStringLiteral("Ζωή"), QStringLiteral("Łukasz"));
+        addPlayer(c, QStringLiteral("57"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    }
+    QCOMPARE(lastText(runSync(harbour, m_folder)),
+             DataSyncCompletedText({}, {QStringLiteral("56: First Name"), QStringLiteral("56: Last Name")}));
+    QCOMPARE(readFile(harbour.outFile()),
+             QByteArray("<player>\r\n56^???^?ukasz^^^^^^^\r\n<player>\r\n57^Ann^Lee^^^^^^^\r\n"));
+
+    writeFile(m_folder + QStringLiteral("/kv-Quay-04-03-2026.txt"),
+              "<player>\r\n56^???^?ukasz^1 main st^^^^^^\r\n<player>\r\n57^Anne^Lee^^^^^^^\r\n");
+    QCOMPARE(lastText(runSync(harbour, m_folder)), QStringLiteral("DataSync completed"));
+    db::Connection c = harbour.use();
+    QCOMPARE(::players(c), (QStringList{"56 Ζωή Łukasz 0", "57 Anne Lee 0"}));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT street FROM players WHERE player_number = '56'")).toString(),
+             QStringLiteral("1 Main St"));
 }
 
 void TestDataSync::failureMidFileThenOneCredit()

@@ -109,11 +109,11 @@ void TestPlayerCsv::exportLayouts_data()
     QTest::newRow("domestic") << "OTHER"
                               << QByteArray("Member,First Name,Last Name,Email,Mobile,Street,Suburb,Postcode,Phone\r\n"
                                             "12,Ann,Lee,ann@x.com,0400,\"1 Main St, Apt 2\",Zo\xEB,2000,02 9\r\n"
-                                            "7,Bob,\"Say \"\"hi\"\"\",,,Line one  Line two,,,\r\n");
+                                            "7,Bob,\"Say \"\"hi\"\" ?\",,,Line one  Line two,,,\r\n");
     QTest::newRow("international") << "VELD"
                                    << QByteArray("Member,Alias,First Name,Last Name,Email,Mobile,Residence\r\n"
                                                  "12,Annie,Ann,Lee,ann@x.com,0400,\"1 Main St, Apt 2\"\r\n"
-                                                 "7,,Bob,\"Say \"\"hi\"\"\",,,Line one  Line two\r\n");
+                                                 "7,,Bob,\"Say \"\"hi\"\" ?\",,,Line one  Line two\r\n");
 }
 
 void TestPlayerCsv::exportLayouts()
@@ -138,7 +138,7 @@ void TestPlayerCsv::exportLayouts()
     c.insert(QStringLiteral("players"), db::Row()
                                             .set(QStringLiteral("player_number"), QStringLiteral("7"))
                                             .set(QStringLiteral("first_name"), QStringLiteral("Bob"))
-                                            .set(QStringLiteral("last_name"), QStringLiteral("Say \"hi\""))
+                                            .set(QStringLiteral("last_name"), QStringLiteral("Say \"hi\" \u2192"))
                                             .set(QStringLiteral("street"), QStringLiteral("Line one\r\nLine two")));
     const QString earlier = WriteBytes(m_files->path(), QStringLiteral("kivor.csv"), "an earlier export");
 
@@ -146,7 +146,9 @@ void TestPlayerCsv::exportLayouts()
 
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0].text, QStringLiteral("Ready to export 4 players"));
-    QCOMPARE(shown[1].text, QStringLiteral("4 players exported!\n\n") + earlier);
+    QCOMPARE(shown[1].text, QStringLiteral("4 players exported!\n\n") + earlier +
+                                QStringLiteral("\n\nThese values hold characters the file cannot carry and were "
+                                               "written with \"?\" for them:\n7: Last Name"));
     QCOMPARE(ReadBytes(earlier), file);
 }
 
@@ -168,13 +170,16 @@ void TestPlayerCsv::importDomestic_data()
     const QString updated = QStringLiteral("0042|Ann|Obrien|A5O165|SYNC|1 Main St");
     const QString added = QStringLiteral("5|Bob|van der Berg|B1V536|EDIT|");
     const QByteArray lines[] = {"42,ann,o'brien,1 MAIN ST,springfield,2000,0400 111,ANN@X.COM,02 9999", "5,bob,van der berg"};
+    const QString shortLines = QStringLiteral("\n\nThese lines had fewer fields than the layout:\n");
     for (const char *end : {"\r\n", "\n", "\r"})
         QTest::newRow(end[0] == '\n' ? "LF" : end[1] ? "CRLF" : "CR")
-            << lines[0] + end + lines[1] + end << QStringList{updated, added} << "2 players imported!";
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "5,Jos\xC3\xA9,M\xC3\xBCller\r\n")
+            << lines[0] + end + lines[1] + end << QStringList{updated, added}
+            << "2 players imported!" + shortLines + "line 2: stored with 3 fields, the rest left empty";
+    const QString oneShort = "1 players imported!" + shortLines + "line 1: stored with 3 fields, the rest left empty";
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "5,Jos\xC3\xA9,M\xC3\xBCller,,,,,,\r\n")
                                     << QStringList{existing, "5|José|Muller|J2M46|EDIT|"} << "1 players imported!";
     QTest::newRow("Windows-1252") << QByteArray("5,Jos\xE9,M\xFCller")
-                                  << QStringList{existing, "5|José|Muller|J2M46|EDIT|"} << "1 players imported!";
+                                  << QStringList{existing, "5|José|Muller|J2M46|EDIT|"} << oneShort;
     QTest::newRow("lines that cannot be read")
         << QByteArray("Member,First Name,Last Name\r\n\r\n6,only two\r\n7,\"smith, john\",lee\r\n"
                       "8,\"never closed,x\r\n9,ok,fine\r\n0,zero,number\r\n12a,text,number\r\n")
@@ -184,8 +189,10 @@ void TestPlayerCsv::importDomestic_data()
            "line 3: fewer than three fields\n"
            "line 5: a quote is never closed\n"
            "line 7: the player number is not a whole number above 0\n"
-           "line 8: the player number is not a whole number above 0";
-    QTest::newRow("one number twice") << QByteArray("5,a,one\r\n005,b,two\r\n")
+           "line 8: the player number is not a whole number above 0" +
+               shortLines + "line 4: stored with 3 fields, the rest left empty\n"
+                            "line 6: stored with 3 fields, the rest left empty";
+    QTest::newRow("one number twice") << QByteArray("5,a,one,,,,,,\r\n005,b,two,,,,,,\r\n")
                                       << QStringList{existing, "5|B|Two|BT|EDIT|"} << "2 players imported!";
 }
 
@@ -226,7 +233,8 @@ void TestPlayerCsv::importInternational()
 
     const QList<ShownMessage> shown = runImport(path);
 
-    QCOMPARE(shown.last().text, QStringLiteral("3 players imported!"));
+    QCOMPARE(shown.last().text, QStringLiteral("3 players imported!\n\nThese lines had fewer fields than the layout:\n"
+                                               "line 3: stored with 3 fields, the rest left empty"));
     QCOMPARE(Players(c, {QStringLiteral("nickname"), QStringLiteral("email"), QStringLiteral("street"),
                          QStringLiteral("gender"), QStringLiteral("source")}),
              QStringList({"11|Has|Eleven|||||",

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void failureInTheMiddleOfALine();
     void rejectCells_data();
     void rejectCells();
+    void rejectReportKeepsEveryName();
     void salesDuringAnImport();
 
 private:
@@ -276,9 +277,9 @@ void TestTournamentImport::qualifiers()
                  .replaceInStrings(QStringLiteral("false"), c.engine() == db::Engine::SQLite ? QStringLiteral("0")
                                                                                              : QStringLiteral("false")));
     QCOMPARE(Players(c, {QStringLiteral("source"), QStringLiteral("gender"), QStringLiteral("soundex")}).last(),
-             QStringLiteral("1|New|Operson|Import|Male|NO162"));
+             QStringLiteral("2|New|Operson|Import|Male|NO162"));  // "1" is the walk-in's
     QVERIFY(c.scalar(QStringLiteral("SELECT consent_signed FROM players WHERE id = ?"), {added}).isNull());
-    QCOMPARE(Count(c, QStringLiteral("SELECT player_number FROM playernumber")), 1);
+    QCOMPARE(Count(c, QStringLiteral("SELECT player_number FROM playernumber")), 2);
 }
 
 void TestTournamentImport::results()
@@ -416,6 +417,22 @@ void TestTournamentImport::rejectCells()
     QFETCH(QString, text);
     QFETCH(QString, cell);
     QCOMPARE(RejectCell(text), cell);
+}
+
+// People open the report: a name beyond the code page goes out whole in UTF-8 with its mark; one
+// within it stays in Windows-1252.
+void TestTournamentImport::rejectReportKeepsEveryName()
+{
+    const QString path = m_folder->filePath(QStringLiteral("reject.csv"));
+    const auto report = [&path](const QString &name) {
+        RejectReport(path, QStringLiteral("QUALIFIERS NOT IMPORTED"), QStringLiteral("Sunday"),
+                     QStringLiteral("Player Name,Comment"), {{{name}, QStringLiteral("Already imported")}});
+        return ReadBytes(path);
+    };
+    const QByteArray lines = "QUALIFIERS NOT IMPORTED\r\nSunday\r\n\r\nPlayer Name,Comment\r\n";
+    QCOMPARE(report(QStringLiteral("José Lee")), lines + "Jos\xE9 Lee,Already imported\r\n\r\n");
+    QCOMPARE(report(QStringLiteral("José Ζωή")),
+             "\xEF\xBB\xBF" + lines + "Jos\xC3\xA9 \xCE\x96\xCF\x89\xCE\xAE,Already imported\r\n\r\n");
 }
 
 void TestTournamentImport::salesDuringAnImport()

@@ -135,7 +135,9 @@ void TestPlayerRules::nextPlayerNumber_data()
     QTest::addColumn<qint64>("issued");
     QTest::newRow("skips numbers in use, 0102 is 102") << qint64(100) << QStringList{"101", "0102", "104"} << qint64(103);
     QTest::newRow("nothing above the counter") << qint64(100) << QStringList{"5", "100"} << qint64(101);
-    QTest::newRow("texts that are no number are no use") << qint64(0) << QStringList{"1a", "", "x"} << qint64(1);
+    QTest::newRow("texts that are no number are no use") << qint64(10) << QStringList{"11a", "", "x"} << qint64(11);
+    QTest::newRow("a fresh register: 1 is the walk-in's") << qint64(0) << QStringList{} << qint64(2);
+    QTest::newRow("imported numbers the counter never saw") << qint64(0) << QStringList{"02", "3"} << qint64(4);
     QStringList run;
     for (int n = 1; n <= 2500; ++n)
         run << QString::number(n);
@@ -276,7 +278,9 @@ void TestPlayerRules::workstationsAddingAtOnce()
     QCOMPARE(nicknames, players);
     if (mode == QLatin1String("auto")) {
         QCOMPARE(stored, workstations * each);
-        QCOMPARE(c.scalar(QStringLiteral("SELECT player_number FROM playernumber")).toLongLong(), qint64(workstations * each));
+        // Past "1", the walk-in's number.
+        QCOMPARE(c.scalar(QStringLiteral("SELECT player_number FROM playernumber")).toLongLong(),
+                 qint64(workstations * each + 1));
     } else {
         QCOMPARE(stored, each);  // each number once, whoever came first
         QCOMPARE(invalid, (workstations - 1) * each);

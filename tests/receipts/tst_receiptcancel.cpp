@@ -1,10 +1,16 @@
 // Cancelling receipts on both engines: every type in the reverse order of its sale with the
 // look-up leading the way, the seat after a bust and a resale, a second cancellation, the rows no
 // cancellation is defined for, a number held by several rows, a single table, a chip count, an
-// entry paid with points; and the desk driven as the cashier does it.
+// entry paid with points; the totals of a player made by each path; and the desk driven as the
+// cashier does it.
 #include "receipts/rebuyfixtures.h"
 #include "receipts/deskfixtures.h"
 
+#include "exchange/datasync.h"
+#include "exchange/playercsv.h"
+#include "exchange/syncfile.h"
+#include "exchange/tournamentimport.h"
+#include "players/playerrecord.h"
 #include "prizes/prizepayment.h"
 #include "prizes/prizepool.h"
 #include "receipts/chipcount.h"
@@ -81,12 +87,13 @@ struct PlayedGame {
     qint64 buyIn = 0, rebuy = 0, addon = 0, prize = 0;
 };
 
-PlayedGame PlayGame(db::Connection &c)
+// The game of the fixture's player "4711", or of the player given (made before the tournament).
+PlayedGame PlayGame(db::Connection &c, qint64 playerId = 0)
 {
     PlayedGame g;
+    g.playerId = playerId ? playerId : AddPlayer(c, QStringLiteral("4711"), QStringLiteral("Ann"), QStringLiteral("Lee"), 40);
     g.tournamentId = AddTournament(c);
     SetTerms(c, g.tournamentId, Terms());
-    g.playerId = AddPlayer(c, QStringLiteral("4711"), QStringLiteral("Ann"), QStringLiteral("Lee"), 40);
     g.qualifierId = AddQualifier(c, g.tournamentId, g.playerId, QStringLiteral("Ann"), QStringLiteral("Lee"));
     BuyInSale sale = TournamentSale(g.tournamentId, g.playerId, QStringLiteral("4711"));
     sale.qualifierId = g.qualifierId;
@@ -137,6 +144,8 @@ private Q_SLOTS:
     void refusedRows_data();
     void refusedRows();
     void singleTableChipCountAndPoints();
+    void totalsOfEveryNewPlayer_data();
+    void totalsOfEveryNewPlayer();
     void deskAsTheCashierUsesIt();
 
 private:
@@ -360,6 +369,82 @@ void TestReceiptCancel::singleTableChipCountAndPoints()
 // The cashier types the buy-in's number: the desk shows the add-on first with its message; the
 // prize question answered Cancel leaves the desk empty; No to the confirmation changes nothing;
 // Yes with the drawer ticked cancels, prints the slip with the kick and empties the desk.
+// The ways a player comes into the register; each answers the new player's id.
+enum class NewPlayerPath { Dialog, CsvImport, QualifierImport, Sync };
+
+qint64 MakePlayer(NewPlayerPath path, const QString &folder)
+{
+    switch (path) {
+    case NewPlayerPath::Dialog: {
+        PlayerSave save;
+        save.adding = true;
+        save.entries.firstName = QStringLiteral("Ann");
+        save.entries.lastName = QStringLiteral("Lee");
+        save.entries.playerNumber = QStringLiteral("4711");
+        save.options.accessLevel = 1;
+        return SavePlayerRecord(db::ReadConnection(), save).value;
+    }
+    case NewPlayerPath::CsvImport:
+        return ImportPlayers({3, false}, {QStringLiteral("4711,Ann,Lee")}).lastPlayerId;
+    case NewPlayerPath::QualifierImport: {
+        TournamentImportSettings settings;
+        settings.accessLevel = TournamentImportLevel;
+        db::Connection c;
+        const qint64 qualifying = AddTournament(c, {.name = QStringLiteral("Qualifier")});
+        return ImportQualifiers(settings, qualifying, {{QStringLiteral("ann lee")}}).lastPlayerId;
+    }
+    case NewPlayerPath::Sync: {
+        SyncSettings settings;
+        settings.accessLevel = 3;
+        settings.venue = QStringLiteral("Home");
+        settings.filesFolder = folder + u'/';
+        settings.today = QDate(2024, 5, 1);
+        const SyncPlayer ann{QStringLiteral("4711"), QStringLiteral("Ann"), QStringLiteral("Lee")};
+        const SyncFileContents file = ReadSyncFile(SyncFileLines({ann}, {}).join(u'\n') + u'\n');
+        ImportSyncFile(settings, QStringLiteral("kv-Harbour-01-05-2024.txt"), file, {}, QStringLiteral("1/1"));
+        return db::Connection().scalar(QStringLiteral("SELECT max(id) FROM players")).toLongLong();
+    }
+    }
+    return 0;
+}
+
+void TestReceiptCancel::totalsOfEveryNewPlayer_data()
+{
+    QTest::addColumn<NewPlayerPath>("path");
+    QTest::newRow("player dialog") << NewPlayerPath::Dialog;
+    QTest::newRow("player import") << NewPlayerPath::CsvImport;
+    QTest::newRow("qualifier import") << NewPlayerPath::QualifierImport;
+    QTest::newRow("venue sync") << NewPlayerPath::Sync;
+}
+
+// Every path writes the running totals as 0, so the buy-in, rebuy, add-on and prize add to them
+// and the cancellations take them back to 0, never to Null.
+void TestReceiptCancel::totalsOfEveryNewPlayer()
+{
+    QFETCH(NewPlayerPath, path);
+    const qint64 playerId = MakePlayer(path, m_database->folder());
+    QVERIFY(playerId > 0);
+    db::Connection c = m_database->connect();
+    const PlayerTotals none{Currency(), Currency(), 0, 0};
+    QCOMPARE(Totals(c, playerId), none);
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM players WHERE id = ? AND points IS NOT NULL AND "
+                                     "total_buyin_to_date IS NOT NULL AND total_prizes_to_date IS NOT NULL AND "
+                                     "fpp_points IS NOT NULL"),
+                   {playerId}),
+             1);
+
+    const PlayedGame g = PlayGame(c, playerId);
+    // 110 for the entry with its 25 points, 100 for first place with its 50; the rebuy (50) and the
+    // add-on (100) go to the tournament.
+    QCOMPARE(Totals(c, playerId), (PlayerTotals{Currency::fromWhole(110), Currency::fromWhole(100), 75, 0}));
+    QCOMPARE(TournamentTotals(c, g.tournamentId), (QPair<Currency, qint64>{Currency::fromWhole(260), 1}));
+
+    for (const qint64 receipt : {g.prize, g.addon, g.rebuy, g.buyIn})
+        QVERIFY(Cancel(receipt).done());
+    QCOMPARE(Totals(c, playerId), none);
+    QCOMPARE(TournamentTotals(c, g.tournamentId), (QPair<Currency, qint64>{Currency(), 0}));
+}
+
 void TestReceiptCancel::deskAsTheCashierUsesIt()
 {
     db::Connection c = m_database->connect();

@@ -213,9 +213,9 @@ void TestReceiptReprint::lateRegistration()
     db::Connection c = m_database->connect();
     const qint64 tournament = AddTournament(c);
     const qint64 player = AddPlayer(c, QStringLiteral("12"));
-    c.exec(QStringLiteral("UPDATE players SET nickname = ? WHERE id = ?"), {QStringLiteral("Dealer"), player});
+    c.update(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QStringLiteral("Dealer")), QStringLiteral("id = ?"), {player});
     const qint64 other = AddPlayer(c, QStringLiteral("13"), QStringLiteral("Bob"), QStringLiteral("Ray"));
-    c.exec(QStringLiteral("UPDATE players SET nickname = ? WHERE id = ?"), {QStringLiteral("Shark"), other});
+    c.update(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QStringLiteral("Shark")), QStringLiteral("id = ?"), {other});
     // Sold while the player had no number.
     const qint64 receipt = SellBuyIn(TournamentSale(tournament, player, QStringLiteral("0"))).value.receiptNo;
 

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void loginRules();
     void plainPasswordOnceThenHash_data();
     void plainPasswordOnceThenHash();
+    void plainMasterPasswordOnceThenHash();
     void menusByLevel_data();
     void menusByLevel();
     void failedSlotsAttemptStillCutsDown();
@@ -264,6 +265,49 @@ void TestLogin::plainPasswordOnceThenHash()
     QVERIFY(AttemptLogin(c, qint32(anna), typed).staff);
     QCOMPARE(password(), hash);
     QVERIFY(!AttemptLogin(c, qint32(anna), hash).staff);
+}
+
+// The site sets its own master password as plain text on the database; the first login with it
+// stores its hash instead.
+void TestLogin::plainMasterPasswordOnceThenHash()
+{
+    testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    const qint64 anna = addStaff(c, "Anna", "Smith", 1, "anna");
+    c.execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {QStringLiteral("Our Own 7")});
+    const auto stored = [&c] { return c.scalar(QStringLiteral("SELECT master_password FROM config")).toString(); };
+    const auto attempt = [&](const QString &typed) {
+        const mMain::ConnectionSettings settings = mMain::ConnectionString;
+        mMain::ResetState();
+        mMain::ConnectionString = settings;
+        return AttemptLogin(c, qint32(anna), typed);
+    };
+
+    // Exactly as typed: case and blanks count; the shipped one no longer opens.
+    for (const char *wrong : {"our own 7", "Our Own 7 ", "pinecot8"})
+        QVERIFY(!attempt(QString::fromLatin1(wrong)).good());
+    QCOMPARE(stored(), QStringLiteral("Our Own 7"));
+
+    const LoginAttempt first = attempt(QStringLiteral("Our Own 7"));
+    QVERIFY(first.master && !first.staff);
+    QCOMPARE(mMain::AccessLevel, qint16(3));
+    const QString hash = stored();
+    QVERIFY(IsPasswordHash(hash));
+    QVERIFY(VerifyPassword(QStringLiteral("Our Own 7"), hash));
+
+    // From then on a hash like the shipped one: it opens, stays, and its text is no password.
+    QVERIFY(attempt(QStringLiteral("Our Own 7")).master);
+    QCOMPARE(stored(), hash);
+    QVERIFY(!attempt(hash).good());
+
+    // A text that is both a staff password and the plain master password: one write stamps the
+    // staff row and stores the hash.
+    c.execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {QStringLiteral("ANNA")});
+    const LoginAttempt both = attempt(QStringLiteral("ANNA"));
+    QVERIFY(both.staff && both.master);
+    QVERIFY(VerifyPassword(QStringLiteral("ANNA"), stored()));
+    QVERIFY(!c.scalar(QStringLiteral("SELECT lastlogin FROM staff WHERE id = ?"), {anna}).toString().isEmpty());
 }
 
 void TestLogin::menusByLevel_data()
