@@ -381,21 +381,21 @@ qint64 MakePlayer(NewPlayerPath path, const QString &folder)
         save.entries.firstName = QStringLiteral("Ann");
         save.entries.lastName = QStringLiteral("Lee");
         save.entries.playerNumber = QStringLiteral("4711");
-        save.options.accessLevel = 1;
+        save.options.actor = {AccessLevel::Cashier};
         return SavePlayerRecord(db::ReadConnection(), save).value;
     }
     case NewPlayerPath::CsvImport:
-        return ImportPlayers({3, false}, {QStringLiteral("4711,Ann,Lee")}).lastPlayerId;
+        return ImportPlayers({{AccessLevel::Administrator}, false}, {QStringLiteral("4711,Ann,Lee")}).lastPlayerId;
     case NewPlayerPath::QualifierImport: {
         TournamentImportSettings settings;
-        settings.accessLevel = TournamentImportLevel;
+        settings.actor = {TournamentImportLevel};
         db::Connection c;
         const qint64 qualifying = AddTournament(c, {.name = QStringLiteral("Qualifier")});
         return ImportQualifiers(settings, qualifying, {{QStringLiteral("ann lee")}}).lastPlayerId;
     }
     case NewPlayerPath::Sync: {
         SyncSettings settings;
-        settings.accessLevel = 3;
+        settings.actor = {AccessLevel::Administrator};
         settings.venue = QStringLiteral("Home");
         settings.filesFolder = folder + u'/';
         settings.today = QDate(2024, 5, 1);
