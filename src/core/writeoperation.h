@@ -95,3 +95,15 @@ WriteOutcome<Value, Reason> RunWrite(const std::function<WriteStep<Value, Reason
         return Outcome::failed(error.description());
     }
 }
+
+// RunWrite for an operation that needs an access level: an actor below it is refused with
+// notAllowed and "Your security level does not allow you to <what>", before the lock is taken.
+template <typename Value, typename Reason>
+WriteOutcome<Value, Reason> RunWriteAs(const Actor &actor, AccessLevel needed, const QString &what, Reason notAllowed,
+                                       const std::function<WriteStep<Value, Reason>(WriteSession &)> &body,
+                                       LockWait wait = LockWait::AskToRetry)
+{
+    if (auto refusal = RequireLevel(actor, needed, what))
+        return WriteOutcome<Value, Reason>::refused(notAllowed, {*refusal});
+    return RunWrite<Value, Reason>(body, wait);
+}

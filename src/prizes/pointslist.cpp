@@ -32,10 +32,9 @@ using Step = WriteStep<Nothing, PointsRefusal>;
 Outcome runPointsChange(const Actor &actor, const std::function<Step(db::Connection &)> &change,
                         LockWait wait = LockWait::AskToRetry)
 {
-    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("change points lists")))
-        return Outcome::refused(PointsRefusal::NotAllowed, {*refusal});
-    return RunWrite<Nothing, PointsRefusal>([&change](WriteSession &session) { return change(session.connection()); },
-                                            wait);
+    return RunWriteAs<Nothing, PointsRefusal>(
+        actor, AccessLevel::Supervisor, QStringLiteral("change points lists"), PointsRefusal::NotAllowed,
+        [&change](WriteSession &session) { return change(session.connection()); }, wait);
 }
 
 }  // namespace

@@ -4,12 +4,13 @@ namespace {
 
 const QString seriesTable = QStringLiteral("pointstype");
 
+// Runs the change in a write session once the caller may keep points series.
 template <typename Value>
-std::optional<WriteOutcome<Value, SeriesRefusal>> refuseWithout(const Actor &actor)
+WriteOutcome<Value, SeriesRefusal> runSeriesChange(const Actor &actor,
+                                                   const std::function<WriteStep<Value, SeriesRefusal>(WriteSession &)> &change)
 {
-    if (auto refusal = RequireLevel(actor, AccessLevel::Administrator, QStringLiteral("change points series")))
-        return WriteOutcome<Value, SeriesRefusal>::refused(SeriesRefusal::NotAllowed, {*refusal});
-    return std::nullopt;
+    return RunWriteAs<Value, SeriesRefusal>(actor, AccessLevel::Administrator, QStringLiteral("change points series"),
+                                            SeriesRefusal::NotAllowed, change);
 }
 
 }  // namespace
@@ -25,9 +26,7 @@ QList<PointsSeries> LoadPointsSeries(db::Connection &connection)
 
 WriteOutcome<qint64, SeriesRefusal> SavePointsSeries(const PointsSeriesChange &change)
 {
-    if (auto refused = refuseWithout<qint64>(change.actor))
-        return *refused;
-    return RunWrite<qint64, SeriesRefusal>([&change](WriteSession &session) -> WriteStep<qint64, SeriesRefusal> {
+    return runSeriesChange<qint64>(change.actor, [&change](WriteSession &session) -> WriteStep<qint64, SeriesRefusal> {
         db::Connection &c = session.connection();
         const db::Row named = db::Row().set(QStringLiteral("points_name"), change.name);
         qint64 id = change.id;
@@ -42,9 +41,7 @@ WriteOutcome<qint64, SeriesRefusal> SavePointsSeries(const PointsSeriesChange &c
 
 WriteOutcome<Nothing, SeriesRefusal> DeletePointsSeries(const PointsSeriesChange &change)
 {
-    if (auto refused = refuseWithout<Nothing>(change.actor))
-        return *refused;
-    return RunWrite<Nothing, SeriesRefusal>([&change](WriteSession &session) -> WriteStep<Nothing, SeriesRefusal> {
+    return runSeriesChange<Nothing>(change.actor, [&change](WriteSession &session) -> WriteStep<Nothing, SeriesRefusal> {
         db::Connection &c = session.connection();
         if (c.scalar(QStringLiteral("SELECT 1 FROM transactions WHERE pointstype = ? LIMIT 1"), {change.id}).isValid())
             return Refusal<SeriesRefusal>{

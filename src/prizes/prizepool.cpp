@@ -52,10 +52,9 @@ WriteOutcome<Value, PrizeListRefusal> runPrizeListChange(
     const Actor &actor, const std::function<WriteStep<Value, PrizeListRefusal>(db::Connection &)> &change,
     LockWait wait = LockWait::AskToRetry)
 {
-    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("change prize lists")))
-        return WriteOutcome<Value, PrizeListRefusal>::refused(PrizeListRefusal::NotAllowed, {*refusal});
-    return RunWrite<Value, PrizeListRefusal>([&change](WriteSession &session) { return change(session.connection()); },
-                                             wait);
+    return RunWriteAs<Value, PrizeListRefusal>(
+        actor, AccessLevel::Supervisor, QStringLiteral("change prize lists"), PrizeListRefusal::NotAllowed,
+        [&change](WriteSession &session) { return change(session.connection()); }, wait);
 }
 
 // A sum over the journal rows of the tournament; Null (no rows) gives 0.

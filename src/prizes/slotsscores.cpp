@@ -23,10 +23,9 @@ using Step = WriteStep<Nothing, SlotsRefusal>;
 WriteOutcome<Nothing, SlotsRefusal> runScoresChange(const Actor &actor, const std::function<Step(db::Connection &)> &change,
                                                     LockWait wait = LockWait::AskToRetry)
 {
-    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("change scores")))
-        return WriteOutcome<Nothing, SlotsRefusal>::refused(SlotsRefusal::NotAllowed, {*refusal});
-    return RunWrite<Nothing, SlotsRefusal>([&change](WriteSession &session) { return change(session.connection()); },
-                                           wait);
+    return RunWriteAs<Nothing, SlotsRefusal>(
+        actor, AccessLevel::Supervisor, QStringLiteral("change scores"), SlotsRefusal::NotAllowed,
+        [&change](WriteSession &session) { return change(session.connection()); }, wait);
 }
 
 SlotsScore readScore(const db::Query &q)
