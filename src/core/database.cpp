@@ -204,6 +204,25 @@ QString ColumnList(const QStringList &names)
     return checked.join(QLatin1String(", "));
 }
 
+namespace {
+thread_local int fixtureWritesHeld = 0;
+}  // namespace
+
+FixtureWrites::FixtureWrites()
+{
+    ++fixtureWritesHeld;
+}
+
+FixtureWrites::~FixtureWrites()
+{
+    --fixtureWritesHeld;
+}
+
+bool FixtureWrites::heldOnThisThread()
+{
+    return fixtureWritesHeld > 0;
+}
+
 qint64 StatementsSent()
 {
     return statementsSent.loadRelaxed();

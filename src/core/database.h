@@ -254,6 +254,19 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;  // by their text
 };
 
+// Rows that tests, benchmarks and the build's tools lay out straight onto a connection as their
+// fixtures, outside any write session: while one is in scope on a thread, that thread's writes are
+// allowed on any connection. The program never takes it; its writes go through a write session.
+class FixtureWrites {
+public:
+    FixtureWrites();
+    ~FixtureWrites();
+    FixtureWrites(const FixtureWrites &) = delete;
+    FixtureWrites &operator=(const FixtureWrites &) = delete;
+
+    static bool heldOnThisThread();
+};
+
 // This thread's kept connection for reads, opened at its first use and kept while the settings
 // stay the same: screens and reports read without opening a connection each time. A read nested
 // inside another's unread rows gets a further kept connection. After a failed statement the next
