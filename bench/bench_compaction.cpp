@@ -2,6 +2,7 @@
 // been deleted, and prints the file's size before and after. PostgreSQL compacts itself.
 // Usage: bench_compaction DATABASE (an SQLite file; scripts/make-bench-database.sh makes one)
 #include "support/benchfigures.h"
+#include "support/testdb.h"
 
 #include "core/compaction.h"
 #include "core/database.h"
@@ -38,7 +39,7 @@ Figures compactCopy(const QString &database)
     {
         db::Connection c;
         c.useWriteAheadLog();
-        c.exec(QStringLiteral("DELETE FROM transactions WHERE id % 10 = ?"), {0});
+        testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM transactions WHERE id % 10 = ?"), {0});
     }
     QElapsedTimer clock;
     clock.start();

@@ -88,16 +88,16 @@ void bareWrite(db::Connection &c, int run)
             .set(QStringLiteral("last_update_type"), QStringLiteral("SYNC"))
             .set(QStringLiteral("soundex"), QStringLiteral("A5L"));
         if (i % 2) {
-            c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {1 + i * 7});
+            Fixture(c).update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {1 + i * 7});
         } else {
             row.set(QStringLiteral("player_number"), QString::number(2 * Players + run * Records + i));
-            c.insert(QStringLiteral("players"), row);
+            Fixture(c).insert(QStringLiteral("players"), row);
         }
     }
     for (int i = 0; i < Records; ++i) {
         const qint64 id = 1 + i * 9;
-        c.exec(QStringLiteral("UPDATE players SET fpp_points = fpp_points + ? WHERE id = ?"), {5, id});
-        c.insert(QStringLiteral("transactions"), db::Row()
+        Fixture(c).exec(QStringLiteral("UPDATE players SET fpp_points = fpp_points + ? WHERE id = ?"), {5, id});
+        Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                      .set(QStringLiteral("transaction_no"), i)
                                                      .set(QStringLiteral("player_id"), id)
                                                      .set(QStringLiteral("type"), QStringLiteral("Points"))

@@ -46,10 +46,10 @@ void fillRegister(db::Connection &c)
     c.execUnprepared(QStringLiteral("ANALYZE"));
 }
 
-qint64 addTournament(db::Connection &c)
+qint64 addTournament(WriteSession &session)
 {
-    db::Transaction transaction(c);
-    const qint64 id = c.insert(QStringLiteral("tournament"), db::Row()
+    db::Connection &c = session.connection();
+    const qint64 id = Fixture(c).insert(QStringLiteral("tournament"), db::Row()
                                                                  .set(QStringLiteral("event_name"), QStringLiteral("Main Event"))
                                                                  .set(QStringLiteral("date"), Now().date())
                                                                  .set(QStringLiteral("time"), QTime(19, 0))
@@ -69,15 +69,14 @@ qint64 addTournament(db::Connection &c)
         table.tournamentId = id;
         table.eventName = QStringLiteral("Main Event");
         table.noOfPlayers = SeatsPerTable;
-        InsertTable(c, table);
+        InsertTable(session, table);
     }
     for (int place = 1; place <= Results; ++place)
-        c.insert(QStringLiteral("prizes"), db::Row()
+        Fixture(c).insert(QStringLiteral("prizes"), db::Row()
                                                .set(QStringLiteral("tournament_id"), id)
                                                .set(QStringLiteral("place"), place)
                                                .set(QStringLiteral("amount"), Currency::fromWhole(10))
                                                .set(QStringLiteral("player_id"), 0));
-    transaction.commit();
     return id;
 }
 
@@ -98,7 +97,7 @@ double bareWrite(db::Connection &c, int rows, const QString &type, const std::fu
         for (int i = 0; i < rows; ++i) {
             if (change)
                 change(i);
-            c.insert(QStringLiteral("transactions"), db::Row()
+            Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                          .set(QStringLiteral("transaction_no"), 1000000 + i)
                                                          .set(QStringLiteral("player_id"), i + 1)
                                                          .set(QStringLiteral("type"), type)
@@ -137,9 +136,9 @@ void benchmark(const char *engine, const TestDatabase &database)
                                     .set(QStringLiteral("last_name"), QStringLiteral("Lee"))
                                     .set(QStringLiteral("email"), QStringLiteral("ann@x.com"));
             if (i % 2)
-                c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {1 + i * 7});
+                Fixture(c).update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {1 + i * 7});
             else
-                c.insert(QStringLiteral("players"), row);
+                Fixture(c).insert(QStringLiteral("players"), row);
         }
         transaction.commit();
     });
@@ -147,7 +146,7 @@ void benchmark(const char *engine, const TestDatabase &database)
 
     // Registrations: player 80,000 + i at table i / 10, seat i % 10 + 1 (the player import renamed
     // players up to 70,000 only, so every one of them is still found by name).
-    const qint64 tournament = addTournament(c);
+    const qint64 tournament = InWriteSession([&](WriteSession &session) { return addTournament(session); });
     const TournamentImportSettings settings{{AccessLevel::Administrator, 1, QStringLiteral("Bench")}, QStringLiteral("Harbour"), true,
                                             Currency::fromWhole(10), Currency::fromTicks(2500)};
     QList<QStringList> registrations;
@@ -163,7 +162,7 @@ void benchmark(const char *engine, const TestDatabase &database)
     if (!registered.failure.isEmpty())
         std::printf("%s\n", qPrintable(registered.failure));
     const double registeringBare = bareWrite(c, Registrations, QStringLiteral("Bench Receipt"), [&](int i) {
-        c.exec(QStringLiteral("UPDATE tables SET seat_12_pid = ? WHERE tournament_id = ? AND name = ?"),
+        Fixture(c).exec(QStringLiteral("UPDATE tables SET seat_12_pid = ? WHERE tournament_id = ? AND name = ?"),
                {i + 1, tournament, QStringLiteral("T%1").arg(i / SeatsPerTable)});
     });
     report(engine, "registrations of 10,000 lines, 1,000 tables", registering, registeringBare);
@@ -176,7 +175,7 @@ void benchmark(const char *engine, const TestDatabase &database)
     if (paid.applied != Results)
         std::printf("only %lld paid: %s\n", paid.applied, qPrintable(paid.failure));
     const double payingBare = bareWrite(c, Results, QStringLiteral("Bench Prize"), [&](int i) {
-        c.exec(QStringLiteral("UPDATE prizes SET player_id = ? WHERE tournament_id = ? AND place = ?"),
+        Fixture(c).exec(QStringLiteral("UPDATE prizes SET player_id = ? WHERE tournament_id = ? AND place = ?"),
                {i + 1, tournament, i + 1});
     });
     report(engine, "results of 1,000 lines", paying, payingBare);
@@ -190,7 +189,7 @@ void benchmark(const char *engine, const TestDatabase &database)
     const double exportingBare = timed([&] {
         db::Transaction transaction(c);
         for (int i = 0; i < exported.read; ++i)
-            c.insert(QStringLiteral("bench_copy"), db::Row()
+            Fixture(c).insert(QStringLiteral("bench_copy"), db::Row()
                                                        .set(QStringLiteral("player_number"), QString::number(i + 1))
                                                        .set(QStringLiteral("first_name"), QStringLiteral("First"))
                                                        .set(QStringLiteral("last_name"), QStringLiteral("Last")));

@@ -46,7 +46,7 @@ void fillJournal(db::Connection &c)
                .arg(date, time));
     // The planner's statistics, as a working database has them after its background maintenance.
     c.execUnprepared(QStringLiteral("ANALYZE transactions"));
-    c.insert(QStringLiteral("players"), db::Row()
+    Fixture(c).insert(QStringLiteral("players"), db::Row()
                                             .set(QStringLiteral("first_name"), QStringLiteral("Ann"))
                                             .set(QStringLiteral("last_name"), QStringLiteral("Lee")));
 }

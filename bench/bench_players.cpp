@@ -185,7 +185,7 @@ void copyPlayers(const QString &register_, db::Connection &target)
     const auto flush = [&] {
         if (batched == 0)
             return;
-        target.exec(QStringLiteral("INSERT INTO players (%1) VALUES %2")
+        testsupport::Fixture(target).exec(QStringLiteral("INSERT INTO players (%1) VALUES %2")
                         .arg(columns.join(QLatin1String(", ")), QStringList(batched, row).join(u',')),
                     values);
         values.clear();
@@ -200,7 +200,7 @@ void copyPlayers(const QString &register_, db::Connection &target)
             flush();
     }
     flush();
-    target.execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = ?"), {count});
+    testsupport::Fixture(target).execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = ?"), {count});
     transaction.commit();
 }
 

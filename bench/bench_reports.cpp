@@ -30,19 +30,20 @@ namespace {
 
 // The tournament of Tables tables of Seats seats, its seats taken by the first players with their
 // receipts and chip counts today; answers its id.
-qint64 generateTournament(db::Connection &c)
+qint64 generateTournament(WriteSession &session)
 {
+    db::Connection &c = session.connection();
     const qint64 tournament = AddTournament(c, db::Row().set(QStringLiteral("type"), QStringLiteral("Chip Count")));
     for (int t = 1; t <= Tables; ++t) {
-        const qint64 table = AddTable(c, tournament, t);
+        const qint64 table = AddTable(session, tournament, t);
         db::Row seats;
         for (int s = 1; s <= Seats; ++s)
             seats.set(db::SeatColumn(s, QStringLiteral("pid")), (t - 1) * Seats + s);
-        c.update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {table});
+        testsupport::Fixture(c).update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {table});
     }
     const benchjournal::Generated entry = benchjournal::Pieces(c, QStringLiteral("0"), QStringLiteral("43200 + id"));
     for (const char *type : {"Receipt", "Chip Count"})
-        c.exec(QStringLiteral("INSERT INTO transactions (tournament_id, player_id, type, amount, chip_count, date, time) "
+        testsupport::Fixture(c).exec(QStringLiteral("INSERT INTO transactions (tournament_id, player_id, type, amount, chip_count, date, time) "
                               "SELECT ?, id, ?, 1000000, 20000 + id, %1, %2 FROM players WHERE id <= ?")
                    .arg(entry.daysAgo, entry.secondsOfDay),
                {tournament, QString::fromLatin1(type), Tables * Seats});
@@ -53,12 +54,12 @@ qint64 generateTournament(db::Connection &c)
 // before the first of their rows.
 void generateStaffAndScores(db::Connection &c)
 {
-    c.exec(QStringLiteral("UPDATE transactions SET tournament_id = 0, table_name = 'Table ' || (id % 40), "
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE transactions SET tournament_id = 0, table_name = 'Table ' || (id % 40), "
                           "chip_count = (id % 1000) + 0.5 WHERE id % 5 = 0"));
-    c.execOnEveryRow(QStringLiteral("UPDATE transactions SET staff_id = 1 + id % 10"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactions SET staff_id = 1 + id % 10"));
     const benchjournal::Generated marker =
         benchjournal::Pieces(c, QString::number(benchjournal::Days + 1), QStringLiteral("0"));
-    c.exec(QStringLiteral("INSERT INTO transactions (event_name, staff_id, staff_name, date, time) "
+    testsupport::Fixture(c).exec(QStringLiteral("INSERT INTO transactions (event_name, staff_id, staff_name, date, time) "
                             "SELECT '<STAFF REPORT>', id, 'Staff', %1, %2 FROM players WHERE id <= 10")
                  .arg(marker.daysAgo, marker.secondsOfDay));
 }
@@ -127,7 +128,7 @@ void benchmark(db::Engine engine, const char *name)
     qint64 tournament = 0;
     const auto database = benchjournal::StartJournalDatabase(engine, name, [&](db::Connection &c) {
         generateStaffAndScores(c);
-        tournament = generateTournament(c);
+        tournament = testsupport::InWriteSession([&](WriteSession &session) { return generateTournament(session); });
     });
     const QDate to = QDate::currentDate();
     const QDate from = to.addDays(-364);

@@ -22,13 +22,13 @@ using namespace benchtables;
 
 namespace {
 
-qint64 generateTournament(db::Connection &c)
+qint64 generateTournament(WriteSession &session)
 {
-    db::Transaction transaction(c);
+    db::Connection &c = session.connection();
     const qint64 id = AddTournament(c, db::Row().set(QStringLiteral("allow_rebuy"), true));
     qint64 receipt = 0;
     for (int t = 1; t <= Tables; ++t) {
-        const qint64 tableId = AddTable(c, id, t);
+        const qint64 tableId = AddTable(session, id, t);
         const QString tableName = QString::number(t);
         db::Row seats;
         for (int n = 1; n <= Seats; ++n) {
@@ -39,7 +39,7 @@ qint64 generateTournament(db::Connection &c)
                 .set(seatcolumn::pnumber(n), QString::number(10000 + receipt));
             if (n == Seats && t % 7 == 0)
                 seats.set(seatcolumn::use(n), false);
-            c.insert(QStringLiteral("transactions"),
+            Fixture(c).insert(QStringLiteral("transactions"),
                      db::Row()
                          .set(QStringLiteral("tournament_id"), id)
                          .set(QStringLiteral("transaction_no"), receipt)
@@ -52,9 +52,8 @@ qint64 generateTournament(db::Connection &c)
                          .set(QStringLiteral("payment_type"), QStringLiteral("Cash")));
         }
         seats.set(QStringLiteral("no_seated"), Seats).set(QStringLiteral("no_seats_used"), Seats);
-        c.update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {tableId});
+        Fixture(c).update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {tableId});
     }
-    transaction.commit();
     return id;
 }
 
@@ -77,7 +76,7 @@ void benchmark(db::Engine engine, const char *name)
 {
     const std::unique_ptr<TestDatabase> database = StartDatabase(engine);
     db::Connection c = database->connect();
-    const qint64 id = generateTournament(c);
+    const qint64 id = InWriteSession([&](WriteSession &session) { return generateTournament(session); });
 
     DialogScript script;  // nothing may wait for a person
     fSeatingChartMulti chart;
@@ -94,7 +93,7 @@ void benchmark(db::Engine engine, const char *name)
         const Measured same = rebuild(chart);
         unchanged << same.milliseconds;
         unchangedStatements = same.statements;
-        c.exec(QStringLiteral("UPDATE tables SET seat_1_pname = ? WHERE tournament_id = ? AND name = ?"),
+        Fixture(c).exec(QStringLiteral("UPDATE tables SET seat_1_pname = ? WHERE tournament_id = ? AND name = ?"),
                {QStringLiteral("Renamed %1").arg(run), id, QString::number(run * 50)});
         const Measured changed = rebuild(chart);
         oneSeat << changed.milliseconds;

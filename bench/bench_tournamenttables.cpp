@@ -22,16 +22,16 @@ using namespace benchtables;
 
 namespace {
 
-qint64 generateTournament(db::Connection &c)
+qint64 generateTournament(WriteSession &session)
 {
-    db::Transaction transaction(c);
+    db::Connection &c = session.connection();
     const qint64 id = AddTournament(c, db::Row()
                                            .set(QStringLiteral("no_of_entries"), Tables * Seats / 3)
                                            .set(QStringLiteral("re_buy"), Currency::fromWhole(100))
                                            .set(QStringLiteral("total_collected"), Currency::fromWhole(500000)));
     qint64 player = 0;
     for (int t = 1; t <= Tables; ++t) {
-        const qint64 tableId = AddTable(c, id, t);
+        const qint64 tableId = AddTable(session, id, t);
         db::Row seats;
         for (int n = 1; n <= Seats; ++n) {
             if (n % 3 == 1)
@@ -39,17 +39,16 @@ qint64 generateTournament(db::Connection &c)
             if (n == Seats && t % 7 == 0)
                 seats.set(seatcolumn::use(n), false);
         }
-        c.update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {tableId});
+        Fixture(c).update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {tableId});
     }
     for (qint64 receipt = 1; receipt <= player + 1000; ++receipt)
-        c.insert(QStringLiteral("transactions"),
+        Fixture(c).insert(QStringLiteral("transactions"),
                  db::Row()
                      .set(QStringLiteral("tournament_id"), id)
                      .set(QStringLiteral("transaction_no"), receipt)
                      .set(QStringLiteral("type"), receipt <= player ? QStringLiteral("Receipt") : QStringLiteral("Player Rebuy"))
                      .set(QStringLiteral("amount"), Currency::fromWhole(100))
                      .set(QStringLiteral("payment_type"), QStringLiteral("Cash")));
-    transaction.commit();
     return id;
 }
 
@@ -60,7 +59,7 @@ void benchmark(db::Engine engine, const char *name)
     qint64 id = 0;
     {
         db::Connection c = database->connect();
-        id = generateTournament(c);
+        id = InWriteSession([&](WriteSession &session) { return generateTournament(session); });
     }
     DialogScript script;  // nothing may wait for a person
     fAddTablesMulti screen;

@@ -37,7 +37,7 @@ inline std::unique_ptr<testsupport::TestDatabase> StartDatabase(db::Engine engin
 // further columns given; answers its id. The tables are added by the caller.
 inline qint64 AddTournament(db::Connection &c, db::Row columns)
 {
-    return c.insert(QStringLiteral("tournament"), columns.set(QStringLiteral("event_name"), QStringLiteral("Bench Main Event"))
+    return testsupport::Fixture(c).insert(QStringLiteral("tournament"), columns.set(QStringLiteral("event_name"), QStringLiteral("Bench Main Event"))
                                                        .set(QStringLiteral("date"), QDate::currentDate())
                                                        .set(QStringLiteral("time"), QTime(18, 0))
                                                        .set(QStringLiteral("tables"), Tables)
@@ -47,14 +47,14 @@ inline qint64 AddTournament(db::Connection &c, db::Row columns)
 }
 
 // Table "t" of the tournament, every slot cleared; answers its id.
-inline qint64 AddTable(db::Connection &c, qint64 tournamentId, int t)
+inline qint64 AddTable(WriteSession &session, qint64 tournamentId, int t)
 {
     TableRow table;
     table.name = QString::number(t);
     table.tournamentId = tournamentId;
     table.eventName = QStringLiteral("Bench Main Event");
     table.noOfPlayers = Seats;
-    return InsertTable(c, table);
+    return InsertTable(session, table);
 }
 
 // The body of main(): the benchmark offscreen on SQLite and, when KIVOR_TEST_PG describes a server,

@@ -6,8 +6,9 @@
 
 namespace {
 
-void post(db::Connection &connection, Currency amount)
+void post(WriteSession &session, Currency amount)
 {
+    db::Connection &connection = session.connection();
     QVariant open = connection.scalar(QStringLiteral("SELECT max(id) FROM banking"));
     if (open.isNull()) {
         open = connection.insert(QStringLiteral("banking"),
@@ -34,7 +35,7 @@ void post(db::Connection &connection, Currency amount)
 void AddToBanking(WriteSession &session, Currency amount)
 {
     if (!amount.isZero())
-        post(session.connection(), amount);
+        post(session, amount);
 }
 
 qint32 CountTransactions()

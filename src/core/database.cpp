@@ -78,6 +78,21 @@ bool changesRows(const QString &verb)
     return verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE");
 }
 
+// Whether the statement adds, changes or deletes rows; read without building its verb, as every
+// statement passes here.
+bool changesRowsOrAdds(const QString &sql)
+{
+    QStringView text(sql);
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    const QStringView head = text.mid(start, 6);
+    for (const auto verb : {u"INSERT", u"UPDATE", u"DELETE"})
+        if (head.compare(QStringView(verb), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // The row with the folded text of every searched column it writes.
 Row withFoldedText(const QString &table, const Row &row)
 {
@@ -207,6 +222,16 @@ QString ColumnList(const QStringList &names)
 namespace {
 thread_local int fixtureWritesHeld = 0;
 }  // namespace
+
+WritePermit::WritePermit(Connection &connection) : m_connection(connection)
+{
+    ++m_connection.m_writePermits;
+}
+
+WritePermit::~WritePermit()
+{
+    --m_connection.m_writePermits;
+}
 
 FixtureWrites::FixtureWrites()
 {
@@ -548,7 +573,7 @@ Connection Connection::createSqliteFile(const QString &path)
 Connection::Connection(Connection &&other) noexcept
     : m_name(std::move(other.m_name)), m_dialect(other.m_dialect), m_settings(std::move(other.m_settings)),
       m_inTransaction(other.m_inTransaction), m_lastStatementFailed(other.m_lastStatementFailed),
-      m_sessionLockTimeout(other.m_sessionLockTimeout), m_selects(std::move(other.m_selects)),
+      m_sessionLockTimeout(other.m_sessionLockTimeout), m_writePermits(other.m_writePermits), m_selects(std::move(other.m_selects)),
       m_statements(std::move(other.m_statements))
 {
     other.m_name.clear();
@@ -647,8 +672,16 @@ QVariant Connection::bindable(const QVariant &value) const
     }
 }
 
+void Connection::requireWriteRight(const QString &sql) const
+{
+    if (m_writePermits > 0 || FixtureWrites::heldOnThisThread() || !changesRowsOrAdds(sql))
+        return;
+    throw std::logic_error("Rows changed outside a write session: " + sql.left(200).toStdString());
+}
+
 std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params)
 {
+    requireWriteRight(sql);
     std::shared_ptr<QSqlQuery> query = idleKeptStatement(sql);
     const bool kept = query != nullptr;
     if (!kept) {

@@ -21,6 +21,14 @@
 #include <stdexcept>
 #include <vector>
 
+class WriteSession;
+namespace db {
+class Connection;
+}
+namespace schema {
+void CreateBaseTables(db::Connection &connection);
+}
+
 namespace db {
 
 using Engine = mMain::ConnectionSettings::Engine;
@@ -165,6 +173,10 @@ private:
     mutable QHash<QString, int> m_columnIndex;
 };
 
+// Every change of rows (INSERT, UPDATE or DELETE, through any call) needs the right to write on
+// its connection: the write session grants it to the connection that holds the lock, the creation
+// of the base tables to its own, and FixtureWrites to a test's thread. A change without it throws
+// std::logic_error: it is a programming error, never a user's.
 class Connection {
 public:
     // Opens a connection; throws DbError with the engine's description when it cannot.
@@ -229,7 +241,10 @@ public:
     bool lastStatementFailed() const { return m_lastStatementFailed; }
 
 private:
+    friend class WritePermit;
     Connection(const QString &name, Engine engine);
+    // Throws std::logic_error when the statement changes rows and nobody granted the right.
+    void requireWriteRight(const QString &sql) const;
     void openSqlite(const mMain::ConnectionSettings &settings, bool mustExist);
     void openPostgres(const mMain::ConnectionSettings &settings);
     std::shared_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &params);
@@ -249,9 +264,26 @@ private:
     bool m_inTransaction = false;
     bool m_lastStatementFailed = false;
     int m_sessionLockTimeout = 0;
+    int m_writePermits = 0;
     std::vector<std::weak_ptr<QSqlQuery>> m_selects;  // the SELECTs handed out, while they live
     static constexpr qsizetype MaxKeptStatements = 256;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;  // by their text
+};
+
+// The right to change rows on one connection while it lives. Only the write session and the
+// creation of the base tables grant it.
+class WritePermit {
+public:
+    ~WritePermit();
+    WritePermit(const WritePermit &) = delete;
+    WritePermit &operator=(const WritePermit &) = delete;
+
+private:
+    friend class ::WriteSession;
+    friend void ::schema::CreateBaseTables(db::Connection &connection);
+    explicit WritePermit(Connection &connection);
+
+    Connection &m_connection;
 };
 
 // Rows that tests, benchmarks and the build's tools lay out straight onto a connection as their

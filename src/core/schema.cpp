@@ -194,6 +194,7 @@ QString DefaultMasterPassword()
 
 void CreateBaseTables(db::Connection &connection)
 {
+    db::WritePermit permit(connection);
     db::Transaction transaction(connection);
     for (const Table &table : BaseTables())
         connection.execUnprepared(CreateTableSql(connection.dialect(), table));

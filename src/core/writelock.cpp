@@ -267,6 +267,7 @@ bool WriteSession::hold(db::Connection &connection, const LockTry &tryOnce, Lock
         return false;
     }
     m_connection = &connection;
+    m_permit.reset(new db::WritePermit(connection));
     sessionHeld = true;
     return true;
 }
@@ -275,6 +276,7 @@ void WriteSession::end(bool committed)
 {
     if (!m_connection)
         return;
+    m_permit.reset();
     m_connection = nullptr;
     sessionHeld = false;
     // Closing rolls back whatever was not committed. After a refusal or an error the kept

@@ -15,6 +15,7 @@
 #include "core/database.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // How a take answers a lock that another workstation holds.
@@ -50,6 +51,7 @@ private:
     void end(bool committed);
 
     db::Connection *m_connection = nullptr;
+    std::unique_ptr<db::WritePermit> m_permit;  // the right to write on m_connection while held
     std::optional<db::Connection> m_upgradeConnection;  // the upgrade's own, never kept
 };
 

@@ -119,8 +119,9 @@ db::Row newPlayerDefaults(const QDate &today)
 }
 
 // Adds or updates the player of a Domestic line; answers the row's id.
-qint64 writeDomestic(db::Connection &c, const ReadLine &line, const QDate &today)
+qint64 writeDomestic(WriteSession &session, const ReadLine &line, const QDate &today)
 {
+    db::Connection &c = session.connection();
     const QString first = NormaliseName(line.fields[1]);
     const QString last = NormaliseName(line.fields[2]);
     db::Row values;
@@ -153,12 +154,13 @@ qint64 writeDomestic(db::Connection &c, const ReadLine &line, const QDate &today
     return id;
 }
 
-qint64 writeInternational(db::Connection &c, const ReadLine &line, const QDate &today)
+qint64 writeInternational(WriteSession &session, const ReadLine &line, const QDate &today)
 {
+    db::Connection &c = session.connection();
     const QString first = NormaliseName(line.fields[1]);
     const QString last = NormaliseName(line.fields[2]);
     db::Row row = newPlayerDefaults(today);
-    row.set(QStringLiteral("player_number"), QString::number(NextPlayerNumber(c)))
+    row.set(QStringLiteral("player_number"), QString::number(NextPlayerNumber(session)))
         .set(QStringLiteral("nickname"), line.fields[0])
         .set(QStringLiteral("first_name"), first)
         .set(QStringLiteral("last_name"), last)
@@ -236,7 +238,7 @@ PlayerImportResult ImportPlayers(const PlayerImport &s, const QStringList &lines
         const auto written = RunWrite<Nothing, Nothing>([&](WriteSession &session) -> WriteStep<Nothing, Nothing> {
             db::Connection &c = session.connection();
             for (at = start; at < end; ++at)
-                lastId = s.international ? writeInternational(c, read[at], today) : writeDomestic(c, read[at], today);
+                lastId = s.international ? writeInternational(session, read[at], today) : writeDomestic(session, read[at], today);
             return Nothing();
         });
         if (written.status == WriteStatus::NotLocked) {

@@ -177,7 +177,7 @@ public:
                 return reject(QStringLiteral("Player not unique or not found"));
         }
         if (!table)
-            table = ReadTable(m_c, InsertTournamentTable(m_c, m_t, fields[1]));
+            table = ReadTable(m_c, InsertTournamentTable(m_session, m_t, fields[1]));
         return RegisterImportedPlayer(players.first(), *table, seat);
     }
 
@@ -192,7 +192,7 @@ private:
         if (qualifierId > 0)
             m_c.exec(QStringLiteral("UPDATE qualifiers SET used = ? WHERE id = ?"), {true, qualifierId});
         const qint64 receipt = m_session.nextReceiptNumber();
-        if (!TakeSeat(m_c, table.id, seat, {player.id, player.name, receipt, player.number}))
+        if (!TakeSeat(m_session, table.id, seat, {player.id, player.name, receipt, player.number}))
             return reject(QStringLiteral("Seat occupied"));
         BuyInSale sale;
         sale.entryCost = buyIn;
@@ -256,8 +256,9 @@ private:
 
 // --- Qualifiers ---
 
-LineStep qualifierLine(db::Connection &c, qint64 tournamentId, const QStringList &fields)
+LineStep qualifierLine(WriteSession &session, qint64 tournamentId, const QStringList &fields)
 {
+    db::Connection &c = session.connection();
     const SplitName name = SplitPlayerName(fields[0]);
     if (c.scalar(QStringLiteral("SELECT 1 FROM qualifiers WHERE tourny_id = ? AND ") +
                      c.dialect().equalsIgnoringCase(QStringLiteral("first_name")) + QStringLiteral(" AND ") +
@@ -269,7 +270,7 @@ LineStep qualifierLine(db::Connection &c, qint64 tournamentId, const QStringList
     if (players.isEmpty())
         players = keyMatches(c, name);
     const qint64 playerId = players.isEmpty()
-                                ? AddImportedPlayer(c, name.first, name.last, QString::number(NextPlayerNumber(c)))
+                                ? AddImportedPlayer(session, name.first, name.last, QString::number(NextPlayerNumber(session)))
                                 : players.first().id;
     c.insert(QStringLiteral("qualifiers"), db::Row()
                                                .set(QStringLiteral("tourny_id"), tournamentId)
@@ -471,7 +472,7 @@ TournamentImportResult ImportQualifiers(const TournamentImportSettings &s, qint6
 {
     return runLines(s, lines, true, nameCheck,
                     [&](WriteSession &session, const QStringList &fields) {
-                        return qualifierLine(session.connection(), tournamentId, fields);
+                        return qualifierLine(session, tournamentId, fields);
                     },
                     progress);
 }
@@ -486,8 +487,9 @@ TournamentImportResult ImportResults(const TournamentImportSettings &s, qint64 t
                     progress);
 }
 
-qint64 AddImportedPlayer(db::Connection &c, const QString &first, const QString &last, const QString &playerNumber)
+qint64 AddImportedPlayer(WriteSession &session, const QString &first, const QString &last, const QString &playerNumber)
 {
+    db::Connection &c = session.connection();
     const QString firstName = ProperCaseName(first);
     const QString lastName = ProperCaseName(last);
     const QDate today = Now().date();

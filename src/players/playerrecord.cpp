@@ -163,12 +163,12 @@ PlayerSaveResult SavePlayerRecord(db::Connection &connection, const PlayerSave &
         qint64 id = save.playerId;
         if (save.adding) {
             if (save.options.autoPlayerNo)
-                row.set(QStringLiteral("player_number"), QString::number(NextPlayerNumber(c)));
+                row.set(QStringLiteral("player_number"), QString::number(NextPlayerNumber(session)));
             id = c.insert(QStringLiteral("players"), row);
         } else if (c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {save.playerId}) != 1) {
             return Refusal<PlayerRefusal>{PlayerRefusal::Gone, {}};
         }
-        PropagatePlayerName(c, save.adding, save.playerId, save.loaded.firstName, save.loaded.lastName,
+        PropagatePlayerName(session, save.adding, save.playerId, save.loaded.firstName, save.loaded.lastName,
                             save.entries.firstName, save.entries.lastName);
         return id;
     });
@@ -228,8 +228,9 @@ void SetNewPlayerTotals(db::Row &row)
         .set(QStringLiteral("fpp_points"), 0);
 }
 
-qint64 NextPlayerNumber(db::Connection &connection)
+qint64 NextPlayerNumber(WriteSession &session)
 {
+    db::Connection &connection = session.connection();
     db::Query counter =
         connection.select(QStringLiteral("SELECT id, player_number FROM playernumber ORDER BY id LIMIT 1"));
     if (!counter.next())
@@ -259,9 +260,10 @@ qint64 NextPlayerNumber(db::Connection &connection)
     return candidate;
 }
 
-void PropagatePlayerName(db::Connection &connection, bool adding, qint64 playerId, const QString &loadedFirst,
+void PropagatePlayerName(WriteSession &session, bool adding, qint64 playerId, const QString &loadedFirst,
                          const QString &loadedLast, const QString &firstBox, const QString &lastBox)
 {
+    db::Connection &connection = session.connection();
     if (adding)
         return;
     const auto key = [](const QString &first, const QString &last) {

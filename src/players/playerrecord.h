@@ -4,7 +4,7 @@
 // player's journal rows and seat slots, and deleting. No screen is needed: the dialog hands its
 // entries over as plain values and shows what comes back.
 
-#include "core/database.h"
+#include "core/writelock.h"
 #include "core/writeoperation.h"
 
 #include <QDate>
@@ -105,12 +105,12 @@ void SetNewPlayerTotals(db::Row &row);
 // Issues the next automatic player number: the counter in playernumber plus one (never "1", the
 // walk-in's), stepped past numbers in use (compared by value), written back to the counter. Run it
 // inside the write session of the save.
-qint64 NextPlayerNumber(db::Connection &connection);
+qint64 NextPlayerNumber(WriteSession &session);
 
 // After an edit that changed the name (not only its capitals or blanks): the new name, first
 // name, one blank and last name as stored, goes into the player's journal rows and into the seat
 // slots that this player holds. Nothing on an add.
-void PropagatePlayerName(db::Connection &connection, bool adding, qint64 playerId, const QString &loadedFirst,
+void PropagatePlayerName(WriteSession &session, bool adding, qint64 playerId, const QString &loadedFirst,
                          const QString &loadedLast, const QString &firstBox, const QString &lastBox);
 
 // Deletes a player that has no journal row, checked inside the write session of the delete.

@@ -11,9 +11,10 @@ bool anyAwarded(db::Connection &connection, qint64 tournamentId)
         .toLongLong() > 0;
 }
 
-void addOpenPlace(db::Connection &connection, const PointsTournament &tournament, qint64 place, qint64 points,
+void addOpenPlace(WriteSession &session, const PointsTournament &tournament, qint64 place, qint64 points,
                   qint64 totalPool)
 {
+    db::Connection &connection = session.connection();
     connection.insert(pointsTable, db::Row()
                                        .set(QStringLiteral("tournament_id"), tournament.id)
                                        .set(QStringLiteral("event_name"), tournament.eventName)
@@ -29,12 +30,12 @@ using Outcome = WriteOutcome<Nothing, PointsRefusal>;
 using Step = WriteStep<Nothing, PointsRefusal>;
 
 // Runs the change in a write session once the caller may keep points lists.
-Outcome runPointsChange(const Actor &actor, const std::function<Step(db::Connection &)> &change,
+Outcome runPointsChange(const Actor &actor, const std::function<Step(WriteSession &)> &change,
                         LockWait wait = LockWait::AskToRetry)
 {
     return RunWriteAs<Nothing, PointsRefusal>(
         actor, AccessLevel::Supervisor, QStringLiteral("change points lists"), PointsRefusal::NotAllowed,
-        [&change](WriteSession &session) { return change(session.connection()); }, wait);
+        change, wait);
 }
 
 }  // namespace
@@ -88,7 +89,8 @@ Outcome SavePointsPlace(const PointsPlaceSave &save)
     const qint64 tournamentId = save.tournamentId;
     return runPointsChange(
         save.actor,
-        [&](db::Connection &c) -> Step {
+        [&](WriteSession &session) -> Step {
+            db::Connection &c = session.connection();
             // The row still open, and the list within the total with the new points.
             if (c.exec(QStringLiteral("UPDATE points SET place = ?, points = ? WHERE id = ? AND tournament_id = ? "
                                       "AND player_id = 0 AND (? <= points OR ? + (SELECT COALESCE(SUM(o.points), 0) "
@@ -104,18 +106,20 @@ Outcome SavePointsPlace(const PointsPlaceSave &save)
 
 Outcome AddPointsPlaces(const Actor &actor, const PointsTournament &tournament, qint64 places)
 {
-    return runPointsChange(actor, [&](db::Connection &c) -> Step {
+    return runPointsChange(actor, [&](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
         const qint64 count =
             c.scalar(QStringLiteral("SELECT COUNT(*) FROM points WHERE tournament_id = ?"), {tournament.id}).toLongLong();
         for (qint64 place = count + 1; place <= places; ++place)
-            addOpenPlace(c, tournament, place, 0, tournament.totalPoints);
+            addOpenPlace(session, tournament, place, 0, tournament.totalPoints);
         return Nothing{};
     });
 }
 
 Outcome ClearPointsList(const Actor &actor, qint64 tournamentId)
 {
-    return runPointsChange(actor, [&](db::Connection &c) -> Step {
+    return runPointsChange(actor, [&](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
         if (anyAwarded(c, tournamentId))
             return Refusal<PointsRefusal>{PointsRefusal::Awarded, {PointsClearRefusedText()}};
         c.exec(QStringLiteral("DELETE FROM points WHERE tournament_id = ?"), {tournamentId});
@@ -128,19 +132,21 @@ Outcome ApplyPointsList(const Actor &actor, const PointsTournament &tournament, 
     qint64 sum = 0;
     for (qint64 p : points)
         sum += p;
-    return runPointsChange(actor, [&](db::Connection &c) -> Step {
+    return runPointsChange(actor, [&](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
         if (anyAwarded(c, tournament.id))
             return Refusal<PointsRefusal>{PointsRefusal::Awarded, {PointsApplyRefusedText()}};
         c.exec(QStringLiteral("DELETE FROM points WHERE tournament_id = ?"), {tournament.id});
         for (qsizetype i = 0; i < points.size(); ++i)
-            addOpenPlace(c, tournament, i + 1, points.at(i), sum);
+            addOpenPlace(session, tournament, i + 1, points.at(i), sum);
         return Nothing{};
     });
 }
 
 Outcome SetTournamentPointsTotal(const Actor &actor, qint64 tournamentId, qint64 total)
 {
-    return runPointsChange(actor, [&](db::Connection &c) -> Step {
+    return runPointsChange(actor, [&](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
         if (c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("total_points"), total),
                      QStringLiteral("id = ?"), {tournamentId}) != 1)
             return Refusal<PointsRefusal>{PointsRefusal::Gone, {}};

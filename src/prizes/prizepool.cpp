@@ -23,15 +23,17 @@ bool anyPaid(db::Connection &connection, const PrizeGame &game)
         .toLongLong() > 0;
 }
 
-void deleteGameRows(db::Connection &connection, const PrizeGame &game)
+void deleteGameRows(WriteSession &session, const PrizeGame &game)
 {
+    db::Connection &connection = session.connection();
     const db::Condition rows = gameRows(game);
     connection.exec(QStringLiteral("DELETE FROM prizes WHERE ") + rows.sql, rows.params);
 }
 
-qint64 addOpenPlace(db::Connection &connection, const PrizeGame &game, Currency pool, qint64 place, Currency amount,
+qint64 addOpenPlace(WriteSession &session, const PrizeGame &game, Currency pool, qint64 place, Currency amount,
                     Currency percent)
 {
+    db::Connection &connection = session.connection();
     return connection.insert(prizesTable, db::Row()
                                               .set(QStringLiteral("place"), place)
                                               .set(QStringLiteral("amount"), amount)
@@ -49,12 +51,12 @@ qint64 addOpenPlace(db::Connection &connection, const PrizeGame &game, Currency 
 // Runs the change in a write session once the caller may keep prize lists.
 template <typename Value>
 WriteOutcome<Value, PrizeListRefusal> runPrizeListChange(
-    const Actor &actor, const std::function<WriteStep<Value, PrizeListRefusal>(db::Connection &)> &change,
+    const Actor &actor, const std::function<WriteStep<Value, PrizeListRefusal>(WriteSession &)> &change,
     LockWait wait = LockWait::AskToRetry)
 {
     return RunWriteAs<Value, PrizeListRefusal>(
         actor, AccessLevel::Supervisor, QStringLiteral("change prize lists"), PrizeListRefusal::NotAllowed,
-        [&change](WriteSession &session) { return change(session.connection()); }, wait);
+        change, wait);
 }
 
 // A sum over the journal rows of the tournament; Null (no rows) gives 0.
@@ -235,7 +237,8 @@ WriteOutcome<QList<qint64>, PrizeListRefusal> SavePrizeGrid(const PrizeGridSave 
     using Step = WriteStep<QList<qint64>, PrizeListRefusal>;
     return runPrizeListChange<QList<qint64>>(
         save.actor,
-        [&save](db::Connection &c) -> Step {
+        [&save](WriteSession &session) -> Step {
+            db::Connection &c = session.connection();
             const db::Condition rows = gameRows(save.game);
             QList<qint64> paidMeanwhile;
             for (const PrizePlace &p : save.places) {
@@ -256,22 +259,24 @@ WriteOutcome<QList<qint64>, PrizeListRefusal> SavePrizeGrid(const PrizeGridSave 
 WriteOutcome<Nothing, PrizeListRefusal> AddPrizePlaces(const Actor &actor, const PrizeGame &game, Currency pool,
                                                        qint64 places)
 {
-    return runPrizeListChange<Nothing>(actor, [&](db::Connection &c) -> WriteStep<Nothing, PrizeListRefusal> {
+    return runPrizeListChange<Nothing>(actor, [&](WriteSession &session) -> WriteStep<Nothing, PrizeListRefusal> {
+        db::Connection &c = session.connection();
         const db::Condition rows = gameRows(game);
         const qint64 count = c.scalar(QStringLiteral("SELECT COUNT(*) FROM prizes WHERE ") + rows.sql, rows.params)
                                  .toLongLong();
         for (qint64 place = count + 1; place <= places; ++place)
-            addOpenPlace(c, game, pool, place, Currency(), Currency());
+            addOpenPlace(session, game, pool, place, Currency(), Currency());
         return Nothing{};
     });
 }
 
 WriteOutcome<Nothing, PrizeListRefusal> ClearPrizeList(const Actor &actor, const PrizeGame &game)
 {
-    return runPrizeListChange<Nothing>(actor, [&](db::Connection &c) -> WriteStep<Nothing, PrizeListRefusal> {
+    return runPrizeListChange<Nothing>(actor, [&](WriteSession &session) -> WriteStep<Nothing, PrizeListRefusal> {
+        db::Connection &c = session.connection();
         if (anyPaid(c, game))
             return Refusal<PrizeListRefusal>{PrizeListRefusal::PrizeGiven, {ClearRefusedText()}};
-        deleteGameRows(c, game);
+        deleteGameRows(session, game);
         return Nothing{};
     });
 }
@@ -291,12 +296,13 @@ WriteOutcome<Nothing, PrizeListRefusal> ApplyPrizeSplit(const Actor &actor, cons
     grid.amountsFromPercents(step);
     if (remainder == Remainder::OnLastPlace)
         grid.settleRemainder(step);
-    return runPrizeListChange<Nothing>(actor, [&](db::Connection &c) -> WriteStep<Nothing, PrizeListRefusal> {
+    return runPrizeListChange<Nothing>(actor, [&](WriteSession &session) -> WriteStep<Nothing, PrizeListRefusal> {
+        db::Connection &c = session.connection();
         if (anyPaid(c, game))
             return Refusal<PrizeListRefusal>{PrizeListRefusal::PrizeGiven, {SplitRefusedText()}};
-        deleteGameRows(c, game);
+        deleteGameRows(session, game);
         for (const PrizePlace &p : grid.places)
-            addOpenPlace(c, game, pool, p.place, p.amount, p.percent);
+            addOpenPlace(session, game, pool, p.place, p.amount, p.percent);
         return Nothing{};
     });
 }

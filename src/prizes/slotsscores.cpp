@@ -20,12 +20,12 @@ constexpr double ColumnEdges[3] = {2154.6, 3118.5, 4082.4};
 using Step = WriteStep<Nothing, SlotsRefusal>;
 
 // Runs the change in a write session once the caller may keep scores.
-WriteOutcome<Nothing, SlotsRefusal> runScoresChange(const Actor &actor, const std::function<Step(db::Connection &)> &change,
+WriteOutcome<Nothing, SlotsRefusal> runScoresChange(const Actor &actor, const std::function<Step(WriteSession &)> &change,
                                                     LockWait wait = LockWait::AskToRetry)
 {
     return RunWriteAs<Nothing, SlotsRefusal>(
         actor, AccessLevel::Supervisor, QStringLiteral("change scores"), SlotsRefusal::NotAllowed,
-        [&change](WriteSession &session) { return change(session.connection()); }, wait);
+        change, wait);
 }
 
 SlotsScore readScore(const db::Query &q)
@@ -124,7 +124,8 @@ WriteOutcome<Nothing, SlotsRefusal> SaveSlotsScore(const SlotsScoreSave &save)
 {
     return runScoresChange(
         save.actor,
-        [&save](db::Connection &c) -> Step {
+        [&save](WriteSession &session) -> Step {
+            db::Connection &c = session.connection();
             if (c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("chip_count"), save.score),
                          QStringLiteral("id = ? AND table_id = ? AND type = ? AND tournament_id = 0"),
                          {save.receiptId, save.tableId, receiptType}) != 1)
@@ -137,7 +138,8 @@ WriteOutcome<Nothing, SlotsRefusal> SaveSlotsScore(const SlotsScoreSave &save)
 
 WriteOutcome<Nothing, SlotsRefusal> ClearSlotsScores(const Actor &actor, qint64 tableId)
 {
-    return runScoresChange(actor, [tableId](db::Connection &c) -> Step {
+    return runScoresChange(actor, [tableId](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
         c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("chip_count"), 0.0),
                  QStringLiteral("table_id = ? AND type = ? AND tournament_id = 0"), {tableId, receiptType});
         return Nothing{};

@@ -162,7 +162,7 @@ private:
     Check chooseSeat()
     {
         if (!m_sale.isSingleTableSale())
-            ResyncSeatsUsed(m_c, m_sale.tournamentId, m_tournament->seatsPerTable);
+            ResyncSeatsUsed(m_session, m_sale.tournamentId, m_tournament->seatsPerTable);
         if (m_sale.chosenTableId > 0)
             return checkChosenSeat();
         if (!m_sale.isSingleTableSale()) {
@@ -196,7 +196,7 @@ private:
     {
         SoldBuyIn sold = soldFromRows();
         sold.receiptNo = m_session.nextReceiptNumber();
-        if (!TakeSeat(m_c, sold.tableId, sold.seatNo,
+        if (!TakeSeat(m_session, sold.tableId, sold.seatNo,
                       {m_sale.playerId, m_sale.playerName, sold.receiptNo, m_sale.playerNumber}))
             return refusal(BuyInRefusal::SeatTaken, QStringLiteral("Seat has just been sold! Please try again."));
         if (!updatePlayer())

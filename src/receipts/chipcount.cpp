@@ -67,7 +67,7 @@ Step enterInSession(WriteSession &session, const ChipCountEntry &entry)
     slip.seatNo = PickVacantSeat(table);
     slip.receiptNo = session.nextReceiptNumber();
     const SeatHolder holder{entry.playerId, entry.playerName, slip.receiptNo, entry.playerNumber};
-    if (slip.seatNo == 0 || !TakeSeat(c, table.id, slip.seatNo, holder))
+    if (slip.seatNo == 0 || !TakeSeat(session, table.id, slip.seatNo, holder))
         return refusal(ChipCountRefusal::NoSeat, QStringLiteral("Could not allocate a seat! Please try again."));
     slip.eventName = t->eventName;
     slip.venue = t->venue;

@@ -176,7 +176,7 @@ private:
     void freeSeat()
     {
         if (m_row.stored.seatNo >= 1 && m_row.stored.seatNo <= MaxSeats)
-            FreeSeat(m_c, m_row.tableId, m_row.stored.seatNo, m_row.playerId, m_row.stored.receiptNo, SeatRelease::Cancellation);
+            FreeSeat(m_session, m_row.tableId, m_row.stored.seatNo, m_row.playerId, m_row.stored.receiptNo, SeatRelease::Cancellation);
         if (m_row.stored.tournamentId > 0)
             return;
         m_slipSingleTable = true;

@@ -19,8 +19,9 @@ bool SquaresFeesOnClose(const QString &systemStyle)
     return systemStyle == QLatin1String("OTHER");
 }
 
-Currency SquareFrequentPlayerFees(db::Connection &connection, ClosedGame game, qint64 id)
+Currency SquareFrequentPlayerFees(WriteSession &session, ClosedGame game, qint64 id)
 {
+    db::Connection &connection = session.connection();
     db::Query receipts = connection.select(
         QStringLiteral("SELECT sum(COALESCE(fpp_fee, 0)) AS fpp_bal, min(transaction_no) AS first_receipt, "
                        "count(*) AS receipts FROM transactions WHERE type = ? AND %1 = ?")

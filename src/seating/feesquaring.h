@@ -5,7 +5,7 @@
 // through this, inside their own write session.
 
 #include "core/currency.h"
-#include "core/database.h"
+#include "core/writelock.h"
 
 #include <QString>
 
@@ -20,4 +20,4 @@ enum class ClosedGame { Tournament, SingleTable };
 // Because the amount lands on a receipt, a total once squared stays squared and closing the game
 // again adds nothing. Answers the amount added (0 when there are no receipts). Runs on the
 // caller's connection, inside the close's session.
-Currency SquareFrequentPlayerFees(db::Connection &connection, ClosedGame game, qint64 id);
+Currency SquareFrequentPlayerFees(WriteSession &session, ClosedGame game, qint64 id);

@@ -42,8 +42,9 @@ QList<MatrixLine> readLines(db::Connection &connection, qint64 tournamentId, int
 }
 
 // Sets use_seat_N of seat N at the tables matching the condition, where nobody sits in it.
-void setUsable(db::Connection &connection, const db::Condition &tables, int seat, bool usable)
+void setUsable(WriteSession &session, const db::Condition &tables, int seat, bool usable)
 {
+    db::Connection &connection = session.connection();
     connection.exec(QStringLiteral("UPDATE tables SET %1 = ? WHERE %2 AND COALESCE(%3, 0) <= 0")
                         .arg(db::Identifier(seatcolumn::use(seat)), tables.sql, db::Identifier(seatcolumn::pid(seat))),
                     QVariantList{usable} + tables.params);
@@ -94,19 +95,19 @@ TablesOutcome ToggleSeatReservation(const Actor &actor, qint64 tournamentId, int
             QList<SeatState> column;
             for (const MatrixLine &line : lines)
                 column << line.seats[click.seat - 1];
-            setUsable(c, {QStringLiteral("tournament_id = ? AND single = ?"), {tournamentId, false}}, click.seat,
+            setUsable(session, {QStringLiteral("tournament_id = ? AND single = ?"), {tournamentId, false}}, click.seat,
                       !reservesLine(column));
         } else if (click.seat == 0) {
             const bool usable = !reservesLine(lines.first().seats);
             for (int n = 1; n <= seats; ++n)
-                setUsable(c, oneTable, n, usable);
+                setUsable(session, oneTable, n, usable);
         } else {
             const SeatState state = lines.first().seats[click.seat - 1];
             if (state == SeatState::Occupied)
                 return Refused{TablesRefusal::Occupied, {}};
-            setUsable(c, oneTable, click.seat, state == SeatState::Reserved);
+            setUsable(session, oneTable, click.seat, state == SeatState::Reserved);
         }
-        ResyncSeatsUsed(c, tournamentId, t->seatsPerTable);
+        ResyncSeatsUsed(session, tournamentId, t->seatsPerTable);
         return Nothing();
     });
 }

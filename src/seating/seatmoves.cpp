@@ -53,8 +53,9 @@ bool entryOfPlayer(db::Connection &c, const SeatSlot &slot)
 }
 
 // Makes the receipt's journal row name the seat its player now holds.
-void moveEntry(db::Connection &c, qint64 receiptNumber, const TableRow &table, int seat)
+void moveEntry(WriteSession &session, qint64 receiptNumber, const TableRow &table, int seat)
 {
+    db::Connection &c = session.connection();
     c.exec(QStringLiteral("UPDATE transactions SET table_id = ?, table_name = ?, seat = ? WHERE transaction_no = ?"),
            {table.id, table.name, seat, receiptNumber});
 }
@@ -62,9 +63,10 @@ void moveEntry(db::Connection &c, qint64 receiptNumber, const TableRow &table, i
 // Writes the holder's player, name and receipt (and player number, when given) into seat n while
 // it still holds the expected player and receipt, stepping no_seated by seatedStep. False when the
 // seat holds something else by now.
-bool writeSeat(db::Connection &c, qint64 tableId, int n, const SeatSlot &expected, const SeatSlot &holder,
+bool writeSeat(WriteSession &session, qint64 tableId, int n, const SeatSlot &expected, const SeatSlot &holder,
                bool withPlayerNumber, int seatedStep)
 {
+    db::Connection &c = session.connection();
     db::Condition assignments{QStringLiteral("%1 = ?, %2 = ?, %3 = ?")
                                   .arg(db::Identifier(seatcolumn::pid(n)), db::Identifier(seatcolumn::pname(n)),
                                        db::Identifier(seatcolumn::txid(n))),
@@ -80,8 +82,9 @@ bool writeSeat(db::Connection &c, qint64 tableId, int n, const SeatSlot &expecte
                       QVariantList{seatedStep, tableId, expected.playerId, expected.receiptNumber}) == 1;
 }
 
-Step moveInSession(db::Connection &c, qint64 tournamentId, const ShownSeat &source, const ShownSeat &target)
+Step moveInSession(WriteSession &session, qint64 tournamentId, const ShownSeat &source, const ShownSeat &target)
 {
+    db::Connection &c = session.connection();
     const Refused changed{SeatMoveRefusal::Changed, {MoveRefusedMessage()}};
     auto fromRead = tableOfOpenTournament(c, tournamentId, source.tableId, MoveRefusedMessage());
     if (auto *refused = std::get_if<Refused>(&fromRead))
@@ -102,14 +105,14 @@ Step moveInSession(db::Connection &c, qint64 tournamentId, const ShownSeat &sour
     const SeatSlot displaced = to.seat(target.seat);
     if (!entryOfPlayer(c, moving) || (swap && !entryOfPlayer(c, displaced)))
         return changed;
-    moveEntry(c, moving.receiptNumber, to, target.seat);
-    if (!writeSeat(c, to.id, target.seat, displaced, moving, true, swap ? 0 : 1))
+    moveEntry(session, moving.receiptNumber, to, target.seat);
+    if (!writeSeat(session, to.id, target.seat, displaced, moving, true, swap ? 0 : 1))
         return changed;
     if (swap) {
-        moveEntry(c, displaced.receiptNumber, from, source.seat);
-        if (!writeSeat(c, from.id, source.seat, moving, displaced, true, 0))
+        moveEntry(session, displaced.receiptNumber, from, source.seat);
+        if (!writeSeat(session, from.id, source.seat, moving, displaced, true, 0))
             return changed;
-    } else if (!writeSeat(c, from.id, source.seat, moving, SeatSlot{0, QStringLiteral("")}, false, -1)) {
+    } else if (!writeSeat(session, from.id, source.seat, moving, SeatSlot{0, QStringLiteral("")}, false, -1)) {
         return changed;
     }
     return Nothing();
@@ -132,7 +135,7 @@ SeatMoveOutcome MoveSeatedPlayer(const Actor &actor, qint64 tournamentId, const 
     if (auto refused = refuseWithout(actor, "move players"))
         return *refused;
     return RunWrite<Nothing, SeatMoveRefusal>(
-        [&](WriteSession &session) { return moveInSession(session.connection(), tournamentId, source, target); });
+        [&](WriteSession &session) { return moveInSession(session, tournamentId, source, target); });
 }
 
 SeatMoveOutcome BustSeatedPlayer(const Actor &actor, qint64 tournamentId, const ShownSeat &seat)
@@ -149,7 +152,7 @@ SeatMoveOutcome BustSeatedPlayer(const Actor &actor, qint64 tournamentId, const 
         if (!holdsShownPlayer(table, seat))
             return changed;
         const SeatSlot &slot = table.seat(seat.seat);
-        if (!FreeSeat(c, table.id, seat.seat, slot.playerId, slot.receiptNumber, SeatRelease::Bust))
+        if (!FreeSeat(session, table.id, seat.seat, slot.playerId, slot.receiptNumber, SeatRelease::Bust))
             return changed;
         return Nothing();
     });

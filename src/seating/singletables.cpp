@@ -115,7 +115,7 @@ WriteOutcome<qint64, SingleTableRefusal> AddSingleTable(const Actor &actor, cons
     row.noOfPlayers = table.seats;
     return RunWrite<qint64, SingleTableRefusal>(
         [&row](WriteSession &session) -> WriteStep<qint64, SingleTableRefusal> {
-            return InsertTable(session.connection(), row);
+            return InsertTable(session, row);
         });
 }
 
@@ -154,7 +154,7 @@ WriteOutcome<Currency, SingleTableRefusal> SetSingleTableClosed(const Actor &act
                 return gone();
             if (!closed || !SquaresFeesOnClose(systemStyle))
                 return Currency();
-            return SquareFrequentPlayerFees(c, ClosedGame::SingleTable, tableId);
+            return SquareFrequentPlayerFees(session, ClosedGame::SingleTable, tableId);
         });
 }
 

@@ -127,8 +127,9 @@ QList<TableRow> ReadTournamentTables(db::Connection &connection, qint64 tourname
     return ReadTables(connection, {QStringLiteral("tournament_id = ?"), {tournamentId}});
 }
 
-qint64 InsertTable(db::Connection &connection, const TableRow &table)
+qint64 InsertTable(WriteSession &session, const TableRow &table)
 {
+    db::Connection &connection = session.connection();
     db::Row row;
     row.set(QStringLiteral("name"), table.name)
         .set(QStringLiteral("sort"), TableSortKey(table.name))
@@ -165,8 +166,9 @@ db::Condition NoPlayerSeated()
     return {seats.join(QLatin1String(" AND ")), {}};
 }
 
-bool TakeSeat(db::Connection &connection, qint64 tableId, int seat, const SeatHolder &holder)
+bool TakeSeat(WriteSession &session, qint64 tableId, int seat, const SeatHolder &holder)
 {
+    db::Connection &connection = session.connection();
     const QString sql = QStringLiteral(
                             "UPDATE tables SET %1 = ?, %2 = ?, %3 = ?, %4 = ?, no_seated = no_seated + 1, "
                             "no_seats_used = no_seats_used + 1 WHERE id = ? AND COALESCE(%1, 0) = 0")
@@ -176,9 +178,10 @@ bool TakeSeat(db::Connection &connection, qint64 tableId, int seat, const SeatHo
                                  tableId}) == 1;
 }
 
-bool FreeSeat(db::Connection &connection, qint64 tableId, int seat, qint64 playerId, qint64 receiptNumber,
+bool FreeSeat(WriteSession &session, qint64 tableId, int seat, qint64 playerId, qint64 receiptNumber,
               SeatRelease release)
 {
+    db::Connection &connection = session.connection();
     db::Condition assignments{QStringLiteral("%1 = ?, %2 = ?, %3 = ?")
                                   .arg(db::Identifier(seatcolumn::pid(seat)), db::Identifier(seatcolumn::pname(seat)),
                                        db::Identifier(seatcolumn::txid(seat))),
@@ -213,8 +216,9 @@ SeatCounts CountTournamentSeats(db::Connection &connection, qint64 tournamentId,
     return counts;
 }
 
-int ResyncSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount)
+int ResyncSeatsUsed(WriteSession &session, qint64 tournamentId, int seatCount)
 {
+    db::Connection &connection = session.connection();
     const db::Condition used = sumOverSeats(QString::fromLatin1(usedSeat), seatCount);
     return connection.exec(QStringLiteral("UPDATE tables SET no_seats_used = %1 "
                                           "WHERE tournament_id = ? AND COALESCE(no_seats_used, 0) <> %1")

@@ -7,7 +7,7 @@
 // are ignored by the seat choosers. The counters move in the same statement as the slot they
 // count, so a caller's write session keeps them together with its journal row.
 
-#include "core/database.h"
+#include "core/writelock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -95,7 +95,7 @@ QList<TableRow> ReadTournamentTables(db::Connection &connection, qint64 tourname
 // are not read): every slot cleared and usable, no_seated 0; a single table also stores its fees
 // and duplicate switch and leaves no_seats_used Null, a tournament table stores no_seats_used 0
 // and its points. The sort value is made from the name. Answers the new id.
-qint64 InsertTable(db::Connection &connection, const TableRow &table);
+qint64 InsertTable(WriteSession &session, const TableRow &table);
 
 // No seat 1 to 12 holds a player (reserved seats do not count): the condition under which a table
 // row may be deleted.
@@ -111,21 +111,21 @@ struct SeatHolder {
 
 // Writes the holder into seat n while nobody sits there, and steps no_seated and no_seats_used up
 // by one. False when the seat was taken meanwhile or the table is gone: nothing is written.
-bool TakeSeat(db::Connection &connection, qint64 tableId, int seat, const SeatHolder &holder);
+bool TakeSeat(WriteSession &session, qint64 tableId, int seat, const SeatHolder &holder);
 
 // How a seat is freed: a cancellation keeps the slot's player number, a bust blanks it.
 enum class SeatRelease { Cancellation, Bust };
 
 // Clears seat n while it still holds this player and receipt number, and steps no_seated and
 // no_seats_used down by one. False when the seat holds something else by now: nothing is written.
-bool FreeSeat(db::Connection &connection, qint64 tableId, int seat, qint64 playerId, qint64 receiptNumber,
+bool FreeSeat(WriteSession &session, qint64 tableId, int seat, qint64 playerId, qint64 receiptNumber,
               SeatRelease release);
 
 // The one recount of no_seats_used: for every table of the tournament, the seats 1 to seatCount
 // that are occupied or reserved. A row is written only where the count differs from the stored
 // value (a Null read as 0). Answers how many rows were written. Runs on the caller's connection,
 // inside the caller's session when there is one.
-int ResyncSeatsUsed(db::Connection &connection, qint64 tournamentId, int seatCount);
+int ResyncSeatsUsed(WriteSession &session, qint64 tournamentId, int seatCount);
 
 // Whether a tournament has a table with a seat among 1 to seatCount that is neither occupied nor
 // reserved, counted from the slots without writing.

@@ -32,14 +32,14 @@ std::variant<TournamentRecord, Refused> openTournament(db::Connection &connectio
 template <typename Value>
 WriteOutcome<Value, TablesRefusal> writeOnOpenTournament(
     qint64 tournamentId,
-    const std::function<WriteStep<Value, TablesRefusal>(db::Connection &, const TournamentRecord &)> &body)
+    const std::function<WriteStep<Value, TablesRefusal>(WriteSession &, const TournamentRecord &)> &body)
 {
     return RunWrite<Value, TablesRefusal>([&](WriteSession &session) -> WriteStep<Value, TablesRefusal> {
         db::Connection &c = session.connection();
         auto tournament = openTournament(c, tournamentId);
         if (auto *refused = std::get_if<Refused>(&tournament))
             return *refused;
-        return body(c, std::get<TournamentRecord>(tournament));
+        return body(session, std::get<TournamentRecord>(tournament));
     });
 }
 
@@ -70,16 +70,18 @@ TablesOutcome AddTournamentTable(const Actor &actor, qint64 tournamentId, const 
         return TablesOutcome::refused(refused->reason, refused->lines);
     const QString trimmed = name.trimmed();
     return writeOnOpenTournament<Nothing>(
-        tournamentId, [&](db::Connection &c, const TournamentRecord &t) -> WriteStep<Nothing, TablesRefusal> {
+        tournamentId, [&](WriteSession &session, const TournamentRecord &t) -> WriteStep<Nothing, TablesRefusal> {
+            db::Connection &c = session.connection();
             if (nameUsed(c, tournamentId, trimmed))
                 return Refused{TablesRefusal::NameUsed, {}};
-            InsertTournamentTable(c, t, trimmed);
+            InsertTournamentTable(session, t, trimmed);
             return Nothing();
         });
 }
 
-qint64 InsertTournamentTable(db::Connection &c, const TournamentRecord &t, const QString &name)
+qint64 InsertTournamentTable(WriteSession &session, const TournamentRecord &t, const QString &name)
 {
+    db::Connection &c = session.connection();
     c.exec(QStringLiteral("UPDATE tournament SET tables = COALESCE(tables, 0) + 1 WHERE id = ?"), {t.id});
     TableRow table;
     table.name = name;
@@ -89,7 +91,7 @@ qint64 InsertTournamentTable(db::Connection &c, const TournamentRecord &t, const
     table.time = t.time;
     table.noOfPlayers = t.seatsPerTable;
     table.points = static_cast<double>(t.points);
-    return InsertTable(c, table);
+    return InsertTable(session, table);
 }
 
 TablesOutcome AddSeatsToTables(const Actor &actor, qint64 tournamentId, int seats)
@@ -97,7 +99,8 @@ TablesOutcome AddSeatsToTables(const Actor &actor, qint64 tournamentId, int seat
     if (auto refused = refuseWithout(actor, "add seats"))
         return TablesOutcome::refused(refused->reason, refused->lines);
     return writeOnOpenTournament<Nothing>(
-        tournamentId, [&](db::Connection &c, const TournamentRecord &t) -> WriteStep<Nothing, TablesRefusal> {
+        tournamentId, [&](WriteSession &session, const TournamentRecord &t) -> WriteStep<Nothing, TablesRefusal> {
+            db::Connection &c = session.connection();
             if (seats <= 0 || t.seatsPerTable + seats > MaxSeatsPerTable)
                 return Refused{TablesRefusal::SeatLimit, {}};
             c.exec(QStringLiteral("UPDATE tournament SET seats_per_table = ? WHERE id = ?"),
@@ -114,11 +117,12 @@ CloseOutcome CloseTournament(const Actor &actor, qint64 tournamentId, const QStr
     if (auto refused = refuseWithout(actor, "close tournaments"))
         return CloseOutcome::refused(refused->reason, refused->lines);
     return writeOnOpenTournament<Currency>(
-        tournamentId, [&](db::Connection &c, const TournamentRecord &) -> WriteStep<Currency, TablesRefusal> {
+        tournamentId, [&](WriteSession &session, const TournamentRecord &) -> WriteStep<Currency, TablesRefusal> {
+            db::Connection &c = session.connection();
             c.exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE id = ?"), {true, tournamentId});
             if (!SquaresFeesOnClose(systemStyle))
                 return Currency();
-            return SquareFrequentPlayerFees(c, ClosedGame::Tournament, tournamentId);
+            return SquareFrequentPlayerFees(session, ClosedGame::Tournament, tournamentId);
         });
 }
 
@@ -137,7 +141,8 @@ TablesOutcome DeleteTournamentTable(const Actor &actor, qint64 tournamentId, qin
     if (auto refused = refuseWithout(actor, "delete"))
         return TablesOutcome::refused(refused->reason, refused->lines);
     return writeOnOpenTournament<Nothing>(
-        tournamentId, [&](db::Connection &c, const TournamentRecord &) -> WriteStep<Nothing, TablesRefusal> {
+        tournamentId, [&](WriteSession &session, const TournamentRecord &) -> WriteStep<Nothing, TablesRefusal> {
+            db::Connection &c = session.connection();
             const db::Condition empty = NoPlayerSeated();
             const int deleted = c.exec(
                 QStringLiteral("DELETE FROM tables WHERE id = ? AND tournament_id = ? AND %1").arg(empty.sql),

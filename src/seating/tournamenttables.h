@@ -5,7 +5,7 @@
 // table still empty, the seat limit) and writes every row it changes. No message box but the lock's.
 
 #include "core/currency.h"
-#include "core/database.h"
+#include "core/writelock.h"
 #include "core/writeoperation.h"
 
 #include <QString>
@@ -39,7 +39,7 @@ QString CleanTableList(const QString &typed);
 TablesOutcome AddTournamentTable(const Actor &actor, qint64 tournamentId, const QString &name);
 
 // The same inside the caller's write session, with the name as given; answers the new row's id.
-qint64 InsertTournamentTable(db::Connection &connection, const TournamentRecord &tournament, const QString &name);
+qint64 InsertTournamentTable(WriteSession &session, const TournamentRecord &tournament, const QString &name);
 
 // Adds seats to the tournament's seats per table and to every one of its tables, unless that
 // makes more than 12.

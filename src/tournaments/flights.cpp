@@ -17,11 +17,10 @@ bool flightExists(db::Connection &c, qint64 flightId)
 }
 
 // Runs the command in a write session once the caller may manage linked tournaments.
-FlightResult runFlightCommand(const Actor &actor, const std::function<Step(db::Connection &)> &command)
+FlightResult runFlightCommand(const Actor &actor, const std::function<Step(WriteSession &)> &command)
 {
-    if (auto refusal = RequireLevel(actor, AccessLevel::Supervisor, QStringLiteral("change linked tournaments")))
-        return FlightResult::refused(FlightRefusal::NotAllowed, {*refusal});
-    return RunWrite<Nothing, FlightRefusal>([&command](WriteSession &session) { return command(session.connection()); });
+    return RunWriteAs<Nothing, FlightRefusal>(actor, AccessLevel::Supervisor, QStringLiteral("change linked tournaments"),
+                                              FlightRefusal::NotAllowed, command);
 }
 
 }  // namespace
@@ -80,7 +79,8 @@ FlightResult AddFlight(const Actor &actor, const QString &name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return FlightResult::refused(FlightRefusal::Invalid, {QStringLiteral("- No name has been entered")});
-    return runFlightCommand(actor, [&trimmed](db::Connection &c) -> Step {
+    return runFlightCommand(actor, [&trimmed](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
         c.insert(QStringLiteral("flights"),
                  db::Row().set(QStringLiteral("name"), trimmed).set(QStringLiteral("closed"), false));
         return Nothing();
@@ -89,7 +89,8 @@ FlightResult AddFlight(const Actor &actor, const QString &name)
 
 FlightResult LinkTournamentToFlight(const Actor &actor, qint64 flightId, qint64 tournamentId)
 {
-    return runFlightCommand(actor, [flightId, tournamentId](db::Connection &c) -> Step {
+    return runFlightCommand(actor, [flightId, tournamentId](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
         if (!flightExists(c, flightId))
             return refusal(FlightRefusal::Gone);
         const QVariant linkedTo =
@@ -106,7 +107,8 @@ FlightResult LinkTournamentToFlight(const Actor &actor, qint64 flightId, qint64 
 
 FlightResult UnlinkTournamentFromFlight(const Actor &actor, qint64 flightId, qint64 tournamentId)
 {
-    return runFlightCommand(actor, [flightId, tournamentId](db::Connection &c) -> Step {
+    return runFlightCommand(actor, [flightId, tournamentId](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
         if (c.exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE id = ? AND flight_id = ?"),
                    {0, tournamentId, flightId}) != 1)
             return refusal(FlightRefusal::Gone);
@@ -116,7 +118,8 @@ FlightResult UnlinkTournamentFromFlight(const Actor &actor, qint64 flightId, qin
 
 FlightResult CloseFlight(const Actor &actor, qint64 flightId)
 {
-    return runFlightCommand(actor, [flightId](db::Connection &c) -> Step {
+    return runFlightCommand(actor, [flightId](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
         if (c.exec(QStringLiteral("UPDATE flights SET closed = ? WHERE id = ?"), {true, flightId}) != 1)
             return refusal(FlightRefusal::Gone);
         c.exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE flight_id = ?"), {true, flightId});
@@ -126,7 +129,8 @@ FlightResult CloseFlight(const Actor &actor, qint64 flightId)
 
 FlightResult DeleteFlight(const Actor &actor, qint64 flightId)
 {
-    return runFlightCommand(actor, [flightId](db::Connection &c) -> Step {
+    return runFlightCommand(actor, [flightId](WriteSession &session) -> Step {
+        db::Connection &c = session.connection();
         c.exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE flight_id = ?"), {0, flightId});
         if (c.exec(QStringLiteral("DELETE FROM flights WHERE id = ?"), {flightId}) != 1)
             return refusal(FlightRefusal::Gone);

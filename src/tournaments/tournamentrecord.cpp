@@ -54,8 +54,9 @@ db::Row editorColumns(const TournamentRecord &t)
     return row;
 }
 
-qint64 insertTournament(db::Connection &connection, const TournamentRecord &t)
+qint64 insertTournament(WriteSession &session, const TournamentRecord &t)
 {
+    db::Connection &connection = session.connection();
     db::Row row = editorColumns(t);
     row.set(QStringLiteral("tables"), t.tables)
         .set(QStringLiteral("seats_per_table"), t.seatsPerTable)
@@ -71,8 +72,9 @@ qint64 insertTournament(db::Connection &connection, const TournamentRecord &t)
 // Stores an edit; false when the row is gone. Tables and seats that another workstation added
 // while the dialog was open are kept: the tables count is never written back, and the seats per
 // table only while the tournament has no table, checked here in the session.
-bool updateTournament(db::Connection &connection, const TournamentRecord &t)
+bool updateTournament(WriteSession &session, const TournamentRecord &t)
 {
+    db::Connection &connection = session.connection();
     db::Row row = editorColumns(t);
     if (!hasTables(connection, t.id))
         row.set(QStringLiteral("seats_per_table"), t.seatsPerTable);
@@ -80,8 +82,9 @@ bool updateTournament(db::Connection &connection, const TournamentRecord &t)
 }
 
 // The buy-in rows carry the tournament's name, date, time, entry points and points series.
-void copyOntoBuyIns(db::Connection &connection, const TournamentRecord &t, qint64 id)
+void copyOntoBuyIns(WriteSession &session, const TournamentRecord &t, qint64 id)
 {
+    db::Connection &connection = session.connection();
     connection.exec(QStringLiteral("UPDATE transactions SET event_name = ?, event_date = ?, event_time = ?, "
                                    "points = ?, pointstype = ? WHERE tournament_id = ? AND type = ?"),
                     {t.eventName, t.date, t.time, t.points, t.pointstype, id, QStringLiteral("Receipt")});
@@ -201,9 +204,9 @@ TournamentSaveResult SaveTournamentRecord(const TournamentSave &save)
         db::Connection &c = session.connection();
         StoredTournament stored;
         if (save.adding) {
-            stored.id = insertTournament(c, t);
+            stored.id = insertTournament(session, t);
         } else {
-            if (!updateTournament(c, t))
+            if (!updateTournament(session, t))
                 return Refusal<TournamentRefusal>{TournamentRefusal::Gone, {}};
             stored.id = t.id;
             // Only a closed tournament opened again reopens its linked tournament; closing one
@@ -211,16 +214,17 @@ TournamentSaveResult SaveTournamentRecord(const TournamentSave &save)
             if (save.closedAtOpening && !t.closed) {
                 const qint64 flightId =
                     c.scalar(QStringLiteral("SELECT flight_id FROM tournament WHERE id = ?"), {t.id}).toLongLong();
-                stored.flightReopened = flightId > 0 && SetFlightClosed(c, flightId, false);
+                stored.flightReopened = flightId > 0 && SetFlightClosed(session, flightId, false);
             }
         }
-        copyOntoBuyIns(c, t, stored.id);
+        copyOntoBuyIns(session, t, stored.id);
         return stored;
     });
 }
 
-bool SetFlightClosed(db::Connection &connection, qint64 flightId, bool closed)
+bool SetFlightClosed(WriteSession &session, qint64 flightId, bool closed)
 {
+    db::Connection &connection = session.connection();
     return connection.exec(QStringLiteral("UPDATE flights SET closed = ? WHERE id = ? AND closed = ?"),
                            {closed, flightId, !closed}) == 1;
 }

@@ -5,7 +5,7 @@
 // needed: the dialog hands its entries over as plain values and shows what comes back.
 
 #include "core/currency.h"
-#include "core/database.h"
+#include "core/writelock.h"
 #include "core/writeoperation.h"
 
 #include <QDate>
@@ -107,7 +107,7 @@ TournamentSaveResult SaveTournamentRecord(const TournamentSave &save);
 
 // Sets the closed flag of a linked tournament; true only when the row exists and its flag changed
 // (a Null flag is left alone).
-bool SetFlightClosed(db::Connection &connection, qint64 flightId, bool closed);
+bool SetFlightClosed(WriteSession &session, qint64 flightId, bool closed);
 
 // What the dialog hands the tournament list after an add: the trimmed name, "|" and the id.
 QString AddedTournamentHandOver(const QString &name, qint64 id);

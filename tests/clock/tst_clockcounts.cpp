@@ -21,7 +21,7 @@ namespace {
 
 qint64 addTournament(db::Connection &c, const QVariant &seatsPerTable)
 {
-    return c.insert(QStringLiteral("tournament"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row()
                                                       .set(QStringLiteral("event_name"), QStringLiteral("Main Event"))
                                                       .set(QStringLiteral("type"), QStringLiteral("Cash"))
                                                       .set(QStringLiteral("seats_per_table"), seatsPerTable));
@@ -34,12 +34,12 @@ qint64 addTable(db::Connection &c, qint64 tournament, const QList<qint64> &seats
     row.set(QStringLiteral("tournament_id"), tournament).set(QStringLiteral("name"), QStringLiteral("T"));
     for (int s = 0; s < seats.size(); ++s)
         row.set(QStringLiteral("seat_%1_pid").arg(s + 1), seats[s]);
-    return c.insert(QStringLiteral("tables"), row);
+    return testsupport::Fixture(c).insert(QStringLiteral("tables"), row);
 }
 
 void addRow(db::Connection &c, qint64 tournament, const QString &type, const QVariant &player, const QVariant &table)
 {
-    c.insert(QStringLiteral("transactions"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                  .set(QStringLiteral("tournament_id"), tournament)
                                                  .set(QStringLiteral("type"), type)
                                                  .set(QStringLiteral("player_id"), player)
@@ -135,10 +135,10 @@ void TestClockCounts::failures()
     if (fault == QLatin1String("deleted table")) {
         const qint64 gone = addTable(c, t, {2});
         addRow(c, t, Receipt, 2, gone);
-        c.exec(QStringLiteral("DELETE FROM tables WHERE id = ?"), {gone});
+        testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM tables WHERE id = ?"), {gone});
     }
     if (fault == QLatin1String("deleted"))
-        c.exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {t});
+        testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {t});
     if (fault == QLatin1String("none"))
         t = 0;
     QVERIFY_THROWS_EXCEPTION(db::DbError, ReadTournamentCounts(static_cast<qint32>(t)));
@@ -248,7 +248,7 @@ void TestClockCounts::managerConfigRow()
             // A Null of a whole-number type: the layer writes a Boolean Null as false on SQLite.
             const QVariant symbol = symbolColumn == QLatin1String("null") ? QVariant(QMetaType::fromType<int>())
                                                                           : QVariant(symbolColumn == QLatin1String("true"));
-            c.updateEveryRow(QStringLiteral("config"), db::Row()
+            testsupport::Fixture(c).updateEveryRow(QStringLiteral("config"), db::Row()
                                                            .set(QStringLiteral("user_win_csymbol"), symbol)
                                                            .set(QStringLiteral("hide_tourny"), hideTourny)
                                                            .set(QStringLiteral("auto_program_upgrade"), true));
@@ -276,7 +276,7 @@ void TestClockCounts::managerConfigRow()
     if (s.engine == db::Engine::SQLite) {
         // The clock's connection cannot write the manager's database.
         db::Connection clock;
-        QVERIFY_THROWS_EXCEPTION(db::DbError, clock.execOnEveryRow(QStringLiteral("DELETE FROM config")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(clock).execOnEveryRow(QStringLiteral("DELETE FROM config")));
     }
 }
 

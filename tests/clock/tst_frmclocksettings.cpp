@@ -70,7 +70,7 @@ struct SettingsFixture {
     qint64 add(const Tournament &t)
     {
         db::Connection c = database.connect();
-        return c.insert(QStringLiteral("tournament"),
+        return testsupport::Fixture(c).insert(QStringLiteral("tournament"),
                         db::Row()
                             .set(QStringLiteral("event_name"), QString::fromLatin1(t.name))
                             .set(QStringLiteral("date"), Today.addDays(t.daysFromToday))
@@ -186,14 +186,14 @@ void TestFrmClockSettings::loadTournament()
     const qint64 id = f.add({"Main Event", 0});
     {
         db::Connection c = f.database.connect();
-        const qint64 table = c.insert(QStringLiteral("tables"), db::Row()
+        const qint64 table = testsupport::Fixture(c).insert(QStringLiteral("tables"), db::Row()
                                                                    .set(QStringLiteral("tournament_id"), id)
                                                                    .set(QStringLiteral("seat_1_pid"), 7)
                                                                    .set(QStringLiteral("seat_3_pid"), 8));
         for (const auto &[type, player] : QList<QPair<QString, int>>{{"Receipt", 7}, {"Receipt", 8}, {"Receipt", 9},
                                                                      {"Player Rebuy", 7}, {"Player Addon", 8},
                                                                      {"Player Addon", 7}, {"Cancelled Receipt", 5}})
-            c.insert(QStringLiteral("transactions"), db::Row()
+            testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                          .set(QStringLiteral("tournament_id"), id)
                                                          .set(QStringLiteral("type"), type)
                                                          .set(QStringLiteral("player_id"), player)
@@ -237,7 +237,7 @@ void TestFrmClockSettings::loadTournamentFailure()
     SettingsFixture f;
     const qint64 id = f.add({"Main Event", 0});
     auto dialog = f.open();
-    f.database.connect().exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {id});
+    testsupport::Fixture(f.database.connect()).exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {id});
     f.script.answer(MsgResult::Yes);
     dialog->cmdLoadTourny->click();
     QCOMPARE(f.script.messages().size(), 2);

@@ -114,7 +114,7 @@ void TestBanking::postsToTheOpenPeriod()
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     for (const char *credit : {"100", "7"})
-        c.insert(QStringLiteral("banking"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("banking"), db::Row()
                                                 .set(QStringLiteral("credit"), money(credit))
                                                 .set(QStringLiteral("debit"), Currency()));
     post({"3", "-2"});
@@ -173,9 +173,9 @@ void TestBanking::countTransactions()
     QCOMPARE(CountTransactions(), 0);
     db::Connection c = database.connect();
     for (const char *type : {"Receipt", "Cancelled Receipt", "Prize"})
-        c.insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QString::fromLatin1(type)));
+        testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QString::fromLatin1(type)));
     // A staff-report marker has no type at all.
-    c.insert(QStringLiteral("transactions"),
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"),
              db::Row().set(QStringLiteral("event_name"), QStringLiteral("<STAFF REPORT>")));
     QCOMPARE(CountTransactions(), 4);
 }

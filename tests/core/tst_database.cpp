@@ -69,7 +69,7 @@ void TestDatabaseLayer::columnNamesIgnoreCase()
     QVERIFY(c.columnExists(QStringLiteral("PLAYERS"), QStringLiteral("last_name")));
     QVERIFY(!c.columnExists(QStringLiteral("players"), QStringLiteral("last_names")));
     QVERIFY(!c.tableExists(QStringLiteral("lock_table")));
-    c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("Last_Name"), QStringLiteral("Smith")));
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("Last_Name"), QStringLiteral("Smith")));
     db::Query q = c.select(QStringLiteral("SELECT Last_Name FROM players"));
     QVERIFY(q.next());
     QCOMPARE(q.text(QStringLiteral("LAST_NAME")), QStringLiteral("Smith"));
@@ -80,7 +80,7 @@ void TestDatabaseLayer::valuesRoundTrip()
     TestDatabase database;
     db::Connection c = database.connect();
     const Currency amount = *Currency::parse(QStringLiteral("1234.5678"));
-    const qint64 id = c.insert(QStringLiteral("transactions"),
+    const qint64 id = testsupport::Fixture(c).insert(QStringLiteral("transactions"),
                                db::Row()
                                    .set(QStringLiteral("amount"), amount)
                                    .set(QStringLiteral("date"), QDate(2017, 7, 20))
@@ -88,8 +88,8 @@ void TestDatabaseLayer::valuesRoundTrip()
                                    .set(QStringLiteral("player_number"), 7.5)
                                    .set(QStringLiteral("type"), QStringLiteral("Receipt")));
     QVERIFY(id > 0);
-    QCOMPARE(c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("seat"), 4), QStringLiteral("id = ?"), {id}), 1);
-    QCOMPARE(c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("seat"), 5), QStringLiteral("id = ?"), {id + 1}), 0);
+    QCOMPARE(testsupport::Fixture(c).update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("seat"), 4), QStringLiteral("id = ?"), {id}), 1);
+    QCOMPARE(testsupport::Fixture(c).update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("seat"), 5), QStringLiteral("id = ?"), {id + 1}), 0);
 
     db::Query q = c.select(QStringLiteral("SELECT * FROM transactions WHERE id = ?"), {id});
     QVERIFY(q.next());
@@ -101,13 +101,13 @@ void TestDatabaseLayer::valuesRoundTrip()
     QVERIFY(q.isNull(QStringLiteral("event_date")));
     QVERIFY(!q.date(QStringLiteral("event_date")).isValid());
 
-    c.insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), false).set(QStringLiteral("event_name"), QStringLiteral("Open")));
-    c.insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true).set(QStringLiteral("event_name"), QStringLiteral("Shut")));
+    testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), false).set(QStringLiteral("event_name"), QStringLiteral("Open")));
+    testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true).set(QStringLiteral("event_name"), QStringLiteral("Shut")));
     QCOMPARE(c.scalar(QStringLiteral("SELECT event_name FROM tournament WHERE closed = ?"), {false}).toString(), QStringLiteral("Open"));
     QCOMPARE(c.scalar(QStringLiteral("SELECT event_name FROM tournament WHERE closed = ?"), {true}).toString(), QStringLiteral("Shut"));
 
     // A Null of any kind stays Null.
-    const qint64 player = c.insert(QStringLiteral("players"), db::Row()
+    const qint64 player = testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                                                   .set(QStringLiteral("consent_signed"), QVariant(QMetaType::fromType<bool>()))
                                                                   .set(QStringLiteral("dob"), QDate())
                                                                   .set(QStringLiteral("first_name"), QVariant()));
@@ -123,7 +123,7 @@ void TestDatabaseLayer::outsideTextStaysAValue()
     TestDatabase database;
     db::Connection c = database.connect();
     const QString nasty = QStringLiteral("O'Brien'; DROP TABLE players; --");
-    c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), nasty));
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), nasty));
     QCOMPARE(c.scalar(QStringLiteral("SELECT last_name FROM players WHERE last_name = ?"), {nasty}).toString(), nasty);
     QVERIFY(c.tableExists(QStringLiteral("players")));
     QVERIFY_THROWS_EXCEPTION(db::DbError, db::Row().set(QStringLiteral("name; DROP TABLE x"), 1));
@@ -135,13 +135,13 @@ void TestDatabaseLayer::transactionRollsBackUnlessCommitted()
     db::Connection c = database.connect();
     {
         db::Transaction t(c);
-        c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
     }  // no commit: rolled back
     QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
     try {
         db::Transaction t(c);
-        c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
-        c.execOnEveryRow(QStringLiteral("UPDATE no_such_table SET x = 1"));
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE no_such_table SET x = 1"));
         t.commit();
     } catch (const db::DbError &) {
     }
@@ -149,7 +149,7 @@ void TestDatabaseLayer::transactionRollsBackUnlessCommitted()
     QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
     {
         db::Transaction t(c);
-        c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
         t.commit();
     }
     QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 1);
@@ -160,23 +160,23 @@ void TestDatabaseLayer::changeWithoutConditionIsRefused()
     TestDatabase database;
     db::Connection c = database.connect();
     for (const char *name : {"Ann", "Bob"})
-        c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name)));
+        testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name)));
     const db::Row note = db::Row().set(QStringLiteral("notes"), QStringLiteral("x"));
     const auto notes = [&c] {
         return c.scalar(QStringLiteral("SELECT count(*) FROM players WHERE notes = ?"), {QStringLiteral("x")}).toInt();
     };
 
-    QVERIFY_THROWS_EXCEPTION(db::DbError, c.update(QStringLiteral("players"), note, QString()));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, c.update(QStringLiteral("players"), note, QStringLiteral("  ")));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral("UPDATE players SET notes = ?"), {QStringLiteral("x")}));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral(" delete from players")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).update(QStringLiteral("players"), note, QString()));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).update(QStringLiteral("players"), note, QStringLiteral("  ")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).exec(QStringLiteral("UPDATE players SET notes = ?"), {QStringLiteral("x")}));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).exec(QStringLiteral(" delete from players")));
     QCOMPARE(notes(), 0);
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM players")).toInt(), 2);
 
-    QCOMPARE(c.update(QStringLiteral("players"), note, QStringLiteral("first_name = ?"), {QStringLiteral("Ann")}), 1);
-    QCOMPARE(c.updateEveryRow(QStringLiteral("players"), note), 2);
+    QCOMPARE(testsupport::Fixture(c).update(QStringLiteral("players"), note, QStringLiteral("first_name = ?"), {QStringLiteral("Ann")}), 1);
+    QCOMPARE(testsupport::Fixture(c).updateEveryRow(QStringLiteral("players"), note), 2);
     QCOMPARE(notes(), 2);
-    QCOMPARE(c.execOnEveryRow(QStringLiteral("DELETE FROM players")), 2);
+    QCOMPARE(testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM players")), 2);
 }
 
 void TestDatabaseLayer::statementsGoThroughTheirOwnCall()
@@ -184,14 +184,14 @@ void TestDatabaseLayer::statementsGoThroughTheirOwnCall()
     TestDatabase database;
     db::Connection c = database.connect();
     // DDL cannot be prepared on PostgreSQL: refused on both engines alike.
-    QVERIFY_THROWS_EXCEPTION(db::DbError, c.exec(QStringLiteral("CREATE TABLE extra (id INTEGER)")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).exec(QStringLiteral("CREATE TABLE extra (id INTEGER)")));
     c.execUnprepared(QStringLiteral("CREATE TABLE extra (id INTEGER)"));
     QVERIFY(c.tableExists(QStringLiteral("extra")));
     // Rows change only with bound values.
     QVERIFY_THROWS_EXCEPTION(db::DbError, c.execUnprepared(QStringLiteral("INSERT INTO extra (id) VALUES (1)")));
     QVERIFY_THROWS_EXCEPTION(db::DbError, c.execUnprepared(QStringLiteral("DELETE FROM extra WHERE id = 1")));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, c.execOnEveryRow(QStringLiteral("SELECT id FROM extra")));
-    QCOMPARE(c.exec(QStringLiteral("INSERT INTO extra (id) VALUES (?)"), {7}), 1);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).execOnEveryRow(QStringLiteral("SELECT id FROM extra")));
+    QCOMPARE(testsupport::Fixture(c).exec(QStringLiteral("INSERT INTO extra (id) VALUES (?)"), {7}), 1);
 }
 
 void TestDatabaseLayer::gamingDaySelectsTheSameRows()
@@ -210,7 +210,7 @@ void TestDatabaseLayer::gamingDaySelectsTheSameRows()
         {"next day", QDate(2017, 7, 21), QTime(6, 0)},
     };
     for (const auto &t : tables)
-        c.insert(QStringLiteral("tables"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("tables"), db::Row()
                                                .set(QStringLiteral("name"), QString::fromLatin1(t.name))
                                                .set(QStringLiteral("date"), t.date)
                                                .set(QStringLiteral("time"), t.time));
@@ -246,7 +246,7 @@ void TestDatabaseLayer::prefixSearch()
     TestDatabase database;
     db::Connection c = database.connect();
     for (const char *name : {"O'Brien", "Obama", "Van_Dyke", "A\\B", "Åberg", "Özkaya-Lind", "émile", "Σωκράτης"})
-        c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), QString::fromUtf8(name)));
+        testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), QString::fromUtf8(name)));
     // The text folded as the statement runs, and the stored folded text, find the same.
     const QString pattern = db::Dialect::searchPattern(typed);
     for (const db::Condition &match : {c.dialect().likeIgnoringCase(QStringLiteral("last_name"), pattern),
@@ -318,7 +318,7 @@ void TestDatabaseLayer::valueOfDigits()
     QFETCH(QString, value);
     TestDatabase database;
     db::Connection c = database.connect();
-    c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("player_number"), text));
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("player_number"), text));
     const QVariant found = c.scalar(QStringLiteral("SELECT %1 FROM players").arg(c.dialect().digitsValue(QStringLiteral("player_number"))));
     QCOMPARE(found.isNull(), value.isNull());
     QCOMPARE(found.toString(), value);
@@ -331,7 +331,7 @@ void TestDatabaseLayer::equalIgnoringCase()
     TestDatabase database;
     db::Connection c = database.connect();
     for (const char *name : {"D'Arcy", "d_arcy", "Darcy", "émile", "ÖZİL"})
-        c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QString::fromUtf8(name)));
+        testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QString::fromUtf8(name)));
     const QString sql = QStringLiteral("SELECT count(*) FROM players WHERE ") +
                         c.dialect().equalsIgnoringCase(QStringLiteral("nickname"));
     // As the statement folds the text, and by the stored folded text.
@@ -353,7 +353,7 @@ void TestDatabaseLayer::moneySumsAreExact()
     TestDatabase database;
     db::Connection c = database.connect();
     for (int i = 0; i < 10; ++i)
-        c.insert(QStringLiteral("banking"), db::Row().set(QStringLiteral("credit"), *Currency::parse(QStringLiteral("0.1"))));
+        testsupport::Fixture(c).insert(QStringLiteral("banking"), db::Row().set(QStringLiteral("credit"), *Currency::parse(QStringLiteral("0.1"))));
     const Currency sum = Currency::fromTicks(c.scalar(QStringLiteral("SELECT SUM(credit) FROM banking")).toLongLong());
     QCOMPARE(sum, Currency::fromWhole(1));
 }
@@ -392,7 +392,7 @@ void TestDatabaseLayer::failuresSayWhatIsWrong()
             db::Connection made = db::Connection::createSqliteFile(where.database);
             made.execUnprepared(QStringLiteral("CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT)"));
             for (int i = 0; i < 200; ++i)
-                made.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("name"), QString(200, u'x')));
+                testsupport::Fixture(made).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("name"), QString(200, u'x')));
         }
         QFile damaged(where.database);
         QVERIFY(damaged.open(QIODevice::ReadWrite));
@@ -428,7 +428,7 @@ void TestDatabaseLayer::readConnectionIsKeptAndRenewed()
     TestDatabase database;
     const QString count = QStringLiteral("SELECT count(*) FROM players");
     for (const char *name : {"Ann", "Bob"})
-        database.connect().insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name)));
+        testsupport::Fixture(database.connect()).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name)));
     db::Connection &kept = db::ReadConnection();
     QCOMPARE(&db::ReadConnection(), &kept);
     {
@@ -467,7 +467,7 @@ void TestDatabaseLayer::keptStatementsStayRight()
     QMap<QString, qint64> ids;
     for (const char *name : {"Ann", "Bob", "Cid"})
         ids.insert(QString::fromLatin1(name),
-                   c.insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name))));
+                   testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name))));
     const QString byName = QStringLiteral("SELECT id FROM players WHERE first_name = ?");
     for (int round = 0; round < 2; ++round) {
         for (auto it = ids.cbegin(); it != ids.cend(); ++it)
@@ -475,8 +475,8 @@ void TestDatabaseLayer::keptStatementsStayRight()
     }
     QVERIFY(!c.scalar(byName, {QStringLiteral("Nobody")}).isValid());
     const QString rename = QStringLiteral("UPDATE players SET last_name = ? WHERE first_name = ?");
-    QCOMPARE(c.exec(rename, {QStringLiteral("Leeds"), QStringLiteral("Ann")}), 1);
-    QCOMPARE(c.exec(rename, {QStringLiteral("York"), QStringLiteral("Nobody")}), 0);
+    QCOMPARE(testsupport::Fixture(c).exec(rename, {QStringLiteral("Leeds"), QStringLiteral("Ann")}), 1);
+    QCOMPARE(testsupport::Fixture(c).exec(rename, {QStringLiteral("York"), QStringLiteral("Nobody")}), 0);
 
     const QString all = QStringLiteral("SELECT first_name FROM players ORDER BY id");
     db::Query outer = c.select(all);
@@ -492,7 +492,7 @@ void TestDatabaseLayer::keptStatementsStayRight()
 
     if (database.engine() == db::Engine::PostgreSQL) {
         c.execUnprepared(QStringLiteral("CREATE TABLE kept (id INTEGER, a TEXT)"));
-        c.exec(QStringLiteral("INSERT INTO kept (id, a) VALUES (?, ?)"), {1, QStringLiteral("x")});
+        testsupport::Fixture(c).exec(QStringLiteral("INSERT INTO kept (id, a) VALUES (?, ?)"), {1, QStringLiteral("x")});
         const QString row = QStringLiteral("SELECT * FROM kept WHERE id = ?");
         {
             db::Query before = c.select(row, {1});

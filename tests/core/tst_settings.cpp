@@ -314,7 +314,7 @@ void TestSettings::unusableDatabaseEndsTheProgram()
         makeBaseFile(database);
     if (kind == QLatin1String("norow")) {
         db::Connection c = db::Connection::createSqliteFile(database);
-        c.execOnEveryRow(QStringLiteral("DELETE FROM config"));
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM config"));
         c.execUnprepared(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
     if (kind == QLatin1String("readonly"))
@@ -347,10 +347,10 @@ void TestSettings::configRowIsReadColumnByColumn()
         db::Connection c = db::Connection::createSqliteFile(database);
         for (const char *column : {"player_no_digits", "nickname", "clock_24hr", "fpp_percent", "hide_tourny"})
             c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN %1").arg(QString::fromLatin1(column)));
-        c.execOnEveryRow(QStringLiteral("UPDATE config SET system_style = 'VELD', venue = 'Main Room', player_no_digits = 'abc', "
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET system_style = 'VELD', venue = 'Main Room', player_no_digits = 'abc', "
                               "nickname = 'Trellick ID', clock_24hr = 1, fpp_percent = 25000, hide_tourny = NULL"));
         // A second row is never read.
-        c.insert(QStringLiteral("config"), db::Row().set(QStringLiteral("venue"), QStringLiteral("Other Room")));
+        testsupport::Fixture(c).insert(QStringLiteral("config"), db::Row().set(QStringLiteral("venue"), QStringLiteral("Other Room")));
     }
     program.writeIni("DataBase=" + database.toUtf8() + "\r\nCard_Printer=None\r\nFilePath=" + program.folder.path().toUtf8() + "\r\n");
     DialogScript script;
@@ -391,7 +391,7 @@ void TestSettings::currencySymbol()
     if (!column.isEmpty()) {
         db::Connection c = db::Connection::createSqliteFile(database);
         c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN user_win_csymbol"));
-        c.execOnEveryRow(QStringLiteral("UPDATE config SET user_win_csymbol = ") + column);  // fixed test values
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET user_win_csymbol = ") + column);  // fixed test values
     }
     program.writeIni("DataBase=" + database.toUtf8() + "\r\nFilePath=" + program.folder.path().toUtf8() + "\r\n");
     DialogScript script;

@@ -360,19 +360,19 @@ void TestUpgrade::edgeCases()
     QTemporaryDir files;
     if (fromBase) {
         db::Connection c = database.connect();
-        c.execOnEveryRow(QStringLiteral("UPDATE config SET system_style = ?"), {style});
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET system_style = ?"), {style});
         db::Row seats;
         for (int n = 1; n <= 12; ++n)
             seats.set(QStringLiteral("seat_%1_pid").arg(n), n == 3 ? 57 : 0);
-        c.insert(QStringLiteral("tables"), seats);
+        testsupport::Fixture(c).insert(QStringLiteral("tables"), seats);
     } else {
         testsupport::UpgradeToFullSchema(database);
         db::Connection c = database.connect();
-        c.execOnEveryRow(QStringLiteral("UPDATE config SET payment_1 = ?, payment_2 = ?, payment_3 = ?, payment_4 = ?, "
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET payment_1 = ?, payment_2 = ?, payment_3 = ?, payment_4 = ?, "
                               "payment_5 = ?, data_version = ?"),
                {QStringLiteral("Cash"), QStringLiteral(""), QStringLiteral("Satellite"),
                 QVariant(QMetaType::fromType<QString>()), QStringLiteral("Online Entry"), dataVersion});
-        c.insert(QStringLiteral("qualifiers"), db::Row().set(QStringLiteral("first_name"), QStringLiteral("Ann")));
+        testsupport::Fixture(c).insert(QStringLiteral("qualifiers"), db::Row().set(QStringLiteral("first_name"), QStringLiteral("Ann")));
     }
     mMain::ResetState();
     mMain::ConnectionString = database.settings();
@@ -455,7 +455,7 @@ void TestUpgrade::soundexOfNullNames()
     {
         db::Connection c = database.connect();
         for (const auto &[first, last, key] : players)
-            c.insert(QStringLiteral("players"),
+            testsupport::Fixture(c).insert(QStringLiteral("players"),
                      db::Row().set(QStringLiteral("first_name"), first).set(QStringLiteral("last_name"), last));
     }
 
@@ -484,19 +484,19 @@ void TestUpgrade::oldRegisterIsMended()
     const bool lite = database.engine() == db::Engine::SQLite;
     {
         db::Connection c = database.connect();
-        c.insert(players, db::Row()
+        testsupport::Fixture(c).insert(players, db::Row()
                               .set(QStringLiteral("first_name"), QStringLiteral("Émile"))
                               .set(QStringLiteral("last_name"), QStringLiteral("ÖZKAYA"))
                               .set(QStringLiteral("nickname"), QStringLiteral("Ζήνων"))
                               .set(QStringLiteral("player_number"), QStringLiteral("007A")));
-        c.insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("event_name"), QStringLiteral("Old")));
+        testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("event_name"), QStringLiteral("Old")));
         for (const QString &searched : db::FoldedSearchColumns(players))
             c.execUnprepared(QStringLiteral("ALTER TABLE players DROP COLUMN ") + db::FoldedColumn(players, searched));
         if (lite)
             c.execUnprepared(QStringLiteral("CREATE INDEX players_last_name_lower ON players (unicode_lower(last_name))"));
     }
     QVERIFY(!runUpgrade(QString()).ended);
-    database.connect().exec(QStringLiteral("INSERT INTO players (first_name, last_name) VALUES (?, ?)"),
+    testsupport::Fixture(database.connect()).exec(QStringLiteral("INSERT INTO players (first_name, last_name) VALUES (?, ?)"),
                             {QStringLiteral("ÅSA"), QStringLiteral("Lind")});
     QVERIFY(!runUpgrade(mMain::ProgramVersion()).ended);
 
@@ -577,7 +577,7 @@ void TestUpgrade::masterPassword()
     QTemporaryDir files;
     mMain::FilePath = files.path() + QLatin1Char('/');
     if (columnThere)
-        database.connect().execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"),
+        testsupport::Fixture(database.connect()).execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"),
                                 {HashPassword(QStringLiteral("changed"))});
     else
         database.connect().execUnprepared(QStringLiteral("ALTER TABLE config DROP COLUMN master_password"));

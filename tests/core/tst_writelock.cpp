@@ -5,9 +5,13 @@
 #include "core/dialogs.h"
 #include "core/writelock.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
+#include <stdexcept>
 
 using testsupport::OtherWorkstation;
 using testsupport::TestDatabase;
@@ -19,6 +23,46 @@ const QString retryQuestion = QStringLiteral("A database record has been locked 
 qint64 count(db::Connection &c, const QString &sql)
 {
     return c.scalar(sql).toLongLong();
+}
+
+// Every way the layer offers to add, change or delete rows, each on the one-row counter table.
+using WriteCall = std::function<void(db::Connection &)>;
+const QMap<QString, WriteCall> &writeCalls()
+{
+    static const QString table = QStringLiteral("transactionnumber");
+    static const QMap<QString, WriteCall> calls{
+        {QStringLiteral("exec insert"),
+         [](db::Connection &c) { c.exec(QStringLiteral("INSERT INTO transactionnumber (number) VALUES (?)"), {5}); }},
+        {QStringLiteral("exec update"),
+         [](db::Connection &c) { c.exec(QStringLiteral("UPDATE transactionnumber SET number = ? WHERE id > ?"), {5, 0}); }},
+        {QStringLiteral("exec delete"),
+         [](db::Connection &c) { c.exec(QStringLiteral("DELETE FROM transactionnumber WHERE id > ?"), {0}); }},
+        {QStringLiteral("execOnEveryRow"),
+         [](db::Connection &c) { c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = ?"), {5}); }},
+        {QStringLiteral("insert"),
+         [](db::Connection &c) { c.insert(table, db::Row().set(QStringLiteral("number"), 5)); }},
+        {QStringLiteral("update"),
+         [](db::Connection &c) { c.update(table, db::Row().set(QStringLiteral("number"), 5), QStringLiteral("id > ?"), {0}); }},
+        {QStringLiteral("updateEveryRow"),
+         [](db::Connection &c) { c.updateEveryRow(table, db::Row().set(QStringLiteral("number"), 5)); }},
+        {QStringLiteral("scalar returning"),
+         [](db::Connection &c) {
+             c.scalar(QStringLiteral("UPDATE transactionnumber SET number = number + 1 WHERE id > ? RETURNING number"), {0});
+         }},
+        {QStringLiteral("select returning, lower case"),
+         [](db::Connection &c) {
+             c.select(QStringLiteral("\n  insert into transactionnumber (number) values (?) returning id"), {5});
+         }},
+    };
+    return calls;
+}
+
+// The counter table's rows and their sum: what a write that got through would change.
+QString counterState(db::Connection &c)
+{
+    db::Query q = c.select(QStringLiteral("SELECT count(*) AS n, COALESCE(sum(number), 0) AS total FROM transactionnumber"));
+    q.next();
+    return QStringLiteral("%1 rows, %2").arg(q.integer(QStringLiteral("n"))).arg(q.integer(QStringLiteral("total")));
 }
 
 }  // namespace
@@ -41,6 +85,9 @@ private Q_SLOTS:
     void receiptNumbers();
     void contentionOfSixWorkstations();
     void killedHolderLeavesLockFree();
+    void writesOutsideASessionAreRefused_data();
+    void writesOutsideASessionAreRefused();
+    void writesInsideASessionOrFixtureGoThrough();
 
 private:
     int m_yields = 0;
@@ -265,8 +312,8 @@ void TestWriteLock::receiptNumbers()
     {
         // The first row is the counter; a later row is left alone.
         db::Connection c = database.connect();
-        c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = 41"));
-        c.insert(QStringLiteral("transactionnumber"), db::Row().set(QStringLiteral("number"), 900));
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = 41"));
+        testsupport::Fixture(c).insert(QStringLiteral("transactionnumber"), db::Row().set(QStringLiteral("number"), 900));
     }
     {
         WriteSession session;
@@ -368,6 +415,55 @@ void TestWriteLock::killedHolderLeavesLockFree()
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 0);
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM banking")), 0);
     QCOMPARE(session.nextReceiptNumber(), 1);
+}
+
+void TestWriteLock::writesOutsideASessionAreRefused_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("connection");
+    for (const QString &call : writeCalls().keys())
+        for (const char *connection : {"read", "plain", "session's after its commit"})
+            QTest::addRow("%s on %s", qPrintable(call), connection) << call << QString::fromLatin1(connection);
+}
+
+void TestWriteLock::writesOutsideASessionAreRefused()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, connection);
+    TestDatabase database;
+    db::Connection plain = database.connect();
+    const QString before = counterState(plain);
+
+    if (connection == QLatin1String("read")) {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, writeCalls()[call](db::ReadConnection()));
+    } else if (connection == QLatin1String("plain")) {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, writeCalls()[call](plain));
+    } else {
+        testsupport::UpgradeToFullSchema(database);
+        WriteSession session;
+        QVERIFY(LockDatabase(session, true));
+        db::Connection &kept = session.connection();
+        session.commit();
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, writeCalls()[call](kept));
+    }
+    QCOMPARE(counterState(plain), before);
+}
+
+void TestWriteLock::writesInsideASessionOrFixtureGoThrough()
+{
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    for (auto call = writeCalls().cbegin(); call != writeCalls().cend(); ++call) {
+        WriteSession session;
+        QVERIFY(LockDatabase(session, true));
+        call.value()(session.connection());
+        session.commit();
+        {
+            db::FixtureWrites fixture;
+            call.value()(db::ReadConnection());
+        }
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, call.value()(db::ReadConnection()));
+    }
 }
 
 KIVOR_TEST_MAIN_WITH_WORKERS(TestWriteLock)

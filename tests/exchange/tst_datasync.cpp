@@ -56,7 +56,7 @@ struct Venue {
 qint64 addPlayer(db::Connection &c, const QString &number, const QString &first, const QString &last,
                  const QString &updateType = QStringLiteral("EDIT"), const QDate &updated = QDate(2026, 3, 1))
 {
-    return c.insert(QStringLiteral("players"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                                    .set(QStringLiteral("player_number"), number)
                                                    .set(QStringLiteral("first_name"), first)
                                                    .set(QStringLiteral("last_name"), last)
@@ -68,7 +68,7 @@ qint64 addPlayer(db::Connection &c, const QString &number, const QString &first,
 void addJournal(db::Connection &c, qint64 playerId, qint64 fpp, const QString &type = QStringLiteral("Receipt"),
                 const QDate &date = QDate(2026, 3, 2))
 {
-    c.insert(QStringLiteral("transactions"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                  .set(QStringLiteral("player_id"), playerId)
                                                  .set(QStringLiteral("type"), type)
                                                  .set(QStringLiteral("fpp_points"), fpp)
@@ -230,14 +230,14 @@ void TestDataSync::roundTrip()
     {
         db::Connection c = harbour.use();
         const qint64 ann = addPlayer(c, QStringLiteral("101"), QStringLiteral("Ann"), QStringLiteral("Lee"));
-        c.update(QStringLiteral("players"), db::Row()
+        testsupport::Fixture(c).update(QStringLiteral("players"), db::Row()
                                                 .set(QStringLiteral("street"), QStringLiteral("1 Main St"))
                                                 .set(QStringLiteral("email"), QStringLiteral("Ann@Example.com"))
                                                 .set(QStringLiteral("old_player_number"), QStringLiteral("7")),
                  QStringLiteral("id = ?"), {ann});
         addPlayer(c, QStringLiteral("0"), QStringLiteral("No"), QStringLiteral("Number"));
         const qint64 jose = addPlayer(c, QStringLiteral("99"), QStringLiteral("José"), QStringLiteral("Núñez"));
-        c.update(QStringLiteral("players"), db::Row().set(QStringLiteral("street"), QStringLiteral("Unit 4^B")),
+        testsupport::Fixture(c).update(QStringLiteral("players"), db::Row().set(QStringLiteral("street"), QStringLiteral("Unit 4^B")),
                  QStringLiteral("id = ?"), {jose});
         const qint64 synced = addPlayer(c, QStringLiteral("103"), QStringLiteral("From"), QStringLiteral("Elsewhere"),
                                         QStringLiteral("SYNC"));
@@ -251,7 +251,7 @@ void TestDataSync::roundTrip()
         db::Connection c = north.use();
         const qint64 known = addPlayer(c, QStringLiteral("00101"), QStringLiteral("Annie"),
                                        QStringLiteral("Lee-Smith"), QStringLiteral("SYNC"));
-        c.update(QStringLiteral("players"), db::Row().set(QStringLiteral("fpp_points"), 7), QStringLiteral("id = ?"),
+        testsupport::Fixture(c).update(QStringLiteral("players"), db::Row().set(QStringLiteral("fpp_points"), 7), QStringLiteral("id = ?"),
                  {known});
         const qint64 bob = addPlayer(c, QStringLiteral("200"), QStringLiteral("Bob"), QStringLiteral("Ray"));
         addJournal(c, bob, 40);
@@ -484,7 +484,7 @@ void TestDataSync::changeAfterARunGoesWithTheNext()
                   QDate(2026, 2, 1));
         addJournal(c, ann, 4);
         // Never synced: every numbered player and all points go out.
-        c.execOnEveryRow(QStringLiteral("UPDATE config SET datasync_date = NULL"));
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET datasync_date = NULL"));
     }
     runSync(harbour, m_folder);
     QCOMPARE(readFile(harbour.outFile()),
@@ -519,7 +519,7 @@ void TestDataSync::venueFiltering()
     for (const QString &file : files)
         writeFile(m_folder + u'/' + file, record);
     QDir(m_folder).mkdir(QStringLiteral("kv-Folder-01-03-2026.txt"));
-    harbour.use().insert(QStringLiteral("import_log"),
+    testsupport::Fixture(harbour.use()).insert(QStringLiteral("import_log"),
                          db::Row().set(QStringLiteral("file_name"), QStringLiteral("kv-Logged-01-03-2026.txt")));
 
     runSync(harbour, m_folder);

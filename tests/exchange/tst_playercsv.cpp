@@ -122,7 +122,7 @@ void TestPlayerCsv::exportLayouts()
     QFETCH(QByteArray, file);
     mMain::SystemStyle = style;
     db::Connection c = m_database->connect();
-    c.insert(QStringLiteral("players"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                             .set(QStringLiteral("player_number"), QStringLiteral("12"))
                                             .set(QStringLiteral("first_name"), QStringLiteral("Ann"))
                                             .set(QStringLiteral("last_name"), QStringLiteral("Lee"))
@@ -135,7 +135,7 @@ void TestPlayerCsv::exportLayouts()
                                             .set(QStringLiteral("phone"), QStringLiteral("02 9")));
     AddPlayer(c, QString(), QStringLiteral("No"), QStringLiteral("Number"));
     AddPlayer(c, QStringLiteral("abc"), QStringLiteral("Text"), QStringLiteral("Number"));
-    c.insert(QStringLiteral("players"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                             .set(QStringLiteral("player_number"), QStringLiteral("7"))
                                             .set(QStringLiteral("first_name"), QStringLiteral("Bob"))
                                             .set(QStringLiteral("last_name"), QStringLiteral("Say \"hi\" \u2192"))
@@ -199,7 +199,7 @@ void TestPlayerCsv::importDomestic_data()
 void TestPlayerCsv::importDomestic()
 {
     db::Connection c = m_database->connect();
-    c.insert(QStringLiteral("players"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                             .set(QStringLiteral("player_number"), QStringLiteral("0042"))
                                             .set(QStringLiteral("first_name"), QStringLiteral("Old"))
                                             .set(QStringLiteral("last_name"), QStringLiteral("Name"))
@@ -224,7 +224,7 @@ void TestPlayerCsv::importInternational()
 {
     mMain::SystemStyle = QStringLiteral("VELD");
     db::Connection c = m_database->connect();
-    c.execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = ?"), {10});
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = ?"), {10});
     AddPlayer(c, QStringLiteral("11"), QStringLiteral("Has"), QStringLiteral("Eleven"));
     const QString path = WriteBytes(m_files->path(), QStringLiteral("players.csv"),
                                     "Alias,First Name,Last Name,Email,Residence\r\n"

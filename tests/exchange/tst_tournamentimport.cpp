@@ -104,8 +104,8 @@ void TestTournamentImport::init()
     m_bob = AddPlayer(c, QStringLiteral("0101"), QStringLiteral("Bob"), QStringLiteral("Stone"));
     m_jon = AddPlayer(c, QStringLiteral("102"), QStringLiteral("Jon"), QStringLiteral("Smith"));
     m_john = AddPlayer(c, QStringLiteral("103"), QStringLiteral("John"), QStringLiteral("Smyth"));
-    c.exec(QStringLiteral("UPDATE players SET soundex = ? WHERE id IN (?, ?)"), {QStringLiteral("J5S53"), m_jon, m_john});
-    c.exec(QStringLiteral("UPDATE players SET soundex = ? WHERE id = ?"), {QStringLiteral("A5L"), m_ann});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE players SET soundex = ? WHERE id IN (?, ?)"), {QStringLiteral("J5S53"), m_jon, m_john});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE players SET soundex = ? WHERE id = ?"), {QStringLiteral("A5L"), m_ann});
 }
 
 void TestTournamentImport::cleanup()
@@ -289,28 +289,30 @@ void TestTournamentImport::results()
     const qint64 dan = AddPlayer(c, QStringLiteral("104"), QStringLiteral("Dan"), QStringLiteral("Unseated"));
     int seat = 0;
     for (qint64 player : {m_ann, m_bob, m_jon, m_john})
-        QVERIFY(TakeSeat(c, table, ++seat, {player, QStringLiteral("x"), 0, QStringLiteral("1")}));
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, table, ++seat, {player, QStringLiteral("x"), 0, QStringLiteral("1")}); }));
     // Bob sits twice more at table 1, whose id comes first: its first seat that holds him is his.
     // Dan sits in another tournament only.
     const qint64 firstTable = TableId(c, m_tournament, QStringLiteral("1"));
     QVERIFY(firstTable < table);
     for (int bobSeat : {8, 6})
-        QVERIFY(TakeSeat(c, firstTable, bobSeat, {m_bob, QStringLiteral("x"), 0, QStringLiteral("1")}));
-    QVERIFY(TakeSeat(c, TableId(c, AddTournament(c), QStringLiteral("1")), 1,
-                     {dan, QStringLiteral("x"), 0, QStringLiteral("1")}));
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, firstTable, bobSeat, {m_bob, QStringLiteral("x"), 0, QStringLiteral("1")}); }));
+    const qint64 otherTable = TableId(c, AddTournament(c), QStringLiteral("1"));
+    QVERIFY(testsupport::InWriteSession([&](WriteSession &session) {
+        return TakeSeat(session, otherTable, 1, {dan, QStringLiteral("x"), 0, QStringLiteral("1")});
+    }));
     for (const auto &[place, amount] : std::initializer_list<std::pair<int, int>>{{1, 500}, {2, 300}})
-        c.insert(QStringLiteral("prizes"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("prizes"), db::Row()
                                                .set(QStringLiteral("tournament_id"), m_tournament)
                                                .set(QStringLiteral("place"), place)
                                                .set(QStringLiteral("amount"), Currency::fromWhole(amount))
                                                .set(QStringLiteral("player_id"), 0));
     for (const auto &[place, points] : std::initializer_list<std::pair<int, int>>{{1, 100}, {3, 50}})
-        c.insert(QStringLiteral("points"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("points"), db::Row()
                                                .set(QStringLiteral("tournament_id"), m_tournament)
                                                .set(QStringLiteral("place"), place)
                                                .set(QStringLiteral("points"), points)
                                                .set(QStringLiteral("player_id"), 0));
-    c.exec(QStringLiteral("UPDATE players SET total_prizes_to_date = NULL WHERE id = ?"), {m_ann});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE players SET total_prizes_to_date = NULL WHERE id = ?"), {m_ann});
 
     const Run shown = run<fImportResults>("ann lee,1\r\n"
                                           "bob stone,3\r\n"
@@ -358,8 +360,8 @@ void TestTournamentImport::resultAmongManyNamesakes()
         transaction.commit();
     }
     const qint64 table = TableId(c, m_tournament, QStringLiteral("2"));
-    QVERIFY(TakeSeat(c, table, 3, {seated, QStringLiteral("Kim Park"), 0, QStringLiteral("749")}));
-    c.insert(QStringLiteral("prizes"), db::Row()
+    QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, table, 3, {seated, QStringLiteral("Kim Park"), 0, QStringLiteral("749")}); }));
+    testsupport::Fixture(c).insert(QStringLiteral("prizes"), db::Row()
                                            .set(QStringLiteral("tournament_id"), m_tournament)
                                            .set(QStringLiteral("place"), 1)
                                            .set(QStringLiteral("amount"), Currency::fromWhole(100))

@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/mMain.h"
+#include "support/testdb.h"
 
 #include <QString>
 
@@ -50,14 +51,14 @@ inline qint64 AddPlayer(db::Connection &c, const NewPlayer &p, db::Row extra = d
         .set(QStringLiteral("last_name"), text(p.last))
         .set(QStringLiteral("player_number"), text(p.number))
         .set(QStringLiteral("nickname"), text(p.nickname));
-    return c.insert(QStringLiteral("players"), row);
+    return testsupport::Fixture(c).insert(QStringLiteral("players"), row);
 }
 
 // A journal row of the player at a table's seat.
 inline qint64 AddJournalRow(db::Connection &c, qint64 playerId, const QString &name, qint64 tableId, int seat,
                             const QString &type = QStringLiteral("Receipt"))
 {
-    return c.insert(QStringLiteral("transactions"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                         .set(QStringLiteral("player_id"), playerId)
                                                         .set(QStringLiteral("player_name"), name)
                                                         .set(QStringLiteral("table_id"), tableId)
@@ -74,7 +75,7 @@ inline qint64 AddTable(db::Connection &c, const QList<QPair<qint64, QString>> &s
         row.set(QStringLiteral("seat_%1_pid").arg(n), seats[n - 1].first);
         row.set(QStringLiteral("seat_%1_pname").arg(n), seats[n - 1].second);
     }
-    return c.insert(QStringLiteral("tables"), row);
+    return testsupport::Fixture(c).insert(QStringLiteral("tables"), row);
 }
 
 inline QString SeatName(db::Connection &c, qint64 tableId, int seat)

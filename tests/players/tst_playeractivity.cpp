@@ -32,7 +32,7 @@ struct Journal {
 
 qint64 AddActivity(db::Connection &c, qint64 playerId, const Journal &j)
 {
-    return c.insert(QStringLiteral("transactions"),
+    return testsupport::Fixture(c).insert(QStringLiteral("transactions"),
                     db::Row()
                         .set(QStringLiteral("player_id"), playerId)
                         .set(QStringLiteral("type"), j.type)

@@ -214,7 +214,7 @@ void TestPlayerDialog::addStoresTheRowAndHandsBackItsId()
     QFETCH(QString, stored);
     QFETCH(QString, oldNumber);
     db::Connection c = m_database->connect();
-    c.execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = 500"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = 500"));
     mMain::AutoPlayerNo = autoNumber;
     mMain::EditMode = QStringLiteral("add");
     mMain::SelectedPlayerId = 3;
@@ -688,7 +688,7 @@ void TestPlayerDialog::playerGoneBeforeTheDialogOpened()
     DialogScript script;
     fPlayerProperties dialog;
     showActive(dialog);
-    c.execOnEveryRow(QStringLiteral("DELETE FROM players"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM players"));
     control(dialog, "txtFirst")->setText(QStringLiteral("Zed"));
     button(dialog, 0)->click();
     QCOMPARE(script.texts().size(), 1);

@@ -441,7 +441,7 @@ void TestPlayerList::deleteRules()
     // Deleted meanwhile on another workstation: nothing to delete, and the user is told.
     script.clear();
     script.answer(MsgResult::Yes);
-    c.exec(QStringLiteral("DELETE FROM players WHERE id = ?"), {cy});
+    testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM players WHERE id = ?"), {cy});
     clickRow(screen, 1);
     clickTask(screen, "delete");
     QCOMPARE(script.texts().last(), QStringLiteral("Cy Cole was not deleted: the player is no longer in the register."));

@@ -189,7 +189,7 @@ void TestPlayerPicker::choiceThatCannotBeRead()
     AddPlayer(c, {QStringLiteral("Al"), QStringLiteral("Aaron"), QString(), QString()});  // no number
     for (const bool empty : {false, true}) {
         if (empty)
-            c.execOnEveryRow(QStringLiteral("DELETE FROM players"));
+            testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM players"));
         mMain::SelectedPlayerId = 5;
         mMain::SelectedPlayerNumber = QStringLiteral("55");
         fSelectPlayer picker;

@@ -156,10 +156,10 @@ void TestPlayerRules::nextPlayerNumber()
         db::Transaction fill(c);
         for (const QString &number : used)
             AddPlayer(c, {QStringLiteral("A"), QStringLiteral("B"), number, QString()});
-        c.execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = ?"), {counter});
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = ?"), {counter});
         fill.commit();
     }
-    QCOMPARE(NextPlayerNumber(c), issued);
+    QCOMPARE(testsupport::InWriteSession([](WriteSession &session) { return NextPlayerNumber(session); }), issued);
     QCOMPARE(c.scalar(QStringLiteral("SELECT player_number FROM playernumber")).toLongLong(), issued);
 }
 

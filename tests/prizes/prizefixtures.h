@@ -45,10 +45,10 @@ inline qint64 AddSingleTableGame(db::Connection &c, const SingleTableGame &g)
     table.time = g.time;
     table.singleBuyIn = g.price;
     table.noOfPlayers = 6;
-    const qint64 id = InsertTable(c, table);
-    c.exec(QStringLiteral("UPDATE tables SET no_seated = ? WHERE id = ?"), {g.entries, id});
+    const qint64 id = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, table); });
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET no_seated = ? WHERE id = ?"), {g.entries, id});
     for (int n = 0; n < g.entries; ++n)
-        c.insert(QStringLiteral("transactions"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                      .set(QStringLiteral("table_id"), id)
                                                      .set(QStringLiteral("tournament_id"), 0)
                                                      .set(QStringLiteral("type"), QStringLiteral("Receipt"))

@@ -28,7 +28,7 @@ const QDate Day1(2026, 3, 2), Day2(2026, 3, 9), Later(2026, 4, 1);
 
 qint64 addPlayer(db::Connection &c, const QString &first, const QString &last, const QString &number)
 {
-    return c.insert(QStringLiteral("players"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                                    .set(QStringLiteral("first_name"), first)
                                                    .set(QStringLiteral("last_name"), last)
                                                    .set(QStringLiteral("player_number"), number));
@@ -37,7 +37,7 @@ qint64 addPlayer(db::Connection &c, const QString &first, const QString &last, c
 void addRow(db::Connection &c, qint64 playerId, const QString &name, const char *type, const QDate &day, qint64 points,
             qint64 series)
 {
-    c.insert(QStringLiteral("transactions"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                  .set(QStringLiteral("player_id"), playerId)
                                                  .set(QStringLiteral("player_name"), name)
                                                  .set(QStringLiteral("type"), QString::fromLatin1(type))
@@ -235,7 +235,7 @@ private Q_SLOTS:
         db::Connection c = m_database->connect();
         const int gone = 1201;
         for (const char *row : {"'Old ' || i, 'Receipt', ?, 1", "'Gone ' || i, 'Prize', ?, i"})
-            c.exec(QStringLiteral("INSERT INTO transactions (player_id, player_name, type, event_date, points, pointstype) "
+            testsupport::Fixture(c).exec(QStringLiteral("INSERT INTO transactions (player_id, player_name, type, event_date, points, pointstype) "
                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                   "SELECT 100000 + i, %2, 1 FROM n")
                        .arg(gone)

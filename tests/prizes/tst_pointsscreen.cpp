@@ -24,7 +24,7 @@ namespace {
 
 qint64 addTournament(db::Connection &c, qint64 totalPoints)
 {
-    return c.insert(QStringLiteral("tournament"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row()
                                                       .set(QStringLiteral("event_name"), QStringLiteral("Points Cup"))
                                                       .set(QStringLiteral("date"), Now().date())
                                                       .set(QStringLiteral("time"), QTime(19, 0))
@@ -85,7 +85,7 @@ void addPlaces(fPoints &screen, DialogScript &script, int places)
 
 void award(db::Connection &c, qint64 tournamentId, qint64 place)
 {
-    c.exec(QStringLiteral("UPDATE points SET player_id = 7, player_name = ?, transaction_no = 90 "
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE points SET player_id = 7, player_name = ?, transaction_no = 90 "
                           "WHERE tournament_id = ? AND place = ?"),
            {QStringLiteral("Ann Lee"), tournamentId, place});
 }
@@ -269,10 +269,10 @@ private Q_SLOTS:
         QCOMPARE(screen.List1->item(5)->text(), QStringLiteral("Summer League"));
 
         // A series a journal row names cannot be deleted; one only a tournament names can.
-        c.insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QStringLiteral("Receipt"))
+        testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QStringLiteral("Receipt"))
                                                      .set(QStringLiteral("pointstype"), added));
         addTournament(c, 10);
-        c.exec(QStringLiteral("UPDATE tournament SET pointstype = ? WHERE id > ?"), {2, 0});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET pointstype = ? WHERE id > ?"), {2, 0});
         DialogScript script;
         screen.List1->setCurrentRow(5);
         screen.Command3->click();
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(script.messages().size(), 1);
 
         // No series at all: an empty name box and no series chosen.
-        c.exec(QStringLiteral("DELETE FROM pointstype WHERE id > ?"), {0});
+        testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM pointstype WHERE id > ?"), {0});
         screen.FillPointsSeriesList();
         QCOMPARE(screen.Text1->text(), QString());
         QCOMPARE(screen.SelectedId, 0);

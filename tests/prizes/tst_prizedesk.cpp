@@ -38,7 +38,7 @@ qint64 addPlace(db::Connection &c, const QString &table, qint64 tournamentId, qi
         row.set(QStringLiteral("amount"), Currency::fromWhole(value)).set(QStringLiteral("single_table_id"), 0);
     else
         row.set(QStringLiteral("points"), value);
-    return c.insert(table, row);
+    return testsupport::Fixture(c).insert(table, row);
 }
 
 QList<qint64> numbers(const QString &text)
@@ -321,12 +321,12 @@ void TestPrizeDesk::repeatQuestionCancelled()
     QCOMPARE(m_dialogs->texts().size(), 1);
 
     // Listed again once he holds no prize there, and a second prize is asked about.
-    c.exec(QStringLiteral("UPDATE prizes SET player_id = 0 WHERE place = 1"));
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE prizes SET player_id = 0 WHERE place = 1"));
     addPlace(c, QStringLiteral("prizes"), g.tournamentId, 3, 40, g.playerId);
-    c.exec(QStringLiteral("UPDATE prizes SET player_id = ? WHERE place = 3"), {g.otherId});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE prizes SET player_id = ? WHERE place = 3"), {g.otherId});
     desk->player->cOK->click();
     desk->cMultiTable->setCurrentIndex(0);
-    c.exec(QStringLiteral("UPDATE prizes SET player_id = ? WHERE place = 3"), {g.playerId});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE prizes SET player_id = ? WHERE place = 3"), {g.playerId});
     m_dialogs->clear();
     m_dialogs->answer(MsgResult::Cancel);
     desk->cReceipt->click();

@@ -17,7 +17,7 @@ namespace {
 
 qint64 addPointsPlace(db::Connection &c, qint64 tournamentId, qint64 place, qint64 points)
 {
-    return c.insert(QStringLiteral("points"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("points"), db::Row()
                                                   .set(QStringLiteral("tournament_id"), tournamentId)
                                                   .set(QStringLiteral("place"), place)
                                                   .set(QStringLiteral("points"), points)
@@ -141,7 +141,7 @@ private Q_SLOTS:
         const qint64 tableId = TableId(c, f.tournamentId, QStringLiteral("2"));
         const qint64 receipt = Count(c, QStringLiteral("SELECT transaction_no FROM transactions WHERE type = ?"),
                                      {QStringLiteral("Receipt")});
-        QVERIFY(FreeSeat(c, tableId, 7, f.playerId, receipt, SeatRelease::Bust));
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return FreeSeat(session, tableId, 7, f.playerId, receipt, SeatRelease::Bust); }));
         const auto outcome = PayPrize(payment(f, f.places.at(2).id));
         QVERIFY(outcome.done());
         QCOMPARE(outcome.value.tableId, tableId);
@@ -157,8 +157,8 @@ private Q_SLOTS:
         const Finisher f = seatFinisher(c);
         const qint64 prizeId = f.places.at(0).id;
         const qint64 pointsId = addPointsPlace(c, f.tournamentId, 1, 30);
-        c.exec(QStringLiteral("UPDATE prizes SET player_id = NULL WHERE id = ?"), {prizeId});
-        c.exec(QStringLiteral("UPDATE points SET player_id = NULL WHERE id = ?"), {pointsId});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE prizes SET player_id = NULL WHERE id = ?"), {prizeId});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE points SET player_id = NULL WHERE id = ?"), {pointsId});
         const auto outcome = PayPrize(payment(f, prizeId, pointsId));
         QVERIFY(outcome.done());
         QCOMPARE(outcome.value.amount, Currency::fromWhole(100));

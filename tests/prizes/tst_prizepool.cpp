@@ -43,13 +43,13 @@ qint64 addTournament(db::Connection &c, Currency guarantee, const QVariant &cont
         .set(QStringLiteral("total_collected"), Currency::fromWhole(2200))
         .set(QStringLiteral("prize_guarantee"), guarantee)
         .set(QStringLiteral("prize_contribution"), contribution);
-    return c.insert(QStringLiteral("tournament"), row);
+    return testsupport::Fixture(c).insert(QStringLiteral("tournament"), row);
 }
 
 void addJournalRow(db::Connection &c, qint64 tournamentId, const QString &type, Currency amount, Currency fees,
                    Currency fppFee)
 {
-    c.insert(QStringLiteral("transactions"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                  .set(QStringLiteral("tournament_id"), tournamentId)
                                                  .set(QStringLiteral("type"), type)
                                                  .set(QStringLiteral("amount"), amount)
@@ -68,7 +68,7 @@ PrizeGame tournamentGame(qint64 id)
 
 void payPlace(db::Connection &c, qint64 placeId)
 {
-    c.update(QStringLiteral("prizes"),
+    testsupport::Fixture(c).update(QStringLiteral("prizes"),
              db::Row().set(QStringLiteral("player_id"), 7).set(QStringLiteral("player_name"), QStringLiteral("Ann Lee"))
                       .set(QStringLiteral("transaction_no"), 1001),
              QStringLiteral("id = ?"), {placeId});
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(LoadPrizePlaces(c, other).size(), 0);
 
         // Once the prize is cancelled the list clears again.
-        c.update(QStringLiteral("prizes"), db::Row().set(QStringLiteral("player_id"), 0), QStringLiteral("id = ?"),
+        testsupport::Fixture(c).update(QStringLiteral("prizes"), db::Row().set(QStringLiteral("player_id"), 0), QStringLiteral("id = ?"),
                  {places.at(1).id});
         QVERIFY(ClearPrizeList({AccessLevel::Supervisor}, game).done());
         QCOMPARE(LoadPrizePlaces(c, game).size(), 0);

@@ -30,7 +30,7 @@ Currency money(const char *text)
 
 qint64 addTournament(db::Connection &c, Currency guarantee)
 {
-    return c.insert(QStringLiteral("tournament"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row()
                                                       .set(QStringLiteral("event_name"), QStringLiteral("Friday Deep"))
                                                       .set(QStringLiteral("date"), Now().date())
                                                       .set(QStringLiteral("time"), QTime(19, 0))
@@ -45,7 +45,7 @@ qint64 addTournament(db::Connection &c, Currency guarantee)
 
 void addReceipt(db::Connection &c, qint64 tournamentId)
 {
-    c.insert(QStringLiteral("transactions"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                  .set(QStringLiteral("tournament_id"), tournamentId)
                                                  .set(QStringLiteral("type"), QStringLiteral("Receipt"))
                                                  .set(QStringLiteral("amount"), money("110"))
@@ -111,7 +111,7 @@ private Q_SLOTS:
         db::Connection c = m_database->connect();
         addTournament(c, Currency());
         const qint64 chipCount = addTournament(c, Currency());
-        c.exec(QStringLiteral("UPDATE tournament SET type = ? WHERE id = ?"), {QStringLiteral("Chip Count"), chipCount});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET type = ? WHERE id = ?"), {QStringLiteral("Chip Count"), chipCount});
         const qint64 id = addTournament(c, money("500"));
         addReceipt(c, id);
         addReceipt(c, id);

@@ -36,7 +36,7 @@ struct Games {
 
 qint64 addTournament(db::Connection &c, const QString &name, const QDate &date, bool closed)
 {
-    return c.insert(QStringLiteral("tournament"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row()
                                                       .set(QStringLiteral("event_name"), name)
                                                       .set(QStringLiteral("date"), date)
                                                       .set(QStringLiteral("time"), QTime(19, 0))
@@ -53,14 +53,14 @@ qint64 addTournament(db::Connection &c, const QString &name, const QDate &date, 
 void addPlaces(db::Connection &c, qint64 tournamentId)
 {
     for (int place : {1, 2}) {
-        c.insert(QStringLiteral("prizes"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("prizes"), db::Row()
                                                .set(QStringLiteral("tournament_id"), tournamentId)
                                                .set(QStringLiteral("single_table_id"), 0)
                                                .set(QStringLiteral("place"), place)
                                                .set(QStringLiteral("amount"), Currency())
                                                .set(QStringLiteral("percent"), Currency())
                                                .set(QStringLiteral("player_id"), 0));
-        c.insert(QStringLiteral("points"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("points"), db::Row()
                                                .set(QStringLiteral("tournament_id"), tournamentId)
                                                .set(QStringLiteral("place"), place)
                                                .set(QStringLiteral("points"), 0)
@@ -292,7 +292,7 @@ private Q_SLOTS:
     {
         db::Connection c = m_database->connect();
         const Games games = addGames(c, Setting::OneOpen);
-        c.exec(QStringLiteral("UPDATE prizes SET player_id = 7, transaction_no = 90 WHERE place = 1"));
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE prizes SET player_id = 7, transaction_no = 90 WHERE place = 1"));
         DialogScript script;
         fMain main;
         auto *screen = openFromMenu<fPrizePool>(main, main.item(Menu::PrizePool, 0));

@@ -35,13 +35,13 @@ qint64 addGame(db::Connection &c, const QDate &date, const QTime &time, const QS
     game.date = date;
     game.time = time;
     const qint64 id = prize_test::AddSingleTableGame(c, game);
-    c.exec(QStringLiteral("UPDATE tables SET single_start = ? WHERE id = ?"), {false, id});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET single_start = ? WHERE id = ?"), {false, id});
     return id;
 }
 
 qint64 addPlayer(db::Connection &c, qint64 tableId, int seat, double score)
 {
-    return c.insert(QStringLiteral("transactions"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                         .set(QStringLiteral("table_id"), tableId)
                                                         .set(QStringLiteral("tournament_id"), 0)
                                                         .set(QStringLiteral("type"), QStringLiteral("Receipt"))
@@ -104,7 +104,7 @@ private Q_SLOTS:
         const qint64 afternoon = addGame(c, Today, QTime(14, 0), QStringLiteral("Afternoon"));
         const qint64 morning = addGame(c, Today, QTime(9, 0), QStringLiteral("Morning"));
         const qint64 closed = addGame(c, Today, QTime(10, 0), QStringLiteral("Closed"));
-        c.exec(QStringLiteral("UPDATE tables SET single_start = ? WHERE id = ?"), {true, closed});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET single_start = ? WHERE id = ?"), {true, closed});
         DialogScript script;
         fPrizeSlots screen;
         QCOMPARE(screen.Grid->rowCount(), 0);

@@ -63,7 +63,7 @@ struct NewTournament {
 
 inline qint64 AddTournament(db::Connection &c, const NewTournament &t = {})
 {
-    const qint64 id = c.insert(QStringLiteral("tournament"),
+    const qint64 id = testsupport::Fixture(c).insert(QStringLiteral("tournament"),
                                db::Row()
                                    .set(QStringLiteral("event_name"), t.name)
                                    .set(QStringLiteral("date"), t.date)
@@ -91,7 +91,7 @@ inline qint64 AddTournament(db::Connection &c, const NewTournament &t = {})
         table.eventName = t.name;
         table.noOfPlayers = t.seatsPerTable;
         table.points = 3;  // the table's own points, which the sale does not credit
-        InsertTable(c, table);
+        testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, table); });
     }
     return id;
 }
@@ -126,14 +126,14 @@ inline qint64 AddSingleTable(db::Connection &c, const NewSingleTable &t = {})
     table.singleOtherFee = t.otherFee;
     table.singleDuplicate = t.duplicate;
     table.noOfPlayers = t.seats;
-    return InsertTable(c, table);
+    return testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, table); });
 }
 
 // A player with every total at 0 and a points balance.
 inline qint64 AddPlayer(db::Connection &c, const QString &number, const QString &first = QStringLiteral("Ann"),
                         const QString &last = QStringLiteral("Lee"), qint64 fppPoints = 0)
 {
-    return c.insert(QStringLiteral("players"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                                    .set(QStringLiteral("player_number"), number)
                                                    .set(QStringLiteral("first_name"), first)
                                                    .set(QStringLiteral("last_name"), last)
@@ -145,7 +145,7 @@ inline qint64 AddPlayer(db::Connection &c, const QString &number, const QString 
 inline qint64 AddQualifier(db::Connection &c, qint64 tournamentId, qint64 playerId, const QString &first,
                            const QString &last, bool used = false)
 {
-    return c.insert(QStringLiteral("qualifiers"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("qualifiers"), db::Row()
                                                       .set(QStringLiteral("tourny_id"), tournamentId)
                                                       .set(QStringLiteral("first_name"), first)
                                                       .set(QStringLiteral("last_name"), last)
@@ -164,7 +164,7 @@ struct Entry {
 };
 inline void AddEntry(db::Connection &c, qint64 playerId, const Entry &e)
 {
-    c.insert(QStringLiteral("transactions"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                  .set(QStringLiteral("player_id"), playerId)
                                                  .set(QStringLiteral("tournament_id"), e.tournamentId)
                                                  .set(QStringLiteral("table_id"), e.tableId)

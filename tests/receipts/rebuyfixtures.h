@@ -24,7 +24,7 @@ struct Terms {
 
 inline void SetTerms(db::Connection &c, qint64 tournamentId, const Terms &t)
 {
-    c.update(QStringLiteral("tournament"),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"),
              db::Row()
                  .set(QStringLiteral("allow_rebuy"), t.allowRebuy)
                  .set(QStringLiteral("re_buy_round"), t.rebuyLimit)

@@ -82,7 +82,7 @@ qint64 TestBulkRebuy::addTournament(const QString &name, const Terms &terms, int
     t.date = Now().date().addDays(daysAhead);
     const qint64 id = AddTournament(c, t);
     SetTerms(c, id, terms);
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("total_collected"), Currency::fromWhole(1000)),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("total_collected"), Currency::fromWhole(1000)),
              QStringLiteral("id = ?"), {id});
     return id;
 }
@@ -98,8 +98,8 @@ void TestBulkRebuy::bulkSaleThroughTheScreen()
     const qint64 closed = addTournament(QStringLiteral("Closed"));
     const qint64 chips = addTournament(QStringLiteral("Chips"));
     db::Connection c = m_database->connect();
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {closed});
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("type"), QStringLiteral("Chip Count")),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {closed});
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("type"), QStringLiteral("Chip Count")),
              QStringLiteral("id = ?"), {chips});
     mMain::CurrentTournamentId = static_cast<qint32>(tournament);
 
@@ -228,7 +228,7 @@ void TestBulkRebuy::priceReadInTheSale()
     Type(screen->Text1, QStringLiteral("2"));
     QCOMPARE(screen->lRebuy->text(), QStringLiteral("100"));
     db::Connection c = m_database->connect();
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("re_buy"), Currency::fromWhole(60)),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("re_buy"), Currency::fromWhole(60)),
              QStringLiteral("id = ?"), {tournament});
     screen->cReceipt->click();
     QCOMPARE(Count(c, QStringLiteral("SELECT amount FROM transactions")), Currency::fromWhole(120).ticks());

@@ -163,7 +163,7 @@ void TestBuyInSale::tournamentSaleWritesEveryRow()
     const qint64 tournament = AddTournament(c, t);
     const qint64 player = AddPlayer(c, QStringLiteral("4711"), QStringLiteral("Ann"), QStringLiteral("Lee"), 20);
     const qint64 qualifier = AddQualifier(c, tournament, player, QStringLiteral("Ann"), QStringLiteral("Lee"));
-    c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = 99"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = 99"));
     mMain::UseFpp = true;
     mMain::FppPercent = Currency::fromWhole(10);
     mMain::FppValue = Money("0.5");
@@ -368,7 +368,7 @@ void TestBuyInSale::automaticChoiceTakesTheLeastUsedTables()
     const QList<QPair<QString, int>> used{{QStringLiteral("A"), 2}, {QStringLiteral("B"), 2}, {QStringLiteral("C"), 3}};
     for (const auto &[name, seats] : used)
         for (int seat = 1; seat <= seats; ++seat)
-            QVERIFY(TakeSeat(c, TableId(c, tournament, name), seat, {seated, QStringLiteral("X"), 0, QStringLiteral("2")}));
+            QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, TableId(c, tournament, name), seat, {seated, QStringLiteral("X"), 0, QStringLiteral("2")}); }));
     const qint64 player = AddPlayer(c, QStringLiteral("12"));
 
     QHash<QString, int> chosen;
@@ -379,8 +379,8 @@ void TestBuyInSale::automaticChoiceTakesTheLeastUsedTables()
         ++chosen[result.value.tableName];
         QVERIFY(result.value.seatNo >= 3);
         // Back to 2, 2 and 3 for the next draw.
-        QVERIFY(FreeSeat(c, result.value.tableId, result.value.seatNo, player, result.value.receiptNo,
-                         SeatRelease::Cancellation));
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return FreeSeat(session, result.value.tableId, result.value.seatNo, player, result.value.receiptNo,
+                         SeatRelease::Cancellation); }));
     }
     QCOMPARE(chosen.value(QStringLiteral("C")), 0);
     QVERIFY2(chosen.value(QStringLiteral("A")) >= 10 && chosen.value(QStringLiteral("B")) >= 10,
@@ -396,21 +396,21 @@ void TestBuyInSale::reservedAndTakenSeatsAreNeverChosen()
     t.duplicate = true;
     const qint64 tournament = AddTournament(c, t);
     const qint64 table = TableId(c, tournament, QStringLiteral("1"));
-    c.update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(1), false), QStringLiteral("id = ?"), {table});
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(1), false), QStringLiteral("id = ?"), {table});
     const qint64 other = AddPlayer(c, QStringLiteral("3"));
-    QVERIFY(TakeSeat(c, table, 3, {other, QStringLiteral("X"), 0, QStringLiteral("3")}));
+    QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, table, 3, {other, QStringLiteral("X"), 0, QStringLiteral("3")}); }));
     const qint64 player = AddPlayer(c, QStringLiteral("12"));
     for (quint32 seed = 1; seed <= 10; ++seed) {
         mMain::SeedRandom(seed);
         const BuyInResult result = SellBuyIn(TournamentSale(tournament, player, QStringLiteral("12")));
         QVERIFY(result.done());
         QCOMPARE(result.value.seatNo, 2);
-        QVERIFY(FreeSeat(c, table, 2, player, result.value.receiptNo, SeatRelease::Cancellation));
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return FreeSeat(session, table, 2, player, result.value.receiptNo, SeatRelease::Cancellation); }));
     }
     // With seat 2 taken too the tournament is full: the recount in the sale's session sees it
     // although the stored count says otherwise.
-    QVERIFY(TakeSeat(c, table, 2, {other, QStringLiteral("X"), 0, QStringLiteral("3")}));
-    c.update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_seats_used"), 0), QStringLiteral("id = ?"), {table});
+    QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, table, 2, {other, QStringLiteral("X"), 0, QStringLiteral("3")}); }));
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_seats_used"), 0), QStringLiteral("id = ?"), {table});
     const BuyInResult full = SellBuyIn(TournamentSale(tournament, player, QStringLiteral("12")));
     QVERIFY(full.refusedFor(BuyInRefusal::LastSeatSold));
     QCOMPARE(full.refusal.lines, QStringList{QStringLiteral("Last seat has just been sold!")});
@@ -424,8 +424,8 @@ void TestBuyInSale::staleCountsOfAFullSingleTable()
     s.duplicate = true;
     const qint64 table = AddSingleTable(c, s);
     const qint64 other = AddPlayer(c, QStringLiteral("3"));
-    QVERIFY(TakeSeat(c, table, 1, {other, QStringLiteral("X"), 0, QStringLiteral("3")}));
-    c.update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(2), false).set(QStringLiteral("no_seated"), 0),
+    QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, table, 1, {other, QStringLiteral("X"), 0, QStringLiteral("3")}); }));
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(2), false).set(QStringLiteral("no_seated"), 0),
              QStringLiteral("id = ?"), {table});
     const qint64 player = AddPlayer(c, QStringLiteral("12"));
 
@@ -462,10 +462,14 @@ void TestBuyInSale::pickedSeat()
     other.name = QStringLiteral("Other");
     const qint64 otherTournament = AddTournament(c, other);
     qint64 table = TableId(c, meanwhile == QLatin1String("other") ? otherTournament : tournament, QStringLiteral("2"));
-    if (meanwhile == QLatin1String("taken"))
-        QVERIFY(TakeSeat(c, table, seat, {AddPlayer(c, QStringLiteral("3")), QStringLiteral("X"), 0, QStringLiteral("3")}));
+    if (meanwhile == QLatin1String("taken")) {
+        const qint64 taker = AddPlayer(c, QStringLiteral("3"));
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) {
+            return TakeSeat(session, table, seat, {taker, QStringLiteral("X"), 0, QStringLiteral("3")});
+        }));
+    }
     if (meanwhile == QLatin1String("reserved"))
-        c.update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(seat), false), QStringLiteral("id = ?"), {table});
+        testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(seat), false), QStringLiteral("id = ?"), {table});
     const qint64 player = AddPlayer(c, QStringLiteral("12"));
     BuyInSale sale = TournamentSale(tournament, player, QStringLiteral("12"));
     sale.chosenTableId = table;
@@ -503,8 +507,8 @@ void TestBuyInSale::eventClosedMeanwhile()
     const qint64 tournament = AddTournament(c);
     const qint64 table = AddSingleTable(c);
     const qint64 player = AddPlayer(c, QStringLiteral("12"));
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {tournament});
-    c.update(QStringLiteral("tables"), db::Row().set(QStringLiteral("single_start"), true), QStringLiteral("id = ?"), {table});
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {tournament});
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(QStringLiteral("single_start"), true), QStringLiteral("id = ?"), {table});
     QVERIFY(SellBuyIn(TournamentSale(tournament, player, QStringLiteral("12"))).refusedFor(BuyInRefusal::EventClosed));
     QVERIFY(SellBuyIn(SingleTableSale(table, player, QStringLiteral("12"))).refusedFor(BuyInRefusal::EventClosed));
     QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 0);
@@ -539,20 +543,20 @@ void TestBuyInSale::seatChecks()
             const qint64 table = TableId(c, tournament, name);
             for (int seat = 1; seat <= 6; ++seat) {
                 if (reserved-- > 0)
-                    c.update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(seat), false), QStringLiteral("id = ?"), {table});
+                    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(seat), false), QStringLiteral("id = ?"), {table});
                 else
-                    TakeSeat(c, table, seat, {other, QStringLiteral("X"), 0, QStringLiteral("3")});
+                    testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, table, seat, {other, QStringLiteral("X"), 0, QStringLiteral("3")}); });
             }
         }
     } else if (fixture == QLatin1String("stale")) {
         // Counts that say full while the slots have room: the check counts the slots.
-        c.execOnEveryRow(QStringLiteral("UPDATE tables SET no_seats_used = 6"));
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE tables SET no_seats_used = 6"));
     } else if (fixture.startsWith(QLatin1String("single"))) {
         NewSingleTable s;
         s.seats = 2;
         sale.singleTableId = AddSingleTable(c, s);
         if (fixture.endsWith(QLatin1String("full")))
-            c.update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_seated"), 2), QStringLiteral("id = ?"),
+            testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_seated"), 2), QStringLiteral("id = ?"),
                      {sale.singleTableId});
     }
     QCOMPARE(CheckBuyInSeats(c, sale), message);
@@ -630,10 +634,10 @@ void TestBuyInSale::entryWrittenMeanwhile()
     QVERIFY(second.refusedFor(BuyInRefusal::AlreadyEntered));
     QVERIFY(second.refusal.lines.first().startsWith(QStringLiteral("Player is already seated.\nTABLE: ")));
     // With duplicates allowed the question answered before the lock is not asked again.
-    c.execOnEveryRow(QStringLiteral("UPDATE tournament SET duplicate = ?"), {true});
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE tournament SET duplicate = ?"), {true});
     QVERIFY(SellBuyIn(sale).done());
     // The walk-in number sells any number of entries.
-    c.execOnEveryRow(QStringLiteral("UPDATE tournament SET duplicate = ?"), {false});
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE tournament SET duplicate = ?"), {false});
     QVERIFY(SellBuyIn(TournamentSale(tournament, player, QStringLiteral("1"))).done());
     QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 3);
 }
@@ -679,7 +683,7 @@ void TestBuyInSale::sixWorkstationsSellAtOnce()
     }
     for (int n = 0; n < 120; ++n)
         AddPlayer(c, QString(), QStringLiteral("P"), QString::number(n));
-    c.execOnEveryRow(QStringLiteral("UPDATE players SET player_number = CAST(id + 1000 AS TEXT)"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE players SET player_number = CAST(id + 1000 AS TEXT)"));
     Terms terms;  // two rebuys and one add-on a player
     SetTerms(c, tournament, terms);
     QList<qint64> rebuying;

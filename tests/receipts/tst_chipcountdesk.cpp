@@ -27,13 +27,13 @@ qint64 AddEvent(db::Connection &c, const QList<int> &seated = {2, 0, 1})
     t.tables = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     t.buyIn = Currency::fromWhole(200);
     const qint64 id = AddTournament(c, t);
-    c.update(QStringLiteral("tournament"),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"),
              db::Row().set(QStringLiteral("type"), QStringLiteral("Chip Count")).set(QStringLiteral("venueid"), 3),
              QStringLiteral("id = ?"), {id});
     for (int n = 0; n < seated.size(); ++n) {
         const qint64 table = TableId(c, id, QString::number(n + 1));
         for (int seat = 1; seat <= seated[n]; ++seat)
-            TakeSeat(c, table, seat, {900 + seat, QStringLiteral("X"), 0, QStringLiteral("9")});
+            testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, table, seat, {900 + seat, QStringLiteral("X"), 0, QStringLiteral("9")}); });
     }
     return id;
 }
@@ -186,22 +186,22 @@ void TestChipCountDesk::refusals()
     db::Connection c = m_database->connect();
     // Two tables: the first of two seats, the second of six.
     const qint64 event = AddEvent(c, {0, 1});
-    c.exec(QStringLiteral("DELETE FROM tables WHERE id = ?"), {TableId(c, event, QStringLiteral("3"))});
+    testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM tables WHERE id = ?"), {TableId(c, event, QStringLiteral("3"))});
     const qint64 small = TableId(c, event, QStringLiteral("1"));
-    c.update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_of_players"), 2), QStringLiteral("id = ?"), {small});
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_of_players"), 2), QStringLiteral("id = ?"), {small});
     if (fixture == QLatin1String("no tables"))
-        c.exec(QStringLiteral("DELETE FROM tables WHERE tournament_id = ?"), {event});
+        testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM tables WHERE tournament_id = ?"), {event});
     if (fixture == QLatin1String("seated"))
         AddEntry(c, m_player, {event, 0, QStringLiteral("2"), 3, QDate(), QStringLiteral("Chip Count")});
     if (fixture == QLatin1String("full")) {
         // The small table now has the fewest seated and no room; the big one has room.
-        c.update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_seated"), 2).set(QStringLiteral("no_of_players"), 2),
+        testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_seated"), 2).set(QStringLiteral("no_of_players"), 2),
                  QStringLiteral("id = ?"), {small});
-        c.update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_seated"), 3),
+        testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_seated"), 3),
                  QStringLiteral("id = ?"), {TableId(c, event, QStringLiteral("2"))});
     }
     if (fixture == QLatin1String("reserved"))
-        c.update(QStringLiteral("tables"),
+        testsupport::Fixture(c).update(QStringLiteral("tables"),
                  db::Row().set(seatcolumn::use(1), false).set(seatcolumn::use(2), false).set(QStringLiteral("no_seats_used"), 2),
                  QStringLiteral("id = ?"), {small});
     if (fixture != QLatin1String("no tournament"))
@@ -234,7 +234,7 @@ void TestChipCountDesk::enteredAgainAfterACancellation()
     QVERIFY(EnterChipCount(entry).done());
     // A second entry written meanwhile is refused in the session.
     QVERIFY(EnterChipCount(entry).refusedFor(ChipCountRefusal::AlreadySeated));
-    c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QStringLiteral("Cancelled Chip Count")),
+    testsupport::Fixture(c).update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QStringLiteral("Cancelled Chip Count")),
              QStringLiteral("player_id = ?"), {m_player});
     QVERIFY(EnterChipCount(entry).done());
     QCOMPARE(Count(c, QStringLiteral("SELECT total_collected FROM tournament WHERE id = ?"), {event}),
@@ -251,8 +251,8 @@ void TestChipCountDesk::seatDrawEndsOnAFullTable()
     for (int seat = 1; seat <= 6; ++seat)
         row.set(seatcolumn::pid(seat), seat % 2 == 0 ? 800 + seat : 0).set(seatcolumn::use(seat), seat % 2 == 0);
     row.set(QStringLiteral("no_seated"), 0).set(QStringLiteral("no_seats_used"), 0);
-    c.update(QStringLiteral("tables"), row, QStringLiteral("id = ?"), {table});
-    c.exec(QStringLiteral("DELETE FROM tables WHERE tournament_id = ? AND id <> ?"), {event, table});
+    testsupport::Fixture(c).update(QStringLiteral("tables"), row, QStringLiteral("id = ?"), {table});
+    testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM tables WHERE tournament_id = ? AND id <> ?"), {event, table});
     mMain::HandOverSelection = QStringLiteral("M") + QString::number(event);
     auto desk = openDesk();
     TypeNumber(*desk, QStringLiteral("12"));
@@ -280,7 +280,7 @@ void TestChipCountDesk::noSlip()
     QFETCH(bool, seatShown);
     db::Connection c = m_database->connect();
     const qint64 event = AddEvent(c, {1, 1, 0});
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("print_receipt"), eventPrints),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("print_receipt"), eventPrints),
              QStringLiteral("id = ?"), {event});
     mMain::PrintReceipts = sitePrints;
     mMain::HandOverSelection = QStringLiteral("M") + QString::number(event);

@@ -73,7 +73,7 @@ void TestRebuyDesk::init()
     mMain::PrintFees = true;
     m_seams = std::make_unique<DeskSeams>();
     db::Connection c = m_database->connect();
-    c.updateEveryRow(QStringLiteral("config"), db::Row().set(QStringLiteral("payment_1"), QStringLiteral("<D><R>Cash")));
+    testsupport::Fixture(c).updateEveryRow(QStringLiteral("config"), db::Row().set(QStringLiteral("payment_1"), QStringLiteral("<D><R>Cash")));
     m_player = AddPlayer(c, QStringLiteral("12"));
 }
 
@@ -248,12 +248,12 @@ void TestRebuyDesk::limitsAndFlags()
     if (fixture == QLatin1String("add-ons"))
         AddEntry(c, m_player, {tournament, 0, QString(), 0, QDate(), QStringLiteral("Player Addon")});
     if (fixture == QLatin1String("closed"))
-        c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {tournament});
+        testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {tournament});
     if (fixture == QLatin1String("cancelled"))
-        c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QStringLiteral("Cancelled Receipt")),
+        testsupport::Fixture(c).update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QStringLiteral("Cancelled Receipt")),
                  QStringLiteral("type = ?"), {QStringLiteral("Receipt")});
     if (fixture == QLatin1String("hidden") || fixture == QLatin1String("yesterday"))
-        c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("date"), Now().date().addDays(-1)),
+        testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("date"), Now().date().addDays(-1)),
                  QStringLiteral("id = ?"), {tournament});
     mMain::HideTourny = fixture == QLatin1String("hidden");
 
@@ -306,7 +306,7 @@ void TestRebuyDesk::tournamentRecheckedAtPay()
     TypeNumber(*desk, QStringLiteral("12"));
     QVERIFY(Choose(*desk, tournament));
     db::Connection c = m_database->connect();
-    c.update(QStringLiteral("tournament"), db::Row().set(column, column == QLatin1String("closed")),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(column, column == QLatin1String("closed")),
              QStringLiteral("id = ?"), {tournament});
     desk->cReceipt->click();
     QCOMPARE(m_seams->dialogs.texts(), QStringList{message});
@@ -323,7 +323,7 @@ void TestRebuyDesk::buyInMovedOrCancelledAfterTheChoice()
     TypeNumber(*desk, QStringLiteral("12"));
     QVERIFY(Choose(*desk, tournament));
     // The player is moved: the buy-in row holds the new table and seat.
-    c.update(QStringLiteral("transactions"),
+    testsupport::Fixture(c).update(QStringLiteral("transactions"),
              db::Row().set(QStringLiteral("table_name"), QStringLiteral("Final")).set(QStringLiteral("seat"), 9),
              QStringLiteral("type = ?"), {QStringLiteral("Receipt")});
     desk->cReceipt->click();
@@ -339,7 +339,7 @@ void TestRebuyDesk::buyInMovedOrCancelledAfterTheChoice()
     // The buy-in is cancelled after the choice: nothing is sold.
     TypeNumber(*desk, QStringLiteral("12"));
     QVERIFY(Choose(*desk, tournament));
-    c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QStringLiteral("Cancelled Receipt")),
+    testsupport::Fixture(c).update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QStringLiteral("Cancelled Receipt")),
              QStringLiteral("type = ?"), {QStringLiteral("Receipt")});
     desk->cReceipt->click();
     QCOMPARE(m_seams->dialogs.texts(), QStringList{QStringLiteral("The player's buy-in for this tournament has been cancelled.")});
@@ -417,7 +417,7 @@ void TestRebuyDesk::noSlip()
     QFETCH(bool, sitePrints);
     const qint64 tournament = tournamentWithBuyIn();
     db::Connection c = m_database->connect();
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("print_receipt"), tournamentPrints),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("print_receipt"), tournamentPrints),
              QStringLiteral("id = ?"), {tournament});
     mMain::PrintReceipts = sitePrints;
     auto desk = openDesk<fReceiptRebuyPlayer>();
@@ -473,7 +473,7 @@ void TestRebuyDesk::paymentTypes()
     db::Row row;
     for (int n = 1; n <= 7; ++n)
         row.set(QStringLiteral("payment_%1").arg(n), columns.value(n - 1));
-    c.updateEveryRow(QStringLiteral("config"), row);
+    testsupport::Fixture(c).updateEveryRow(QStringLiteral("config"), row);
     const qint64 tournament = tournamentWithBuyIn();
     auto desk = openDesk<fReceiptRebuyPlayer>();
     QStringList shown;

@@ -105,7 +105,7 @@ PlayedGame PlayGame(db::Connection &c, qint64 playerId = 0)
     game.eventName = QStringLiteral("Sunday Special");
     ApplyPrizeSplit({AccessLevel::Supervisor}, game, Currency::fromWhole(200), {Currency::fromWhole(50), Currency::fromWhole(50)}, 0);
     const QList<PrizePlace> places = LoadPrizePlaces(c, game);
-    const qint64 pointsPlace = c.insert(QStringLiteral("points"), db::Row()
+    const qint64 pointsPlace = testsupport::Fixture(c).insert(QStringLiteral("points"), db::Row()
                                                                       .set(QStringLiteral("tournament_id"), g.tournamentId)
                                                                       .set(QStringLiteral("place"), 1)
                                                                       .set(QStringLiteral("points"), 50)
@@ -281,13 +281,13 @@ void TestReceiptCancel::refusedRows()
         receipt = SellBulkRebuy(bulk).value.slip.receiptNo;
     } else if (kind == QLatin1String("points")) {
         receipt = 900;
-        c.insert(QStringLiteral("transactions"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                      .set(QStringLiteral("transaction_no"), receipt)
                                                      .set(QStringLiteral("type"), QStringLiteral("Points"))
                                                      .set(QStringLiteral("player_id"), player)
                                                      .set(QStringLiteral("points"), 10));
     } else {
-        c.insert(QStringLiteral("transactions"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                      .set(QStringLiteral("transaction_no"), receipt)
                                                      .set(QStringLiteral("type"), QStringLiteral("Receipt"))
                                                      .set(QStringLiteral("player_id"), player));
@@ -330,7 +330,7 @@ void TestReceiptCancel::singleTableChipCountAndPoints()
     NewTournament chips;
     chips.name = QStringLiteral("Chip Day");
     const qint64 chipEvent = AddTournament(c, chips);
-    c.exec(QStringLiteral("UPDATE tournament SET type = ? WHERE id = ?"), {QStringLiteral("Chip Count"), chipEvent});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET type = ? WHERE id = ?"), {QStringLiteral("Chip Count"), chipEvent});
     ChipCountEntry entry;
     entry.actor.level = AccessLevel(1);
     entry.tournamentId = chipEvent;

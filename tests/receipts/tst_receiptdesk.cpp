@@ -192,10 +192,10 @@ void TestReceiptDesk::manualSeating()
     // Table 1 has no room (one seat reserved); on table 10 seat 5 is reserved.
     const qint64 other = AddPlayer(c, QStringLiteral("3"));
     for (int seat = 1; seat <= 7; ++seat)
-        QVERIFY(TakeSeat(c, table1, seat, {other, QStringLiteral("X"), 0, QStringLiteral("3")}));
-    c.update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(8), false).set(QStringLiteral("no_seats_used"), 8),
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, table1, seat, {other, QStringLiteral("X"), 0, QStringLiteral("3")}); }));
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(8), false).set(QStringLiteral("no_seats_used"), 8),
              QStringLiteral("id = ?"), {table1});
-    c.update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(5), false), QStringLiteral("id = ?"), {table10});
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(5), false), QStringLiteral("id = ?"), {table10});
     AddPlayer(c, QStringLiteral("12"));
     mMain::HandOverSelection = QStringLiteral("M") + QString::number(tournament);
     auto desk = openDesk();
@@ -352,7 +352,7 @@ void TestReceiptDesk::paymentTypes()
     db::Row row;
     for (int n = 1; n <= 7; ++n)
         row.set(QStringLiteral("payment_%1").arg(n), columns.value(n - 1));
-    c.updateEveryRow(QStringLiteral("config"), row);
+    testsupport::Fixture(c).updateEveryRow(QStringLiteral("config"), row);
     const qint64 tournament = AddTournament(c);
     AddPlayer(c, QStringLiteral("12"));
     mMain::CurrentTournamentId = static_cast<qint32>(tournament);
@@ -378,7 +378,7 @@ void TestReceiptDesk::paymentTypes()
 void TestReceiptDesk::qualifiers()
 {
     db::Connection c = m_database->connect();
-    c.updateEveryRow(QStringLiteral("config"), db::Row().set(QStringLiteral("payment_5"), QStringLiteral("<Q>Online Entry")));
+    testsupport::Fixture(c).updateEveryRow(QStringLiteral("config"), db::Row().set(QStringLiteral("payment_5"), QStringLiteral("<Q>Online Entry")));
     const qint64 tournament = AddTournament(c);
     const qint64 ann = AddPlayer(c, QStringLiteral("12"), QStringLiteral("Ann"), QStringLiteral("Lee"));
     const qint64 bob = AddPlayer(c, QStringLiteral("13"), QStringLiteral("Bob"), QStringLiteral("Hannay"));
@@ -453,7 +453,7 @@ void TestReceiptDesk::numberLookUp()
     QFETCH(QString, nextKey);
     db::Connection c = m_database->connect();
     mMain::PlayerNoDigits = 3;
-    c.insert(QStringLiteral("players"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                             .set(QStringLiteral("player_number"), QStringLiteral("7"))
                                             .set(QStringLiteral("first_name"), QStringLiteral("Sev"))
                                             .set(QStringLiteral("last_name"), QStringLiteral("En"))

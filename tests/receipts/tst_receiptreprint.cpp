@@ -134,7 +134,7 @@ void TestReceiptReprint::copyOfEveryRowType()
         PrizeGame game;
         game.tournamentId = tournament;
         ApplyPrizeSplit({AccessLevel::Supervisor}, game, Currency::fromWhole(100), {Currency::fromWhole(100)}, 0);
-        const qint64 pointsPlace = c.insert(QStringLiteral("points"), db::Row()
+        const qint64 pointsPlace = testsupport::Fixture(c).insert(QStringLiteral("points"), db::Row()
                                                                           .set(QStringLiteral("tournament_id"), tournament)
                                                                           .set(QStringLiteral("place"), 1)
                                                                           .set(QStringLiteral("points"), 50)
@@ -152,7 +152,7 @@ void TestReceiptReprint::copyOfEveryRowType()
         receipt = PayPrize(p).value.receiptNo;
     } else if (kind == QLatin1String("Points")) {
         receipt = 900;
-        c.insert(QStringLiteral("transactions"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                      .set(QStringLiteral("transaction_no"), receipt)
                                                      .set(QStringLiteral("type"), QStringLiteral("Points"))
                                                      .set(QStringLiteral("tournament_id"), tournament)
@@ -168,7 +168,7 @@ void TestReceiptReprint::copyOfEveryRowType()
         order.rowId = lookUp.row.rowId;
         order.actor.staffName = QStringLiteral("Can Celler");
         QVERIFY(CancelStoredReceipt(order).done());
-        c.exec(QStringLiteral("UPDATE transactions SET staff_name = ? WHERE transaction_no = ?"),
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE transactions SET staff_name = ? WHERE transaction_no = ?"),
                {QStringLiteral("Cash Ier"), receipt});
     }
     mMain::StaffName = QStringLiteral("Some One Else");
@@ -213,9 +213,9 @@ void TestReceiptReprint::lateRegistration()
     db::Connection c = m_database->connect();
     const qint64 tournament = AddTournament(c);
     const qint64 player = AddPlayer(c, QStringLiteral("12"));
-    c.update(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QStringLiteral("Dealer")), QStringLiteral("id = ?"), {player});
+    testsupport::Fixture(c).update(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QStringLiteral("Dealer")), QStringLiteral("id = ?"), {player});
     const qint64 other = AddPlayer(c, QStringLiteral("13"), QStringLiteral("Bob"), QStringLiteral("Ray"));
-    c.update(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QStringLiteral("Shark")), QStringLiteral("id = ?"), {other});
+    testsupport::Fixture(c).update(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QStringLiteral("Shark")), QStringLiteral("id = ?"), {other});
     // Sold while the player had no number.
     const qint64 receipt = SellBuyIn(TournamentSale(tournament, player, QStringLiteral("0"))).value.receiptNo;
 

@@ -100,7 +100,7 @@ struct ReportFixture {
 inline qint64 AddPlayer(db::Connection &c, const QString &first, const QString &last, const QString &number,
                         const QDate &dob = QDate())
 {
-    return c.insert(QStringLiteral("players"),
+    return testsupport::Fixture(c).insert(QStringLiteral("players"),
                     db::Row()
                         .set(QStringLiteral("first_name"), first)
                         .set(QStringLiteral("last_name"), last)
@@ -117,7 +117,7 @@ inline qint64 AddPlayer(db::Connection &c, const QString &first, const QString &
 inline qint64 AddTournament(db::Connection &c, const QString &name, const QDate &date, const QTime &time,
                             const QString &type = QStringLiteral("Cash"), bool closed = false)
 {
-    return c.insert(QStringLiteral("tournament"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row()
                                                       .set(QStringLiteral("event_name"), name)
                                                       .set(QStringLiteral("date"), date)
                                                       .set(QStringLiteral("time"), time)
@@ -139,7 +139,7 @@ inline qint64 AddTable(db::Connection &c, qint64 tournamentId, const QString &na
         .set(QStringLiteral("single_buy_in"), buyIn);
     for (int seat = 1; seat <= db::SeatsPerTableRow; ++seat)
         row.set(db::SeatColumn(seat, QStringLiteral("pid")), seats.value(seat, 0));
-    return c.insert(QStringLiteral("tables"), row);
+    return testsupport::Fixture(c).insert(QStringLiteral("tables"), row);
 }
 
 struct JournalRow {
@@ -159,7 +159,7 @@ struct JournalRow {
 
 inline qint64 AddJournalRow(db::Connection &c, const JournalRow &r)
 {
-    return c.insert(QStringLiteral("transactions"),
+    return testsupport::Fixture(c).insert(QStringLiteral("transactions"),
                     db::Row()
                         .set(QStringLiteral("type"), r.type)
                         .set(QStringLiteral("date"), r.date)

@@ -27,14 +27,14 @@ namespace {
 // The open period as the desks leave it: credit and debit posted.
 qint64 addOpenPeriod(db::Connection &c, const char *credit, const char *debit)
 {
-    c.insert(QStringLiteral("banking"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("banking"), db::Row()
                                             .set(QStringLiteral("bdate"), Today.addDays(-3))
                                             .set(QStringLiteral("btime"), QTime(18, 0))
                                             .set(QStringLiteral("bank_amount"), Money("500"))
                                             .set(QStringLiteral("credit"), Money("900"))
                                             .set(QStringLiteral("debit"), Money("400"))
                                             .set(QStringLiteral("balance"), Money("0")));
-    return c.insert(QStringLiteral("banking"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("banking"), db::Row()
                                                    .set(QStringLiteral("bdate"), Today.addDays(-1))
                                                    .set(QStringLiteral("btime"), QTime(18, 0))
                                                    .set(QStringLiteral("bank_amount"), Currency())

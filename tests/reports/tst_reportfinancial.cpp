@@ -32,7 +32,7 @@ JournalRow receipt(const QDate &date, const QTime &time, const char *amount, con
 qint64 addPeriod(db::Connection &c, const QDate &date, const QTime &time, const char *deposit, const char *balance,
                  const QVariant &comment)
 {
-    return c.insert(QStringLiteral("banking"),
+    return testsupport::Fixture(c).insert(QStringLiteral("banking"),
                     db::Row()
                         .set(QStringLiteral("bdate"), date)
                         .set(QStringLiteral("btime"), time)

@@ -26,8 +26,8 @@ JournalRow row(const char *type, const QDate &date, const char *amount, qint64 p
 
 void setGameNames(db::Connection &c)
 {
-    c.execOnEveryRow(QStringLiteral("UPDATE transactions SET event_name = 'Sunday Special', table_name = 'Table 4' "));
-    c.exec(QStringLiteral("UPDATE transactions SET event_name = 'SIT-&-GO' WHERE tournament_id = 0"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactions SET event_name = 'Sunday Special', table_name = 'Table 4' "));
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE transactions SET event_name = 'SIT-&-GO' WHERE tournament_id = 0"));
 }
 
 }  // namespace

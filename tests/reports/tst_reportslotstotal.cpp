@@ -26,7 +26,7 @@ struct Score {
 
 void addScore(db::Connection &c, const Score &s)
 {
-    c.insert(QStringLiteral("transactions"),
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"),
              db::Row()
                  .set(QStringLiteral("type"), s.type)
                  .set(QStringLiteral("tournament_id"), s.tournamentId)

@@ -29,7 +29,7 @@ struct StaffRow {
 
 void addStaffRow(db::Connection &c, const StaffRow &r, const QDate &date = Today)
 {
-    c.insert(QStringLiteral("transactions"),
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"),
              db::Row()
                  .set(QStringLiteral("type"), r.type)
                  .set(QStringLiteral("tournament_id"), r.tournamentId.isValid() ? r.tournamentId : QVariant(QMetaType::fromType<int>()))

@@ -16,7 +16,7 @@ struct Seated {
 // names the table and seat. A receipt of 0 writes the slot alone.
 inline void SeatPlayer(db::Connection &c, qint64 tournamentId, qint64 tableId, int seat, const Seated &p)
 {
-    c.exec(QStringLiteral("UPDATE tables SET %1 = ?, %2 = ?, %3 = ?, %4 = ?, no_seated = no_seated + 1, "
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET %1 = ?, %2 = ?, %3 = ?, %4 = ?, no_seated = no_seated + 1, "
                           "no_seats_used = no_seats_used + 1 WHERE id = ?")
                .arg(seatcolumn::pid(seat), seatcolumn::pname(seat), seatcolumn::txid(seat), seatcolumn::pnumber(seat)),
            {p.playerId, p.name, p.receipt, p.number, tableId});
@@ -24,7 +24,7 @@ inline void SeatPlayer(db::Connection &c, qint64 tournamentId, qint64 tableId, i
         return;
     const QString tableName =
         c.scalar(QStringLiteral("SELECT name FROM tables WHERE id = ?"), {tableId}).toString();
-    c.insert(QStringLiteral("transactions"),
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"),
              db::Row()
                  .set(QStringLiteral("tournament_id"), tournamentId)
                  .set(QStringLiteral("type"), QStringLiteral("Receipt"))

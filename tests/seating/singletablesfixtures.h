@@ -53,7 +53,7 @@ struct NewTable {
     bool closed = false;
 };
 
-inline qint64 AddTable(db::Connection &c, const NewTable &t)
+inline qint64 AddTable(WriteSession &session, const NewTable &t)
 {
     TableRow table;
     table.name = t.name;
@@ -63,19 +63,24 @@ inline qint64 AddTable(db::Connection &c, const NewTable &t)
     table.single = true;
     table.singleBuyIn = Currency::fromWhole(t.buyIn);
     table.noOfPlayers = t.seats;
-    const qint64 id = InsertTable(c, table);
+    const qint64 id = InsertTable(session, table);
     if (t.closed)
-        c.update(QStringLiteral("tables"), db::Row().set(QStringLiteral("single_start"), true), QStringLiteral("id = ?"),
-                 {id});
+        session.connection().update(QStringLiteral("tables"), db::Row().set(QStringLiteral("single_start"), true),
+                                    QStringLiteral("id = ?"), {id});
     return id;
+}
+
+inline qint64 AddTable(const NewTable &t)
+{
+    return testsupport::InWriteSession([&](WriteSession &session) { return AddTable(session, t); });
 }
 
 // A player in the seat with the receipt that bought it, and the receipt's journal row.
 inline void Seat(db::Connection &c, qint64 tableId, int seat, qint64 receipt, const QString &name,
                  const QVariant &fppFee = QVariant())
 {
-    QVERIFY(TakeSeat(c, tableId, seat, {receipt + 1000, name, receipt, QStringLiteral("77")}));
-    c.insert(QStringLiteral("transactions"),
+    QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, tableId, seat, {receipt + 1000, name, receipt, QStringLiteral("77")}); }));
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"),
              db::Row()
                  .set(QStringLiteral("tournament_id"), 0)
                  .set(QStringLiteral("table_id"), tableId)

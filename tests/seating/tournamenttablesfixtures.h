@@ -15,7 +15,7 @@ inline qint64 AddTournamentWithTables(db::Connection &c, const QString &name, in
                                       const QStringList &tableNames)
 {
     const qint64 id = tournaments_test::AddTournamentRow(c, {name, tournaments_test::DaysFromToday(0)});
-    c.update(QStringLiteral("tournament"),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"),
              db::Row()
                  .set(QStringLiteral("tables"), tableNames.size())
                  .set(QStringLiteral("seats_per_table"), seatsPerTable)
@@ -28,7 +28,7 @@ inline qint64 AddTournamentWithTables(db::Connection &c, const QString &name, in
         table.tournamentId = id;
         table.eventName = name;
         table.noOfPlayers = seatsPerTable;
-        InsertTable(c, table);
+        testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, table); });
     }
     return id;
 }
@@ -42,7 +42,7 @@ inline qint64 TableId(db::Connection &c, qint64 tournamentId, const QString &nam
 // Writes a seat slot's player and use flag as they stand (an invalid use stores Null).
 inline void SetSeat(db::Connection &c, qint64 tableId, int seat, qint64 playerId, const QVariant &usable = true)
 {
-    c.update(QStringLiteral("tables"),
+    testsupport::Fixture(c).update(QStringLiteral("tables"),
              db::Row()
                  .set(seatcolumn::pid(seat), playerId)
                  .set(seatcolumn::use(seat), usable.isValid() ? usable : QVariant(QMetaType::fromType<bool>())),
@@ -53,7 +53,7 @@ inline void AddJournalRow(db::Connection &c, qint64 tournamentId, const QString 
                           Currency amount = Currency(), const QString &paymentType = QStringLiteral("Cash"),
                           const QVariant &fppFee = QVariant())
 {
-    c.insert(QStringLiteral("transactions"),
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"),
              db::Row()
                  .set(QStringLiteral("tournament_id"), tournamentId)
                  .set(QStringLiteral("type"), type)

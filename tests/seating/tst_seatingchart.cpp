@@ -154,7 +154,7 @@ void TestSeatingChart::addTables(int count)
         table.name = QStringLiteral("T%1").arg(n, 2, 10, QLatin1Char('0'));
         table.tournamentId = m_tournament;
         table.noOfPlayers = 9;
-        InsertTable(c, table);
+        testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, table); });
     }
 }
 
@@ -213,7 +213,7 @@ void TestSeatingChart::unchangedTablesAreKept()
 
     // Tables deleted until the chart fits: no bar, nothing left hidden above.
     db::Connection c = m_database->connect();
-    c.exec(QStringLiteral("DELETE FROM tables WHERE name LIKE ?"), {QStringLiteral("T%")});
+    testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM tables WHERE name LIKE ?"), {QStringLiteral("T%")});
     chart->RequestRebuild(false);
     rebuild(chart);
     QCOMPARE(chart->TableCount(), 2);
@@ -241,7 +241,7 @@ void TestSeatingChart::seatTextsAndColours()
     QCOMPARE(chart->Label[1]->palette().color(QPalette::Window), QColor(130, 194, 247));
 
     db::Connection c = m_database->connect();
-    c.exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE id = ?"), {true, m_tournament});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE id = ?"), {true, m_tournament});
     chart->Command1->click();
     rebuild(chart);
     QCOMPARE(chart->Label[1]->palette().color(QPalette::Window), QColor(Qt::white));
@@ -265,7 +265,7 @@ void TestSeatingChart::headerPopup()
     QFETCH(int, seatsPerTable);
     QFETCH(QString, enabled);
     db::Connection c = m_database->connect();
-    c.exec(QStringLiteral("UPDATE tournament SET closed = ?, seats_per_table = ?, type = ? WHERE id = ?"),
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET closed = ?, seats_per_table = ?, type = ? WHERE id = ?"),
            {closed, seatsPerTable, QStringLiteral("Chip Count"), m_tournament});
     fSeatingChartMulti *chart = openChart(m_tournament);
     m_main->mnuPopUp3[5]->setEnabled(false);  // the chart leaves "&Prize Pool" as it is
@@ -293,7 +293,7 @@ void TestSeatingChart::seatPopup()
     QFETCH(bool, closed);
     QFETCH(QString, enabled);
     db::Connection c = m_database->connect();
-    c.exec(QStringLiteral("UPDATE tournament SET closed = ?, allow_rebuy = ?, allow_addon = ? WHERE id = ?"),
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET closed = ?, allow_rebuy = ?, allow_addon = ? WHERE id = ?"),
            {closed, true, false, m_tournament});
     fSeatingChartMulti *chart = openChart(m_tournament);
     SeatGrid *two = chart->List[1];

@@ -94,12 +94,12 @@ void TestSeatMoves::seatGridRows()
     SeatPlayer(c, m_tournament, m_table1, 2, {13, QStringLiteral("No Number"), 503, QStringLiteral("0")});
     SeatPlayer(c, m_tournament, m_table1, 3, {14, QStringLiteral("Blank Number"), 504, QStringLiteral("")});
     SeatPlayer(c, m_tournament, m_table1, 4, {15, QStringLiteral("Null Number"), 505});
-    c.update(QStringLiteral("tables"), db::Row().set(seatcolumn::pnumber(4), QVariant(QMetaType::fromType<QString>())),
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(seatcolumn::pnumber(4), QVariant(QMetaType::fromType<QString>())),
              QStringLiteral("id = ?"), {m_table1});
     SetSeat(c, m_table1, 5, 0, false);                     // reserved
     SeatPlayer(c, m_tournament, m_table1, 6, Ben);          // a player in a reserved seat shows
     SetSeat(c, m_table1, 6, Ben.playerId, false);
-    c.update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_of_players"), 14), QStringLiteral("id = ?"),
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_of_players"), 14), QStringLiteral("id = ?"),
              {m_table2});
 
     const ChartData chart = ReadChart(c, m_tournament);
@@ -148,13 +148,13 @@ void TestSeatMoves::staleSeatsAreRepaired()
     QFETCH(bool, stale);
     db::Connection c = m_database->connect();
     SeatPlayer(c, m_tournament, m_table1, 3, {21, QStringLiteral("Cara Dunn"), 0, QStringLiteral("77")});
-    c.exec(QStringLiteral("UPDATE tables SET seat_3_txid = ? WHERE id = ?"), {receipt, m_table1});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET seat_3_txid = ? WHERE id = ?"), {receipt, m_table1});
     SeatPlayer(c, m_tournament, m_table1, 4, Anna);  // sound, and never written
     if (entry != QLatin1String("none")) {
         const qint64 tournament = entry == QLatin1String("other tournament") ? m_tournament + 1000 : m_tournament;
         const qint64 table = entry == QLatin1String("other table") ? m_table2 : m_table1;
         const QString type = entry == QLatin1String("cancelled") ? QStringLiteral("Cancelled Receipt") : QStringLiteral("Receipt");
-        c.insert(QStringLiteral("transactions"), db::Row()
+        testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                      .set(QStringLiteral("tournament_id"), tournament)
                                                      .set(QStringLiteral("type"), type)
                                                      .set(QStringLiteral("transaction_no"), 999)
@@ -194,8 +194,8 @@ void TestSeatMoves::repairLeavesASeatPutRightMeanwhile()
     const ChartData chart = ReadChart(c, m_tournament);
     QCOMPARE(chart.staleSeats.size(), 1);
     // Another workstation sells the seat properly before the repair runs.
-    c.exec(QStringLiteral("UPDATE tables SET seat_2_txid = ? WHERE id = ?"), {701, m_table1});
-    c.insert(QStringLiteral("transactions"), db::Row()
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET seat_2_txid = ? WHERE id = ?"), {701, m_table1});
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                  .set(QStringLiteral("tournament_id"), m_tournament)
                                                  .set(QStringLiteral("type"), QStringLiteral("Receipt"))
                                                  .set(QStringLiteral("transaction_no"), 701)
@@ -301,17 +301,17 @@ void TestSeatMoves::moveRefusedWhenASeatChanged()
     else if (change == QLatin1String("reserve target"))
         SetSeat(c, m_table2, 5, 0, false);
     else if (change == QLatin1String("cancel source"))
-        QVERIFY(FreeSeat(c, m_table1, 3, Anna.playerId, Anna.receipt, SeatRelease::Cancellation));
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return FreeSeat(session, m_table1, 3, Anna.playerId, Anna.receipt, SeatRelease::Cancellation); }));
     else if (change == QLatin1String("rename source"))
-        c.exec(QStringLiteral("UPDATE tables SET seat_3_pname = ? WHERE id = ?"), {QStringLiteral("Anna Lind"), m_table1});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET seat_3_pname = ? WHERE id = ?"), {QStringLiteral("Anna Lind"), m_table1});
     else if (change == QLatin1String("drop entry"))
-        c.exec(QStringLiteral("DELETE FROM transactions WHERE transaction_no = ?"), {Anna.receipt});
+        testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM transactions WHERE transaction_no = ?"), {Anna.receipt});
     else if (change == QLatin1String("double entry"))
         SeatPlayer(c, m_tournament, m_table2, 8, Anna);
     else if (change == QLatin1String("bust target"))
-        QVERIFY(FreeSeat(c, m_table2, 5, Ben.playerId, Ben.receipt, SeatRelease::Bust));
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return FreeSeat(session, m_table2, 5, Ben.playerId, Ben.receipt, SeatRelease::Bust); }));
     else if (change == QLatin1String("close"))
-        c.exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE id = ?"), {true, m_tournament});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE id = ?"), {true, m_tournament});
 
     const QString sourceBefore = slotText(SlotOf(c, m_table1, 3));
     const QString targetBefore = slotText(SlotOf(c, m_table2, 5));
@@ -355,11 +355,11 @@ void TestSeatMoves::bustRefusedWhenTheSeatChanged()
     db::Connection c = m_database->connect();
     SeatPlayer(c, m_tournament, m_table1, 3, Anna);
     if (change == QLatin1String("cancel") || change == QLatin1String("resold"))
-        QVERIFY(FreeSeat(c, m_table1, 3, Anna.playerId, Anna.receipt, SeatRelease::Cancellation));
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return FreeSeat(session, m_table1, 3, Anna.playerId, Anna.receipt, SeatRelease::Cancellation); }));
     if (change == QLatin1String("resold"))
         SeatPlayer(c, m_tournament, m_table1, 3, Ben);
     if (change == QLatin1String("close"))
-        c.exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE id = ?"), {true, m_tournament});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET closed = ? WHERE id = ?"), {true, m_tournament});
     const QString before = slotText(SlotOf(c, m_table1, 3));
     const Counts counts = countsOf(c, m_table1);
     const SeatMoveOutcome outcome = BustSeatedPlayer({AccessLevel(2)}, m_tournament, shown(m_table1, 3, Anna));

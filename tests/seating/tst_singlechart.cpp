@@ -109,7 +109,7 @@ void TestSingleChart::columnsFollowTheWidth()
     QFETCH(int, columns);
     db::Connection c = m_floor->database->connect();
     for (int i = 1; i <= 7; ++i)
-        AddTable(c, {QString::number(i), Today, QTime(18, i)});
+        AddTable({QString::number(i), Today, QTime(18, i)});
     fSeatingChartSingle chart;  // on its own, sized by the test
     chart.ScrollableContainer1->resize(TwipsToPixels(width), TwipsToPixels(5000));
     chart.BuildSingleChart(true);
@@ -126,8 +126,8 @@ void TestSingleChart::columnsFollowTheWidth()
 void TestSingleChart::headersAndSeats()
 {
     db::Connection c = m_floor->database->connect();
-    const qint64 openTable = AddTable(c, {QStringLiteral("7"), Today, QTime(19, 30), 9});
-    const qint64 closedTable = AddTable(c, {QStringLiteral("Shut"), Today, QTime(21, 0), 14, 20, true});
+    const qint64 openTable = AddTable({QStringLiteral("7"), Today, QTime(19, 30), 9});
+    const qint64 closedTable = AddTable({QStringLiteral("Shut"), Today, QTime(21, 0), 14, 20, true});
     Seat(c, openTable, 2, 41, QStringLiteral("Ann Lee"));
     mMain::Clock24Hour = false;
     fSeatingChartSingle *chart = open();
@@ -158,8 +158,8 @@ void TestSingleChart::headersAndSeats()
 void TestSingleChart::gamingDayBeforeSix()
 {
     db::Connection c = m_floor->database->connect();
-    AddTable(c, {QStringLiteral("Late"), Today, QTime(5, 30)});
-    AddTable(c, {QStringLiteral("Noon"), Today, QTime(12, 0)});
+    AddTable({QStringLiteral("Late"), Today, QTime(5, 30)});
+    AddTable({QStringLiteral("Noon"), Today, QTime(12, 0)});
     m_floor->clock.set(QDateTime(Today, QTime(5, 59)));
     fSeatingChartSingle *chart = open();
     QCOMPARE(chart->DTPicker1->date(), Today.addDays(-1));
@@ -174,9 +174,9 @@ void TestSingleChart::scrollPositionOverRebuilds()
 {
     db::Connection c = m_floor->database->connect();
     for (int i = 1; i <= 30; ++i)
-        AddTable(c, {QString::number(i), Today, QTime(7, i)});
-    AddTable(c, {QStringLiteral("A"), Today.addDays(1), QTime(12, 0)});
-    AddTable(c, {QStringLiteral("B"), Today.addDays(1), QTime(13, 0)});
+        AddTable({QString::number(i), Today, QTime(7, i)});
+    AddTable({QStringLiteral("A"), Today.addDays(1), QTime(12, 0)});
+    AddTable({QStringLiteral("B"), Today.addDays(1), QTime(13, 0)});
     fSeatingChartSingle *chart = open();
     ScrolledWindow *view = chart->ScrollableContainer1;
     QVERIFY(!view->vbarWindow->isHidden());
@@ -214,7 +214,7 @@ void TestSingleChart::headerPopUp()
     QFETCH(bool, closed);
     QFETCH(QStringList, enabled);
     db::Connection c = m_floor->database->connect();
-    const qint64 table = AddTable(c, {QStringLiteral("9"), Today, QTime(20, 0), seats, 55, closed});
+    const qint64 table = AddTable({QStringLiteral("9"), Today, QTime(20, 0), seats, 55, closed});
     fSeatingChartSingle *chart = open();
     QTest::mouseRelease(chart->Label.at(1), Qt::LeftButton);  // only the right button opens it
     QVERIFY(!m_floor->main->mnuPopUp_SingleHead->isVisible());
@@ -228,8 +228,8 @@ void TestSingleChart::headerPopUp()
 void TestSingleChart::seatPopUp()
 {
     db::Connection c = m_floor->database->connect();
-    const qint64 openTable = AddTable(c, {QStringLiteral("1"), Today, QTime(20, 0)});
-    const qint64 closedTable = AddTable(c, {QStringLiteral("2"), Today, QTime(21, 0), 10, 55, true});
+    const qint64 openTable = AddTable({QStringLiteral("1"), Today, QTime(20, 0)});
+    const qint64 closedTable = AddTable({QStringLiteral("2"), Today, QTime(21, 0), 10, 55, true});
     Seat(c, openTable, 3, 51, QStringLiteral("Bo Diaz"));
     Seat(c, closedTable, 1, 52, QStringLiteral("Cy Eng"));
     fSeatingChartSingle *chart = open();
@@ -267,7 +267,7 @@ void TestSingleChart::seatPopUp()
 void TestSingleChart::headerCommandReachesTheSetup()
 {
     db::Connection c = m_floor->database->connect();
-    const qint64 table = AddTable(c, {QStringLiteral("4"), Today, QTime(20, 0), 9});
+    const qint64 table = AddTable({QStringLiteral("4"), Today, QTime(20, 0), 9});
     fSeatingChartSingle *chart = open();
     QTest::mouseRelease(chart->Label.at(1), Qt::RightButton);
     DialogScript script;

@@ -113,12 +113,12 @@ void TestSingleTables::gamingDayList()
     QFETCH(QString, style);
     QFETCH(QStringList, expected);
     db::Connection c = m_floor->database->connect();
-    AddTable(c, {QStringLiteral("Y-eve"), Today.addDays(-1), QTime(20, 0)});
-    AddTable(c, {QStringLiteral("Y-late"), Today, QTime(5, 30)});
-    AddTable(c, {QStringLiteral("T-closed"), Today, QTime(18, 0), 10, 55, true});
-    AddTable(c, {QStringLiteral("T-noon"), Today, QTime(12, 0), 9, 110});
-    AddTable(c, {QStringLiteral("N-early"), Today.addDays(1), QTime(3, 0)});
-    AddTable(c, {QStringLiteral("Tomorrow"), Today.addDays(1), QTime(14, 0)});
+    AddTable({QStringLiteral("Y-eve"), Today.addDays(-1), QTime(20, 0)});
+    AddTable({QStringLiteral("Y-late"), Today, QTime(5, 30)});
+    AddTable({QStringLiteral("T-closed"), Today, QTime(18, 0), 10, 55, true});
+    AddTable({QStringLiteral("T-noon"), Today, QTime(12, 0), 9, 110});
+    AddTable({QStringLiteral("N-early"), Today.addDays(1), QTime(3, 0)});
+    AddTable({QStringLiteral("Tomorrow"), Today.addDays(1), QTime(14, 0)});
     m_floor->clock.set(QDateTime(Today, now));
     mMain::SystemStyle = style;
     fAddTables *screen = open();
@@ -141,12 +141,10 @@ void TestSingleTables::gamingDayList()
 void TestSingleTables::listHoldsAtMost501()
 {
     db::Connection c = m_floor->database->connect();
-    {
-        db::Transaction batch(c);
+    testsupport::InWriteSession([](WriteSession &session) {
         for (int i = 0; i < MaxListedSingleTables + 1; ++i)
-            AddTable(c, {QString::number(i + 1), Today, QTime(6, 0).addSecs(60 * i)});
-        batch.commit();
-    }
+            AddTable(session, {QString::number(i + 1), Today, QTime(6, 0).addSecs(60 * i)});
+    });
     const QList<SingleTableLine> lines = ListedSingleTables(c, QStringLiteral("OTHER"), QDateTime(Today, QTime(12, 0)));
     QCOMPARE(lines.size(), 501);
     QCOMPARE(lines.first().name, QStringLiteral("1"));  // within a date the earliest time first
@@ -251,9 +249,9 @@ void TestSingleTables::addingATable()
 void TestSingleTables::sameNameInTheGamingDay()
 {
     db::Connection c = m_floor->database->connect();
-    AddTable(c, {QStringLiteral("O'Neil"), Today, QTime(19, 0)});
-    AddTable(c, {QStringLiteral("Shut"), Today, QTime(19, 0), 10, 55, true});
-    AddTable(c, {QStringLiteral("Old"), Today.addDays(-1), QTime(19, 0)});
+    AddTable({QStringLiteral("O'Neil"), Today, QTime(19, 0)});
+    AddTable({QStringLiteral("Shut"), Today, QTime(19, 0), 10, 55, true});
+    AddTable({QStringLiteral("Old"), Today.addDays(-1), QTime(19, 0)});
     fAddTables *screen = open();
     const auto add = [&](const QString &name, QList<MsgResult> answers) {
         DialogScript script;
@@ -279,8 +277,8 @@ void TestSingleTables::sameNameInTheGamingDay()
 void TestSingleTables::addSeatUpToTwelveOnOpenTables()
 {
     db::Connection c = m_floor->database->connect();
-    const qint64 eleven = AddTable(c, {QStringLiteral("11"), Today, QTime(21, 0), 11});
-    const qint64 closed = AddTable(c, {QStringLiteral("Shut"), Today, QTime(22, 0), 9, 55, true});
+    const qint64 eleven = AddTable({QStringLiteral("11"), Today, QTime(21, 0), 11});
+    const qint64 closed = AddTable({QStringLiteral("Shut"), Today, QTime(22, 0), 9, 55, true});
     DialogScript script;
     script.answer(MsgResult::Ok);
     fAddTables *screen = open(QStringLiteral("S") + QString::number(eleven));
@@ -325,7 +323,7 @@ void TestSingleTables::closeReopenCloseSquaresOnce()
     QFETCH(QString, added);
     mMain::SystemStyle = style;
     db::Connection c = m_floor->database->connect();
-    const qint64 table = AddTable(c, {QStringLiteral("5"), Today, QTime(21, 0)});
+    const qint64 table = AddTable({QStringLiteral("5"), Today, QTime(21, 0)});
     for (int i = 0; i < fees.size(); ++i)
         Seat(c, table, i + 1, 20 - i, QStringLiteral("Player %1").arg(i), fees[i]);
     const Currency before = feeTotal(c, table);
@@ -355,8 +353,8 @@ void TestSingleTables::closeReopenCloseSquaresOnce()
 void TestSingleTables::deleteOnlyWithoutPlayers()
 {
     db::Connection c = m_floor->database->connect();
-    const qint64 seated = AddTable(c, {QStringLiteral("Busy"), Today, QTime(20, 0)});
-    const qint64 empty = AddTable(c, {QStringLiteral("Empty"), Today, QTime(21, 0)});
+    const qint64 seated = AddTable({QStringLiteral("Busy"), Today, QTime(20, 0)});
+    const qint64 empty = AddTable({QStringLiteral("Empty"), Today, QTime(21, 0)});
     Seat(c, seated, 4, 30, QStringLiteral("Ann Lee"));
     DialogScript script;
     script.answer(MsgResult::Yes);
@@ -371,7 +369,7 @@ void TestSingleTables::deleteOnlyWithoutPlayers()
     screen->List1->setCurrentRow(1);
     screen->Command5->click();
     QVERIFY(ReadTable(c, empty).has_value());  // No at the question deletes nothing
-    c.exec(QStringLiteral("UPDATE tables SET no_seated = 3 WHERE id = ?"), {empty});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET no_seated = 3 WHERE id = ?"), {empty});
     script.answer(MsgResult::Yes);
     screen->Command5->click();
     QVERIFY(!ReadTable(c, empty).has_value());
@@ -382,8 +380,8 @@ void TestSingleTables::deleteOnlyWithoutPlayers()
 void TestSingleTables::handOverOfAnotherTable()
 {
     db::Connection c = m_floor->database->connect();
-    const qint64 tonight = AddTable(c, {QStringLiteral("Tonight"), Today, QTime(20, 0), 9});
-    const qint64 yesterday = AddTable(c, {QStringLiteral("Yesterday"), Today.addDays(-1), QTime(20, 0), 9});
+    const qint64 tonight = AddTable({QStringLiteral("Tonight"), Today, QTime(20, 0), 9});
+    const qint64 yesterday = AddTable({QStringLiteral("Yesterday"), Today.addDays(-1), QTime(20, 0), 9});
     DialogScript script;
     fAddTables *screen = open(QStringLiteral("S") + QString::number(yesterday));
     QCOMPARE(script.texts(), QStringList{"Cannot edit the selected table."});
@@ -402,7 +400,7 @@ void TestSingleTables::handOverOfAnotherTable()
 void TestSingleTables::onlyDirectorsChangeTables()
 {
     db::Connection c = m_floor->database->connect();
-    const qint64 table = AddTable(c, {QStringLiteral("7"), Today, QTime(20, 0)});
+    const qint64 table = AddTable({QStringLiteral("7"), Today, QTime(20, 0)});
     NewSingleTable fresh;
     fresh.name = QStringLiteral("8");
     fresh.seats = 10;

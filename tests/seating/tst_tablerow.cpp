@@ -45,7 +45,7 @@ SeatHolder holder(qint64 playerId, qint64 receipt)
 
 void setSeat(db::Connection &c, qint64 tableId, int seat, qint64 playerId, bool usable)
 {
-    c.update(QStringLiteral("tables"),
+    testsupport::Fixture(c).update(QStringLiteral("tables"),
              db::Row().set(seatcolumn::pid(seat), playerId).set(seatcolumn::use(seat), usable),
              QStringLiteral("id = ?"), {tableId});
 }
@@ -134,8 +134,8 @@ void TestTableRow::playerNumbers()
 {
     QFETCH(QVariant, stored);
     db::Connection c = m_database->connect();
-    const qint64 id = InsertTable(c, tournamentTable(QStringLiteral("1"), 1, 9));
-    c.update(QStringLiteral("tables"), db::Row().set(seatcolumn::pid(3), 5).set(seatcolumn::pnumber(3), stored),
+    const qint64 id = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, tournamentTable(QStringLiteral("1"), 1, 9)); });
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(seatcolumn::pid(3), 5).set(seatcolumn::pnumber(3), stored),
              QStringLiteral("id = ?"), {id});
     const TableRow table = *ReadTable(c, id);
     QTEST(table.seat(3).hasPlayerNumber(), "hasNumber");
@@ -180,8 +180,8 @@ void TestTableRow::gamingDayOfAMoment()
 void TestTableRow::createdRowsOfBothKinds()
 {
     db::Connection c = m_database->connect();
-    const qint64 single = InsertTable(c, singleTable(QStringLiteral("9"), QDate(2026, 3, 1), QTime(20, 0)));
-    const qint64 tournament = InsertTable(c, tournamentTable(QStringLiteral("12"), 4, 10));
+    const qint64 single = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, singleTable(QStringLiteral("9"), QDate(2026, 3, 1), QTime(20, 0))); });
+    const qint64 tournament = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, tournamentTable(QStringLiteral("12"), 4, 10)); });
 
     const TableRow s = *ReadTable(c, single);
     QVERIFY(s.single);
@@ -209,10 +209,10 @@ void TestTableRow::createdRowsOfBothKinds()
 void TestTableRow::singleTableFillsWithoutTheUsedCounter()
 {
     db::Connection c = m_database->connect();
-    const qint64 id = InsertTable(c, singleTable(QStringLiteral("1"), QDate(2026, 3, 1), QTime(20, 0), 3));
+    const qint64 id = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, singleTable(QStringLiteral("1"), QDate(2026, 3, 1), QTime(20, 0), 3)); });
     for (int n = 1; n <= 3; ++n) {
         QVERIFY(!ReadTable(c, id)->isFull());
-        QVERIFY(TakeSeat(c, id, n, holder(n, 100 + n)));
+        QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, id, n, holder(n, 100 + n)); }));
     }
     const TableRow t = *ReadTable(c, id);
     QVERIFY(t.isFull());
@@ -228,10 +228,10 @@ void TestTableRow::singleTableFillsWithoutTheUsedCounter()
 void TestTableRow::takeSeatRefusesAnOccupiedSeat()
 {
     db::Connection c = m_database->connect();
-    const qint64 id = InsertTable(c, tournamentTable(QStringLiteral("1"), 1, 9));
-    QVERIFY(TakeSeat(c, id, 4, holder(1, 101)));
-    QVERIFY(!TakeSeat(c, id, 4, holder(2, 102)));
-    QVERIFY(!TakeSeat(c, id + 1, 4, holder(2, 102)));  // no such table
+    const qint64 id = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, tournamentTable(QStringLiteral("1"), 1, 9)); });
+    QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, id, 4, holder(1, 101)); }));
+    QVERIFY(!testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, id, 4, holder(2, 102)); }));
+    QVERIFY(!testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, id + 1, 4, holder(2, 102)); }));  // no such table
     const TableRow t = *ReadTable(c, id);
     QCOMPARE(t.seat(4).playerId, qint64(1));
     QCOMPARE(t.noSeated, 1);
@@ -260,12 +260,12 @@ void TestTableRow::freeSeatOnlyWhatItStillHolds()
     QFETCH(qint64, receipt);
     QFETCH(bool, freed);
     db::Connection c = m_database->connect();
-    const qint64 id = InsertTable(c, tournamentTable(QStringLiteral("1"), 1, 9));
-    QVERIFY(TakeSeat(c, id, 2, holder(1, 101)));
-    QVERIFY(TakeSeat(c, id, 3, holder(5, 105)));
+    const qint64 id = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, tournamentTable(QStringLiteral("1"), 1, 9)); });
+    QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, id, 2, holder(1, 101)); }));
+    QVERIFY(testsupport::InWriteSession([&](WriteSession &session) { return TakeSeat(session, id, 3, holder(5, 105)); }));
     setSeat(c, id, 2, 1, false);  // freeing leaves a reservation as it is
 
-    QCOMPARE(FreeSeat(c, id, 2, playerId, receipt, SeatRelease(release)), freed);
+    QCOMPARE(testsupport::InWriteSession([&](WriteSession &session) { return FreeSeat(session, id, 2, playerId, receipt, SeatRelease(release)); }), freed);
     const TableRow t = *ReadTable(c, id);
     QCOMPARE(t.seat(2).isOccupied(), !freed);
     QCOMPARE(t.seat(2).playerName.isEmpty(), freed);
@@ -279,31 +279,31 @@ void TestTableRow::freeSeatOnlyWhatItStillHolds()
 void TestTableRow::recountOfSeatsUsed()
 {
     db::Connection c = m_database->connect();
-    const qint64 mixed = InsertTable(c, tournamentTable(QStringLiteral("1"), 7, 8));
+    const qint64 mixed = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, tournamentTable(QStringLiteral("1"), 7, 8)); });
     setSeat(c, mixed, 1, 11, true);   // occupied
     setSeat(c, mixed, 2, 0, false);   // reserved
     setSeat(c, mixed, 3, 12, false);  // both: counts once
     setSeat(c, mixed, 9, 13, true);   // beyond the seats in play
-    c.exec(QStringLiteral("UPDATE tables SET no_seats_used = NULL WHERE id = ?"), {mixed});
-    const qint64 empty = InsertTable(c, tournamentTable(QStringLiteral("2"), 7, 8));
-    c.exec(QStringLiteral("UPDATE tables SET no_seats_used = NULL WHERE id = ?"), {empty});
-    const qint64 right = InsertTable(c, tournamentTable(QStringLiteral("3"), 7, 8));
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET no_seats_used = NULL WHERE id = ?"), {mixed});
+    const qint64 empty = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, tournamentTable(QStringLiteral("2"), 7, 8)); });
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET no_seats_used = NULL WHERE id = ?"), {empty});
+    const qint64 right = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, tournamentTable(QStringLiteral("3"), 7, 8)); });
     setSeat(c, right, 8, 14, true);
-    c.exec(QStringLiteral("UPDATE tables SET no_seats_used = 1 WHERE id = ?"), {right});
-    const qint64 otherTournament = InsertTable(c, tournamentTable(QStringLiteral("1"), 8, 8));
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET no_seats_used = 1 WHERE id = ?"), {right});
+    const qint64 otherTournament = testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, tournamentTable(QStringLiteral("1"), 8, 8)); });
     setSeat(c, otherTournament, 1, 15, true);
 
     // Only the mixed table differs; a Null that counts 0 stays Null.
-    QCOMPARE(ResyncSeatsUsed(c, 7, 8), 1);
+    QCOMPARE(testsupport::InWriteSession([&](WriteSession &session) { return ResyncSeatsUsed(session, 7, 8); }), 1);
     QCOMPARE(seatsUsedColumn(c, mixed).toInt(), 3);
     QVERIFY(seatsUsedColumn(c, empty).isNull());
     QCOMPARE(seatsUsedColumn(c, right).toInt(), 1);
     QCOMPARE(seatsUsedColumn(c, otherTournament).toInt(), 0);
 
     // Nine seats in play take the ninth seat in; none counts nothing.
-    QCOMPARE(ResyncSeatsUsed(c, 7, 9), 1);
+    QCOMPARE(testsupport::InWriteSession([&](WriteSession &session) { return ResyncSeatsUsed(session, 7, 9); }), 1);
     QCOMPARE(seatsUsedColumn(c, mixed).toInt(), 4);
-    QCOMPARE(ResyncSeatsUsed(c, 7, 0), 2);
+    QCOMPARE(testsupport::InWriteSession([&](WriteSession &session) { return ResyncSeatsUsed(session, 7, 0); }), 2);
     QCOMPARE(seatsUsedColumn(c, right).toInt(), 0);
 }
 
@@ -311,11 +311,11 @@ void TestTableRow::singleTablesOfAGamingDay()
 {
     db::Connection c = m_database->connect();
     const QDate day(2026, 3, 1);
-    InsertTable(c, singleTable(QStringLiteral("before six"), day, QTime(5, 30)));
-    InsertTable(c, singleTable(QStringLiteral("evening"), day, QTime(20, 0)));
-    InsertTable(c, singleTable(QStringLiteral("after midnight"), day.addDays(1), QTime(2, 0)));
-    InsertTable(c, singleTable(QStringLiteral("next morning"), day.addDays(1), QTime(6, 0)));
-    InsertTable(c, tournamentTable(QStringLiteral("tournament"), 3, 9));  // dated day, 18:00
+    testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, singleTable(QStringLiteral("before six"), day, QTime(5, 30))); });
+    testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, singleTable(QStringLiteral("evening"), day, QTime(20, 0))); });
+    testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, singleTable(QStringLiteral("after midnight"), day.addDays(1), QTime(2, 0))); });
+    testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, singleTable(QStringLiteral("next morning"), day.addDays(1), QTime(6, 0))); });
+    testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, tournamentTable(QStringLiteral("tournament"), 3, 9)); });  // dated day, 18:00
 
     const auto names = [&c](const db::Condition &where) {
         QStringList found;

@@ -189,7 +189,7 @@ void TestTablesScreen::handOverActions()
 void TestTablesScreen::handOverForAClosedTournamentIsRefused()
 {
     db::Connection c = m_database->connect();
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"),
              {m_second});
     DialogScript script;
     fAddTablesMulti *screen = open(QStringLiteral("R") + QString::number(m_second));
@@ -203,7 +203,7 @@ void TestTablesScreen::handOverForAClosedTournamentIsRefused()
 void TestTablesScreen::handOverReachesYesterdaysTournament()
 {
     db::Connection c = m_database->connect();
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("date"), tournaments_test::DaysFromToday(-1)),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("date"), tournaments_test::DaysFromToday(-1)),
              QStringLiteral("id = ?"), {m_second});
     mMain::HideTourny = true;
     DialogScript script;
@@ -278,7 +278,7 @@ void TestTablesScreen::refusedLockIsNoNameInUse()
 void TestTablesScreen::statusPanel()
 {
     db::Connection c = m_database->connect();
-    c.update(QStringLiteral("tournament"),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"),
              db::Row()
                  .set(QStringLiteral("no_of_entries"), 2)
                  .set(QStringLiteral("total_collected"), Currency::fromWhole(1450))
@@ -296,13 +296,13 @@ void TestTablesScreen::statusPanel()
     QCOMPARE(screen->Label3->text(), QStringLiteral("0"));
     QCOMPARE(screen->Label10->text(), QStringLiteral("$1,450"));
     QVERIFY(screen->Command2->isEnabled());
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("seats_per_table"), 12), QStringLiteral("id = ?"),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("seats_per_table"), 12), QStringLiteral("id = ?"),
              {m_second});
     screen->Command4->click();
     QVERIFY(!screen->Command2->isEnabled());
     QVERIFY(!screen->Command7->isEnabled());
     QVERIFY(screen->Command1->isEnabled() && screen->Command3->isEnabled() && screen->Command5->isEnabled());
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"),
              {m_second});
     screen->Command4->click();
     QCOMPARE(screen->Label17->text(), QStringLiteral("Bravo (Closed)"));
@@ -360,7 +360,7 @@ void TestTablesScreen::matrixClicks()
     screen->ToggleSeatReservation(3, 1);  // the closing row
     screen->ToggleSeatReservation(1, 4);  // the closing column
     QVERIFY(script.messages().isEmpty());
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"),
              {m_second});
     screen->cmdCancelSeatingMatrix->click();  // back to the tables, the status read anew
     QVERIFY(screen->FramePlus3->isVisible());

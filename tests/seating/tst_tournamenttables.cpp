@@ -110,7 +110,7 @@ void TestTournamentTables::addTableWritesTheRowAndTheCount()
 {
     db::Connection c = m_database->connect();
     const qint64 id = AddTournamentWithTables(c, QStringLiteral("Sunday Deepstack"), 9, {});
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("points"), 25), QStringLiteral("id = ?"), {id});
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("points"), 25), QStringLiteral("id = ?"), {id});
     QVERIFY(AddTournamentTable({AccessLevel(2)}, id, QStringLiteral(" 7 ")).done());
     QCOMPARE(tablesCount(c, id), 1);
     const QList<TableRow> tables = ReadTournamentTables(c, id);
@@ -136,12 +136,12 @@ void TestTournamentTables::addTableRefusals()
     single.name = QStringLiteral("9");
     single.single = true;
     single.noOfPlayers = 9;
-    InsertTable(c, single);
+    testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, single); });
     QVERIFY(AddTournamentTable({AccessLevel(2)}, id, QStringLiteral(" 7")).refusedFor(TablesRefusal::NameUsed));
     QVERIFY(AddTournamentTable({AccessLevel(2)}, id, QStringLiteral("9")).done());  // a single table's name is no bar
     QVERIFY(AddTournamentTable({AccessLevel(1)}, id, QStringLiteral("10")).refusedFor(TablesRefusal::NotAllowed));
     QVERIFY(AddTournamentTable({AccessLevel(2)}, id + 100, QStringLiteral("10")).refusedFor(TablesRefusal::Gone));
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {id});
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {id});
     QVERIFY(AddTournamentTable({AccessLevel(2)}, id, QStringLiteral("10")).refusedFor(TablesRefusal::Closed));
     QCOMPARE(tablesCount(c, id), 2);
     QCOMPARE(ReadTournamentTables(c, id).size(), 2);
@@ -151,14 +151,14 @@ void TestTournamentTables::addSeatsToEveryTableUpToTwelve()
 {
     db::Connection c = m_database->connect();
     const qint64 id = AddTournamentWithTables(c, QStringLiteral("Main Event"), 8, {QStringLiteral("1"), QStringLiteral("2")});
-    c.update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_of_players"), 6), QStringLiteral("id = ?"),
+    testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(QStringLiteral("no_of_players"), 6), QStringLiteral("id = ?"),
              {TableId(c, id, QStringLiteral("2"))});
     TableRow single;
     single.name = QStringLiteral("S");
     single.single = true;
     single.tournamentId = id;  // never raised with the tournament's tables, whatever its id
     single.noOfPlayers = 8;
-    InsertTable(c, single);
+    testsupport::InWriteSession([&](WriteSession &session) { return InsertTable(session, single); });
     QVERIFY(AddSeatsToTables({AccessLevel(2)}, id, 1).done());
     QCOMPARE(seatsPerTable(c, id), 9);
     QList<int> players;
@@ -223,7 +223,7 @@ void TestTournamentTables::closingAgainAfterAReopenAddsNothing()
     AddJournalRow(c, id, QStringLiteral("Receipt"), 7, money("100"), QStringLiteral("Cash"), QVariant::fromValue(money("12")));
     QCOMPARE(CloseTournament({AccessLevel(2)}, id, QStringLiteral("OTHER")).value, money("3"));
     QVERIFY(CloseTournament({AccessLevel(2)}, id, QStringLiteral("OTHER")).refusedFor(TablesRefusal::Closed));
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), false), QStringLiteral("id = ?"), {id});
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), false), QStringLiteral("id = ?"), {id});
     QCOMPARE(CloseTournament({AccessLevel(2)}, id, QStringLiteral("OTHER")).value, Currency());
     QCOMPARE(c.scalar(QStringLiteral("SELECT sum(fpp_fee) FROM transactions"), {}).toLongLong(), money("15").ticks());
 }
@@ -318,7 +318,7 @@ void TestTournamentTables::reservationsRefusedOnAClosedTournament()
 {
     db::Connection c = m_database->connect();
     const qint64 id = AddTournamentWithTables(c, QStringLiteral("Main Event"), 3, {QStringLiteral("A")});
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {id});
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {id});
     QVERIFY(ToggleSeatReservation({AccessLevel(2)}, id, 3, {TableId(c, id, QStringLiteral("A")), 1}).refusedFor(TablesRefusal::Closed));
     QCOMPARE(matrix(c, id, 3), (QStringList{"A:VVV"}));
 }
@@ -327,7 +327,7 @@ void TestTournamentTables::statusFigures()
 {
     db::Connection c = m_database->connect();
     const qint64 id = AddTournamentWithTables(c, QStringLiteral("Main Event"), 9, {QStringLiteral("1"), QStringLiteral("2")});
-    c.update(QStringLiteral("tournament"),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"),
              db::Row().set(QStringLiteral("no_of_entries"), 5).set(QStringLiteral("re_buy"), Currency()),
              QStringLiteral("id = ?"), {id});
     for (int i = 0; i < 3; ++i)

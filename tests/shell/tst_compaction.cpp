@@ -34,12 +34,12 @@ struct CompactionFixture {
         db::Connection c = database.connect();
         db::Transaction t(c);
         for (int i = 1; i <= 3000; ++i)
-            c.insert(QStringLiteral("players"), db::Row()
+            testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                                     .set(QStringLiteral("player_number"), QString::number(i))
                                                     .set(QStringLiteral("first_name"), QStringLiteral("First %1").arg(i))
                                                     .set(QStringLiteral("last_name"), QString(200, u'x')));
         t.commit();
-        c.exec(QStringLiteral("DELETE FROM players WHERE id > ?"), {1000});
+        testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM players WHERE id > ?"), {1000});
         mMain::DatabaseName = database.settings().database;
         mMain::AccessLevel = 3;
     }

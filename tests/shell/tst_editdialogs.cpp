@@ -29,7 +29,7 @@ EditDialog editDialog(const QString &name)
     if (name == QLatin1String("player"))
         return {QStringLiteral("players"), QStringLiteral("first_name"),
                 [](db::Connection &c) {
-                    return c.insert(QStringLiteral("players"), db::Row()
+                    return testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                                                    .set(QStringLiteral("first_name"), "Ann")
                                                                    .set(QStringLiteral("last_name"), "Lee")
                                                                    .set(QStringLiteral("phone"), "555")
@@ -42,7 +42,7 @@ EditDialog editDialog(const QString &name)
                 }};
     return {QStringLiteral("staff"), QStringLiteral("firstname"),
             [](db::Connection &c) {
-                return c.insert(QStringLiteral("staff"), db::Row()
+                return testsupport::Fixture(c).insert(QStringLiteral("staff"), db::Row()
                                                              .set(QStringLiteral("firstname"), "Ann")
                                                              .set(QStringLiteral("lastname"), "Lee")
                                                              .set(QStringLiteral("title"), "Floor")
@@ -92,7 +92,7 @@ void TestEditDialogs::storesNothingItDidNotLoad()
 
     DialogScript script;
     if (trouble == QLatin1String("deleted before opening"))
-        c.exec(deleteRow, {id});
+        testsupport::Fixture(c).exec(deleteRow, {id});
     if (trouble == QLatin1String("unreachable while opening"))
         mMain::ConnectionString = database.unreachable();
     const std::unique_ptr<QDialog> shown = edit.open(id);
@@ -100,7 +100,7 @@ void TestEditDialogs::storesNothingItDidNotLoad()
     const qsizetype toldOnOpening = trouble == QLatin1String("deleted before OK") ? 0 : 1;
     QCOMPARE(script.texts().size(), toldOnOpening);
     if (trouble == QLatin1String("deleted before OK"))
-        c.exec(deleteRow, {id});
+        testsupport::Fixture(c).exec(deleteRow, {id});
 
     shown->show();
     shown->findChild<QLineEdit *>(QStringLiteral("txtFirst"))->setText(QStringLiteral("Zed"));

@@ -44,7 +44,7 @@ namespace {
 qint64 addStaff(db::Connection &c, const QString &first, const QString &last, int level, const QString &password,
                 bool inactive = false)
 {
-    return c.insert(QStringLiteral("staff"),
+    return testsupport::Fixture(c).insert(QStringLiteral("staff"),
                     db::Row()
                         .set(QStringLiteral("firstname"), first)
                         .set(QStringLiteral("lastname"), last)
@@ -198,7 +198,7 @@ void TestLogin::loginRules()
     fMain main;
     const Outcome outcome = login(main, name, typed, [&] {
         if (disableFirst)
-            c.exec(QStringLiteral("UPDATE staff SET inactive = ? WHERE id = ?"), {true, anna});
+            testsupport::Fixture(c).exec(QStringLiteral("UPDATE staff SET inactive = ? WHERE id = ?"), {true, anna});
     });
 
     QCOMPARE(outcome.accepted, good);
@@ -240,7 +240,7 @@ void TestLogin::plainPasswordOnceThenHash()
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     const qint64 anna = addStaff(c, "Anna", "Smith", 2, "unused");
-    c.exec(QStringLiteral("UPDATE staff SET password = ? WHERE id = ?"), {stored, anna});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE staff SET password = ? WHERE id = ?"), {stored, anna});
     const auto password = [&] {
         return c.scalar(QStringLiteral("SELECT password FROM staff WHERE id = ?"), {anna}).toString();
     };
@@ -275,7 +275,7 @@ void TestLogin::plainMasterPasswordOnceThenHash()
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     const qint64 anna = addStaff(c, "Anna", "Smith", 1, "anna");
-    c.execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {QStringLiteral("Our Own 7")});
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {QStringLiteral("Our Own 7")});
     const auto stored = [&c] { return c.scalar(QStringLiteral("SELECT master_password FROM config")).toString(); };
     const auto attempt = [&](const QString &typed) {
         const mMain::ConnectionSettings settings = mMain::ConnectionString;
@@ -303,7 +303,7 @@ void TestLogin::plainMasterPasswordOnceThenHash()
 
     // A text that is both a staff password and the plain master password: one write stamps the
     // staff row and stores the hash.
-    c.execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {QStringLiteral("ANNA")});
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {QStringLiteral("ANNA")});
     const LoginAttempt both = attempt(QStringLiteral("ANNA"));
     QVERIFY(both.staff && both.master);
     QVERIFY(VerifyPassword(QStringLiteral("ANNA"), stored()));

@@ -197,11 +197,11 @@ void TestManagerUpgrade::atStartUp()
         db::Connection c = database.connect();
         c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN auto_program_upgrade ") +
                          c.dialect().typeWord(db::Role::Boolean));
-        c.execOnEveryRow(QStringLiteral("UPDATE config SET auto_program_upgrade = ?"), {true});
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET auto_program_upgrade = ?"), {true});
         if (columnThere) {
             c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN upgrade_host ") +
                              c.dialect().typeWord(db::Role::Text, 200));
-            c.execOnEveryRow(QStringLiteral("UPDATE config SET upgrade_host = ?"), {f.server.url(QString())});
+            testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET upgrade_host = ?"), {f.server.url(QString())});
         }
     }
     QFile ini(f.file("kivor.ini"));

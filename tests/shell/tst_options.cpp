@@ -137,7 +137,7 @@ QVariantMap configRow(db::Connection &c)
 void setPayments(db::Connection &c, const QStringList &columns)
 {
     for (int n = 1; n <= 7; ++n)
-        c.execOnEveryRow(QStringLiteral("UPDATE config SET payment_%1 = ?").arg(n), {columns.value(n - 1)});
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET payment_%1 = ?").arg(n), {columns.value(n - 1)});
 }
 
 QStringList payments(db::Connection &c)
@@ -255,7 +255,7 @@ void TestOptions::settingsRoundTripFromTable()
 {
     QFETCH(QString, style);
     testsupport::TestDatabase database;
-    database.connect().execOnEveryRow(QStringLiteral("UPDATE config SET system_style = ?"), {style});
+    testsupport::Fixture(database.connect()).execOnEveryRow(QStringLiteral("UPDATE config SET system_style = ?"), {style});
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
 
@@ -293,7 +293,7 @@ void TestOptions::roundTripOfEveryColumn()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.execOnEveryRow(QStringLiteral("UPDATE config SET id_file = ?, data_version = ?, datasync_date = ?"),
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET id_file = ?, data_version = ?, datasync_date = ?"),
            {QStringLiteral("id.txt"), QStringLiteral("2.1.0"), QDate(2024, 2, 3)});
     const QVariantMap untouched = configRow(c);
     mMain::FirstRun = true;
@@ -646,7 +646,7 @@ void TestOptions::screenRules()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.execOnEveryRow(QStringLiteral("UPDATE config SET system_style = ?, webservice_lookup = ?, nickname_blank = ?, datasync = ?, "
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET system_style = ?, webservice_lookup = ?, nickname_blank = ?, datasync = ?, "
                           "datasync_manual = ?, use_fpp = ?, fpp_percent = ?, fpp_value = ?, print_cards = ?, "
                           "mag_cards = ?, stop_single_table_duplicate = ?"),
            {QStringLiteral("XYZ"), true, false, true, true, true, QVariant::fromValue(Currency()),
@@ -714,7 +714,7 @@ void TestOptions::activationDiscardsEdits()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.execOnEveryRow(QStringLiteral("UPDATE config SET venue = ?"), {QStringLiteral("Casino")});
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET venue = ?"), {QStringLiteral("Casino")});
     setPayments(c, {"Cash<D>", "Card", "", "", "", "", ""});
     mMain::FirstRun = true;
     RegisterReceivers({"fPlayer"});
@@ -726,7 +726,7 @@ void TestOptions::activationDiscardsEdits()
     QTest::mouseClick(s->optPayment[1], Qt::LeftButton);
     s->chkPayReb[1]->setChecked(true);
     // Another workstation saves meanwhile.
-    c.execOnEveryRow(QStringLiteral("UPDATE config SET nickname = ?"), {QStringLiteral("Alias")});
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET nickname = ?"), {QStringLiteral("Alias")});
     options.main.Open(QStringLiteral("fPlayer"));
     QCOMPARE(s->Text2->text(), QStringLiteral("Edited"));  // nothing happens while it is behind
     QCOMPARE(options.main.Open(QStringLiteral("fConfig")), s);

@@ -66,7 +66,7 @@ void addStaff(db::Connection &c, const QString &rows)
         QString level = item.section(u':', 1);
         const bool inactive = level.endsWith(u'x');
         level.remove(u'x');
-        c.insert(QStringLiteral("staff"),
+        testsupport::Fixture(c).insert(QStringLiteral("staff"),
                  db::Row()
                      .set(QStringLiteral("firstname"), first)
                      .set(QStringLiteral("lastname"), QStringLiteral("X"))
@@ -258,7 +258,7 @@ void TestStaff::levelThreeRules()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, staff);
     const auto targetRow = [&] {
         return c.select(QStringLiteral("SELECT * FROM staff WHERE firstname = ?"), {target});
@@ -377,9 +377,9 @@ void TestStaff::editOpensTheRow()
     testsupport::UpgradeToFullSchema(database);
     mMain::Clock24Hour = true;
     db::Connection c = database.connect();
-    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Dan:"));
-    c.exec(QStringLiteral("UPDATE staff SET title = ?, loginid = ?, all_player_fields = ?, lastlogin = ? WHERE "
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE staff SET title = ?, loginid = ?, all_player_fields = ?, lastlogin = ? WHERE "
                           "firstname = ?"),
            {QStringLiteral("Floor"), QStringLiteral("dan01"), true, QStringLiteral("14:30 - 05/03/24"),
             QStringLiteral("Dan")});
@@ -425,7 +425,7 @@ void TestStaff::passwordStoredAsHash()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.execOnEveryRow(QStringLiteral("UPDATE staff SET password = NULL"));  // the base Administrator has none
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE staff SET password = NULL"));  // the base Administrator has none
 
     DialogScript script;
     StaffScreen screen;
@@ -504,7 +504,7 @@ void TestStaff::searchAndSort()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Bob:1,Cy:2,Di:1"));
     const QList<QPair<QString, QVariant>> details{{"O'Brien", QStringLiteral("14:30 - 05/03/24")},
                                                   {"Obrist", QStringLiteral("09:15 - 01/02/24")},
@@ -512,7 +512,7 @@ void TestStaff::searchAndSort()
                                                   {"Able", QStringLiteral("18:00 - 02/02/24")}};
     const QStringList firsts{"Ann", "Bob", "Cy", "Di"};
     for (int i = 0; i < 4; ++i)
-        c.exec(QStringLiteral("UPDATE staff SET lastname = ?, lastlogin = ? WHERE firstname = ?"),
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE staff SET lastname = ?, lastlogin = ? WHERE firstname = ?"),
                {details[i].first, details[i].second, firsts[i]});
 
     DialogScript script;
@@ -581,7 +581,7 @@ void TestStaff::accessLevelByValue()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:10,Bob:9,Cy:,Di:2,Ed:-1"));
 
     StaffScreen screen;
@@ -600,7 +600,7 @@ void TestStaff::headerAndRowDoubleClicks()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Bob:1"));
 
     DialogScript script;
@@ -619,7 +619,7 @@ void TestStaff::headerAndRowDoubleClicks()
     QCOMPARE(mMain::EditMode, QStringLiteral("edit"));
 
     // An empty list: nothing to edit or delete.
-    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     list.RefreshStaffList();
     script.clear();
     screen.task("edit");
@@ -675,7 +675,7 @@ void TestStaff::twoAdministratorsAtOnce()
     testsupport::TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    c.execOnEveryRow(QStringLiteral("DELETE FROM staff"));
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM staff"));
     addStaff(c, QStringLiteral("Ann:3,Bea:3"));
     const auto id = [&c](const char *name) {
         return QString::number(c.scalar(QStringLiteral("SELECT id FROM staff WHERE firstname = ?"), {name}).toInt());

@@ -68,7 +68,7 @@ void writeIni(const mMain::ConnectionSettings &settings, const QString &cardPrin
 
 void addStaff(db::Connection &c, const QString &first, int level, const QString &password)
 {
-    c.insert(QStringLiteral("staff"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("staff"), db::Row()
                                           .set(QStringLiteral("firstname"), first)
                                           .set(QStringLiteral("lastname"), QString())
                                           .set(QStringLiteral("password"), HashPassword(password.toUpper()))
@@ -164,7 +164,7 @@ void TestStartup::laterRun()
     writeIni(database.settings(), QStringLiteral("Ghost Card Printer"));
     {
         db::Connection c = database.connect();
-        c.execOnEveryRow(QStringLiteral("UPDATE config SET print_cards = ?"), {true});
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET print_cards = ?"), {true});
     }
     QDir(mMain::ProgramFolder()).mkdir(QStringLiteral("clock"));
     QFile clock(QDir(mMain::ProgramFolder()).filePath(QStringLiteral("clock/pendax")));
@@ -214,7 +214,7 @@ void TestStartup::multiTableChartAtStart()
         db::Connection c = database.connect();
         c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN start_multiseatingchart ") +
                c.dialect().typeWord(db::Role::Boolean));
-        c.execOnEveryRow(QStringLiteral("UPDATE config SET start_multiseatingchart = ?"), {startChart});
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET start_multiseatingchart = ?"), {startChart});
         addStaff(c, "Tom", 2, "two");
         addStaff(c, "Cal", 1, "one");
     }

@@ -4,11 +4,14 @@
 // test then makes a fresh database for the row's engine with TestDatabase.
 
 #include "core/database.h"
+#include "core/writelock.h"
 #include "core/mMain.h"
 
 #include <QTemporaryDir>
 
 #include <functional>
+#include <stdexcept>
+#include <type_traits>
 
 namespace testsupport {
 
@@ -42,6 +45,48 @@ private:
     mMain::ConnectionSettings m_settings;
     QString m_pgName;
 };
+
+// One fixture statement written straight onto a connection, outside any write session:
+// Fixture(c).insert(...). The permission lasts for that statement only, so the code under test
+// still finds its own writes refused outside a write session.
+class Fixture {
+public:
+    explicit Fixture(db::Connection &connection) : m_connection(connection) {}
+    explicit Fixture(db::Connection &&connection) : m_connection(connection) {}
+    int exec(const QString &sql, const QVariantList &params = {}) { return m_connection.exec(sql, params); }
+    int execOnEveryRow(const QString &sql, const QVariantList &params = {})
+    {
+        return m_connection.execOnEveryRow(sql, params);
+    }
+    qint64 insert(const QString &table, const db::Row &row) { return m_connection.insert(table, row); }
+    int update(const QString &table, const db::Row &row, const QString &where, const QVariantList &whereParams = {})
+    {
+        return m_connection.update(table, row, where, whereParams);
+    }
+    int updateEveryRow(const QString &table, const db::Row &row) { return m_connection.updateEveryRow(table, row); }
+
+private:
+    db::FixtureWrites m_permission;
+    db::Connection &m_connection;
+};
+
+// Fixture rows laid out by the program's own write helpers (a table, a seat), which take a write
+// session: runs write in one of the current database, commits, and answers what write answers.
+template <typename Write>
+auto InWriteSession(Write &&write)
+{
+    WriteSession session;
+    if (!LockDatabase(session, true, LockWait::TryOnce))
+        throw std::runtime_error("The fixture's write session found the lock held.");
+    if constexpr (std::is_void_v<decltype(write(session))>) {
+        write(session);
+        session.commit();
+    } else {
+        auto answer = write(session);
+        session.commit();
+        return answer;
+    }
+}
 
 // Brings the database to the full schema with the start-up's upgrade, as at a first start; the
 // data-sync folders go into the database's temporary folder.

@@ -44,7 +44,7 @@ struct NewTournament {
 
 inline qint64 AddTournamentRow(db::Connection &c, const NewTournament &t)
 {
-    return c.insert(QStringLiteral("tournament"),
+    return testsupport::Fixture(c).insert(QStringLiteral("tournament"),
                     db::Row()
                         .set(QStringLiteral("event_name"), t.name)
                         .set(QStringLiteral("date"), t.date)

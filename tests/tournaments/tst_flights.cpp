@@ -38,7 +38,7 @@ QStringList lines(const QListWidget *list)
 
 qint64 addFlightRow(db::Connection &c, const QString &name, bool closed = false)
 {
-    return c.insert(QStringLiteral("flights"),
+    return Fixture(c).insert(QStringLiteral("flights"),
                     db::Row().set(QStringLiteral("name"), name).set(QStringLiteral("closed"), closed));
 }
 
@@ -128,7 +128,7 @@ void TestFlights::opensFromTheFileMenuWithItsFlights()
     AddTournamentRow(c, {QStringLiteral("Day 1B"), DaysFromToday(2), QTime(12, 0), false, spring});
     AddTournamentRow(c, {QStringLiteral("Day 1A"), DaysFromToday(1), QTime(19, 30), false, spring});
     AddTournamentRow(c, {QStringLiteral("Day 1C"), DaysFromToday(3), QTime(12, 0), true, spring});
-    c.exec(QStringLiteral("UPDATE tournament SET buy_in = ? WHERE flight_id = ?"),
+    Fixture(c).exec(QStringLiteral("UPDATE tournament SET buy_in = ? WHERE flight_id = ?"),
            {QVariant::fromValue(Currency::fromTyped(QStringLiteral("110.25"))), spring});
 
     for (QAction *item : m_main->items(Menu::File))
@@ -272,7 +272,7 @@ void TestFlights::unlinkingKeepsTheTournament()
     db::Connection c = m_database->connect();
     const qint64 spring = addFlightRow(c, QStringLiteral("Spring Series"));
     const qint64 day1a = AddTournamentRow(c, {QStringLiteral("Day 1A"), DaysFromToday(1), QTime(19, 30), false, spring});
-    c.insert(QStringLiteral("transactions"), db::Row()
+    Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                  .set(QStringLiteral("tournament_id"), day1a)
                                                  .set(QStringLiteral("type"), QStringLiteral("Receipt")));
     fFlights &screen = openScreen();

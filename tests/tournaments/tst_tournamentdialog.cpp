@@ -180,7 +180,7 @@ qint64 TestTournamentDialog::addTournament(TournamentRecord t)
 void TestTournamentDialog::addJournalRow(qint64 tournamentId, const QString &type)
 {
     db::Connection c = m_database->connect();
-    c.insert(QStringLiteral("transactions"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                  .set(QStringLiteral("tournament_id"), tournamentId)
                                                  .set(QStringLiteral("type"), type)
                                                  .set(QStringLiteral("event_name"), QStringLiteral("Old")));
@@ -217,7 +217,7 @@ void TestTournamentDialog::newTournamentDefaults()
 {
     {
         db::Connection c = m_database->connect();
-        c.exec(QStringLiteral("UPDATE pointstype SET points_name = ? WHERE id = 1"), {QStringLiteral("Winter Series")});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE pointstype SET points_name = ? WHERE id = 1"), {QStringLiteral("Winter Series")});
     }
     TournamentRecord elsewhere;
     elsewhere.venue = QStringLiteral("Casino Deck");
@@ -345,7 +345,7 @@ void TestTournamentDialog::locks()
     const qint64 id = addTournament(t);
     if (existing == QLatin1String("tables")) {
         db::Connection c = m_database->connect();
-        c.insert(QStringLiteral("tables"), db::Row().set(QStringLiteral("tournament_id"), id));
+        testsupport::Fixture(c).insert(QStringLiteral("tables"), db::Row().set(QStringLiteral("tournament_id"), id));
     } else {
         addJournalRow(id, existing);
     }
@@ -375,7 +375,7 @@ void TestTournamentDialog::storedValuesShown()
     const qint64 id = addTournament(t);
     {
         db::Connection c = m_database->connect();
-        c.exec(QStringLiteral("UPDATE tournament SET allow_rebuy = NULL, closed = NULL WHERE id = ?"), {id});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET allow_rebuy = NULL, closed = NULL WHERE id = ?"), {id});
     }
     auto d = open(QStringLiteral("edit"), id);
     QCOMPARE(d->windowTitle(), QStringLiteral("Edit Tournament"));
@@ -528,10 +528,10 @@ void TestTournamentDialog::reopeningTellsOfTheLinkedTournament()
     t.closed = true;
     const qint64 id = addTournament(t);
     db::Connection c = m_database->connect();
-    const qint64 flight = c.insert(QStringLiteral("flights"), db::Row()
+    const qint64 flight = testsupport::Fixture(c).insert(QStringLiteral("flights"), db::Row()
                                                                   .set(QStringLiteral("name"), QStringLiteral("Week"))
                                                                   .set(QStringLiteral("closed"), true));
-    c.exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE id = ?"), {flight, id});
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE id = ?"), {flight, id});
 
     auto d = open(QStringLiteral("edit"), id);
     choose(combo(*d, 4), QStringLiteral("Open"));
@@ -560,7 +560,7 @@ void TestTournamentDialog::editOfAVanishedTournamentSavesNothing()
     }
     // Deleted while the dialog was open.
     auto d = open(QStringLiteral("edit"), id);
-    c.exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {id});
+    testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {id});
     DialogScript script;
     press(*d, 0);
     QCOMPARE(script.texts(), QStringList{gone});

@@ -69,15 +69,15 @@ QList<qint64> rowsOf(db::Connection &c, qint64 id)
 // One row in each dependent table, journal rows of three types, for the tournament id.
 void addRecordedRows(db::Connection &c, qint64 id)
 {
-    c.insert(QStringLiteral("qualifiers"), db::Row().set(QStringLiteral("tourny_id"), id));
+    Fixture(c).insert(QStringLiteral("qualifiers"), db::Row().set(QStringLiteral("tourny_id"), id));
     for (const char *type : {"Receipt", "Player Rebuy", "Cancelled Receipt"})
-        c.insert(QStringLiteral("transactions"), db::Row()
+        Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                      .set(QStringLiteral("tournament_id"), id)
                                                      .set(QStringLiteral("type"), QString::fromLatin1(type))
                                                      .set(QStringLiteral("amount"), Currency::fromWhole(100)));
-    c.insert(QStringLiteral("tables"), db::Row().set(QStringLiteral("tournament_id"), id));
-    c.insert(QStringLiteral("prizes"), db::Row().set(QStringLiteral("tournament_id"), id));
-    c.insert(QStringLiteral("points"), db::Row().set(QStringLiteral("tournament_id"), id));
+    Fixture(c).insert(QStringLiteral("tables"), db::Row().set(QStringLiteral("tournament_id"), id));
+    Fixture(c).insert(QStringLiteral("prizes"), db::Row().set(QStringLiteral("tournament_id"), id));
+    Fixture(c).insert(QStringLiteral("points"), db::Row().set(QStringLiteral("tournament_id"), id));
 }
 
 }  // namespace
@@ -339,7 +339,7 @@ void TestTournamentList::editOpensTheEditorOnTheRow()
         script.onModal(QStringLiteral("fTournamentProperties"), [&, name](QDialog &) {
             QCOMPARE(mMain::EditMode, QStringLiteral("edit"));
             QCOMPARE(mMain::EditRecordId, static_cast<qint32>(beta));
-            m_database->connect().exec(QStringLiteral("UPDATE tournament SET event_name = ? WHERE id = ?"), {name, beta});
+            testsupport::Fixture(m_database->connect()).exec(QStringLiteral("UPDATE tournament SET event_name = ? WHERE id = ?"), {name, beta});
         });
     };
     renameTo(QStringLiteral("Beta II"));
@@ -392,7 +392,7 @@ void TestTournamentList::deleteRemovesEverythingRecorded()
     QCOMPARE(names(screen), (QStringList{"Kept", "Meanwhile"}));
 
     // Deleted meanwhile on another workstation: the user is told, nothing else is touched.
-    c.exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {meanwhile});
+    Fixture(c).exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {meanwhile});
     script.clear();
     script.answer(MsgResult::Yes);
     ClickRow(grid(screen), 1);

@@ -33,7 +33,7 @@ TournamentRecord sundayEvent()
 
 qint64 addJournalRow(db::Connection &c, qint64 tournamentId, const QString &type)
 {
-    return c.insert(QStringLiteral("transactions"), db::Row()
+    return testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
                                                         .set(QStringLiteral("tournament_id"), tournamentId)
                                                         .set(QStringLiteral("type"), type)
                                                         .set(QStringLiteral("event_name"), QStringLiteral("Old"))
@@ -219,7 +219,7 @@ void TestTournamentRecord::editCopiesOntoBuyInRowsOnly()
     const qint64 rebuy = addJournalRow(c, id, QStringLiteral("Player Rebuy"));
     const qint64 cancelled = addJournalRow(c, id, QStringLiteral("Cancelled Receipt"));
     const qint64 otherEvent = addJournalRow(c, id + 1, QStringLiteral("Receipt"));
-    c.insert(QStringLiteral("tables"), db::Row()
+    testsupport::Fixture(c).insert(QStringLiteral("tables"), db::Row()
                                            .set(QStringLiteral("tournament_id"), id)
                                            .set(QStringLiteral("event_name"), QStringLiteral("Old")));
 
@@ -256,8 +256,8 @@ void TestTournamentRecord::editKeepsTablesAddedMeanwhile()
     const qint64 withoutTables = save(t, true).value.id;
     db::Connection c = m_database->connect();
     // Another workstation adds a table and raises the seats while the dialogs are open.
-    c.exec(QStringLiteral("UPDATE tournament SET tables = 1, seats_per_table = 10 WHERE id = ?"), {withTables});
-    c.insert(QStringLiteral("tables"), db::Row().set(QStringLiteral("tournament_id"), withTables));
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET tables = 1, seats_per_table = 10 WHERE id = ?"), {withTables});
+    testsupport::Fixture(c).insert(QStringLiteral("tables"), db::Row().set(QStringLiteral("tournament_id"), withTables));
 
     for (qint64 id : {withTables, withoutTables}) {
         t.id = id;
@@ -275,7 +275,7 @@ void TestTournamentRecord::editOfAVanishedRow()
     TournamentRecord t = sundayEvent();
     t.id = save(t, true).value.id;
     db::Connection c = m_database->connect();
-    c.exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {t.id});
+    testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {t.id});
     QVERIFY(save(t, false).refusedFor(TournamentRefusal::Gone));
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tournament")).toInt(), 0);
 }
@@ -333,10 +333,10 @@ void TestTournamentRecord::reopeningALinkedTournament()
     t.id = save(t, true).value.id;
     qint64 flight = 0;
     if (flightClosed.isValid()) {
-        flight = c.insert(QStringLiteral("flights"), db::Row()
+        flight = testsupport::Fixture(c).insert(QStringLiteral("flights"), db::Row()
                                                          .set(QStringLiteral("name"), QStringLiteral("Week"))
                                                          .set(QStringLiteral("closed"), flightClosed));
-        c.exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE id = ?"), {flight, t.id});
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE tournament SET flight_id = ? WHERE id = ?"), {flight, t.id});
     }
     t.closed = closedNow;
     const TournamentSaveResult result = save(t, false, closedAtOpening);
@@ -368,14 +368,14 @@ void TestTournamentRecord::locksFromExistingRows()
     QCOMPARE(locks(), (QList<bool>{false, true, false, false}));
     addJournalRow(c, id, QStringLiteral("Receipt"));
     addJournalRow(c, id, QStringLiteral("Player Addon"));
-    c.insert(QStringLiteral("tables"), db::Row().set(QStringLiteral("tournament_id"), id));
+    testsupport::Fixture(c).insert(QStringLiteral("tables"), db::Row().set(QStringLiteral("tournament_id"), id));
     QCOMPARE(locks(), (QList<bool>{true, true, true, true}));
 }
 
 void TestTournamentRecord::nullFlagsReadBack()
 {
     db::Connection c = m_database->connect();
-    const qint64 id = c.insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("event_name"), QStringLiteral("Old row")));
+    const qint64 id = testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("event_name"), QStringLiteral("Old row")));
     const TournamentRecord t = *ReadTournament(c, id);
     QVERIFY(!t.allowRebuy);
     QVERIFY(!t.allowAddon);

@@ -28,7 +28,7 @@ QString shown(const fTournamentStats &window, const char *name)
 
 void addQualifier(db::Connection &c, qint64 tournamentId, const QVariant &used)
 {
-    c.insert(QStringLiteral("qualifiers"),
+    testsupport::Fixture(c).insert(QStringLiteral("qualifiers"),
              db::Row()
                  .set(QStringLiteral("tourny_id"), tournamentId)
                  .set(QStringLiteral("used"), used.isValid() ? used : QVariant(QMetaType::fromType<bool>())));
@@ -81,7 +81,7 @@ void TestTournamentStats::countsOfATournament()
     mMain::CurrencySymbol = QStringLiteral("$");
     const qint64 id = AddTournamentWithTables(c, QStringLiteral("Sunday Deepstack"), 9,
                                               {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    c.update(QStringLiteral("tournament"),
+    testsupport::Fixture(c).update(QStringLiteral("tournament"),
              db::Row()
                  .set(QStringLiteral("date"), QDate(2025, 7, 3))
                  .set(QStringLiteral("time"), QTime(19, 30))
@@ -148,7 +148,7 @@ void TestTournamentStats::closedAndWithoutQualifiers()
 {
     db::Connection c = m_database->connect();
     const qint64 id = AddTournamentWithTables(c, QStringLiteral("Done"), 9, {});
-    c.update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {id});
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"), {id});
     DialogScript script;
     ShowTournamentInfo(nullptr, 0);  // no tournament: no window
     script.onModal(QStringLiteral("fTournamentStats"), [](QDialog &dialog) {
