@@ -7,10 +7,9 @@
 
 #include "core/currency.h"
 #include "prizes/resultsdesk.h"
-#include "shell/screens.h"
+#include "receipts/deskscreen.h"
 
 #include <QList>
-#include <QWidget>
 
 class QComboBox;
 class QGroupBox;
@@ -18,15 +17,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class DeskPlayerPanels;
-struct PaidPrize;
 
-class fPrize : public QWidget, public ActivatedScreen {
+class fPrize : public DeskScreen {
     Q_OBJECT
 public:
     explicit fPrize(QWidget *parent = nullptr);
-
-    // Every activation: maximised and cleared, then a handed-over receipt number taken.
-    void ScreenActivated() override;
 
     void UpdateDisplay();
     void ClearDisplay();
@@ -49,7 +44,8 @@ public:
     QPushButton *cClear, *cReceipt;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // Every activation: cleared, then a handed-over receipt number taken.
+    void Activated() override;
 
 private:
     void buildControls();
@@ -58,7 +54,6 @@ private:
     void showPlaces(const QString &head, const QList<DeskPlace> &places);
     void placeChosen();
     void takeHandOver();
-    void printSlip(const PaidPrize &paid);
 
     QList<DeskPlace> m_places;  // Combo1's entries
 };

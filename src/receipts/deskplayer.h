@@ -1,8 +1,7 @@
 #pragma once
 // The player part of the cashier's desks: finding a player by the typed number, the number box's
-// key rule, and the "Player Selection" and "Player Detail" panels of the rebuy, add-on and
-// chip-count desks with their OK, Search and Player Activity buttons. The found player is the
-// shared SelectedPlayerId.
+// key rule, and the "Player Selection" and "Player Detail" panels of the desks with their OK, Search
+// and Player Activity buttons. The found player is the shared SelectedPlayerId.
 
 #include "core/database.h"
 #include "core/formkit.h"
@@ -42,7 +41,9 @@ enum class NumberKey { Pass, Drop, LookUp };
 NumberKey DeskNumberKey(const QKeyEvent &key, const QString &boxText);
 
 // The two player panels on a desk. OK, Enter and a completed number ask the desk to look the
-// number up (lookUpAsked); Search puts the picked player's number in the box and asks the same.
+// number up (lookUpAsked); Search puts the picked player's number in the box and asks the same, and
+// on a desk that adds players, the picker's "Add New Player" asks the desk for a new player
+// (newPlayerAsked).
 class DeskPlayerPanels : public QObject {
     Q_OBJECT
 public:
@@ -52,14 +53,15 @@ public:
         const char *detailName;
         TwipsArea detail;
         QString numberCaption;  // Label1
+        bool addsPlayers = false;
     };
     DeskPlayerPanels(QWidget *parent, const Layout &layout);
 
     // Empties the box and the player, and forgets the shared player.
     void clear();
     // Looks the box's number up: shows the player and makes it the shared one, or says the number
-    // was not found (the box keeps its text). Answers whether the player was found.
-    bool lookUp();
+    // was not found (the box keeps its text). Answers the player found.
+    std::optional<FoundPlayer> lookUp();
 
     QGroupBox *selection, *detail;
     QLabel *Label1, *Label7;
@@ -70,6 +72,7 @@ public:
 
 Q_SIGNALS:
     void lookUpAsked();
+    void newPlayerAsked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,4 +80,5 @@ protected:
 private:
     void search();
     QWidget *m_desk;
+    bool m_addsPlayers;
 };

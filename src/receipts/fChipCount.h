@@ -5,9 +5,7 @@
 // printed. The table-head pop-up of a chip-count event hands it over as "M" and the tournament id.
 
 #include "receipts/chipcount.h"
-#include "shell/screens.h"
-
-#include <QWidget>
+#include "receipts/deskscreen.h"
 
 class DeskPlayerPanels;
 class QComboBox;
@@ -16,13 +14,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class fChipCount : public QWidget, public ActivatedScreen {
+class fChipCount : public DeskScreen {
     Q_OBJECT
 public:
     explicit fChipCount(QWidget *parent = nullptr);
-
-    // Every activation: maximised, cleared and the event list filled afresh.
-    void ScreenActivated() override;
 
     void ClearDisplay();
     void UpdateDisplay();
@@ -43,7 +38,8 @@ public:
     QPushButton *cClear, *cReceipt;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // Every activation: cleared and the event list filled afresh.
+    void Activated() override;
 
 private:
     void buildControls();

@@ -6,11 +6,10 @@
 // drawer kick. A seat's pop-up hands over the receipt number of the buy-in in HandOverSelection.
 // The rebuy desk's task pane opens the bulk rebuy and add-on screen.
 
+#include "receipts/deskscreen.h"
 #include "receipts/rebuysale.h"
-#include "shell/screens.h"
 
 #include <QList>
-#include <QWidget>
 
 class DeskPlayerPanels;
 class QComboBox;
@@ -21,13 +20,10 @@ class QPushButton;
 class QRadioButton;
 class TaskPane;
 
-class RebuyDesk : public QWidget, public ActivatedScreen {
+class RebuyDesk : public DeskScreen {
     Q_OBJECT
 public:
-    RebuyDesk(RebuyKind kind, QWidget *parent);
-
-    // Every activation: maximised and cleared, then the handed-over buy-in taken.
-    void ScreenActivated() override;
+    RebuyDesk(RebuyKind kind, QAnyStringView name, QWidget *parent);
 
     void ClearDisplay();
     void UpdateDisplay();
@@ -51,7 +47,8 @@ public:
     TaskPane *SmartUI1 = nullptr;  // the rebuy desk's only: it leads to the bulk screen
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // Every activation: cleared, then the handed-over buy-in taken.
+    void Activated() override;
 
 private:
     void buildControls();
