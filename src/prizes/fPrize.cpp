@@ -65,8 +65,7 @@ void fPrize::buildControls()
 
     player = new DeskPlayerPanels(FramePlus4, {"FramePlus1", {120, 300, 6400, 2450}, "FramePlus2", {120, 2850, 6400, 2000},
                                                ProperCaseKeepCapitals(PlayerNumberCaption) + u':'});
-    tNumber = player->tNumber;
-    lName = player->lName;
+    static_cast<DeskPlayerControls &>(*this) = *player;
 
     QGroupBox *multi = NewPanel(FramePlus4, "FramePlus3", QStringLiteral("Multi Table"), {120, 4950, 6400, 1300});
     NewLabel(multi, "Label2", QStringLiteral("Tournament:"), {120, 330, 1500, 255});

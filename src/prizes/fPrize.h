@@ -7,6 +7,7 @@
 
 #include "core/currency.h"
 #include "prizes/resultsdesk.h"
+#include "receipts/deskplayer.h"
 #include "receipts/deskscreen.h"
 
 #include <QList>
@@ -16,9 +17,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class DeskPlayerPanels;
 
-class fPrize : public DeskScreen {
+class fPrize : public DeskScreen, public DeskPlayerControls {
     Q_OBJECT
 public:
     explicit fPrize(QWidget *parent = nullptr);
@@ -36,8 +36,6 @@ public:
 
     QGroupBox *FramePlus4;  // "Results"
     DeskPlayerPanels *player;  // the number box, OK, Search, the name and Player Activity
-    QLineEdit *tNumber;
-    QLabel *lName;
     QComboBox *cMultiTable, *cSingleTable;
     QLabel *lHead, *Label12, *Label6, *lCash, *Label4, *lPoints;
     QComboBox *Combo1;

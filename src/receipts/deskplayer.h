@@ -40,11 +40,21 @@ std::optional<FoundPlayer> LookUpTypedPlayer(const QString &typed, QWidget *owne
 enum class NumberKey { Pass, Drop, LookUp };
 NumberKey DeskNumberKey(const QKeyEvent &key, const QString &boxText);
 
+// The controls of the player panels, under the names the desks give them: a desk holds them too,
+// shared from its panels.
+struct DeskPlayerControls {
+    QLabel *Label1 = nullptr, *Label7 = nullptr;
+    QLineEdit *tNumber = nullptr;
+    QPushButton *cOK = nullptr, *cSearch = nullptr;
+    QLabel *lName = nullptr, *lPlayerDetail = nullptr;
+    QPushButton *cmdPlayerActivity = nullptr;
+};
+
 // The two player panels on a desk. OK, Enter and a completed number ask the desk to look the
 // number up (lookUpAsked); Search puts the picked player's number in the box and asks the same, and
 // on a desk that adds players, the picker's "Add New Player" asks the desk for a new player
 // (newPlayerAsked).
-class DeskPlayerPanels : public QObject {
+class DeskPlayerPanels : public QObject, public DeskPlayerControls {
     Q_OBJECT
 public:
     struct Layout {
@@ -64,11 +74,6 @@ public:
     std::optional<FoundPlayer> lookUp();
 
     QGroupBox *selection, *detail;
-    QLabel *Label1, *Label7;
-    QLineEdit *tNumber;
-    QPushButton *cOK, *cSearch;
-    QLabel *lName, *lPlayerDetail;
-    QPushButton *cmdPlayerActivity;
 
 Q_SIGNALS:
     void lookUpAsked();

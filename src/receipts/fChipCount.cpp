@@ -40,13 +40,7 @@ void fChipCount::buildControls()
     // The caption exactly as configured, unlike the money desks.
     player = new DeskPlayerPanels(FramePlus3, {"FramePlus1", {120, 300, 6400, 2450}, "FramePlus2", {6640, 300, 6455, 2450},
                                                PlayerNumberCaption});
-    tNumber = player->tNumber;
-    Label1 = player->Label1;
-    lName = player->lName;
-    lPlayerDetail = player->lPlayerDetail;
-    cOK = player->cOK;
-    cSearch = player->cSearch;
-    cmdPlayerActivity = player->cmdPlayerActivity;
+    static_cast<DeskPlayerControls &>(*this) = *player;
 
     FramePlus5 = NewPanel(FramePlus3, "FramePlus5", QStringLiteral("Chip Count"), {120, 2850, 12975, 2300});
     Label3 = NewLabel(FramePlus5, "Label3", QStringLiteral("Chip Count Tournament:"), {120, 330, 2500, 255});

@@ -5,16 +5,16 @@
 // printed. The table-head pop-up of a chip-count event hands it over as "M" and the tournament id.
 
 #include "receipts/chipcount.h"
+#include "receipts/deskplayer.h"
 #include "receipts/deskscreen.h"
 
-class DeskPlayerPanels;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class fChipCount : public DeskScreen {
+class fChipCount : public DeskScreen, public DeskPlayerControls {
     Q_OBJECT
 public:
     explicit fChipCount(QWidget *parent = nullptr);
@@ -28,9 +28,6 @@ public:
 
     QGroupBox *FramePlus3;
     DeskPlayerPanels *player;
-    QLineEdit *tNumber;
-    QLabel *Label1, *lName, *lPlayerDetail;
-    QPushButton *cOK, *cSearch, *cmdPlayerActivity;
     QGroupBox *FramePlus5;  // "Chip Count"
     QLabel *Label3, *Label2;
     QComboBox *cMultiTable;

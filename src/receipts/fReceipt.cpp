@@ -97,14 +97,7 @@ void fReceipt::buildControls()
 
     player = new DeskPlayerPanels(FramePlus1, {"FramePlus2", {6640, 300, 6455, 2450}, "FramePlus3", {6640, 2850, 6455, 2450},
                                                ProperCaseKeepCapitals(PlayerNumberCaption) + u':', true});
-    tNumber = player->tNumber;
-    Label1 = player->Label1;
-    Label7 = player->Label7;
-    cOK = player->cOK;
-    cSearch = player->cSearch;
-    lName = player->lName;
-    lPlayerDetail = player->lPlayerDetail;
-    cmdPlayerActivity = player->cmdPlayerActivity;
+    static_cast<DeskPlayerControls &>(*this) = *player;
     // The buy-in desk's detail panel also shows the points balance and edits the player.
     Label5 = NewLabel(player->detail, "Label5", QString(), {3000, 1500, 3320, 300});
     Label5->setFont(ScreenFont(9, true));

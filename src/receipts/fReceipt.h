@@ -6,6 +6,7 @@
 
 #include "core/currency.h"
 #include "receipts/buyin.h"
+#include "receipts/deskplayer.h"
 #include "receipts/deskscreen.h"
 #include "receipts/paymentoptions.h"
 
@@ -13,7 +14,6 @@
 
 #include <functional>
 
-class DeskPlayerPanels;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -23,7 +23,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-class fReceipt : public DeskScreen {
+class fReceipt : public DeskScreen, public DeskPlayerControls {
     Q_OBJECT
 public:
     explicit fReceipt(QWidget *parent = nullptr);
@@ -51,11 +51,8 @@ public:
     QGroupBox *FramePlus1;  // "Receipt"
     QGroupBox *FramePlus5, *FramePlus6;  // "Multi Table", "Single Table"
     DeskPlayerPanels *player;  // with the points balance and New / Edit Player added
-    QLineEdit *tNumber;
-    QLabel *Label1, *Label7;
-    QPushButton *cOK, *cSearch;
-    QLabel *lName, *lPlayerDetail, *Label5;
-    QPushButton *cNewPlayer, *cmdPlayerActivity;
+    QLabel *Label5;
+    QPushButton *cNewPlayer;
     QComboBox *cMultitable, *cSingletable;
     QLabel *Label3, *Label2, *lBuyin, *Label9, *Label10, *lSingleTableBuyin;
     QPushButton *cTournamentBuyin, *cSingleTableBuyin;

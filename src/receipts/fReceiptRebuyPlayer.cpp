@@ -49,12 +49,7 @@ void RebuyDesk::buildControls()
 
     player = new DeskPlayerPanels(FramePlus1, {"FramePlus2", {120, 300, 6400, 2450}, "FramePlus5", {6640, 300, 6455, 2450},
                                                ProperCaseKeepCapitals(PlayerNumberCaption) + u':'});
-    tNumber = player->tNumber;
-    lName = player->lName;
-    lPlayerDetail = player->lPlayerDetail;
-    cOK = player->cOK;
-    cSearch = player->cSearch;
-    cmdPlayerActivity = player->cmdPlayerActivity;
+    static_cast<DeskPlayerControls &>(*this) = *player;
 
     FramePlus3 = NewPanel(FramePlus1, "FramePlus3", QStringLiteral("Multi Table"), {120, 2850, 12975, 1500});
     Label3 = NewLabel(FramePlus3, "Label3", QStringLiteral("Tournament:"), {120, 330, 1500, 255});

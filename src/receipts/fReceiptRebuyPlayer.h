@@ -6,12 +6,12 @@
 // drawer kick. A seat's pop-up hands over the receipt number of the buy-in in HandOverSelection.
 // The rebuy desk's task pane opens the bulk rebuy and add-on screen.
 
+#include "receipts/deskplayer.h"
 #include "receipts/deskscreen.h"
 #include "receipts/rebuysale.h"
 
 #include <QList>
 
-class DeskPlayerPanels;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -20,7 +20,7 @@ class QPushButton;
 class QRadioButton;
 class TaskPane;
 
-class RebuyDesk : public DeskScreen {
+class RebuyDesk : public DeskScreen, public DeskPlayerControls {
     Q_OBJECT
 public:
     RebuyDesk(RebuyKind kind, QAnyStringView name, QWidget *parent);
@@ -34,9 +34,6 @@ public:
 
     QGroupBox *FramePlus1;
     DeskPlayerPanels *player;
-    QLineEdit *tNumber;
-    QLabel *lName, *lPlayerDetail;
-    QPushButton *cOK, *cSearch, *cmdPlayerActivity;
     QGroupBox *FramePlus3;  // "Multi Table"
     QLabel *Label3, *Label10, *lAmt, *Label2, *lRebuy;
     QComboBox *cMultitable;
