@@ -96,8 +96,8 @@ enum class BuyInRefusal {
     NoSeat,         // "Could not allocate a seat! Please try again."
 };
 
-// What a committed sale hands back: its slip, which also gives the seat message, and the seat's
-// table.
+// What a committed sale hands back: its slip, which also gives the seat message (a single table's
+// event name is "SIT-&-GO"), and the seat's table.
 struct SoldBuyIn : BuyInSlip {
     qint64 tableId = 0;
     bool manualSeating = false;

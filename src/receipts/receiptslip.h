@@ -35,8 +35,8 @@ struct BuyInSlip : SeatSlip {
     Currency rowAdminFee;  // as stored on the journal row
     Currency rowOtherFee;
     bool paidWithPoints = false;
-    qint64 fppPointsPaid = 0;
-    qint64 fppBalance = 0;
+    qint64 fppPointsPaid = 0;  // points paid for an entry bought with points
+    qint64 fppBalance = 0;     // the player's balance after the sale
 };
 
 // What a rebuy or add-on slip shows of its sale.
