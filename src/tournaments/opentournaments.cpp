@@ -35,23 +35,24 @@ db::Condition openCondition(OpenTournamentFilter::Past past)
     return OpenTournaments(mMain::HideTourny, today);
 }
 
-void add(db::Condition &where, const QString &sql, const QVariantList &params)
+void add(db::Condition &where, const db::Condition &more)
 {
-    where.sql += QStringLiteral(" AND ") + sql;
-    where.params += params;
+    where.sql += QStringLiteral(" AND (") + more.sql + u')';
+    where.params += more.params;
 }
 
-QString orderOf(OpenTournamentFilter::Order order)
+// The ORDER BY terms, a fixed text.
+db::Condition orderOf(OpenTournamentFilter::Order order)
 {
     switch (order) {
     case OpenTournamentFilter::Order::ByDateAndTime:
-        return QStringLiteral("date, time, id");
+        return {QStringLiteral("date, time, id"), {}};
     case OpenTournamentFilter::Order::LatestFirst:
-        return QStringLiteral("date DESC, id DESC");
+        return {QStringLiteral("date DESC, id DESC"), {}};
     case OpenTournamentFilter::Order::ByDate:
         break;
     }
-    return QStringLiteral("date, id");
+    return {QStringLiteral("date, id"), {}};
 }
 
 }  // namespace
@@ -62,27 +63,28 @@ db::Condition OpenTournamentsStatement(const OpenTournamentFilter &filter)
     db::Condition where = filter.closedToo ? db::Condition{QStringLiteral("1 = 1"), {}} : openCondition(filter.past);
     switch (filter.kind) {
     case Kind::ChipCount:
-        add(where, QStringLiteral("type = ?"), {tournamenttype::ChipCount});
+        add(where, {QStringLiteral("type = ?"), {tournamenttype::ChipCount}});
         break;
     case Kind::NotChipCount:
-        add(where, QStringLiteral("type <> ?"), {tournamenttype::ChipCount});
+        add(where, {QStringLiteral("type <> ?"), {tournamenttype::ChipCount}});
         break;
     case Kind::NotChipCountOrUntyped:
-        add(where, QStringLiteral("COALESCE(type, '') <> ?"), {tournamenttype::ChipCount});
+        add(where, {QStringLiteral("COALESCE(type, '') <> ?"), {tournamenttype::ChipCount}});
         break;
     case Kind::Any:
         break;
     }
     if (filter.flightId != 0)
-        add(where, QStringLiteral("flight_id = ?"), {filter.flightId});
+        add(where, {QStringLiteral("flight_id = ?"), {filter.flightId}});
     if (filter.tournamentId != 0)
-        add(where, QStringLiteral("id = ?"), {filter.tournamentId});
+        add(where, {QStringLiteral("id = ?"), {filter.tournamentId}});
     if (filter.withPointsOnly)
-        add(where, QStringLiteral("total_points > 0"), {});
+        add(where, {QStringLiteral("total_points > 0"), {}});
     if (!filter.also.sql.isEmpty())
-        add(where, QStringLiteral("(%1)").arg(filter.also.sql), filter.also.params);
+        add(where, filter.also);
+    const db::Condition order = orderOf(filter.order);
     return {QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 ORDER BY %2")
-                .arg(where.sql, orderOf(filter.order)),
+                .arg(where.sql, order.sql),
             where.params};
 }
 
