@@ -414,8 +414,7 @@ void frmClockSettings::fillTournamentList()
         choices = ReadTournamentChoices(mMain::HideTourny, Now().date(), m_tournament.Tournament_ID);
         m_tournamentListRead = true;
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(QStringLiteral("The tournaments could not be read from Kivor:\n\n") + error.description(),
-                      MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this, QStringLiteral("The tournaments could not be read from Kivor:\n\n%1"));
         return;
     }
     if (choices.isEmpty()) {
@@ -513,9 +512,7 @@ void frmClockSettings::LoadTournamentFromDatabase()
         try {
             data = ReadTournamentData(cboTourny->currentData().toInt());
         } catch (const db::DbError &error) {
-            UnicodeMsgBox(QStringLiteral("The tournament could not be loaded from Kivor:\n\n") + error.description() +
-                              QStringLiteral("\n\nNothing was changed."),
-                          MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+            ShowDbError(error, this, QStringLiteral("The tournament could not be loaded from Kivor:\n\n%1\n\nNothing was changed."));
             return;
         }
         txtName->setText(data.name);

@@ -1,5 +1,6 @@
 #include "core/dialogs.h"
 
+#include "core/database.h"
 #include "core/fInputBox.h"
 #include "core/fList.h"
 #include "core/writelock.h"
@@ -83,6 +84,11 @@ void ShowDataErrors(const QStringList &lines, QWidget *owner)
 {
     UnicodeMsgBox(QStringLiteral("The following errors were found in the data:\n\n") + lines.join(u'\n') + u'\n',
                   MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+}
+
+void ShowDbError(const db::DbError &error, QWidget *owner, const QString &message, MsgIcon icon)
+{
+    UnicodeMsgBox(message.arg(error.description()), MsgButtons::Ok, icon, QString(), owner);
 }
 
 QString ProgramTitle()

@@ -12,6 +12,9 @@
 
 class QDialog;
 class QWidget;
+namespace db {
+class DbError;
+}
 
 enum class MsgIcon { None, Information, Exclamation, Question, Critical };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
@@ -26,6 +29,11 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok
 // The message of a save whose checks failed: "The following errors were found in the data:", an
 // empty line and one line per problem, with the exclamation icon.
 void ShowDataErrors(const QStringList &lines, QWidget *owner = nullptr);
+
+// A database failure as the screens show it: the message with the failure's description in
+// place of "%1" (by default the description alone), with the exclamation icon unless given.
+void ShowDbError(const db::DbError &error, QWidget *owner, const QString &message = QStringLiteral("%1"),
+                 MsgIcon icon = MsgIcon::Exclamation);
 
 // The program title shown as caption of every message box.
 QString ProgramTitle();

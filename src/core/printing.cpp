@@ -211,6 +211,12 @@ void PrintDocument::setPageSizeTwips(double width, double height)
     }
 }
 
+void PrintDocument::beginReceiptPage()
+{
+    setPageSizeTwips(4423, ReceiptPageHeight);
+    linePrint();
+}
+
 void PrintDocument::setPaperA4()
 {
     const QSizeF millimetres = QPageSize(QPageSize::A4).definitionSize();

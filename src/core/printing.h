@@ -124,6 +124,11 @@ public:
     // Page set-up, before the first output.
     void setPageSizeTwips(double width, double height);
     void setPaperA4();
+    // The receipt printer's page: 7.8 x 10 cm, opened by the blank first line in the printer's
+    // own font that every slip begins with. Before the first output.
+    void beginReceiptPage();
+    static constexpr double ReceiptPageWidth = 4422.6;  // 7.8 cm, what slips centre their lines on
+    static constexpr double ReceiptPageHeight = 5670;   // 10 cm
 
     // The printer's unprintable margins (left, top) in twips, rounded half to even.
     QPointF physicalOffsetTwips() const;

@@ -115,7 +115,7 @@ void fImport::Export()
         db::Connection &c = db::ReadConnection();
         players = c.scalar(QStringLiteral("SELECT COUNT(*) FROM players")).toLongLong();
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     if (players == 0) {

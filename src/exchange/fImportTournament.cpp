@@ -50,7 +50,7 @@ void TournamentImportScreen::FillImportTournaments()
         db::Connection &c = db::ReadConnection();
         tournaments = ReadReportPickers(c, {false, mMain::HideTourny, Now().date(), true}).tournaments;
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     // The imports name a tournament without the mark of the reports.
     for (PickerEntry &entry : tournaments)

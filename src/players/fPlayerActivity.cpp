@@ -95,8 +95,7 @@ void fPlayerActivity::FillActivity()
         db::Connection &connection = db::ReadConnection();
         activity = ReadPlayerActivity(connection, m_playerId, mMain::SystemStyle);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(QStringLiteral("The player's activity could not be read.\n\n") + error.description(),
-                      MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this, QStringLiteral("The player's activity could not be read.\n\n%1"));
         return;
     }
     lblPlayer->setText(activity.playerName);

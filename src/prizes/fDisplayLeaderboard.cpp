@@ -176,7 +176,7 @@ void fDisplayLeaderboard::FillLeaderboardDisplay()
         db::Connection &c = db::ReadConnection();
         entries = LoadLeaderboard(c, m_choice());
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     for (int i = 0; i < std::min<qsizetype>(LeaderboardRows, entries.size()); ++i) {
         lblPlace[i]->setText(QStringLiteral(" ") + QString::number(i + 1));

@@ -107,11 +107,6 @@ void fPoints::resizeEvent(QResizeEvent *event)
     CentrePanel(FramePlus4, this, FrameWidth, FrameHeight);
 }
 
-void fPoints::showFailure(const db::DbError &error)
-{
-    UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-}
-
 void fPoints::ScreenActivated()
 {
     MaximiseChildScreen(this);
@@ -128,7 +123,7 @@ void fPoints::FillList()
         FillGameList(lstMultitable, c, TournamentGamesStatement(true), QStringLiteral("event_name"),
                      QStringLiteral("buy_in"));
     } catch (const db::DbError &error) {
-        showFailure(error);
+        ShowDbError(error, this);
     }
     const qint64 shown = ChooseTournament(lstMultitable, TournamentId, this);
     // With no points event listed there is none to act on.
@@ -154,7 +149,7 @@ void fPoints::ShowPointsList()
         }
         Places = LoadPointsPlaces(c, TournamentId);
     } catch (const db::DbError &error) {
-        showFailure(error);
+        ShowDbError(error, this);
     }
     Text2->setText(QString::number(Places.size()));
     showGrid();

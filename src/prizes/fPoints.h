@@ -61,5 +61,4 @@ private:
     void applyEdit(int row, int column, const QString &text);
     // Asks whether the total should follow a smaller list and sets it when told to.
     void adjustTotal(qint64 listTotal);
-    void showFailure(const db::DbError &error);
 };

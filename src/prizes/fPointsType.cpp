@@ -18,11 +18,6 @@ namespace {
 constexpr int FrameWidth = 7200;
 constexpr int FrameHeight = 4200;
 
-void showFailure(const db::DbError &error, QWidget *owner)
-{
-    UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
-}
-
 }  // namespace
 
 fPointsType::fPointsType()
@@ -85,7 +80,7 @@ void fPointsType::FillPointsSeriesList()
             item->setData(Qt::UserRole, series.id);
         }
     } catch (const db::DbError &error) {
-        showFailure(error, this);
+        ShowDbError(error, this);
     }
     ResumeRedraw(List1);
     SelectFirstItem(List1);

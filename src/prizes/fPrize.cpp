@@ -52,25 +52,20 @@ QLabel *newValueBox(QWidget *panel, const char *name, int top)
 
 }  // namespace
 
-fPrize::fPrize(QWidget *parent) : QWidget(parent)
+fPrize::fPrize(QWidget *parent) : DeskScreen("fPrize", QStringLiteral("Results"), parent)
 {
-    setObjectName(QStringLiteral("fPrize"));
-    setWindowTitle(QStringLiteral("Results"));
-    setFont(ScreenFont());
-    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
     buildControls();
     ApplyCurrencySymbol(this);
 }
 
 void fPrize::buildControls()
 {
-    FramePlus4 = NewPanel(this, "FramePlus4", QStringLiteral("Results"), {0, 0, DeskWidth, DeskHeight});
+    FramePlus4 = NewDeskPanel("FramePlus4", QStringLiteral("Results"), DeskWidth, DeskHeight);
     FramePlus4->setFont(ScreenFont(11.25, true));
 
     player = new DeskPlayerPanels(FramePlus4, {"FramePlus1", {120, 300, 6400, 2450}, "FramePlus2", {120, 2850, 6400, 2000},
                                                ProperCaseKeepCapitals(PlayerNumberCaption) + u':'});
-    tNumber = player->tNumber;
-    lName = player->lName;
+    static_cast<DeskPlayerControls &>(*this) = *player;
 
     QGroupBox *multi = NewPanel(FramePlus4, "FramePlus3", QStringLiteral("Multi Table"), {120, 4950, 6400, 1300});
     NewLabel(multi, "Label2", QStringLiteral("Tournament:"), {120, 330, 1500, 255});
@@ -111,17 +106,9 @@ void fPrize::buildControls()
         panel->setFont(ScreenFont());
 }
 
-void fPrize::ScreenActivated()
+void fPrize::Activated()
 {
-    MaximiseChildScreen(this);
-    show();
     ClearDisplay();
-}
-
-void fPrize::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    CentrePanel(FramePlus4, this, DeskWidth, DeskHeight);
 }
 
 // Forgets the chosen game and place.
@@ -175,7 +162,7 @@ void fPrize::takeHandOver()
                                 : u'S' + QString::number(q.integer(QStringLiteral("table_id")));
         number = q.text(QStringLiteral("player_number"));
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     HandOverSelection = game;
@@ -193,7 +180,7 @@ void fPrize::takeHandOver()
 
 void fPrize::UpdateDisplay()
 {
-    const bool found = player->lookUp();
+    const bool found = player->lookUp().has_value();
     // Another player's games and places are not his; nobody's are nobody's.
     resetChoice();
     if (!found) {
@@ -206,7 +193,7 @@ void fPrize::UpdateDisplay()
         fillGames(cMultiTable, PlayerTournaments(connection, SelectedPlayerId));
         fillGames(cSingleTable, PlayerSingleTables(connection, SelectedPlayerId));
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     const QString handOver = HandOverSelection;
@@ -231,7 +218,7 @@ void fPrize::gameChosen(bool singleTable)
         db::Connection &connection = db::ReadConnection();
         places = singleTable ? SingleTablePlaces(connection, id) : TournamentPlaces(connection, id);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     GameTournamentId = singleTable ? 0 : id;
@@ -272,7 +259,7 @@ void fPrize::placeChosen()
         db::Connection &connection = db::ReadConnection();
         chosen = ChoosePlace(connection, GameTournamentId, m_places.at(index));
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     PrizePlaceId = chosen.prizeId;
@@ -302,7 +289,7 @@ void fPrize::ProcessPrize()
                 return;
         }
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     // No second payment while this one waits for the lock.
@@ -317,26 +304,7 @@ void fPrize::ProcessPrize()
         return;
     }
     if (outcome.value.slipWanted && PrintReceipts)
-        printSlip(outcome.value);
+        PrintPrizeReceipt(outcome.value, true, this);
     ClearDisplay();
     tNumber->setFocus();
-}
-
-void fPrize::printSlip(const PaidPrize &paid)
-{
-    PrizeSlip slip;
-    slip.singleTable = paid.singleTable;
-    slip.eventName = paid.eventName;
-    slip.venue = paid.venue;
-    slip.eventDate = paid.eventDate;
-    slip.eventTime = paid.eventTime;
-    slip.tableName = paid.tableName;
-    slip.seatNo = paid.seat;
-    slip.points = paid.points;
-    slip.amount = paid.amount;
-    slip.place = paid.place;
-    slip.receiptNo = paid.receiptNo;
-    slip.playerName = lName->text();
-    slip.playerNumber = tNumber->text();
-    PrintPrizeReceipt(slip, true, this);
 }

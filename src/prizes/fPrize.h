@@ -7,26 +7,21 @@
 
 #include "core/currency.h"
 #include "prizes/resultsdesk.h"
-#include "shell/screens.h"
+#include "receipts/deskplayer.h"
+#include "receipts/deskscreen.h"
 
 #include <QList>
-#include <QWidget>
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class DeskPlayerPanels;
-struct PaidPrize;
 
-class fPrize : public QWidget, public ActivatedScreen {
+class fPrize : public DeskScreen, public DeskPlayerControls {
     Q_OBJECT
 public:
     explicit fPrize(QWidget *parent = nullptr);
-
-    // Every activation: maximised and cleared, then a handed-over receipt number taken.
-    void ScreenActivated() override;
 
     void UpdateDisplay();
     void ClearDisplay();
@@ -41,15 +36,14 @@ public:
 
     QGroupBox *FramePlus4;  // "Results"
     DeskPlayerPanels *player;  // the number box, OK, Search, the name and Player Activity
-    QLineEdit *tNumber;
-    QLabel *lName;
     QComboBox *cMultiTable, *cSingleTable;
     QLabel *lHead, *Label12, *Label6, *lCash, *Label4, *lPoints;
     QComboBox *Combo1;
     QPushButton *cClear, *cReceipt;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // Every activation: cleared, then a handed-over receipt number taken.
+    void Activated() override;
 
 private:
     void buildControls();
@@ -58,7 +52,6 @@ private:
     void showPlaces(const QString &head, const QList<DeskPlace> &places);
     void placeChosen();
     void takeHandOver();
-    void printSlip(const PaidPrize &paid);
 
     QList<DeskPlace> m_places;  // Combo1's entries
 };

@@ -105,7 +105,7 @@ void fPrizePool::CalculatePrizePool()
         Label20->setVisible(!t.shortfall.isZero());
         ShowPlaces(c, t.pool);
     } catch (const db::DbError &error) {
-        ShowFailure(error);
+        ShowDbError(error, this);
     }
 }
 

@@ -73,7 +73,7 @@ void fPrizePoolSingle::CalculateSinglePrizePool()
         Label10->setText(StatusMoney(t.totalCollected()));
         ShowPlaces(c, t.pool);
     } catch (const db::DbError &error) {
-        ShowFailure(error);
+        ShowDbError(error, this);
     }
 }
 

@@ -31,11 +31,6 @@ constexpr int FrameHeight = 6600;
 constexpr int ScoreColumn = 2;
 constexpr int ReceiptColumn = 3;
 
-void showFailure(const QString &description, QWidget *owner)
-{
-    UnicodeMsgBox(description, MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
-}
-
 }  // namespace
 
 fPrizeSlots::fPrizeSlots()
@@ -98,7 +93,7 @@ void fPrizeSlots::FillList()
         FillGameList(List1, c, SlotsGamesStatement(Now().date()), QStringLiteral("name"),
                      QStringLiteral("single_buy_in"));
     } catch (const db::DbError &error) {
-        showFailure(error.description(), this);
+        ShowDbError(error, this);
     }
     if (HandOverSelection.isEmpty()) {
         SelectFirstItem(List1);
@@ -131,7 +126,7 @@ void fPrizeSlots::ShowSlotsScores()
         GameCaption = SlotsGameCaption(c, SelectedTableId);
         scores = LoadSlotsScores(c, SelectedTableId);
     } catch (const db::DbError &error) {
-        showFailure(error.description(), this);
+        ShowDbError(error, this);
     }
     FramePlus1->setTitle(GameCaption);
     Grid->setRowCount(scores.size());
@@ -199,7 +194,7 @@ void fPrizeSlots::PrintScores()
         SelectReceiptPrinter();
         PrintSlotsScores(GameCaption, ranked);
     } catch (const db::DbError &error) {
-        showFailure(error.description(), this);
+        ShowDbError(error, this);
     } catch (const PrintError &) {
         UnicodeMsgBox(QStringLiteral("Check Printer - Could not print report"), MsgButtons::Ok, MsgIcon::Exclamation,
                       QString(), this);

@@ -46,7 +46,7 @@ fReportLeaderboard::fReportLeaderboard()
         for (const PointsSeries &series : LoadPointsSeries(c))
             Combo1->addItem(series.name, series.id);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     Combo1->setCurrentIndex(0);
 }
@@ -92,7 +92,7 @@ void fReportLeaderboard::ShowDisplay()
         if (!journalHasRows())
             return;
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     if (!Display)

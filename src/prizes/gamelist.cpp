@@ -3,7 +3,6 @@
 #include "core/dialogs.h"
 #include "core/lists.h"
 #include "core/mMain.h"
-#include "core/wallclock.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
 
@@ -59,11 +58,11 @@ void PrepareEditedGrid(QTableWidget *grid)
 
 db::Condition TournamentGamesStatement(bool pointsOnly)
 {
-    const db::Condition open = OpenTournaments(mMain::HideTourny, Now().date().addDays(-1));
-    return {QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 "
-                           "AND COALESCE(type, '') <> ? AND (? = 0 OR total_points > 0) ORDER BY date, id")
-                .arg(open.sql),
-            open.params + QVariantList{tournamenttype::ChipCount, pointsOnly ? 1 : 0}};
+    OpenTournamentFilter filter;
+    filter.past = OpenTournamentFilter::Past::BeforeYesterday;
+    filter.kind = OpenTournamentFilter::Kind::NotChipCountOrUntyped;
+    filter.withPointsOnly = pointsOnly;
+    return OpenTournamentsStatement(filter);
 }
 
 qint64 HandedOverTournament(qint64 shown)

@@ -30,7 +30,7 @@ void findSeat(db::Connection &c, const PrizePayment &p, PaidPrize &paid)
         if (const int seat = table.seatOf(p.playerId)) {
             paid.tableId = table.id;
             paid.tableName = table.name;
-            paid.seat = seat;
+            paid.seatNo = seat;
             return;
         }
     }
@@ -44,7 +44,7 @@ void findSeat(db::Connection &c, const PrizePayment &p, PaidPrize &paid)
     if (buyIn.next()) {
         paid.tableId = buyIn.integer(QStringLiteral("table_id"));
         paid.tableName = buyIn.text(QStringLiteral("table_name"));
-        paid.seat = static_cast<int>(buyIn.integer(QStringLiteral("seat")));
+        paid.seatNo = static_cast<int>(buyIn.integer(QStringLiteral("seat")));
     } else if (p.isSingleTable() && !candidates.isEmpty()) {
         paid.tableId = candidates.first().id;
         paid.tableName = candidates.first().name;
@@ -74,7 +74,7 @@ db::Row journalRow(const PrizePayment &p, const PaidPrize &paid, qint64 venueId,
         .set(QStringLiteral("other_fee"), Currency())
         .set(QStringLiteral("table_id"), paid.tableId)
         .set(QStringLiteral("table_name"), paid.tableName)
-        .set(QStringLiteral("seat"), paid.seat)
+        .set(QStringLiteral("seat"), paid.seatNo)
         .set(QStringLiteral("player_id"), p.playerId)
         .set(QStringLiteral("player_name"), p.playerName)
         .set(QStringLiteral("staff_id"), p.actor.staffId)
@@ -122,6 +122,8 @@ WriteOutcome<PaidPrize, PrizePaymentRefusal> PayPrize(const PrizePayment &p)
         db::Connection &c = session.connection();
         PaidPrize paid;
         paid.singleTable = p.isSingleTable();
+        paid.playerName = p.playerName;
+        paid.playerNumber = p.playerNumber;
         const QString alreadyPaid = QStringLiteral("This place has just been paid on another workstation.");
         if (p.prizePlaceId > 0) {
             const std::optional<PlaceRow> prize = ReadPlace(c, PlaceList::Prizes, p.prizePlaceId);

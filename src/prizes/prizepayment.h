@@ -8,11 +8,10 @@
 #include "core/currency.h"
 #include "core/database.h"
 #include "core/writeoperation.h"
+#include "receipts/receiptslip.h"
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QTime>
 
 struct PrizePayment {
     qint64 playerId = 0;
@@ -32,21 +31,10 @@ QStringList PriorAwardQuestions(db::Connection &connection, const PrizePayment &
 
 enum class PrizePaymentRefusal { NotAllowed, NothingChosen, PlaceGone, AlreadyPaid, PlayerGone, GameGone };
 
-// What a committed payment hands back for the slip.
-struct PaidPrize {
-    qint64 receiptNo = 0;
-    Currency amount;
-    qint64 points = 0;
-    qint64 place = 0;
+// What a committed payment hands back: its slip, and the seat's table.
+struct PaidPrize : PrizeSlip {
     qint64 tableId = 0;
-    QString tableName;
-    int seat = 0;
-    bool singleTable = false;
     bool slipWanted = true;  // a single table, or a tournament that prints receipts
-    QString eventName;       // the tournament's
-    QString venue;           // the tournament's
-    QDate eventDate;         // the tournament's, or the single table's
-    QTime eventTime;
 };
 
 WriteOutcome<PaidPrize, PrizePaymentRefusal> PayPrize(const PrizePayment &payment);

@@ -103,7 +103,7 @@ void PrizePoolScreen::FillGames(const QString &statement, const QVariantList &pa
         db::Connection &c = db::ReadConnection();
         FillGameList(GameList, c, {statement, params}, nameColumn, priceColumn, reversed);
     } catch (const db::DbError &error) {
-        ShowFailure(error);
+        ShowDbError(error, this);
     }
 }
 
@@ -111,11 +111,6 @@ void PrizePoolScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     CentrePanel(Frame1, this, FrameWidth, FrameHeight);
-}
-
-void PrizePoolScreen::ShowFailure(const db::DbError &error)
-{
-    UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
 }
 
 void PrizePoolScreen::ShowPlaces(db::Connection &connection, Currency pool)

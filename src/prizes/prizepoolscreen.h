@@ -62,8 +62,6 @@ protected:
     // The questions before a split replaces the list: refused with the no-balance message while
     // the pool is 0, on Cancel of the confirmation, and while a place is paid.
     bool SplitMayReplaceList();
-    // Shows a database failure.
-    void ShowFailure(const db::DbError &error);
     // The game is shown again after a change of its list.
     virtual void Recalculate() = 0;
 

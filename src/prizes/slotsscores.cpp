@@ -10,9 +10,7 @@ namespace {
 
 const QString receiptType = QStringLiteral("Receipt");
 
-// The slip: its width, its height and the right edges of its Seat, Place and Score columns.
-constexpr double SlipWidth = 4422.6;
-constexpr double SlipHeight = 5670;
+// The slip: its top, its rule and the right edges of its Seat, Place and Score columns.
 constexpr double SlipTop = 141.75;
 constexpr double RuleEnd = 4252.5;
 constexpr double ColumnEdges[3] = {2154.6, 3118.5, 4082.4};
@@ -55,7 +53,7 @@ QList<SlotsScore> loadScores(db::Connection &connection, qint64 tableId, bool by
 
 void centred(PrintDocument &doc, const QString &text)
 {
-    doc.setCurrentX((SlipWidth - doc.textWidth(text)) / 2);
+    doc.setCurrentX((PrintDocument::ReceiptPageWidth - doc.textWidth(text)) / 2);
     doc.linePrint(text);
 }
 
@@ -167,8 +165,7 @@ void WriteSlotsScoresSheet(Workbook &book, db::Connection &connection, qint64 ta
 void PrintSlotsScores(const QString &caption, const QList<SlotsScore> &ranked)
 {
     PrintDocument doc(QStringLiteral("Slots Tournament"));
-    doc.setPageSizeTwips(4423, SlipHeight);
-    doc.linePrint();
+    doc.beginReceiptPage();
     doc.setFontName(QStringLiteral("Arial"));
     doc.setCurrentY(SlipTop);
     doc.setFontBold(true);
@@ -183,7 +180,7 @@ void PrintSlotsScores(const QString &caption, const QList<SlotsScore> &ranked)
     doc.linePrint();
     for (const SlotsScore &s : ranked) {
         // A player's two lines stay on one slip.
-        if (doc.currentY() + 3 * doc.lineHeight() > SlipHeight) {
+        if (doc.currentY() + 3 * doc.lineHeight() > PrintDocument::ReceiptPageHeight) {
             doc.newPage();
             doc.setCurrentY(SlipTop);
         }

@@ -239,7 +239,10 @@ private:
             sold.rowAdminFee = free ? Currency() : m_tournament->adminFee;
             sold.rowOtherFee = free ? Currency() : m_tournament->otherFee;
         }
+        sold.paidWithPoints = m_sale.payWithPoints;
         sold.fppPointsPaid = m_sale.payWithPoints ? -m_fpp.points : 0;
+        sold.playerName = m_sale.playerName;
+        sold.playerNumber = m_sale.playerNumber;
         return sold;
     }
 

@@ -8,6 +8,7 @@
 #include "core/currency.h"
 #include "core/database.h"
 #include "core/writeoperation.h"
+#include "receipts/receiptslip.h"
 
 #include <QDate>
 #include <QString>
@@ -95,24 +96,12 @@ enum class BuyInRefusal {
     NoSeat,         // "Could not allocate a seat! Please try again."
 };
 
-// What a committed sale hands back for the slip and the seat message.
-struct SoldBuyIn {
-    qint64 receiptNo = 0;
-    int seatNo = 0;
+// What a committed sale hands back: its slip, which also gives the seat message (a single table's
+// event name is "SIT-&-GO"), and the seat's table.
+struct SoldBuyIn : BuyInSlip {
     qint64 tableId = 0;
-    QString tableName;
-    bool singleSale = false;
     bool manualSeating = false;
-    bool slipWanted = true;   // a single table, or a tournament that prints receipts
-    QString eventName;        // the tournament's; "SIT-&-GO" for a single table
-    QString venue;            // the tournament's venue
-    QDate eventDate;          // the tournament's, or the single table's
-    QTime eventTime;
-    Currency entryCost;
-    Currency rowAdminFee;     // as stored on the journal row
-    Currency rowOtherFee;
-    qint64 fppPointsPaid = 0; // points paid for an entry bought with points
-    qint64 fppBalance = 0;    // the player's balance after the sale
+    bool slipWanted = true;  // a single table, or a tournament that prints receipts
 };
 
 using BuyInResult = WriteOutcome<SoldBuyIn, BuyInRefusal>;

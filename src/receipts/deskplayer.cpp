@@ -46,8 +46,7 @@ std::optional<FoundPlayer> LookUpTypedPlayer(const QString &typed, QWidget *owne
         player = FindPlayerByNumber(connection, typed);
     } catch (const db::DbError &error) {
         SelectedPlayerId = 0;
-        UnicodeMsgBox(error.description() + QStringLiteral("\n\nThe player could not be looked up."), MsgButtons::Ok,
-                      MsgIcon::Exclamation, QString(), owner);
+        ShowDbError(error, owner, QStringLiteral("%1\n\nThe player could not be looked up."));
         return std::nullopt;
     }
     if (!player) {
@@ -72,7 +71,7 @@ NumberKey DeskNumberKey(const QKeyEvent &key, const QString &boxText)
 }
 
 DeskPlayerPanels::DeskPlayerPanels(QWidget *parent, const Layout &layout)
-    : QObject(parent), m_desk(parent->window())
+    : QObject(parent), m_desk(parent->window()), m_addsPlayers(layout.addsPlayers)
 {
     selection = NewPanel(parent, layout.selectionName, QStringLiteral("Player Selection"), layout.selection);
     Label1 = NewLabel(selection, "Label1", layout.numberCaption, {120, 330, 3000, 255});
@@ -105,28 +104,34 @@ void DeskPlayerPanels::clear()
     lPlayerDetail->clear();
 }
 
-bool DeskPlayerPanels::lookUp()
+std::optional<FoundPlayer> DeskPlayerPanels::lookUp()
 {
     const std::optional<FoundPlayer> player = LookUpTypedPlayer(tNumber->text(), m_desk);
     if (!player) {
         lName->clear();
         lPlayerDetail->clear();
-        return false;
+        return player;
     }
     SelectedPlayerId = static_cast<qint32>(player->id);
     lName->setText(player->name);
     lPlayerDetail->setText(player->detail);
     tNumber->setText(player->number);
-    return true;
+    return player;
 }
 
-// Cancel and "Add New Player" leave the desk, and the player it shows, as they were.
+// Cancel, and "Add New Player" on a desk that adds none, leave the desk, and the player it shows,
+// as they were.
 void DeskPlayerPanels::search()
 {
     const qint32 shownId = SelectedPlayerId;
     const QString shownNumber = SelectedPlayerNumber;
     fSelectPlayer picker(m_desk);
-    if (ExecModal(picker) == QDialog::Accepted && SelectedPlayerId > 0) {
+    const int answer = ExecModal(picker);
+    if (m_addsPlayers && SelectedPlayerNumber == QLatin1String("ADD_NEW")) {
+        Q_EMIT newPlayerAsked();
+        return;
+    }
+    if (answer == QDialog::Accepted && SelectedPlayerId > 0) {
         tNumber->setText(SelectedPlayerNumber);
         Q_EMIT lookUpAsked();
         return;

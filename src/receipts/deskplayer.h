@@ -1,8 +1,7 @@
 #pragma once
 // The player part of the cashier's desks: finding a player by the typed number, the number box's
-// key rule, and the "Player Selection" and "Player Detail" panels of the rebuy, add-on and
-// chip-count desks with their OK, Search and Player Activity buttons. The found player is the
-// shared SelectedPlayerId.
+// key rule, and the "Player Selection" and "Player Detail" panels of the desks with their OK, Search
+// and Player Activity buttons. The found player is the shared SelectedPlayerId.
 
 #include "core/database.h"
 #include "core/formkit.h"
@@ -41,9 +40,21 @@ std::optional<FoundPlayer> LookUpTypedPlayer(const QString &typed, QWidget *owne
 enum class NumberKey { Pass, Drop, LookUp };
 NumberKey DeskNumberKey(const QKeyEvent &key, const QString &boxText);
 
+// The controls of the player panels, under the names the desks give them: a desk holds them too,
+// shared from its panels.
+struct DeskPlayerControls {
+    QLabel *Label1 = nullptr, *Label7 = nullptr;
+    QLineEdit *tNumber = nullptr;
+    QPushButton *cOK = nullptr, *cSearch = nullptr;
+    QLabel *lName = nullptr, *lPlayerDetail = nullptr;
+    QPushButton *cmdPlayerActivity = nullptr;
+};
+
 // The two player panels on a desk. OK, Enter and a completed number ask the desk to look the
-// number up (lookUpAsked); Search puts the picked player's number in the box and asks the same.
-class DeskPlayerPanels : public QObject {
+// number up (lookUpAsked); Search puts the picked player's number in the box and asks the same, and
+// on a desk that adds players, the picker's "Add New Player" asks the desk for a new player
+// (newPlayerAsked).
+class DeskPlayerPanels : public QObject, public DeskPlayerControls {
     Q_OBJECT
 public:
     struct Layout {
@@ -52,24 +63,21 @@ public:
         const char *detailName;
         TwipsArea detail;
         QString numberCaption;  // Label1
+        bool addsPlayers = false;
     };
     DeskPlayerPanels(QWidget *parent, const Layout &layout);
 
     // Empties the box and the player, and forgets the shared player.
     void clear();
     // Looks the box's number up: shows the player and makes it the shared one, or says the number
-    // was not found (the box keeps its text). Answers whether the player was found.
-    bool lookUp();
+    // was not found (the box keeps its text). Answers the player found.
+    std::optional<FoundPlayer> lookUp();
 
     QGroupBox *selection, *detail;
-    QLabel *Label1, *Label7;
-    QLineEdit *tNumber;
-    QPushButton *cOK, *cSearch;
-    QLabel *lName, *lPlayerDetail;
-    QPushButton *cmdPlayerActivity;
 
 Q_SIGNALS:
     void lookUpAsked();
+    void newPlayerAsked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,4 +85,5 @@ protected:
 private:
     void search();
     QWidget *m_desk;
+    bool m_addsPlayers;
 };

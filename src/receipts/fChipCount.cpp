@@ -7,7 +7,6 @@
 #include "core/mMain.h"
 #include "core/outcomemessages.h"
 #include "core/texthelpers.h"
-#include "core/wallclock.h"
 #include "receipts/deskplayer.h"
 #include "receipts/receiptslip.h"
 #include "tournaments/opentournaments.h"
@@ -30,28 +29,18 @@ const QString deskCaption = QStringLiteral("Chip Count Receipt");
 
 }  // namespace
 
-fChipCount::fChipCount(QWidget *parent) : QWidget(parent)
+fChipCount::fChipCount(QWidget *parent) : DeskScreen("fChipCount", deskCaption, parent)
 {
-    setObjectName(QStringLiteral("fChipCount"));
-    setWindowTitle(deskCaption);
-    setFont(ScreenFont());
-    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
     buildControls();
 }
 
 void fChipCount::buildControls()
 {
-    FramePlus3 = NewPanel(this, "FramePlus3", deskCaption, {0, 0, DeskWidth, DeskHeight});
+    FramePlus3 = NewDeskPanel("FramePlus3", deskCaption, DeskWidth, DeskHeight);
     // The caption exactly as configured, unlike the money desks.
     player = new DeskPlayerPanels(FramePlus3, {"FramePlus1", {120, 300, 6400, 2450}, "FramePlus2", {6640, 300, 6455, 2450},
                                                PlayerNumberCaption});
-    tNumber = player->tNumber;
-    Label1 = player->Label1;
-    lName = player->lName;
-    lPlayerDetail = player->lPlayerDetail;
-    cOK = player->cOK;
-    cSearch = player->cSearch;
-    cmdPlayerActivity = player->cmdPlayerActivity;
+    static_cast<DeskPlayerControls &>(*this) = *player;
 
     FramePlus5 = NewPanel(FramePlus3, "FramePlus5", QStringLiteral("Chip Count"), {120, 2850, 12975, 2300});
     Label3 = NewLabel(FramePlus5, "Label3", QStringLiteral("Chip Count Tournament:"), {120, 330, 2500, 255});
@@ -77,17 +66,9 @@ void fChipCount::buildControls()
     connect(cReceipt, &QPushButton::clicked, this, &fChipCount::ProcessChipCount);
 }
 
-void fChipCount::ScreenActivated()
+void fChipCount::Activated()
 {
-    MaximiseChildScreen(this);
-    show();
     ClearDisplay();
-}
-
-void fChipCount::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    CentrePanel(FramePlus3, this, DeskWidth, DeskHeight);
 }
 
 void fChipCount::ClearDisplay()
@@ -111,24 +92,15 @@ void fChipCount::fillEventList()
 {
     try {
         db::Connection &connection = db::ReadConnection();
-        const db::Condition open = OpenTournaments(HideTourny, Now().date());
-        db::Query q = connection.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament "
-                                                       "WHERE %1 AND type = ? ORDER BY date ASC, id")
-                                            .arg(open.sql),
-                                        open.params + QVariantList{tournamenttype::ChipCount});
-        const QSignalBlocker quiet(cMultiTable);
-        SuspendRedraw(cMultiTable);
-        while (q.next()) {
-            const QString text = q.text(QStringLiteral("event_name")) + QStringLiteral("  ") +
-                                 FormatShortDate(q.date(QStringLiteral("date")), false) + u' ' +
-                                 FormatTime(q.time(QStringLiteral("time"))) + QStringLiteral(" - ") + CurrencySymbol +
-                                 q.money(QStringLiteral("buy_in")).format(QStringLiteral("####0"));
-            cMultiTable->addItem(text.trimmed(), q.integer(QStringLiteral("id")));
-        }
-        cMultiTable->setCurrentIndex(-1);
-        ResumeRedraw(cMultiTable);
+        OpenTournamentFilter filter;
+        filter.kind = OpenTournamentFilter::Kind::ChipCount;
+        FillTournamentList(cMultiTable, ReadOpenTournaments(connection, filter), [](const OpenTournament &t) {
+            return (t.eventName + QStringLiteral("  ") + FormatShortDate(t.date, false) + u' ' + FormatTime(t.time) +
+                    QStringLiteral(" - ") + CurrencySymbol + t.buyIn.format(QStringLiteral("####0")))
+                .trimmed();
+        });
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
 }
 
@@ -162,7 +134,7 @@ void fChipCount::ProcessChipCount()
             db::Connection &connection = db::ReadConnection();
             check = CheckChipCountSeat(connection, entry);
         } catch (const db::DbError &error) {
-            UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+            ShowDbError(error, this);
             return;
         }
     }

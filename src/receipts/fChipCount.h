@@ -5,24 +5,19 @@
 // printed. The table-head pop-up of a chip-count event hands it over as "M" and the tournament id.
 
 #include "receipts/chipcount.h"
-#include "shell/screens.h"
+#include "receipts/deskplayer.h"
+#include "receipts/deskscreen.h"
 
-#include <QWidget>
-
-class DeskPlayerPanels;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class fChipCount : public QWidget, public ActivatedScreen {
+class fChipCount : public DeskScreen, public DeskPlayerControls {
     Q_OBJECT
 public:
     explicit fChipCount(QWidget *parent = nullptr);
-
-    // Every activation: maximised, cleared and the event list filled afresh.
-    void ScreenActivated() override;
 
     void ClearDisplay();
     void UpdateDisplay();
@@ -33,9 +28,6 @@ public:
 
     QGroupBox *FramePlus3;
     DeskPlayerPanels *player;
-    QLineEdit *tNumber;
-    QLabel *Label1, *lName, *lPlayerDetail;
-    QPushButton *cOK, *cSearch, *cmdPlayerActivity;
     QGroupBox *FramePlus5;  // "Chip Count"
     QLabel *Label3, *Label2;
     QComboBox *cMultiTable;
@@ -43,7 +35,8 @@ public:
     QPushButton *cClear, *cReceipt;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // Every activation: cleared and the event list filled afresh.
+    void Activated() override;
 
 private:
     void buildControls();

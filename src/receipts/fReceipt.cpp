@@ -8,9 +8,7 @@
 #include "core/texthelpers.h"
 #include "core/twips.h"
 #include "core/wallclock.h"
-#include "players/fPlayerActivity.h"
 #include "players/fPlayerProperties.h"
-#include "players/fSelectPlayer.h"
 #include "players/playerrecord.h"
 #include "receipts/deskplayer.h"
 #include "receipts/fSelectSeat.h"
@@ -22,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,15 +62,10 @@ bool isSeatRefusal(BuyInRefusal reason)
 
 }  // namespace
 
-fReceipt::fReceipt(QWidget *parent) : QWidget(parent)
+fReceipt::fReceipt(QWidget *parent) : DeskScreen("fReceipt", QStringLiteral("Receipt"), parent)
 {
-    setObjectName(QStringLiteral("fReceipt"));
-    setWindowTitle(QStringLiteral("Receipt"));
-    setFont(ScreenFont());
-    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
     buildControls();
     ApplyCurrencySymbol(this);
-    Label1->setText(ProperCaseKeepCapitals(PlayerNumberCaption) + u':');
     TournamentId = CurrentTournamentId;
     LoadPaymentTypes();
 }
@@ -94,7 +86,7 @@ QGroupBox *fReceipt::newEventPanel(const EventPanelNames &names, QLabel *&captio
 
 void fReceipt::buildControls()
 {
-    FramePlus1 = NewPanel(this, "FramePlus1", QStringLiteral("Receipt"), {0, 0, DeskWidth, DeskHeight});
+    FramePlus1 = NewDeskPanel("FramePlus1", QStringLiteral("Receipt"), DeskWidth, DeskHeight);
 
     FramePlus5 = newEventPanel({"FramePlus5", "Multi Table", 300, "Label3", "Tournament:", "cMultitable", "Label2",
                                 "lBuyin", "cTournamentBuyin", "&Buy"},
@@ -103,25 +95,17 @@ void fReceipt::buildControls()
                                 "lSingleTableBuyin", "cSingleTableBuyin", "Bu&y"},
                                Label9, cSingletable, Label10, lSingleTableBuyin, cSingleTableBuyin);
 
-    QGroupBox *selection = NewPanel(FramePlus1, "FramePlus2", QStringLiteral("Player Selection"), {6640, 300, 6455, 2450});
-    Label1 = NewLabel(selection, "Label1", QStringLiteral("Number:"), {120, 330, 3000, 255});
-    tNumber = NewBox(selection, "tNumber", {120, 600, 4200, 480}, 50);
-    tNumber->setFont(ScreenFont(14.25));
-    cOK = NewButton(selection, "cOK", QStringLiteral("&OK"), {4440, 630, 1800, 405});
-    Label7 = NewLabel(selection, "Label7", QStringLiteral("Don't know the number?"), {120, 1500, 3000, 255});
-    cSearch = NewButton(selection, "cSearch", QStringLiteral("&Search"), {4440, 1440, 1800, 405});
-
-    QGroupBox *detail = NewPanel(FramePlus1, "FramePlus3", QStringLiteral("Player Detail"), {6640, 2850, 6455, 2450});
-    lName = NewLabel(detail, "lName", QString(), {120, 300, 6200, 300});
-    lName->setFont(ScreenFont(9, true));
-    lPlayerDetail = NewLabel(detail, "lPlayerDetail", QString(), {120, 660, 6200, 780});
-    lPlayerDetail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label5 = NewLabel(detail, "Label5", QString(), {3000, 1500, 3320, 300});
+    player = new DeskPlayerPanels(FramePlus1, {"FramePlus2", {6640, 300, 6455, 2450}, "FramePlus3", {6640, 2850, 6455, 2450},
+                                               ProperCaseKeepCapitals(PlayerNumberCaption) + u':', true});
+    static_cast<DeskPlayerControls &>(*this) = *player;
+    // The buy-in desk's detail panel also shows the points balance and edits the player.
+    Label5 = NewLabel(player->detail, "Label5", QString(), {3000, 1500, 3320, 300});
     Label5->setFont(ScreenFont(9, true));
     Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PaintText(Label5, QColor(0x80, 0, 0));
-    cNewPlayer = NewButton(detail, "cNewPlayer", QStringLiteral("&New / Edit Player"), {120, 1900, 2400, 405});
-    cmdPlayerActivity = NewButton(detail, "cmdPlayerActivity", QStringLiteral("Player &Activity"), {2640, 1900, 2400, 405});
+    cNewPlayer = NewButton(player->detail, "cNewPlayer", QStringLiteral("&New / Edit Player"), {120, 1900, 2400, 405});
+    PlaceControl(cmdPlayerActivity, "cmdPlayerActivity", {2640, 1900, 2400, 405});
+    QWidget::setTabOrder(cNewPlayer, cmdPlayerActivity);
 
     FramePayment = NewPanel(FramePlus1, "FramePlus7", QStringLiteral("Payment"), {120, 5400, 12975, 2450});
     Label4 = NewLabel(FramePayment, "Label4", QString(), {120, 300, 3400, 1950});
@@ -143,14 +127,12 @@ void fReceipt::buildControls()
     PlaceControl(lstQualifier, "lstQualifier", {120, 1020, 3660, 3840});
     FramePlus4->hide();
 
-    tNumber->installEventFilter(this);
-    connect(cOK, &QPushButton::clicked, this, [this] {
+    connect(player, &DeskPlayerPanels::lookUpAsked, this, [this] {
         QualifierId = 0;
         UpdateDisplay();
     });
-    connect(cSearch, &QPushButton::clicked, this, &fReceipt::searchPlayer);
+    connect(player, &DeskPlayerPanels::newPlayerAsked, this, &fReceipt::newOrEditPlayer);
     connect(cNewPlayer, &QPushButton::clicked, this, &fReceipt::newOrEditPlayer);
-    connect(cmdPlayerActivity, &QPushButton::clicked, this, [this] { ShowPlayerActivity(this); });
     connect(cMultitable, &QComboBox::currentIndexChanged, this, &fReceipt::tournamentChosen);
     connect(cSingletable, &QComboBox::currentIndexChanged, this, &fReceipt::singleTableChosen);
     connect(cTournamentBuyin, &QPushButton::clicked, this, &fReceipt::TournamentBuyin);
@@ -192,28 +174,19 @@ QString fReceipt::SelectedPaymentType() const
     return QString();
 }
 
-void fReceipt::ScreenActivated()
+void fReceipt::Activated()
 {
-    MaximiseChildScreen(this);
-    layOut();
-    show();
     ClearDisplay();
 }
 
-void fReceipt::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layOut();
-}
-
-void fReceipt::layOut()
+void fReceipt::PlacePanel()
 {
     // The qualifier panel widens the desk to the right while it is shown; the desk itself stays
     // centred, so the buttons under the cashier's mouse do not move when the panel opens. Only a
     // window too narrow for the panel moves the desk left, as far as the panel needs.
     const int width = DeskWidth + (FramePlus4->isVisible() ? QualifierWidth : 0);
     FramePlus1->resize(TwipsToPixels(width), TwipsToPixels(DeskHeight));
-    CentrePanel(FramePlus1, this, DeskWidth, DeskHeight);
+    DeskScreen::PlacePanel();
     const int overflow = FramePlus1->geometry().right() + 1 - this->width();
     if (overflow > 0)
         FramePlus1->move(std::max(0, FramePlus1->x() - overflow), FramePlus1->y());
@@ -229,16 +202,13 @@ void fReceipt::ClearDisplay()
     lstQualifier->clear();
     QualifierId = 0;
     FppBalance = 0;
-    SelectedPlayerId = 0;
-    SelectedPlayerNumber.clear();
+    player->clear();
     SingleTableId = 0;
     EntryCost = Currency();
     EventChosen = false;
 
     FramePlus6->setEnabled(true);
-    tNumber->setEnabled(true);
-    tNumber->clear();
-    for (QLabel *label : {lName, lPlayerDetail, Label5, lBuyin, lSingleTableBuyin, Label4})
+    for (QLabel *label : {Label5, lBuyin, lSingleTableBuyin, Label4})
         label->clear();
     showFppOffer(false);
     chkPrintCopy->setChecked(false);
@@ -260,12 +230,12 @@ void fReceipt::ClearDisplay()
         fillTournamentList(connection);
         fillSingleTableList(connection);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     takeHandOver();
     if (DefaultPaymentIndex < optPayment.size())
         optPayment[DefaultPaymentIndex]->setChecked(true);
-    layOut();
+    PlacePanel();
 }
 
 // Fills an event list from the rows: each item's text as describe gives it followed by the list
@@ -287,15 +257,16 @@ void fReceipt::fillEventList(QComboBox *list, db::Query &rows, const QString &pr
 
 void fReceipt::fillTournamentList(db::Connection &connection)
 {
-    db::Condition open = OpenTournaments(HideTourny, Now().date());
-    db::Query q = connection.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 "
-                                                   "AND type <> ? ORDER BY date ASC, id")
-                                        .arg(open.sql),
-                                    open.params + QVariantList{tournamenttype::ChipCount});
-    fillEventList(cMultitable, q, QStringLiteral("buy_in"), [](const db::Query &row) {
-        return row.text(QStringLiteral("event_name")) + QStringLiteral(" - ") +
-               FormatShortDate(row.date(QStringLiteral("date")), false) + u' ' + FormatTime(row.time(QStringLiteral("time")));
+    OpenTournamentFilter filter;
+    filter.kind = OpenTournamentFilter::Kind::NotChipCount;
+    const QList<OpenTournament> tournaments = ReadOpenTournaments(connection, filter);
+    FillTournamentList(cMultitable, tournaments, [](const OpenTournament &t) {
+        return (t.eventName + QStringLiteral(" - ") + FormatShortDate(t.date, false) + u' ' + FormatTime(t.time) +
+                QStringLiteral(" - ") + wholeMoney(listPrice(t.buyIn)))
+            .trimmed();
     });
+    for (int i = 0; i < tournaments.size(); ++i)
+        cMultitable->setItemData(i, QVariant::fromValue(listPrice(tournaments[i].buyIn)), EntryCostRole);
     if (cMultitable->count() > 0) {
         cMultitable->setEnabled(true);
         SelectByItemData(cMultitable, TournamentId);
@@ -378,7 +349,7 @@ void fReceipt::TournamentBuyin()
             chkPrintCopy->setVisible(PrintReceipts && tournament->printReceipt);
         }
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     ShowQualifierFrame();
     FillQualifierList(QString());
@@ -401,42 +372,21 @@ void fReceipt::SingleTableBuyin()
             showFppOffer(PointsCover(FppBalance, table->singleBuyIn, FppValue));
         }
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
-}
-
-bool fReceipt::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != tNumber || event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    switch (DeskNumberKey(*static_cast<QKeyEvent *>(event), tNumber->text())) {
-    case NumberKey::Pass:
-        return false;
-    case NumberKey::Drop:
-        return true;
-    case NumberKey::LookUp:
-        cOK->click();
-        return true;
-    }
-    return false;
 }
 
 void fReceipt::UpdateDisplay()
 {
-    const std::optional<FoundPlayer> player = LookUpTypedPlayer(tNumber->text(), this);
-    if (!player) {
-        for (QLabel *label : {lName, lPlayerDetail, Label5})
-            label->clear();
+    const std::optional<FoundPlayer> found = player->lookUp();
+    if (!found) {
+        Label5->clear();
         FppBalance = 0;
         return;
     }
-    SelectedPlayerId = static_cast<qint32>(player->id);
-    lName->setText(player->name);
-    lPlayerDetail->setText(player->detail);
-    FppBalance = qMax<qint64>(0, player->fppPoints);
+    FppBalance = qMax<qint64>(0, found->fppPoints);
     Label5->setText(FppBalance > 0 ? QStringLiteral("FPP: ") + Currency::fromWhole(FppBalance).format(QStringLiteral("###,###"))
                                    : QString());
-    tNumber->setText(player->number);
     if (EntryCost > Currency())
         showFppOffer(PointsCover(FppBalance, EntryCost, FppValue));
     if (FramePlus4->isVisible() && QualifierId == 0)
@@ -447,18 +397,6 @@ void fReceipt::lookUpNumber(const QString &number)
 {
     tNumber->setText(number);
     UpdateDisplay();
-}
-
-void fReceipt::searchPlayer()
-{
-    fSelectPlayer picker(this);
-    const int result = ExecModal(picker);
-    if (SelectedPlayerNumber == QLatin1String("ADD_NEW"))
-        newOrEditPlayer();
-    else if (result == QDialog::Accepted) {
-        QualifierId = 0;
-        lookUpNumber(SelectedPlayerNumber);
-    }
 }
 
 void fReceipt::newOrEditPlayer()
@@ -474,10 +412,10 @@ void fReceipt::newOrEditPlayer()
     }
     try {
         db::Connection &connection = db::ReadConnection();
-        if (const auto player = ReadPlayer(connection, SelectedPlayerId))
-            lookUpNumber(player->playerNumber);
+        if (const auto edited = ReadPlayer(connection, SelectedPlayerId))
+            lookUpNumber(edited->playerNumber);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
 }
 
@@ -494,7 +432,7 @@ void fReceipt::ShowQualifierFrame()
         // No panel: the sale goes on without a qualifier.
     }
     FramePlus4->setVisible(any);
-    layOut();
+    PlacePanel();
 }
 
 void fReceipt::FillQualifierList(const QString &filter)
@@ -530,7 +468,7 @@ void fReceipt::FillQualifierList(const QString &filter)
                 QualifierId = q.integer(QStringLiteral("id"));
         }
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     if (QualifierId > 0)
         SelectByItemData(lstQualifier, QualifierId);
@@ -552,7 +490,7 @@ void fReceipt::qualifierPicked()
         number = connection.scalar(QStringLiteral("SELECT player_number FROM players WHERE id = ?"), {SelectedPlayerId})
                      .toString();
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     lookUpNumber(number);
@@ -588,7 +526,7 @@ bool fReceipt::passesPrechecks(BuyInSale &sale)
             manual = tournament && tournament->manualSeating;
         }
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return false;
     }
     if (!manual)
@@ -642,40 +580,23 @@ void fReceipt::ProcessBuyIn()
             ReportWriteOutcome(outcome, this);
         return;
     }
-    afterSale(sale, outcome.value);
+    afterSale(outcome.value);
     ClearDisplay();
     tNumber->setFocus();
 }
 
 // After the commit: the slip with the drawer kick and the copy, or the seat message.
-void fReceipt::afterSale(const BuyInSale &sale, const SoldBuyIn &sold)
+void fReceipt::afterSale(const SoldBuyIn &sold)
 {
     if (!sold.slipWanted)
         return;
     if (!PrintReceipts) {
         if (!sold.manualSeating)
-            UnicodeMsgBox(SeatAllocationMessage(sale.playerName, sold.tableName, sold.seatNo), MsgButtons::Ok,
+            UnicodeMsgBox(SeatAllocationMessage(sold.playerName, sold.tableName, sold.seatNo), MsgButtons::Ok,
                           MsgIcon::Information, QString(), this);
         return;
     }
-    BuyInSlip slip;
-    slip.singleSale = sold.singleSale;
-    slip.eventName = sold.eventName;
-    slip.venue = sold.venue;
-    slip.eventDate = sold.eventDate;
-    slip.eventTime = sold.eventTime;
-    slip.tableName = sold.tableName;
-    slip.seatNo = sold.seatNo;
-    slip.receiptNo = sold.receiptNo;
-    slip.entryCost = sold.entryCost;
-    slip.rowAdminFee = sold.rowAdminFee;
-    slip.rowOtherFee = sold.rowOtherFee;
-    slip.paidWithPoints = sale.payWithPoints;
-    slip.fppPointsPaid = sold.fppPointsPaid;
-    slip.fppBalance = sold.fppBalance;
-    slip.playerName = sale.playerName;
-    slip.playerNumber = sale.playerNumber;
-    PrintBuyInReceipt(slip, true, this);
+    PrintBuyInReceipt(sold, true, this);
     if (chkPrintCopy->isChecked())
-        PrintBuyInReceipt(slip, false, this);
+        PrintBuyInReceipt(sold, false, this);
 }

@@ -6,13 +6,13 @@
 
 #include "core/currency.h"
 #include "receipts/buyin.h"
+#include "receipts/deskplayer.h"
+#include "receipts/deskscreen.h"
 #include "receipts/paymentoptions.h"
-#include "shell/screens.h"
 
 #include <QList>
 
 #include <functional>
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -23,13 +23,10 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-class fReceipt : public QWidget, public ActivatedScreen {
+class fReceipt : public DeskScreen, public DeskPlayerControls {
     Q_OBJECT
 public:
     explicit fReceipt(QWidget *parent = nullptr);
-
-    // Every activation: maximised, laid out and cleared, then the handed-over event taken.
-    void ScreenActivated() override;
 
     void ClearDisplay();
     void UpdateDisplay();
@@ -53,11 +50,9 @@ public:
 
     QGroupBox *FramePlus1;  // "Receipt"
     QGroupBox *FramePlus5, *FramePlus6;  // "Multi Table", "Single Table"
-    QLineEdit *tNumber;
-    QLabel *Label1, *Label7;
-    QPushButton *cOK, *cSearch;
-    QLabel *lName, *lPlayerDetail, *Label5;
-    QPushButton *cNewPlayer, *cmdPlayerActivity;
+    DeskPlayerPanels *player;  // with the points balance and New / Edit Player added
+    QLabel *Label5;
+    QPushButton *cNewPlayer;
     QComboBox *cMultitable, *cSingletable;
     QLabel *Label3, *Label2, *lBuyin, *Label9, *Label10, *lSingleTableBuyin;
     QPushButton *cTournamentBuyin, *cSingleTableBuyin;
@@ -73,8 +68,10 @@ public:
     QListWidget *lstQualifier;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Every activation: cleared, then the handed-over event taken.
+    void Activated() override;
+    // The qualifier panel widens the desk while it is shown.
+    void PlacePanel() override;
 
 private:
     struct EventPanelNames {
@@ -88,7 +85,6 @@ private:
                        const std::function<QString(const db::Query &)> &describe);
     void buildControls();
     void LoadPaymentTypes();
-    void layOut();
     void fillTournamentList(db::Connection &connection);
     void fillSingleTableList(db::Connection &connection);
     void takeHandOver();
@@ -97,10 +93,9 @@ private:
     void showFppOffer(bool shown);
     void ShowQualifierFrame();
     void qualifierPicked();
-    void searchPlayer();
     void newOrEditPlayer();
     void lookUpNumber(const QString &number);
     bool passesPrechecks(BuyInSale &sale);
-    void afterSale(const BuyInSale &sale, const SoldBuyIn &sold);
+    void afterSale(const SoldBuyIn &sold);
     void enableSale(bool enabled);
 };

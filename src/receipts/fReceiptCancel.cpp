@@ -31,18 +31,14 @@ QLabel *detailPair(QWidget *frame, const char *name, const QString &caption, int
 
 }  // namespace
 
-fReceiptCancel::fReceiptCancel(QWidget *parent) : QWidget(parent)
+fReceiptCancel::fReceiptCancel(QWidget *parent) : DeskScreen("fReceiptCancel", QStringLiteral("Cancel Receipt"), parent)
 {
-    setObjectName(QStringLiteral("fReceiptCancel"));
-    setWindowTitle(QStringLiteral("Cancel Receipt"));
-    setFont(ScreenFont());
-    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
     buildControls();
 }
 
 void fReceiptCancel::buildControls()
 {
-    FramePlus4 = NewPanel(this, "FramePlus4", QStringLiteral("Cancel Receipt"), {0, 0, PanelWidth, PanelHeight});
+    FramePlus4 = NewDeskPanel("FramePlus4", QStringLiteral("Cancel Receipt"), PanelWidth, PanelHeight);
 
     FrameReceipt = NewPanel(FramePlus4, "FrameReceipt", QStringLiteral("Receipt"), {120, 300, 12975, 1300});
     NewLabel(FrameReceipt, {}, QStringLiteral("Receipt Number:"), {240, 540, 1800, 300});
@@ -69,22 +65,14 @@ void fReceiptCancel::buildControls()
     connect(cCancelReceipt, &QPushButton::clicked, this, &fReceiptCancel::CancelReceipt);
 }
 
-void fReceiptCancel::ScreenActivated()
+void fReceiptCancel::Activated()
 {
-    MaximiseChildScreen(this);
-    show();
     chkOpen->setEnabled(PrintReceipts);
     if (ReceiptNumberValue(HandOverSelection) > 0) {
         tReceipt->setText(HandOverSelection);
         HandOverSelection.clear();
         FindReceiptToCancel();
     }
-}
-
-void fReceiptCancel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    CentrePanel(FramePlus4, this, PanelWidth, PanelHeight);
 }
 
 void fReceiptCancel::ClearDisplay()
@@ -136,7 +124,7 @@ void fReceiptCancel::FindReceiptToCancel()
         lookUp = LookUpReceiptToCancel(connection, receiptNo);
     } catch (const db::DbError &error) {
         setButtonsEnabled(true);
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     setButtonsEnabled(true);

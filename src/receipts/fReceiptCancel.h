@@ -3,10 +3,8 @@
 // shows the row, leading first to what must be cancelled before it, and the cancel button
 // cancels it (receipts/receiptcancel.h) and prints the cancellation slip.
 
+#include "receipts/deskscreen.h"
 #include "receipts/receiptcancel.h"
-#include "shell/screens.h"
-
-#include <QWidget>
 
 class QCheckBox;
 class QGroupBox;
@@ -14,13 +12,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class fReceiptCancel : public QWidget, public ActivatedScreen {
+class fReceiptCancel : public DeskScreen {
     Q_OBJECT
 public:
     explicit fReceiptCancel(QWidget *parent = nullptr);
-
-    // Every activation: maximised; a handed-over receipt number is looked up.
-    void ScreenActivated() override;
 
     // Forgets the row on show; the typed number stays.
     void ClearDisplay();
@@ -38,7 +33,8 @@ public:
     QPushButton *cCancelReceipt;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // Every activation: a handed-over receipt number is looked up.
+    void Activated() override;
 
 private:
     void buildControls();

@@ -6,9 +6,9 @@
 #include "core/mMain.h"
 #include "core/outcomemessages.h"
 #include "core/texthelpers.h"
-#include "core/wallclock.h"
 #include "receipts/rebuysale.h"
 #include "receipts/receiptslip.h"
+#include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
 
 #include <QComboBox>
@@ -41,19 +41,15 @@ QLabel *boxedLabel(QWidget *parent, const char *name, const TwipsArea &area)
 
 }  // namespace
 
-fReceiptReBuy::fReceiptReBuy(QWidget *parent) : QWidget(parent)
+fReceiptReBuy::fReceiptReBuy(QWidget *parent) : DeskScreen("fReceiptReBuy", QStringLiteral("Bulk Rebuy / Addon"), parent)
 {
-    setObjectName(QStringLiteral("fReceiptReBuy"));
-    setWindowTitle(QStringLiteral("Bulk Rebuy / Addon"));
-    setFont(ScreenFont());
-    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
     buildControls();
     ApplyCurrencySymbol(this);
 }
 
 void fReceiptReBuy::buildControls()
 {
-    FramePlus1 = NewPanel(this, "FramePlus1", QStringLiteral("Bulk Rebuy / Addon"), {0, 0, FormWidth, FormHeight});
+    FramePlus1 = NewDeskPanel("FramePlus1", QStringLiteral("Bulk Rebuy / Addon"), FormWidth, FormHeight);
     FramePlus1->setFont(ScreenFont(11.25, true));
     FramePlus3 = NewPanel(FramePlus1, "FramePlus3", QStringLiteral("Multi Table"), {120, 360, 8160, 1200});
     FramePlus3->setFont(ScreenFont());
@@ -99,17 +95,9 @@ void fReceiptReBuy::buildControls()
     connect(cReceipt, &QPushButton::clicked, this, &fReceiptReBuy::ProcessBulkRebuyAddon);
 }
 
-void fReceiptReBuy::ScreenActivated()
+void fReceiptReBuy::Activated()
 {
-    MaximiseChildScreen(this);
-    show();
     ResetBulkForm();
-}
-
-void fReceiptReBuy::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    CentrePanel(FramePlus1, this, FormWidth, FormHeight);
 }
 
 void fReceiptReBuy::ResetBulkForm()
@@ -130,20 +118,12 @@ void fReceiptReBuy::ResetBulkForm()
     }
     try {
         db::Connection &connection = db::ReadConnection();
-        db::Query q = connection.select(QStringLiteral("SELECT id, event_name, date, time FROM tournament "
-                                                       "WHERE date >= ? AND closed = ? AND type <> ? ORDER BY date ASC, id"),
-                                        {Now().date(), false, tournamenttype::ChipCount});
-        const QSignalBlocker quiet(cMultitable);
-        SuspendRedraw(cMultitable);
-        while (q.next())
-            cMultitable->addItem(q.text(QStringLiteral("event_name")).trimmed() + QStringLiteral(" - ") +
-                                     FormatShortDate(q.date(QStringLiteral("date")), false) + u' ' +
-                                     FormatTime(q.time(QStringLiteral("time"))),
-                                 q.integer(QStringLiteral("id")));
-        cMultitable->setCurrentIndex(-1);
-        ResumeRedraw(cMultitable);
+        OpenTournamentFilter filter;
+        filter.past = OpenTournamentFilter::Past::Hidden;
+        filter.kind = OpenTournamentFilter::Kind::NotChipCount;
+        FillTournamentList(cMultitable, ReadOpenTournaments(connection, filter), NameDateTimeLine);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     cMultitable->setEnabled(cMultitable->count() > 0);
     // The tournament kept is chosen again, with its prices.
@@ -163,7 +143,7 @@ void fReceiptReBuy::ShowBulkTournament()
             m_addonPrice = tournament->addon;
         }
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         m_rebuyPrice = m_addonPrice = Currency();
     }
     lRebuySingle->setText(m_rebuyPrice.toShortString());

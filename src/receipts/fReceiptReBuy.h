@@ -4,9 +4,7 @@
 // desk's task pane opens it; it starts from the current tournament while it has none of its own.
 
 #include "core/currency.h"
-#include "shell/screens.h"
-
-#include <QWidget>
+#include "receipts/deskscreen.h"
 
 class QComboBox;
 class QGroupBox;
@@ -14,13 +12,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class fReceiptReBuy : public QWidget, public ActivatedScreen {
+class fReceiptReBuy : public DeskScreen {
     Q_OBJECT
 public:
     explicit fReceiptReBuy(QWidget *parent = nullptr);
-
-    // Every activation: maximised and reset, so counts typed before switching away are gone.
-    void ScreenActivated() override;
 
     // Empties the counts, amounts and prices and refills the list, the chosen tournament kept.
     void ResetBulkForm();
@@ -40,7 +35,8 @@ public:
     QPushButton *cClear, *cReceipt;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // Every activation: reset, so counts typed before switching away are gone.
+    void Activated() override;
 
 private:
     void buildControls();

@@ -31,12 +31,9 @@ const QColor limitReachedColour(0xFF, 0, 0);
 
 }  // namespace
 
-RebuyDesk::RebuyDesk(RebuyKind kind, QWidget *parent) : QWidget(parent), m_kind(kind)
+RebuyDesk::RebuyDesk(RebuyKind kind, QAnyStringView name, QWidget *parent)
+    : DeskScreen(name, ColumnsOf(kind).caption, parent), m_kind(kind)
 {
-    const QString caption = ColumnsOf(kind).caption;
-    setWindowTitle(caption);
-    setFont(ScreenFont());
-    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
     buildControls();
     ApplyCurrencySymbol(this);
     LoadPaymentTypes();
@@ -45,19 +42,14 @@ RebuyDesk::RebuyDesk(RebuyKind kind, QWidget *parent) : QWidget(parent), m_kind(
 void RebuyDesk::buildControls()
 {
     const QString caption = ColumnsOf(m_kind).caption;
-    FramePlus1 = NewPanel(this, "FramePlus1", caption, {0, 0, DeskWidth, DeskHeight});
+    FramePlus1 = NewDeskPanel("FramePlus1", caption, DeskWidth, DeskHeight);
     PaintBackground(FramePlus1, QColor(0xE0, 0xE0, 0xE0));
     if (m_kind == RebuyKind::Addon)
         FramePlus1->setStyleSheet(QStringLiteral("QGroupBox#FramePlus1::title { color: #1054C5; }"));
 
     player = new DeskPlayerPanels(FramePlus1, {"FramePlus2", {120, 300, 6400, 2450}, "FramePlus5", {6640, 300, 6455, 2450},
                                                ProperCaseKeepCapitals(PlayerNumberCaption) + u':'});
-    tNumber = player->tNumber;
-    lName = player->lName;
-    lPlayerDetail = player->lPlayerDetail;
-    cOK = player->cOK;
-    cSearch = player->cSearch;
-    cmdPlayerActivity = player->cmdPlayerActivity;
+    static_cast<DeskPlayerControls &>(*this) = *player;
 
     FramePlus3 = NewPanel(FramePlus1, "FramePlus3", QStringLiteral("Multi Table"), {120, 2850, 12975, 1500});
     Label3 = NewLabel(FramePlus3, "Label3", QStringLiteral("Tournament:"), {120, 330, 1500, 255});
@@ -123,18 +115,10 @@ QString RebuyDesk::SelectedPaymentType() const
     return QString();
 }
 
-void RebuyDesk::ScreenActivated()
+void RebuyDesk::Activated()
 {
-    MaximiseChildScreen(this);
-    show();
     ClearDisplay();
     takeHandOver();
-}
-
-void RebuyDesk::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    CentrePanel(FramePlus1, this, DeskWidth, DeskHeight);
 }
 
 void RebuyDesk::ClearDisplay()
@@ -167,15 +151,9 @@ void RebuyDesk::UpdateDisplay()
         return;
     try {
         db::Connection &connection = db::ReadConnection();
-        const QList<EligibleTournament> tournaments = EligibleTournaments(connection, m_kind, SelectedPlayerId);
-        const QSignalBlocker quiet(cMultitable);
-        SuspendRedraw(cMultitable);
-        for (const EligibleTournament &t : tournaments)
-            cMultitable->addItem(t.text, t.id);
-        cMultitable->setCurrentIndex(-1);
-        ResumeRedraw(cMultitable);
+        FillTournamentList(cMultitable, EligibleTournaments(connection, m_kind, SelectedPlayerId), NameDateTimeLine);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     cMultitable->setEnabled(cMultitable->count() > 0);
 }
@@ -205,7 +183,7 @@ void RebuyDesk::takeHandOver()
         tournament = q.integer(QStringLiteral("tournament_id"));
         number = q.text(QStringLiteral("player_number"));
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     tNumber->setText(number);
@@ -230,7 +208,7 @@ void RebuyDesk::tournamentChosen()
         db::Connection &connection = db::ReadConnection();
         choice = ReadRebuyChoice(connection, m_kind, TournamentId, SelectedPlayerId);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         cReceipt->setEnabled(false);
         return;
     }
@@ -283,12 +261,10 @@ void RebuyDesk::ProcessSale()
     tNumber->setFocus();
 }
 
-fReceiptRebuyPlayer::fReceiptRebuyPlayer(QWidget *parent) : RebuyDesk(RebuyKind::Rebuy, parent)
+fReceiptRebuyPlayer::fReceiptRebuyPlayer(QWidget *parent) : RebuyDesk(RebuyKind::Rebuy, "fReceiptRebuyPlayer", parent)
 {
-    setObjectName(QStringLiteral("fReceiptRebuyPlayer"));
 }
 
-fReceiptAddonPlayer::fReceiptAddonPlayer(QWidget *parent) : RebuyDesk(RebuyKind::Addon, parent)
+fReceiptAddonPlayer::fReceiptAddonPlayer(QWidget *parent) : RebuyDesk(RebuyKind::Addon, "fReceiptAddonPlayer", parent)
 {
-    setObjectName(QStringLiteral("fReceiptAddonPlayer"));
 }

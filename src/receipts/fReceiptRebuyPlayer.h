@@ -6,13 +6,12 @@
 // drawer kick. A seat's pop-up hands over the receipt number of the buy-in in HandOverSelection.
 // The rebuy desk's task pane opens the bulk rebuy and add-on screen.
 
+#include "receipts/deskplayer.h"
+#include "receipts/deskscreen.h"
 #include "receipts/rebuysale.h"
-#include "shell/screens.h"
 
 #include <QList>
-#include <QWidget>
 
-class DeskPlayerPanels;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -21,13 +20,10 @@ class QPushButton;
 class QRadioButton;
 class TaskPane;
 
-class RebuyDesk : public QWidget, public ActivatedScreen {
+class RebuyDesk : public DeskScreen, public DeskPlayerControls {
     Q_OBJECT
 public:
-    RebuyDesk(RebuyKind kind, QWidget *parent);
-
-    // Every activation: maximised and cleared, then the handed-over buy-in taken.
-    void ScreenActivated() override;
+    RebuyDesk(RebuyKind kind, QAnyStringView name, QWidget *parent);
 
     void ClearDisplay();
     void UpdateDisplay();
@@ -38,9 +34,6 @@ public:
 
     QGroupBox *FramePlus1;
     DeskPlayerPanels *player;
-    QLineEdit *tNumber;
-    QLabel *lName, *lPlayerDetail;
-    QPushButton *cOK, *cSearch, *cmdPlayerActivity;
     QGroupBox *FramePlus3;  // "Multi Table"
     QLabel *Label3, *Label10, *lAmt, *Label2, *lRebuy;
     QComboBox *cMultitable;
@@ -51,7 +44,8 @@ public:
     TaskPane *SmartUI1 = nullptr;  // the rebuy desk's only: it leads to the bulk screen
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // Every activation: cleared, then the handed-over buy-in taken.
+    void Activated() override;
 
 private:
     void buildControls();

@@ -25,18 +25,14 @@ constexpr int PanelHeight = 5900;
 
 }  // namespace
 
-fReceiptReprint::fReceiptReprint(QWidget *parent) : QWidget(parent)
+fReceiptReprint::fReceiptReprint(QWidget *parent) : DeskScreen("fReceiptReprint", QStringLiteral("Reprint Receipt"), parent)
 {
-    setObjectName(QStringLiteral("fReceiptReprint"));
-    setWindowTitle(QStringLiteral("Reprint Receipt"));
-    setFont(ScreenFont());
-    PaintBackground(this, QColor(0xC0, 0xC0, 0xC0));
     buildControls();
 }
 
 void fReceiptReprint::buildControls()
 {
-    FramePlus2 = NewPanel(this, "FramePlus2", QStringLiteral("Receipt Reprint"), {0, 0, PanelWidth, PanelHeight});
+    FramePlus2 = NewDeskPanel("FramePlus2", QStringLiteral("Receipt Reprint"), PanelWidth, PanelHeight);
     FramePlus2->setFont(ScreenFont(11.25, true));
     FramePlus1 = NewPanel(FramePlus2, "FramePlus1", QStringLiteral("Reprint Receipt"), {120, 360, 8760, 1300});
     FramePlus1->setFont(ScreenFont());
@@ -69,22 +65,14 @@ void fReceiptReprint::buildControls()
     connect(cmdPlayerCancel, &QPushButton::clicked, this, &fReceiptReprint::closeRegistration);
 }
 
-void fReceiptReprint::ScreenActivated()
+void fReceiptReprint::Activated()
 {
-    MaximiseChildScreen(this);
-    show();
     showLookUp();
     if (!HandOverSelection.isEmpty()) {
         tReceipt->setText(HandOverSelection);
         HandOverSelection.clear();
         FindReceiptToReprint();
     }
-}
-
-void fReceiptReprint::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    CentrePanel(FramePlus2, this, PanelWidth, PanelHeight);
 }
 
 void fReceiptReprint::closeEvent(QCloseEvent *event)
@@ -110,7 +98,7 @@ void fReceiptReprint::FindReceiptToReprint()
         db::Connection &connection = db::ReadConnection();
         lookUp = LookUpReceiptToReprint(connection, receiptNo);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     switch (lookUp.finding) {
@@ -140,7 +128,7 @@ void fReceiptReprint::ReprintReceipt()
         db::Connection &connection = db::ReadConnection();
         row = ReadStoredReceipt(connection, ReceiptNumberValue(tReceipt->text()));
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     if (row)
@@ -163,7 +151,7 @@ void fReceiptReprint::openRegistration(qint64 rowId, qint64 playerId)
         db::Connection &connection = db::ReadConnection();
         player = ReadLatePlayer(connection, playerId);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     m_storedNickname = player ? player->nickname : QString();
     if (player) {

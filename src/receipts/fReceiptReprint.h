@@ -4,22 +4,17 @@
 // player who had no number yet first opens the frame "New player registration", whose OK stores
 // the number and the nickname and then prints the copy.
 
-#include "shell/screens.h"
-
-#include <QWidget>
+#include "receipts/deskscreen.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class fReceiptReprint : public QWidget, public ActivatedScreen {
+class fReceiptReprint : public DeskScreen {
     Q_OBJECT
 public:
     explicit fReceiptReprint(QWidget *parent = nullptr);
-
-    // Every activation: maximised, back to the look-up; a handed-over receipt number is looked up.
-    void ScreenActivated() override;
 
     void FindReceiptToReprint();
     // Prints the copy of the receipt whose number is in the box.
@@ -36,7 +31,8 @@ public:
     QPushButton *cmdPlayerOk, *cmdPlayerCancel;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // Every activation: back to the look-up; a handed-over receipt number is looked up.
+    void Activated() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

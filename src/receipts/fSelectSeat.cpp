@@ -71,7 +71,7 @@ fSelectSeat::fSelectSeat(QWidget *parent)
         for (const auto &[id, name] : TablesWithRoom(connection, tournamentId))
             cmbTable->addItem(name, id);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     if (cmbTable->count() > 0) {
         cmbTable->setCurrentIndex(0);
@@ -89,7 +89,7 @@ void fSelectSeat::FillSeats()
         for (const int seat : VacantSeats(connection, cmbTable->currentData().toLongLong()))
             cmbSeat->addItem(QString::number(seat));
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     if (cmbSeat->count() > 0)
         cmbSeat->setCurrentIndex(0);

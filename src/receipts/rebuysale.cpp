@@ -215,22 +215,14 @@ Currency WholePrice(Currency stored)
     return stored.rounded(0, Rounding::HalfEven);
 }
 
-QList<EligibleTournament> EligibleTournaments(db::Connection &connection, RebuyKind kind, qint64 playerId)
+QList<OpenTournament> EligibleTournaments(db::Connection &connection, RebuyKind kind, qint64 playerId)
 {
-    const db::Condition open = OpenTournaments(mMain::HideTourny, Now().date());
-    db::Query q = connection.select(
-        QStringLiteral("SELECT id, event_name, date, time FROM tournament WHERE %1 AND %2 = ? AND EXISTS "
-                       "(SELECT 1 FROM transactions j WHERE j.tournament_id = tournament.id AND j.player_id = ? "
-                       "AND j.type = ?) ORDER BY date ASC, id")
-            .arg(open.sql, db::Identifier(ColumnsOf(kind).allowColumn)),
-        open.params + QVariantList{true, playerId, receiptType});
-    QList<EligibleTournament> list;
-    while (q.next())
-        list.append({q.integer(QStringLiteral("id")),
-                     q.text(QStringLiteral("event_name")).trimmed() + QStringLiteral(" - ") +
-                         FormatShortDate(q.date(QStringLiteral("date")), false) + u' ' +
-                         FormatTime(q.time(QStringLiteral("time")))});
-    return list;
+    OpenTournamentFilter filter;
+    filter.also = {QStringLiteral("%1 = ? AND EXISTS (SELECT 1 FROM transactions j WHERE j.tournament_id = tournament.id "
+                                  "AND j.player_id = ? AND j.type = ?)")
+                       .arg(db::Identifier(ColumnsOf(kind).allowColumn)),
+                   {true, playerId, receiptType}};
+    return ReadOpenTournaments(connection, filter);
 }
 
 QString RebuyChoice::limitText() const

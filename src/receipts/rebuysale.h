@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "core/writeoperation.h"
 #include "receipts/receiptslip.h"
+#include "tournaments/opentournaments.h"
 
 #include <QDate>
 #include <QList>
@@ -35,12 +36,8 @@ const RebuyKindColumns &ColumnsOf(RebuyKind kind);
 Currency WholePrice(Currency stored);
 
 // A tournament a player may buy a rebuy (add-on) in: open, allowing it, not hidden as past, and
-// holding the player's buy-in. Text: the name, " - ", the date and the time.
-struct EligibleTournament {
-    qint64 id = 0;
-    QString text;
-};
-QList<EligibleTournament> EligibleTournaments(db::Connection &connection, RebuyKind kind, qint64 playerId);
+// holding the player's buy-in.
+QList<OpenTournament> EligibleTournaments(db::Connection &connection, RebuyKind kind, qint64 playerId);
 
 // What the desk shows once a tournament is chosen.
 struct RebuyChoice {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double PageWidth = 4422.6;  // 7.8 cm; the header is centred on it
 constexpr double RuleEnd = 4252.5;    // 7.5 cm
 constexpr double LogoCentre = 2300;
 constexpr double FooterCentre = 2211;
@@ -82,8 +81,7 @@ void ReceiptSlipWriter::picture(const QString &file, double x, double y, double 
 
 void ReceiptSlipWriter::page()
 {
-    m_doc.setPageSizeTwips(4423, 5670);
-    m_doc.linePrint();  // the job's first output, in the printer's own font
+    m_doc.beginReceiptPage();
 }
 
 void ReceiptSlipWriter::head()
@@ -122,7 +120,7 @@ void ReceiptSlipWriter::head(SlipTitle title)
         break;
     case SlipTitle::Header:
         m_doc.setFontSize(12);
-        m_doc.moveTo((PageWidth - m_doc.textWidth(mMain::ReceiptHeader)) / 2, 1304.1);
+        m_doc.moveTo((PrintDocument::ReceiptPageWidth - m_doc.textWidth(mMain::ReceiptHeader)) / 2, 1304.1);
         m_doc.PrintUnicodeText(mMain::ReceiptHeader, true);
         break;
     }

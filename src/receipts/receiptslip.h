@@ -15,37 +15,28 @@
 
 class QWidget;
 
-// What a buy-in slip shows of its sale.
-struct BuyInSlip {
-    bool singleSale = false;
-    QString eventName;  // the tournament's
-    QString venue;      // the tournament's
-    QDate eventDate;    // the tournament's, or the single table's
-    QTime eventTime;
-    QString tableName;
-    int seatNo = 0;
-    qint64 receiptNo = 0;
-    Currency entryCost;
-    Currency rowAdminFee;  // as stored on the journal row
-    Currency rowOtherFee;
-    bool paidWithPoints = false;
-    qint64 fppPointsPaid = 0;
-    qint64 fppBalance = 0;
-    QString playerName;    // first name, one blank, last name
-    QString playerNumber;  // as the desk's number box shows it
-};
-
-// What the slips of a player at a tournament seat share: the rebuy, add-on and chip-count slips.
+// What the slips of a player at a seat share: the buy-in, rebuy, add-on, chip-count and prize slips.
 struct SeatSlip {
     QString eventName;
-    QString venue;
-    QDate eventDate;
+    QString venue;      // the tournament's
+    QDate eventDate;    // the tournament's, or the single table's
     QTime eventTime;
     QString tableName;  // a rebuy's and an add-on's: the player's buy-in's
     int seatNo = 0;
     qint64 receiptNo = 0;
-    QString playerName;    // as the desk shows it
+    QString playerName;    // as the desk shows it: first name, one blank, last name
     QString playerNumber;  // as the desk's number box shows it
+};
+
+// What a buy-in slip shows of its sale.
+struct BuyInSlip : SeatSlip {
+    bool singleSale = false;
+    Currency entryCost;
+    Currency rowAdminFee;  // as stored on the journal row
+    Currency rowOtherFee;
+    bool paidWithPoints = false;
+    qint64 fppPointsPaid = 0;  // points paid for an entry bought with points
+    qint64 fppBalance = 0;     // the player's balance after the sale
 };
 
 // What a rebuy or add-on slip shows of its sale.

@@ -111,8 +111,7 @@ void PrintBankDeposit(Currency deposit, const QDateTime &closedAt)
     try {
         SelectReceiptPrinter();
         PrintDocument slip(QStringLiteral("Bank deposit"));
-        slip.setPageSizeTwips(4423, 5670);
-        slip.linePrint();
+        slip.beginReceiptPage();
         slip.setFontName(QStringLiteral("Arial"));
         slip.setCurrentY(141.75);
         slip.setFontBold(true);

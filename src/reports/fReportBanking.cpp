@@ -95,7 +95,7 @@ bool fReportBanking::Activate()
         db::Connection &connection = db::ReadConnection();
         period = ReadOpenDrawerPeriod(connection);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        ShowDbError(error, nullptr);
         return false;
     }
     if (!period) {

@@ -86,7 +86,7 @@ void fReportPlayerActivity::reread(Read read)
         read();
     } catch (const db::DbError &error) {
         ActivityPlayers->Clear();
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     StandAtFirstRow(ssDBgrid1);
 }

@@ -48,7 +48,7 @@ void PickerReportScreen::FillPickers()
         db::Connection &connection = db::ReadConnection();
         lists = ReadReportPickers(connection, {Check1->isChecked(), mMain::HideTourny, Now().date(), m_withChipCounts});
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     FillPicker(cMultitable, lists.tournaments);
     SelectByItemData(cMultitable, m_rememberedTournament);

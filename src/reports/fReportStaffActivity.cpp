@@ -48,7 +48,7 @@ void fReportStaffActivity::CollectStaffActivity()
         m_activity = ::CollectStaffActivity(connection, actor.staffId, collectedAt);
     } catch (const db::DbError &error) {
         m_activity = StaffActivity();
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     if (!m_activity.anyJournalRow) {

@@ -82,7 +82,7 @@ void RunExcelReport(QWidget *screen, const ExcelReport &report)
         if (report.checks && !report.checks())
             return;
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), screen);
+        ShowDbError(error, screen);
         return;
     }
     if (report.focus)

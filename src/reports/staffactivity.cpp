@@ -36,8 +36,6 @@ std::optional<QDateTime> lastMarker(db::Connection &c, qint64 staffId)
 }
 
 // Positions on the slip, in twips.
-constexpr double PageWidth = 4422.6;
-constexpr double PageHeight = 5670;
 constexpr double TopMargin = 141.75;
 constexpr double ReceiptsHeadingEnd = 3118.5;
 constexpr double CountEnd = 2948.4;
@@ -50,14 +48,13 @@ public:
 
     void print(const StaffActivity &activity, const QString &staffName, const QDateTime &printedAt)
     {
-        m_doc.setPageSizeTwips(4423, PageHeight);
-        m_doc.linePrint();
+        m_doc.beginReceiptPage();
         m_doc.setFontName(QStringLiteral("Arial"));
         m_doc.setFontBold(true);
         m_doc.setCurrentY(TopMargin);
         m_doc.setFontSize(12);
         const QString title = QStringLiteral("STAFF ACTIVITY REPORT");
-        m_doc.setCurrentX((PageWidth - m_doc.textWidth(title)) / 2);
+        m_doc.setCurrentX((PrintDocument::ReceiptPageWidth - m_doc.textWidth(title)) / 2);
         m_doc.linePrint(title);
         m_doc.linePrint();
         m_doc.setFontSize(10);
@@ -92,7 +89,7 @@ private:
     // Each line starts on a new page when it would not fit on this one.
     void line(const std::function<void()> &draw)
     {
-        if (m_doc.currentY() + m_doc.lineHeight() > PageHeight) {
+        if (m_doc.currentY() + m_doc.lineHeight() > PrintDocument::ReceiptPageHeight) {
             m_doc.newPage();
             m_doc.setCurrentY(TopMargin);
         }

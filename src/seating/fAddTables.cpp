@@ -177,7 +177,7 @@ void fAddTables::FillTableList()
         } catch (const db::DbError &error) {
             ResumeRedraw(List1);
             QApplication::restoreOverrideCursor();
-            UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+            ShowDbError(error, this);
             return;
         }
     }
@@ -241,7 +241,7 @@ void fAddTables::ShowTableStatus()
         db::Connection &c = db::ReadConnection();
         table = ReadTable(c, selectedTable());
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     if (!table) {
@@ -313,7 +313,7 @@ void fAddTables::AddSingleTable()
                           MsgButtons::Ok, MsgIcon::Information, QString(), this);
         }
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     table.date = DTPicker1->date();

@@ -280,30 +280,21 @@ void fAddTablesMulti::FillList()
         lstMultitable->clear();
         try {
             db::Connection &c = db::ReadConnection();
-            const db::Condition open = OpenTournaments(HideTourny, Now().date());
-            db::Query q = c.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament WHERE %1 "
-                                                  "ORDER BY date, id")
-                                       .arg(open.sql),
-                                   open.params);
-            const auto append = [this](db::Query &row) {
-                addListEntry(row.integer(QStringLiteral("id")), row.text(QStringLiteral("event_name")),
-                             row.date(QStringLiteral("date")), row.time(QStringLiteral("time")),
-                             row.money(QStringLiteral("buy_in")).ticks());
+            const auto line = [this](const OpenTournament &t) {
+                return EventListLine(t.eventName, t.date, t.time, t.buyIn, lstMultitable);
             };
-            while (q.next())
-                append(q);
+            FillTournamentList(lstMultitable, ReadOpenTournaments(c, {}), line);
             // A handed-over tournament that the list leaves out as past, but that is open and
             // dated yesterday or later, is still reached.
             const qint64 handedOver = handedOverId(HandOverSelection);
             if (!HandOverSelection.isEmpty() && !SelectByItemData(lstMultitable, handedOver)) {
-                db::Query late = c.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament "
-                                                         "WHERE date >= ? AND closed = ? AND id = ?"),
-                                          {Now().date().addDays(-1), false, handedOver});
-                if (late.next())
-                    append(late);
+                OpenTournamentFilter late;
+                late.past = OpenTournamentFilter::Past::BeforeYesterday;
+                late.tournamentId = handedOver;
+                FillTournamentList(lstMultitable, ReadOpenTournaments(c, late), line);
             }
         } catch (const db::DbError &error) {
-            UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+            ShowDbError(error, this);
         }
     }
     // The tournament chosen stays chosen; when it is no longer listed, the first one is.
@@ -311,17 +302,6 @@ void fAddTablesMulti::FillList()
         selectTournament(lstMultitable->item(0)->data(Qt::UserRole).toLongLong());
     ResumeRedraw(lstMultitable);
     QApplication::restoreOverrideCursor();
-}
-
-void fAddTablesMulti::addListEntry(qint64 id, const QString &name, const QDate &date, const QTime &time,
-                                   qint64 buyInTicks)
-{
-    const QString buyIn = CurrencySymbol + Currency::fromTicks(buyInTicks).format(QStringLiteral("####0"));
-    auto *entry = new QListWidgetItem(FitColumnText(name, 100, QStringLiteral("L"), lstMultitable) + u'\t' +
-                                      FormatShortDate(date, false) + u' ' + FormatTime(time) + u'\t' +
-                                      FitColumnText(buyIn, 23, QStringLiteral("R"), lstMultitable));
-    entry->setData(Qt::UserRole, id);
-    lstMultitable->addItem(entry);
 }
 
 bool fAddTablesMulti::selectTournament(qint64 id)
@@ -499,7 +479,7 @@ void fAddTablesMulti::DeleteTournamentTable()
         db::Connection &c = db::ReadConnection();
         tableId = FindTournamentTable(c, SelectedTournamentId, name);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     if (!tableId) {

@@ -74,7 +74,6 @@ private:
     void dispatchHandOver();
     void showTablesView();
     void currentEntryChanged();
-    void addListEntry(qint64 id, const QString &name, const QDate &date, const QTime &time, qint64 buyInTicks);
     bool selectTournament(qint64 id);
     bool confirmAddSeat();
     void addSeatToEachTable();

@@ -7,7 +7,6 @@
 #include "core/outcomemessages.h"
 #include "core/texthelpers.h"
 #include "core/twips.h"
-#include "core/wallclock.h"
 #include "seating/scrolledwindow.h"
 #include "seating/seatgrid.h"
 #include "seating/seatmoves.h"
@@ -181,31 +180,19 @@ void fSeatingChartMulti::ScreenActivated()
 void fSeatingChartMulti::FillChartTournamentCombo()
 {
     const QSignalBlocker quiet(cMultitable);
-    SuspendRedraw(cMultitable);
     cMultitable->clear();
     try {
-        db::Connection &c = db::ReadConnection();
-        db::Query q = [&] {
-            if (Check1->isChecked())
-                return c.select(QStringLiteral("SELECT id, event_name, date, time FROM tournament "
-                                               "ORDER BY date DESC, id DESC"));
-            const db::Condition open = OpenTournaments(HideTourny, Now().date());
-            return c.select(QStringLiteral("SELECT id, event_name, date, time FROM tournament WHERE %1 "
-                                           "ORDER BY date, id")
-                                .arg(open.sql),
-                            open.params);
-        }();
-        while (q.next())
-            cMultitable->addItem(q.text(QStringLiteral("event_name")).trimmed() + QStringLiteral(" - ") +
-                                     FormatShortDate(q.date(QStringLiteral("date")), false) + u' ' +
-                                     FormatTime(q.time(QStringLiteral("time"))),
-                                 q.integer(QStringLiteral("id")));
+        OpenTournamentFilter filter;
+        if (Check1->isChecked()) {
+            filter.closedToo = true;
+            filter.order = OpenTournamentFilter::Order::LatestFirst;
+        }
+        FillTournamentList(cMultitable, ReadOpenTournaments(db::ReadConnection(), filter), NameDateTimeLine);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     if (!SelectByItemData(cMultitable, ChartTournamentId))
         cMultitable->setCurrentIndex(-1);
-    ResumeRedraw(cMultitable);
 }
 
 void fSeatingChartMulti::tournamentChosen()

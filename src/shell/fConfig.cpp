@@ -302,7 +302,7 @@ void fConfig::LoadOptions()
         db::Connection &connection = db::ReadConnection();
         options = ReadSystemOptions(connection);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     display(options);

@@ -94,7 +94,7 @@ void fLogin::fillStaffList()
         for (const StaffListItem &staff : ActiveStaff(connection))
             cList->addItem(staff.text, staff.id);
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Critical, QString(), this);
+        ShowDbError(error, this, QStringLiteral("%1"), MsgIcon::Critical);
     }
     cList->setCurrentIndex(-1);  // a name must be chosen
 }
@@ -111,7 +111,7 @@ void fLogin::Command1_Click()
         db::Connection &connection = db::ReadConnection();
         attempt = AttemptLogin(connection, cList->currentData().toInt(), tPassword->text());
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Critical, QString(), this);
+        ShowDbError(error, this, QStringLiteral("%1"), MsgIcon::Critical);
         return;
     }
     if (attempt.staff) {

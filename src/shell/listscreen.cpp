@@ -121,7 +121,7 @@ void ListScreen::reread(Read read)
         ListConnection.reset();
         ListRecordset->Clear();
         ResumeRedraw(this);
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     StandAtFirstRow(ssDBgrid1);

@@ -114,7 +114,7 @@ void fFlights::FillFlights()
         ResumeRedraw(lstFlights);
     } catch (const db::DbError &error) {
         ResumeRedraw(lstFlights);
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
         return;
     }
     SelectFirstItem(lstFlights);
@@ -129,10 +129,11 @@ void fFlights::FillFlightTournaments()
     try {
         db::Connection &connection = db::ReadConnection();
         lblLinked->setText(FlightName(connection, flightId));
-        for (const FlightTournamentLine &t : FlightTournaments(connection, flightId, HideTourny, Now().date()))
-            newLine(lstTournaments, EventListLine(t.eventName, t.date, t.time, t.buyIn, this), t.id);
+        FillTournamentList(lstTournaments, FlightTournaments(connection, flightId), [this](const OpenTournament &t) {
+            return EventListLine(t.eventName, t.date, t.time, t.buyIn, this);
+        });
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
 }
 
@@ -143,7 +144,7 @@ void fFlights::FillFlightsFromTournaments()
         db::Connection &connection = db::ReadConnection();
         lstFlights->addItems(FlightNamesOfComingTournaments(connection, Now().date()));
     } catch (const db::DbError &error) {
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
 }
 

@@ -86,7 +86,7 @@ void fSelectTournament::RefreshTournamentSelectList()
         ListRecordset->Refresh(*ListConnection, selection);
     } catch (const db::DbError &error) {
         ListRecordset->Clear();
-        UnicodeMsgBox(error.description(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+        ShowDbError(error, this);
     }
     StandAtFirstRow(ssDBgrid1);
 }

@@ -40,20 +40,12 @@ QString FlightName(db::Connection &connection, qint64 flightId)
     return connection.scalar(QStringLiteral("SELECT name FROM flights WHERE id = ?"), {flightId}).toString();
 }
 
-QList<FlightTournamentLine> FlightTournaments(db::Connection &connection, qint64 flightId, bool hidePast,
-                                             const QDate &today)
+QList<OpenTournament> FlightTournaments(db::Connection &connection, qint64 flightId)
 {
-    const db::Condition open = OpenTournaments(hidePast, today);
-    db::Query q = connection.select(QStringLiteral("SELECT id, event_name, date, time, buy_in FROM tournament "
-                                                   "WHERE %1 AND flight_id = ? ORDER BY date, time, id")
-                                        .arg(open.sql),
-                                    open.params + QVariantList{flightId});
-    QList<FlightTournamentLine> lines;
-    while (q.next())
-        lines.append({q.integer(QStringLiteral("id")), q.text(QStringLiteral("event_name")),
-                      q.date(QStringLiteral("date")), q.time(QStringLiteral("time")),
-                      q.money(QStringLiteral("buy_in"))});
-    return lines;
+    OpenTournamentFilter filter;
+    filter.flightId = flightId;
+    filter.order = OpenTournamentFilter::Order::ByDateAndTime;
+    return ReadOpenTournaments(connection, filter);
 }
 
 QStringList FlightNamesOfComingTournaments(db::Connection &connection, const QDate &today)

@@ -3,35 +3,25 @@
 // The link is tournament.flight_id (0 = none). Reading the open flights and a flight's tournaments,
 // and the commands of the linked-tournaments screen, each in one write session. No screen needed.
 
-#include "core/currency.h"
 #include "core/database.h"
 #include "core/writeoperation.h"
+#include "tournaments/opentournaments.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QTime>
 
 struct FlightLine {
     qint64 id = 0;
     QString name;
 };
 
-struct FlightTournamentLine {
-    qint64 id = 0;
-    QString eventName;
-    QDate date;
-    QTime time;
-    Currency buyIn;
-};
-
 // The open flights by name.
 QList<FlightLine> OpenFlights(db::Connection &connection);
 // The flight's name; empty when the flight is gone.
 QString FlightName(db::Connection &connection, qint64 flightId);
-// The open tournaments of the flight by date (with hidePast, only those dated today or later).
-QList<FlightTournamentLine> FlightTournaments(db::Connection &connection, qint64 flightId, bool hidePast,
-                                             const QDate &today);
+// The open tournaments of the flight by date and time (past ones hidden as HideTourny says).
+QList<OpenTournament> FlightTournaments(db::Connection &connection, qint64 flightId);
 // The names of the flights of the open tournaments dated today or later, each once, in the order
 // of the tournaments' dates.
 QStringList FlightNamesOfComingTournaments(db::Connection &connection, const QDate &today);

@@ -99,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(paid.amount, Currency::fromWhole(60));
         QCOMPARE(paid.points, 40);
         QCOMPARE(paid.place, 2);
-        QCOMPARE(paid.seat, 7);
+        QCOMPARE(paid.seatNo, 7);
         QCOMPARE(paid.tableName, QStringLiteral("2"));
 
         {
@@ -145,7 +145,7 @@ private Q_SLOTS:
         const auto outcome = PayPrize(payment(f, f.places.at(2).id));
         QVERIFY(outcome.done());
         QCOMPARE(outcome.value.tableId, tableId);
-        QCOMPARE(outcome.value.seat, 7);
+        QCOMPARE(outcome.value.seatNo, 7);
         QCOMPARE(outcome.value.amount, Currency::fromWhole(40));
     }
 
