@@ -7,6 +7,7 @@
 
 #include "core/currency.h"
 #include "core/database.h"
+#include "core/writelock.h"
 
 #include <QList>
 #include <QString>
@@ -54,7 +55,7 @@ TournamentImportResult ImportResults(const TournamentImportSettings &settings, q
                                      const QList<QStringList> &lines, const LineProgress &progress = {});
 
 // Adds a player of the import to the register; answers the new id.
-qint64 AddImportedPlayer(db::Connection &connection, const QString &first, const QString &last,
+qint64 AddImportedPlayer(WriteSession &session, const QString &first, const QString &last,
                          const QString &playerNumber);
 
 // One cell of the reject report: quoted when it holds a comma or a quote, and with an apostrophe

@@ -44,7 +44,7 @@ QString canonical(const QVariant &value)
 }
 
 // Every journal row in the order written, each column (but the id) as "name=value", by name.
-QString journal(db::Connection &c)
+QString journalText(db::Connection &c)
 {
     db::Query q = c.select(QStringLiteral("SELECT * FROM transactions ORDER BY id"));
     QString text;
@@ -372,7 +372,7 @@ void TestJournalRows::rowsAsWritten()
     scenario(c);
     if (QTest::currentTestFailed())
         return;
-    compareWithGolden(journal(c), golden);
+    compareWithGolden(journalText(c), golden);
 }
 
 QTEST_GUILESS_MAIN(TestJournalRows)
