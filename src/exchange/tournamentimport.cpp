@@ -1,6 +1,5 @@
 #include "exchange/tournamentimport.h"
 
-#include "core/banking.h"
 #include "core/mMain.h"
 #include "core/textfile.h"
 #include "core/texthelpers.h"
@@ -16,7 +15,6 @@
 #include "tournaments/tournamentrecord.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>

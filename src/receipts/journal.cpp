@@ -133,10 +133,10 @@ StoredReceipt storedOf(const db::Query &row)
     return r;
 }
 
-std::optional<StoredReceipt> firstRow(db::Connection &connection, const QString &condition, qint64 value)
+std::optional<StoredReceipt> firstRow(db::Connection &connection, const db::Condition &where)
 {
     db::Query q = connection.select(
-        QStringLiteral("SELECT * FROM transactions WHERE ") + condition + QStringLiteral(" ORDER BY id LIMIT 1"), {value});
+        QStringLiteral("SELECT * FROM transactions WHERE ") + where.sql + QStringLiteral(" ORDER BY id LIMIT 1"), where.params);
     if (!q.next())
         return std::nullopt;
     return storedOf(q);
@@ -223,10 +223,10 @@ qint64 InsertJournalEntry(WriteSession &session, const JournalEntry &e)
 
 std::optional<StoredReceipt> ReadStoredReceipt(db::Connection &connection, qint64 receiptNo)
 {
-    return firstRow(connection, QStringLiteral("transaction_no = ?"), receiptNo);
+    return firstRow(connection, {QStringLiteral("transaction_no = ?"), {receiptNo}});
 }
 
 std::optional<StoredReceipt> ReadStoredRow(db::Connection &connection, qint64 rowId)
 {
-    return firstRow(connection, QStringLiteral("id = ?"), rowId);
+    return firstRow(connection, {QStringLiteral("id = ?"), {rowId}});
 }

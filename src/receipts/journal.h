@@ -99,7 +99,8 @@ struct JournalEntry {
         // The frequent-player points and their money value; the counted add-ons leave them Null.
         std::optional<qint64> fpp = 0;
         Currency fppFee;
-        // The player's points balance after the row, kept in freeroll_used; Null where not kept.
+        // The player's points balance after the row, kept in freeroll_used; the rebuys and chip
+        // counts write 0 there, the prizes leave it Null.
         std::optional<qint64> balance;
     } points;
 

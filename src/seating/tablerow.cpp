@@ -268,14 +268,15 @@ QHash<qint64, PlayerSeat> FindPlayerSeats(db::Connection &c, const db::Condition
             ids << id;
         const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(u',');
         QStringList seatTerms;
-        QVariantList params = tables.params;
+        db::Condition held;
         for (const QString &column : std::as_const(seatColumns)) {
             seatTerms << QStringLiteral("%1 IN (%2)").arg(db::Identifier(column), marks);
-            params << ids;
+            held.params << ids;
         }
+        held.sql = seatTerms.join(QStringLiteral(" OR "));
         db::Query q = c.select(QStringLiteral("SELECT id, name, %1 FROM tables WHERE %2 AND (%3) ORDER BY id")
-                                   .arg(db::ColumnList(seatColumns), tables.sql, seatTerms.join(QStringLiteral(" OR "))),
-                               params);
+                                   .arg(db::ColumnList(seatColumns), tables.sql, held.sql),
+                               tables.params + held.params);
         while (q.next())
             for (int n = 1; n <= MaxSeats; ++n)
                 if (const qint64 player = q.integer(seatColumns[n - 1]); batch.contains(player) && !seats.contains(player))
