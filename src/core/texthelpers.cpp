@@ -115,6 +115,11 @@ QString Soundex(const QString &text)
     return code;
 }
 
+QString PlayerSearchKey(const QString &first, const QString &last)
+{
+    return Soundex(QString(first).remove(u' ')) + Soundex(QString(last).remove(u' '));
+}
+
 QString FormatLongDate(const QDate &date)
 {
     static const char *const weekdays[] = {"Mon", "Tue", "Wed", "Thr", "Fri", "Sat", "Sun"};

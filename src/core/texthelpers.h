@@ -22,6 +22,10 @@ QString ProperCaseKeepCapitals(const QString &text);
 // The search key of a name: its first character and up to three digits, not padded.
 QString Soundex(const QString &text);
 
+// The register's search key of a player's name: the Soundex codes of the first and of the last
+// name, each without its blanks.
+QString PlayerSearchKey(const QString &first, const QString &last);
+
 // The date line of the slips, in fixed English words: "Thr, 2 Jan 2025".
 QString FormatLongDate(const QDate &date);
 

@@ -309,9 +309,9 @@ private:
         {
             db::Query players = m_c.select(QStringLiteral("SELECT id, first_name, last_name FROM players"));
             while (players.next()) {
-                const QString first = players.text(QStringLiteral("first_name")).remove(u' ');
-                const QString last = players.text(QStringLiteral("last_name")).remove(u' ');
-                keys.append({players.integer(QStringLiteral("id")), Soundex(first) + Soundex(last)});
+                keys.append({players.integer(QStringLiteral("id")),
+                             PlayerSearchKey(players.text(QStringLiteral("first_name")),
+                                             players.text(QStringLiteral("last_name")))});
             }
         }
         for (const auto &[id, key] : keys)

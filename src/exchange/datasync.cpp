@@ -6,6 +6,7 @@
 #include "core/texthelpers.h"
 #include "core/wallclock.h"
 #include "players/playerrecord.h"
+#include "receipts/journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@
 namespace {
 
 const QString syncType = QStringLiteral("SYNC");
-const QString pointsType = QStringLiteral("Points");
 
 // A last sync before 2008 counts as none: every numbered player goes out.
 bool isFirstSync(const QDate &lastSync)
@@ -105,7 +105,7 @@ EarnedPoints earnedPoints(db::Connection &c, const QDate &lastSync)
     earned.highestId = c.scalar(QStringLiteral("SELECT max(id) FROM transactions")).toLongLong();
     const QVariant mark = c.scalar(QStringLiteral("SELECT datasync_last_id FROM config ORDER BY id LIMIT 1"));
     // Points rows are what the sync credited: they never go back.
-    db::Condition rows{QStringLiteral("t.type <> ? AND t.id <= ?"), {pointsType, earned.highestId}};
+    db::Condition rows{QStringLiteral("t.type <> ? AND t.id <= ?"), {journal::Points().stored, earned.highestId}};
     if (!mark.isNull()) {
         rows.sql += QStringLiteral(" AND t.id > ?");
         rows.params << mark;
@@ -224,14 +224,12 @@ public:
             player = findKnownPlayer(m_c, PlayerNumberValue(f.value(9)), values);
         db::Row row;
         if (!player) {
+            // Synced players take 1 January 1985 for the date of birth the file does not carry.
+            row = ImportedPlayerRow(QDate(1985, 1, 1));
             row.set(QStringLiteral("consent_signed"), true)
                 .set(QStringLiteral("collect_venue_name"), m_s.venue)
                 .set(QStringLiteral("nickname"), QStringLiteral(""))
-                .set(QStringLiteral("notes"), QStringLiteral(""))
-                .set(QStringLiteral("gender"), QStringLiteral("Male"))
-                .set(QStringLiteral("source"), QStringLiteral("Import"))
-                .set(QStringLiteral("dob"), QDate(1985, 1, 1));
-            SetNewPlayerTotals(row);
+                .set(QStringLiteral("notes"), QStringLiteral(""));
         }
         row.set(QStringLiteral("player_number"), number);
         QHash<QString, QString> after = player ? player->values : QHash<QString, QString>();
@@ -246,8 +244,7 @@ public:
         row.set(QStringLiteral("last_update_date"), m_s.today)
             .set(QStringLiteral("last_update_type"), syncType)
             // The search key follows the name, or the player could not be found by it.
-            .set(QStringLiteral("soundex"),
-                 Soundex(QString(firstName).remove(u' ')) + Soundex(QString(lastName).remove(u' ')));
+            .set(QStringLiteral("soundex"), PlayerSearchKey(firstName, lastName));
         if (player)
             m_c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {player->id});
         else
@@ -274,38 +271,19 @@ public:
         m_c.update(QStringLiteral("players"), db::Row().set(QStringLiteral("fpp_points"), balance),
                    QStringLiteral("id = ?"), {id});
         const QDateTime now = Now();
-        db::Row row;
-        row.set(QStringLiteral("transaction_no"), m_session.nextReceiptNumber())
-            .set(QStringLiteral("event_name"), QStringLiteral(""))
-            .set(QStringLiteral("tournament_id"), 0)
-            .set(QStringLiteral("event_date"), now.date())
-            .set(QStringLiteral("event_time"), now.time())
-            .set(QStringLiteral("admin_fee"), Currency())
-            .set(QStringLiteral("other_fee"), Currency())
-            .set(QStringLiteral("pointstype"), 0)
-            .set(QStringLiteral("venue_id"), 0)
-            .set(QStringLiteral("venue_name"), m_s.venue)
-            .set(QStringLiteral("table_id"), 0)
-            .set(QStringLiteral("table_name"), QStringLiteral(""))
-            .set(QStringLiteral("seat"), 0)
-            .set(QStringLiteral("player_id"), id)
-            .set(QStringLiteral("player_name"), player->text(QStringLiteral("first_name")) + u' ' +
-                                                    player->text(QStringLiteral("last_name")))
-            .set(QStringLiteral("staff_id"), m_s.actor.staffId)
-            .set(QStringLiteral("staff_name"), m_s.actor.staffName)
-            .set(QStringLiteral("amount"), Currency())
-            .set(QStringLiteral("type"), pointsType)
-            .set(QStringLiteral("date"), now.date())
-            .set(QStringLiteral("time"), now.time())
-            .set(QStringLiteral("description"), QStringLiteral("FPP from DataSync"))
-            .set(QStringLiteral("place"), 0)
-            .set(QStringLiteral("points"), 0)
-            .set(QStringLiteral("player_number"), LeadingNumber(f[0]))
-            .set(QStringLiteral("chip_count"), 0)
-            .set(QStringLiteral("fpp_points"), points)
-            .set(QStringLiteral("fpp_fee"), Currency())
-            .set(QStringLiteral("freeroll_used"), Currency::fromWhole(balance));
-        m_c.insert(QStringLiteral("transactions"), row);
+        JournalEntry e;
+        e.type = &journal::Points();
+        e.receiptNo = m_session.nextReceiptNumber();
+        e.event = {0, QStringLiteral(""), now.date(), now.time(), 0, m_s.venue, 0};
+        e.seat.tableName = QStringLiteral("");
+        e.player = {id, player->text(QStringLiteral("first_name")) + u' ' + player->text(QStringLiteral("last_name")), f[0]};
+        e.staff = m_s.actor;
+        e.points.fpp = points;
+        e.points.balance = balance;
+        e.qualifierId.reset();
+        e.paymentType.reset();
+        e.writtenAt = JournalEntry::Moment{now.date(), now.time()};
+        InsertJournalEntry(m_session, e);
         return QString();
     }
 

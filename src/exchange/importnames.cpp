@@ -35,11 +35,6 @@ SplitName SplitPlayerName(const QString &name)
     return {normalised.left(blank), normalised.mid(blank + 1)};
 }
 
-QString NameKey(const QString &first, const QString &last)
-{
-    return Soundex(QString(first).remove(u' ')) + Soundex(QString(last).remove(u' '));
-}
-
 db::Condition ExactNameMatch(const db::Dialect &dialect, const SplitName &name)
 {
     const QString whole = db::Folded(name.first + name.last);

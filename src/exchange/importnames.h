@@ -20,10 +20,6 @@ struct SplitName {
 // The normalised name cut after its first word.
 SplitName SplitPlayerName(const QString &name);
 
-// The register's search key of a name: the Soundex codes of the first and of the last name, each
-// without its blanks.
-QString NameKey(const QString &first, const QString &last);
-
 // The players whose first and last name, run together, equal the name's run together, case
 // ignored. The look-up goes through the index on the first name: the stored first name must be
 // one of the beginnings of the text.

@@ -101,20 +101,17 @@ QList<ReadLine> readLines(const QStringList &lines, bool international, QStringL
     return read;
 }
 
+// A new player of the file is taken to be 18, born on the first of January.
 db::Row newPlayerDefaults(const QDate &today)
 {
-    db::Row row;
+    db::Row row = ImportedPlayerRow(QDate(today.year() - 18, 1, 1));
     row.set(QStringLiteral("consent_signed"), true)
         .set(QStringLiteral("other_names"), QStringLiteral(""))
         .set(QStringLiteral("collect_venue_name"), QStringLiteral(""))
         .set(QStringLiteral("notes"), QStringLiteral(""))
         .set(QStringLiteral("old_player_number"), QStringLiteral(""))
-        .set(QStringLiteral("gender"), QStringLiteral("Male"))
-        .set(QStringLiteral("source"), QStringLiteral("Import"))
-        .set(QStringLiteral("dob"), QDate(today.year() - 18, 1, 1))
         .set(QStringLiteral("last_update_date"), today)
         .set(QStringLiteral("last_update_type"), QStringLiteral("EDIT"));
-    SetNewPlayerTotals(row);
     return row;
 }
 
@@ -143,13 +140,13 @@ qint64 writeDomestic(WriteSession &session, const ReadLine &line, const QDate &t
             row.set(column, value);
         row.set(QStringLiteral("player_number"), line.playerNumber)
             .set(QStringLiteral("nickname"), QStringLiteral(""))
-            .set(QStringLiteral("soundex"), NameKey(first, last));
+            .set(QStringLiteral("soundex"), PlayerSearchKey(first, last));
         return c.insert(QStringLiteral("players"), row);
     }
     const qint64 id = found.integer(QStringLiteral("id"));
     // Later imports find players by their key: it follows a changed name.
     if (found.text(QStringLiteral("first_name")) != first || found.text(QStringLiteral("last_name")) != last)
-        values.set(QStringLiteral("soundex"), NameKey(first, last));
+        values.set(QStringLiteral("soundex"), PlayerSearchKey(first, last));
     c.update(QStringLiteral("players"), values, QStringLiteral("id = ?"), {id});
     return id;
 }
@@ -170,7 +167,7 @@ qint64 writeInternational(WriteSession &session, const ReadLine &line, const QDa
         .set(QStringLiteral("mobile"), QStringLiteral(""))
         .set(QStringLiteral("phone"), QStringLiteral(""))
         .set(QStringLiteral("postcode"), QStringLiteral(""))
-        .set(QStringLiteral("soundex"), NameKey(first, last));
+        .set(QStringLiteral("soundex"), PlayerSearchKey(first, last));
     return c.insert(QStringLiteral("players"), row);
 }
 
@@ -236,9 +233,9 @@ PlayerImportResult ImportPlayers(const PlayerImport &s, const QStringList &lines
         qsizetype at = start;
         qint64 lastId = 0;
         const auto written = RunWrite<Nothing, Nothing>([&](WriteSession &session) -> WriteStep<Nothing, Nothing> {
-            db::Connection &c = session.connection();
             for (at = start; at < end; ++at)
-                lastId = s.international ? writeInternational(session, read[at], today) : writeDomestic(session, read[at], today);
+                lastId = s.international ? writeInternational(session, read[at], today)
+                                         : writeDomestic(session, read[at], today);
             return Nothing();
         });
         if (written.status == WriteStatus::NotLocked) {

@@ -1,6 +1,5 @@
 #include "exchange/tournamentimport.h"
 
-#include "core/banking.h"
 #include "core/mMain.h"
 #include "core/textfile.h"
 #include "core/texthelpers.h"
@@ -8,6 +7,7 @@
 #include "core/writeoperation.h"
 #include "exchange/importnames.h"
 #include "players/playerrecord.h"
+#include "prizes/prizepayment.h"
 #include "prizes/prizeplace.h"
 #include "receipts/buyin.h"
 #include "seating/tablerow.h"
@@ -15,7 +15,6 @@
 #include "tournaments/tournamentrecord.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +122,7 @@ QList<FoundPlayer> exactMatches(db::Connection &c, const SplitName &name)
 
 QList<FoundPlayer> keyMatches(db::Connection &c, const SplitName &name)
 {
-    return readPlayers(c, {QStringLiteral("soundex = ?"), {NameKey(name.first, name.last)}});
+    return readPlayers(c, {QStringLiteral("soundex = ?"), {PlayerSearchKey(name.first, name.last)}});
 }
 
 // --- Registrations ---
@@ -184,67 +183,33 @@ public:
 private:
     LineStep RegisterImportedPlayer(const FoundPlayer &player, const TableRow &table, int seat)
     {
-        const Currency buyIn = m_t.buyIn;
-        const qint64 qualifierId =
+        BuyInSale sale;
+        sale.actor = m_s.actor;
+        sale.tournamentId = m_t.id;
+        sale.entryCost = m_t.buyIn;
+        sale.playerId = player.id;
+        sale.playerName = player.name;
+        sale.playerNumber = player.number;
+        sale.qualifierId =
             m_c.scalar(QStringLiteral("SELECT id FROM qualifiers WHERE tourny_id = ? AND player_id = ? ORDER BY id LIMIT 1"),
                        {m_t.id, player.id})
                 .toLongLong();
-        if (qualifierId > 0)
-            m_c.exec(QStringLiteral("UPDATE qualifiers SET used = ? WHERE id = ?"), {true, qualifierId});
-        const qint64 receipt = m_session.nextReceiptNumber();
-        if (!TakeSeat(m_session, table.id, seat, {player.id, player.name, receipt, player.number}))
-            return reject(QStringLiteral("Seat occupied"));
-        BuyInSale sale;
-        sale.entryCost = buyIn;
+        // The journal tells imported buy-ins from the desk's by their payment type.
+        sale.paymentType = QStringLiteral("Import");
+        sale.venueName = m_s.venueName;
         sale.useFpp = m_s.useFpp;
         sale.fppPercent = m_s.fppPercent;
         sale.fppValue = m_s.fppValue;
-        const FppOutcome fpp = ComputeFpp(sale);
-        const QVariant amount = QVariant::fromValue(buyIn);
-        m_c.exec(QStringLiteral("UPDATE players SET last_tournament_play_date = ?, last_tournament_id = ?, "
-                                "last_tournament_buyin = ?, points = COALESCE(points, 0) + ?, "
-                                "total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
-                                "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
-                 {Now().date(), m_t.id, amount, static_cast<double>(m_t.points), amount, fpp.points, player.id});
-        const qint64 balance =
-            m_c.scalar(QStringLiteral("SELECT fpp_points FROM players WHERE id = ?"), {player.id}).toLongLong();
-        m_c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ?, "
-                                "no_of_entries = COALESCE(no_of_entries, 0) + 1 WHERE id = ?"),
-                 {amount, m_t.id});
-        const bool free = buyIn.isZero();
-        db::Row row;
-        row.set(QStringLiteral("transaction_no"), receipt)
-            .set(QStringLiteral("event_name"), m_t.eventName)
-            .set(QStringLiteral("tournament_id"), m_t.id)
-            .set(QStringLiteral("event_date"), m_t.date)
-            .set(QStringLiteral("event_time"), m_t.time)
-            .set(QStringLiteral("amount"), buyIn)
-            .set(QStringLiteral("admin_fee"), free ? Currency() : m_t.adminFee)
-            .set(QStringLiteral("other_fee"), free ? Currency() : m_t.otherFee)
-            .set(QStringLiteral("pointstype"), m_t.pointstype)
-            .set(QStringLiteral("venue_id"), 0)
-            .set(QStringLiteral("venue_name"), m_s.venueName)
-            .set(QStringLiteral("table_id"), table.id)
-            .set(QStringLiteral("table_name"), table.name)
-            .set(QStringLiteral("seat"), seat)
-            .set(QStringLiteral("player_id"), player.id)
-            .set(QStringLiteral("player_name"), player.name)
-            .set(QStringLiteral("staff_id"), m_s.actor.staffId)
-            .set(QStringLiteral("staff_name"), m_s.actor.staffName)
-            .set(QStringLiteral("type"), QStringLiteral("Receipt"))
-            .set(QStringLiteral("date"), m_t.date)
-            .set(QStringLiteral("time"), m_t.time)
-            .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"))
-            .set(QStringLiteral("place"), 0)
-            .set(QStringLiteral("points"), table.points)
-            .set(QStringLiteral("player_number"), LeadingNumber(player.number))
-            .set(QStringLiteral("chip_count"), 0)
-            .set(QStringLiteral("fpp_points"), fpp.points)
-            .set(QStringLiteral("fpp_fee"), fpp.fee)
-            .set(QStringLiteral("freeroll_used"), Currency::fromWhole(balance))
-            .set(QStringLiteral("payment_type"), QStringLiteral("Import"))
-            .set(QStringLiteral("qualifier_id"), qualifierId);
-        m_c.insert(QStringLiteral("transactions"), row);
+        EntryBooking booking;
+        booking.tournament = &m_t;
+        booking.table = &table;
+        booking.seat = seat;
+        booking.postToDrawer = false;
+        booking.onEventDay = true;
+        const std::variant<SoldEntry, EntryRefusal> sold = SellEntry(m_session, sale, booking);
+        if (std::holds_alternative<EntryRefusal>(sold))
+            return reject(std::get<EntryRefusal>(sold) == EntryRefusal::SeatTaken ? QStringLiteral("Seat occupied")
+                                                                                   : QStringLiteral("Player not found"));
         return player.id;
     }
 
@@ -302,50 +267,6 @@ QString resultCheck(const QStringList &fields)
     return nameCheck(fields);
 }
 
-// Where a player sits in the tournament: the first of its tables, in the order of their ids, that
-// holds him, and his first seat there.
-struct PlayerSeat {
-    qint64 tableId = 0;
-    QString tableName;
-    int seat = 0;
-};
-
-// The seats of these players, read from only those rows of the tournament's tables that hold one
-// of them. A name seldom matches more than a few players; a long list goes in batches, so that the
-// twelve bound values a player needs stay far below either engine's limit.
-QHash<qint64, PlayerSeat> playerSeats(db::Connection &c, qint64 tournamentId, const QList<FoundPlayer> &players)
-{
-    constexpr qsizetype batchSize = 100;
-    QStringList seatColumns;
-    for (int n = 1; n <= MaxSeats; ++n)
-        seatColumns << seatcolumn::pid(n);
-    QHash<qint64, PlayerSeat> seats;
-    for (qsizetype from = 0; from < players.size(); from += batchSize) {
-        QSet<qint64> batch;
-        QVariantList ids;
-        for (const FoundPlayer &p : players.mid(from, batchSize)) {
-            batch.insert(p.id);
-            ids << p.id;
-        }
-        const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(u',');
-        QStringList seatTerms;
-        db::Condition held;
-        for (const QString &column : std::as_const(seatColumns)) {
-            seatTerms << QStringLiteral("%1 IN (%2)").arg(db::Identifier(column), marks);
-            held.params << ids;
-        }
-        held.sql = seatTerms.join(QStringLiteral(" OR "));
-        db::Query q = c.select(QStringLiteral("SELECT id, name, %1 FROM tables WHERE tournament_id = ? AND (%2) ORDER BY id")
-                                   .arg(db::ColumnList(seatColumns), held.sql),
-                               QVariantList{tournamentId} + held.params);
-        while (q.next())
-            for (int n = 1; n <= MaxSeats; ++n)
-                if (const qint64 player = q.integer(seatColumns[n - 1]); batch.contains(player) && !seats.contains(player))
-                    seats.insert(player, {q.integer(QStringLiteral("id")), q.text(QStringLiteral("name")), n});
-    }
-    return seats;
-}
-
 class Result {
 public:
     Result(WriteSession &session, const TournamentImportSettings &s, qint64 tournamentId)
@@ -377,7 +298,11 @@ private:
 
     QList<SeatedPlayer> seatedOnly(const QList<FoundPlayer> &players)
     {
-        const QHash<qint64, PlayerSeat> seats = playerSeats(m_c, m_t.id, players);
+        QList<qint64> ids;
+        for (const FoundPlayer &p : players)
+            ids << p.id;
+        const QHash<qint64, PlayerSeat> seats =
+            FindPlayerSeats(m_c, {QStringLiteral("tournament_id = ?"), {m_t.id}}, ids);
         QList<SeatedPlayer> seated;
         for (const FoundPlayer &p : players)
             if (const auto found = seats.constFind(p.id); found != seats.cend())
@@ -393,54 +318,21 @@ private:
             return reject(QStringLiteral("No prize/points"));
         if ((prize && !prize->open) || (points && !points->open))
             return reject(QStringLiteral("Already paid"));
-        const Currency amount = prize ? prize->amount : Currency();
-        const qint64 placePoints = points ? points->points : 0;
-        const QVariant money = QVariant::fromValue(amount);
-        m_c.exec(QStringLiteral("UPDATE players SET last_prize_date = ?, last_prize_amount = ?, "
-                                "last_prize_tournament_id = ?, "
-                                "total_prizes_to_date = COALESCE(total_prizes_to_date, 0) + ?, "
-                                "points = COALESCE(points, 0) + ? WHERE id = ?"),
-                 {Now().date(), money, m_t.id, money, static_cast<double>(placePoints), player.id});
-        const qint64 receipt = m_session.nextReceiptNumber();
-        db::Row row;
-        row.set(QStringLiteral("transaction_no"), receipt)
-            .set(QStringLiteral("tournament_id"), m_t.id)
-            .set(QStringLiteral("event_name"), m_t.eventName)
-            .set(QStringLiteral("venue_id"),
-                 m_c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {m_t.id}).toLongLong())
-            .set(QStringLiteral("venue_name"), m_t.venue)
-            .set(QStringLiteral("event_date"), m_t.date)
-            .set(QStringLiteral("event_time"), m_t.time)
-            .set(QStringLiteral("admin_fee"), m_t.adminFee)
-            .set(QStringLiteral("other_fee"), Currency())
-            .set(QStringLiteral("table_id"), seat.tableId)
-            .set(QStringLiteral("table_name"), seat.tableName)
-            .set(QStringLiteral("seat"), seat.seat)
-            .set(QStringLiteral("player_id"), player.id)
-            .set(QStringLiteral("player_name"), player.name)
-            .set(QStringLiteral("staff_id"), m_s.actor.staffId)
-            .set(QStringLiteral("staff_name"), m_s.actor.staffName)
-            .set(QStringLiteral("amount"), amount)
-            .set(QStringLiteral("type"), QStringLiteral("Prize"))
-            .set(QStringLiteral("date"), m_t.date)
-            .set(QStringLiteral("time"), m_t.time)
-            .set(QStringLiteral("place"), place)
-            .set(QStringLiteral("description"), QStringLiteral("Player Cash Prize"))
-            .set(QStringLiteral("player_number"), LeadingNumber(player.number))
-            .set(QStringLiteral("chip_count"), 0)
-            .set(QStringLiteral("points"), static_cast<double>(placePoints))
-            .set(QStringLiteral("fpp_points"), 0)
-            .set(QStringLiteral("fpp_fee"), Currency())
-            .set(QStringLiteral("pointstype"), m_t.pointstype)
-            .set(QStringLiteral("payment_type"), QStringLiteral(""));
-        m_c.insert(QStringLiteral("transactions"), row);
-        if (prize) {
-            if (!MarkPlaceGiven(m_c, PlaceList::Prizes, prize->id, player.id, player.name, receipt))
-                return reject(QStringLiteral("Already paid"));
-            AddToBanking(m_session, -amount);
-        }
-        if (points && !MarkPlaceGiven(m_c, PlaceList::Points, points->id, player.id, player.name, receipt))
-            return reject(QStringLiteral("Already paid"));
+        PlaceAward award{prize, points, {}};
+        JournalEntry &e = award.entry;
+        e.event = {m_t.id, m_t.eventName, m_t.date, m_t.time,
+                   m_c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {m_t.id}).toLongLong(),
+                   m_t.venue, m_t.pointstype};
+        e.money.adminFee = m_t.adminFee;
+        e.seat = {seat.tableId, seat.tableName, seat.seat};
+        e.player = {player.id, player.name, player.number};
+        e.staff = m_s.actor;
+        // Results are booked on the tournament's day and time, when the places were played for.
+        e.writtenAt = JournalEntry::Moment{m_t.date, m_t.time};
+        const std::variant<GivenPlace, PlaceRefusal> given = GivePlace(m_session, award);
+        if (std::holds_alternative<PlaceRefusal>(given))
+            return reject(std::get<PlaceRefusal>(given) == PlaceRefusal::AlreadyPaid ? QStringLiteral("Already paid")
+                                                                                      : QStringLiteral("Player not found"));
         return player.id;
     }
 
@@ -493,21 +385,18 @@ qint64 AddImportedPlayer(WriteSession &session, const QString &first, const QStr
     const QString firstName = ProperCaseName(first);
     const QString lastName = ProperCaseName(last);
     const QDate today = Now().date();
-    db::Row row;
+    // A qualifier the register does not know is taken to be 18, born on the first of January.
+    db::Row row = ImportedPlayerRow(QDate(today.year() - 18, 1, 1));
     row.set(QStringLiteral("first_name"), firstName)
         .set(QStringLiteral("last_name"), lastName)
         .set(QStringLiteral("player_number"), playerNumber);
     for (const char *empty : {"other_names", "mobile", "nickname", "phone", "email", "street", "suburb", "postcode",
                               "collect_venue_name", "notes", "old_player_number"})
         row.set(QString::fromLatin1(empty), QStringLiteral(""));
-    row.set(QStringLiteral("gender"), QStringLiteral("Male"))
-        .set(QStringLiteral("source"), QStringLiteral("Import"))
-        .set(QStringLiteral("dob"), QDate(today.year() - 18, 1, 1))
-        .set(QStringLiteral("soundex"), NameKey(firstName, lastName))
+    row.set(QStringLiteral("soundex"), PlayerSearchKey(firstName, lastName))
         .set(QStringLiteral("last_update_date"), today)
         .set(QStringLiteral("last_update_type"), QStringLiteral("EDIT"));
-    SetNewPlayerTotals(row);
-    return c.insert(QStringLiteral("players"), row);
+    return session.connection().insert(QStringLiteral("players"), row);
 }
 
 QString RejectCell(const QString &text)

@@ -1,9 +1,11 @@
 #include "players/playeractivity.h"
 
+#include "receipts/journal.h"
+
 const QStringList &ActivityTypes()
 {
-    static const QStringList types{QStringLiteral("Receipt"), QStringLiteral("Prize"), QStringLiteral("Player Rebuy"),
-                                   QStringLiteral("Player Addon")};
+    static const QStringList types{journal::Receipt().stored, journal::Prize().stored, journal::PlayerRebuy().stored,
+                                   journal::PlayerAddon().stored};
     return types;
 }
 

@@ -77,8 +77,7 @@ db::Row playerRow(const PlayerSave &save)
         row.set(QStringLiteral("player_number"), number);
     if (save.adding)
         SetNewPlayerTotals(row);
-    row.set(QStringLiteral("soundex"),
-            Soundex(QString(firstName).remove(u' ')) + Soundex(QString(lastName).remove(u' ')));
+    row.set(QStringLiteral("soundex"), PlayerSearchKey(firstName, lastName));
     return row;
 }
 
@@ -226,6 +225,16 @@ void SetNewPlayerTotals(db::Row &row)
         .set(QStringLiteral("total_buyin_to_date"), Currency())
         .set(QStringLiteral("total_prizes_to_date"), Currency())
         .set(QStringLiteral("fpp_points"), 0);
+}
+
+db::Row ImportedPlayerRow(const QDate &dob)
+{
+    db::Row row;
+    row.set(QStringLiteral("gender"), QStringLiteral("Male"))
+        .set(QStringLiteral("source"), QStringLiteral("Import"))
+        .set(QStringLiteral("dob"), dob);
+    SetNewPlayerTotals(row);
+    return row;
 }
 
 qint64 NextPlayerNumber(WriteSession &session)

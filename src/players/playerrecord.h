@@ -102,6 +102,10 @@ bool NicknameExists(db::Connection &connection, const QString &nickname, qint64 
 // points): every path that adds a player calls it, so the sales and prizes have totals to add to.
 void SetNewPlayerTotals(db::Row &row);
 
+// The row of a player an import adds to the register: what the file does not give, with the date
+// of birth the import stands in for the unknown one; each import adds its own columns.
+db::Row ImportedPlayerRow(const QDate &dob);
+
 // Issues the next automatic player number: the counter in playernumber plus one (never "1", the
 // walk-in's), stepped past numbers in use (compared by value), written back to the counter. Run it
 // inside the write session of the save.

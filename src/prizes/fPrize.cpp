@@ -6,6 +6,7 @@
 #include "core/mMain.h"
 #include "core/outcomemessages.h"
 #include "core/texthelpers.h"
+#include "players/playerrecord.h"
 #include "prizes/prizepayment.h"
 #include "receipts/deskplayer.h"
 #include "receipts/receiptslip.h"
@@ -151,16 +152,12 @@ void fPrize::takeHandOver()
     QString game, number;
     try {
         db::Connection &connection = db::ReadConnection();
-        db::Query q = connection.select(QStringLiteral("SELECT t.player_id, t.tournament_id, t.table_id, p.player_number "
-                                                       "FROM transactions t JOIN players p ON p.id = t.player_id "
-                                                       "WHERE t.transaction_no = ? ORDER BY t.id LIMIT 1"),
-                                        {receiptNo});
-        if (!q.next())
+        const std::optional<StoredReceipt> row = ReadStoredReceipt(connection, receiptNo);
+        const std::optional<StoredPlayer> player = row ? ReadPlayer(connection, row->playerId) : std::nullopt;
+        if (!player)
             return;
-        const qint64 tournamentId = q.integer(QStringLiteral("tournament_id"));
-        game = tournamentId > 0 ? u'M' + QString::number(tournamentId)
-                                : u'S' + QString::number(q.integer(QStringLiteral("table_id")));
-        number = q.text(QStringLiteral("player_number"));
+        game = row->tournamentId > 0 ? u'M' + QString::number(row->tournamentId) : u'S' + QString::number(row->tableId);
+        number = player->playerNumber;
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
         return;

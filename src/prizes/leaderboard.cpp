@@ -4,6 +4,7 @@
 #include "core/mMain.h"
 #include "core/texthelpers.h"
 #include "core/workbook.h"
+#include "receipts/journal.h"
 #include "reports/reportscreen.h"
 
 #include <QHash>
@@ -15,7 +16,7 @@ namespace {
 db::Condition countedRows(const LeaderboardChoice &choice)
 {
     db::Condition rows{QStringLiteral("t.type IN (?, ?) AND t.event_date >= ? AND t.event_date <= ?"),
-                       {QStringLiteral("Receipt"), QStringLiteral("Prize"), choice.from, choice.to}};
+                       {journal::Receipt().stored, journal::Prize().stored, choice.from, choice.to}};
     if (!choice.allSeries()) {
         rows.sql += QStringLiteral(" AND t.pointstype = ?");
         rows.params << choice.seriesId;

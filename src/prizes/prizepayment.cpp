@@ -16,41 +16,6 @@ Refusal<PrizePaymentRefusal> refuse(PrizePaymentRefusal reason, const QString &t
     return {reason, {text}};
 }
 
-// The seat the player holds in the game, or else the table and seat of the player's buy-in.
-void findSeat(db::Connection &c, const PrizePayment &p, PaidPrize &paid)
-{
-    const QList<TableRow> tables =
-        p.isSingleTable() ? QList<TableRow>{} : ReadTournamentTables(c, p.tournamentId);
-    QList<TableRow> candidates = tables;
-    if (p.isSingleTable()) {
-        if (auto table = ReadTable(c, p.singleTableId))
-            candidates << *table;
-    }
-    for (const TableRow &table : candidates) {
-        if (const int seat = table.seatOf(p.playerId)) {
-            paid.tableId = table.id;
-            paid.tableName = table.name;
-            paid.seatNo = seat;
-            return;
-        }
-    }
-    const db::Condition game = p.isSingleTable()
-        ? db::Condition{QStringLiteral("table_id = ? AND tournament_id = 0"), {p.singleTableId}}
-        : db::Condition{QStringLiteral("tournament_id = ?"), {p.tournamentId}};
-    db::Query buyIn = c.select(QStringLiteral("SELECT table_id, table_name, seat FROM transactions WHERE type = ? "
-                                              "AND player_id = ? AND ") +
-                                   game.sql + QStringLiteral(" ORDER BY transaction_no DESC"),
-                               QVariantList{QStringLiteral("Receipt"), p.playerId} + game.params);
-    if (buyIn.next()) {
-        paid.tableId = buyIn.integer(QStringLiteral("table_id"));
-        paid.tableName = buyIn.text(QStringLiteral("table_name"));
-        paid.seatNo = static_cast<int>(buyIn.integer(QStringLiteral("seat")));
-    } else if (p.isSingleTable() && !candidates.isEmpty()) {
-        paid.tableId = candidates.first().id;
-        paid.tableName = candidates.first().name;
-    }
-}
-
 bool holdsAward(db::Connection &c, const QString &table, const QString &gameColumn, qint64 gameId, qint64 playerId)
 {
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::Identifier(table) + QStringLiteral(" WHERE ") +
@@ -59,41 +24,139 @@ bool holdsAward(db::Connection &c, const QString &table, const QString &gameColu
                .toLongLong() > 0;
 }
 
-db::Row journalRow(const PrizePayment &p, const PaidPrize &paid, qint64 venueId, Currency adminFee,
-                   qint64 pointstype)
-{
-    db::Row row;
-    row.set(QStringLiteral("transaction_no"), paid.receiptNo)
-        .set(QStringLiteral("tournament_id"), p.isSingleTable() ? 0 : p.tournamentId)
-        .set(QStringLiteral("event_name"), p.isSingleTable() ? QStringLiteral("SIT-&-GO") : paid.eventName)
-        .set(QStringLiteral("venue_id"), venueId)
-        .set(QStringLiteral("venue_name"), paid.venue)
-        .set(QStringLiteral("event_date"), paid.eventDate)
-        .set(QStringLiteral("event_time"), paid.eventTime)
-        .set(QStringLiteral("admin_fee"), adminFee)
-        .set(QStringLiteral("other_fee"), Currency())
-        .set(QStringLiteral("table_id"), paid.tableId)
-        .set(QStringLiteral("table_name"), paid.tableName)
-        .set(QStringLiteral("seat"), paid.seatNo)
-        .set(QStringLiteral("player_id"), p.playerId)
-        .set(QStringLiteral("player_name"), p.playerName)
-        .set(QStringLiteral("staff_id"), p.actor.staffId)
-        .set(QStringLiteral("staff_name"), p.actor.staffName)
-        .set(QStringLiteral("amount"), paid.amount)
-        .set(QStringLiteral("type"), QStringLiteral("Prize"));
-    row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
-    row.set(QStringLiteral("place"), paid.place)
-        .set(QStringLiteral("description"), QStringLiteral("Player Cash Prize"))
-        .set(QStringLiteral("player_number"), LeadingNumber(p.playerNumber))
-        .set(QStringLiteral("chip_count"), 0)
-        .set(QStringLiteral("points"), static_cast<double>(paid.points))
-        .set(QStringLiteral("fpp_points"), 0)
-        .set(QStringLiteral("fpp_fee"), Currency())
-        .set(QStringLiteral("payment_type"), QStringLiteral(""))
-        .set(QStringLiteral("qualifier_id"), 0)
-        .set(QStringLiteral("pointstype"), pointstype);
-    return row;
-}
+const QString alreadyPaid = QStringLiteral("This place has just been paid on another workstation.");
+
+// One payment inside its write session: the places and the game re-read, the seat found, then
+// the place given.
+class PrizePayer {
+public:
+    PrizePayer(WriteSession &session, const PrizePayment &payment)
+        : m_session(session), m_c(session.connection()), m_p(payment)
+    {
+    }
+
+    Step run()
+    {
+        for (auto check : {&PrizePayer::readPrize, &PrizePayer::readPoints, &PrizePayer::readGame}) {
+            if (std::optional<Refusal<PrizePaymentRefusal>> refused = (this->*check)())
+                return *refused;
+        }
+        findSeat();
+        return write();
+    }
+
+private:
+    using Check = std::optional<Refusal<PrizePaymentRefusal>>;
+
+    Check readPrize()
+    {
+        if (m_p.prizePlaceId <= 0)
+            return {};
+        m_award.prize = ReadPlace(m_c, PlaceList::Prizes, m_p.prizePlaceId);
+        if (!m_award.prize)
+            return refuse(PrizePaymentRefusal::PlaceGone, QStringLiteral("This place is no longer in the prize list."));
+        if (!m_award.prize->open)
+            return refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
+        return {};
+    }
+
+    Check readPoints()
+    {
+        if (m_p.pointsPlaceId <= 0)
+            return {};
+        m_award.points = ReadPlace(m_c, PlaceList::Points, m_p.pointsPlaceId);
+        if (!m_award.points)
+            return refuse(PrizePaymentRefusal::PlaceGone, QStringLiteral("This place is no longer in the points list."));
+        if (!m_award.points->open)
+            return refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
+        return {};
+    }
+
+    Check readGame()
+    {
+        JournalEntry &e = m_award.entry;
+        if (m_p.isSingleTable()) {
+            m_table = ReadTable(m_c, m_p.singleTableId);
+            if (!m_table)
+                return refuse(PrizePaymentRefusal::GameGone, QStringLiteral("The single table no longer exists."));
+            m_paid.venue = m_table->eventName;
+            m_paid.eventDate = m_table->date;
+            m_paid.eventTime = m_table->time;
+            e.event = {0, QStringLiteral("SIT-&-GO"), m_table->date, m_table->time, 0, m_paid.venue, 0};
+            e.money.adminFee = m_table->singleAdminFee;
+            return {};
+        }
+        const std::optional<TournamentRecord> t = ReadTournament(m_c, m_p.tournamentId);
+        if (!t)
+            return refuse(PrizePaymentRefusal::GameGone, QStringLiteral("The tournament no longer exists."));
+        m_paid.slipWanted = t->printReceipt;
+        m_paid.eventName = t->eventName;
+        m_paid.venue = t->venue;
+        m_paid.eventDate = t->date;
+        m_paid.eventTime = t->time;
+        e.event = {t->id, t->eventName, t->date, t->time,
+                   m_c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {t->id}).toLongLong(),
+                   t->venue, t->pointstype};
+        e.money.adminFee = t->adminFee;
+        return {};
+    }
+
+    // The seat the player holds in the game; a busted finisher holds none any more, and is paid
+    // at the table and seat of his buy-in.
+    void findSeat()
+    {
+        const db::Condition tables = m_p.isSingleTable()
+            ? db::Condition{QStringLiteral("id = ?"), {m_p.singleTableId}}
+            : db::Condition{QStringLiteral("tournament_id = ?"), {m_p.tournamentId}};
+        const QHash<qint64, PlayerSeat> seats = FindPlayerSeats(m_c, tables, {m_p.playerId});
+        if (const auto seat = seats.constFind(m_p.playerId); seat != seats.cend()) {
+            m_award.entry.seat = {seat->tableId, seat->tableName, seat->seat};
+            return;
+        }
+        const db::Condition game = m_p.isSingleTable()
+            ? db::Condition{QStringLiteral("table_id = ? AND tournament_id = 0"), {m_p.singleTableId}}
+            : db::Condition{QStringLiteral("tournament_id = ?"), {m_p.tournamentId}};
+        db::Query buyIn = m_c.select(QStringLiteral("SELECT table_id, table_name, seat FROM transactions WHERE type = ? "
+                                                    "AND player_id = ? AND ") +
+                                         game.sql + QStringLiteral(" ORDER BY transaction_no DESC"),
+                                     QVariantList{journal::Receipt().stored, m_p.playerId} + game.params);
+        if (buyIn.next())
+            m_award.entry.seat = {buyIn.integer(QStringLiteral("table_id")), buyIn.text(QStringLiteral("table_name")),
+                                  static_cast<int>(buyIn.integer(QStringLiteral("seat")))};
+        else if (m_table)
+            m_award.entry.seat = {m_table->id, m_table->name, 0};
+    }
+
+    Step write()
+    {
+        JournalEntry &e = m_award.entry;
+        e.player = {m_p.playerId, m_p.playerName, m_p.playerNumber};
+        e.staff = m_p.actor;
+        const std::variant<GivenPlace, PlaceRefusal> given = GivePlace(m_session, m_award);
+        if (const auto *refused = std::get_if<PlaceRefusal>(&given))
+            return *refused == PlaceRefusal::PlayerGone
+                       ? refuse(PrizePaymentRefusal::PlayerGone, QStringLiteral("The player no longer exists."))
+                       : refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
+        m_paid.singleTable = m_p.isSingleTable();
+        m_paid.receiptNo = std::get<GivenPlace>(given).receiptNo;
+        m_paid.place = std::get<GivenPlace>(given).place;
+        m_paid.amount = m_award.prize ? m_award.prize->amount : Currency();
+        m_paid.points = m_award.points ? m_award.points->points : 0;
+        m_paid.tableId = e.seat.tableId;
+        m_paid.tableName = e.seat.tableName;
+        m_paid.seatNo = e.seat.seat;
+        m_paid.playerName = m_p.playerName;
+        m_paid.playerNumber = m_p.playerNumber;
+        return m_paid;
+    }
+
+    WriteSession &m_session;
+    db::Connection &m_c;
+    const PrizePayment &m_p;
+    std::optional<TableRow> m_table;
+    PlaceAward m_award;
+    PaidPrize m_paid;
+};
 
 }  // namespace
 
@@ -118,75 +181,31 @@ WriteOutcome<PaidPrize, PrizePaymentRefusal> PayPrize(const PrizePayment &p)
         return WriteOutcome<PaidPrize, PrizePaymentRefusal>::refused(PrizePaymentRefusal::NotAllowed, {*refusal});
     if (p.prizePlaceId <= 0 && p.pointsPlaceId <= 0)
         return WriteOutcome<PaidPrize, PrizePaymentRefusal>::refused(PrizePaymentRefusal::NothingChosen);
-    return RunWrite<PaidPrize, PrizePaymentRefusal>([&](WriteSession &session) -> Step {
-        db::Connection &c = session.connection();
-        PaidPrize paid;
-        paid.singleTable = p.isSingleTable();
-        paid.playerName = p.playerName;
-        paid.playerNumber = p.playerNumber;
-        const QString alreadyPaid = QStringLiteral("This place has just been paid on another workstation.");
-        if (p.prizePlaceId > 0) {
-            const std::optional<PlaceRow> prize = ReadPlace(c, PlaceList::Prizes, p.prizePlaceId);
-            if (!prize)
-                return refuse(PrizePaymentRefusal::PlaceGone, QStringLiteral("This place is no longer in the prize list."));
-            if (!prize->open)
-                return refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
-            paid.amount = prize->amount;
-            paid.place = prize->place;
-        }
-        if (p.pointsPlaceId > 0) {
-            const std::optional<PlaceRow> points = ReadPlace(c, PlaceList::Points, p.pointsPlaceId);
-            if (!points)
-                return refuse(PrizePaymentRefusal::PlaceGone, QStringLiteral("This place is no longer in the points list."));
-            if (!points->open)
-                return refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
-            paid.points = points->points;
-            paid.place = points->place;
-        }
-        qint64 venueId = 0;
-        Currency adminFee;
-        qint64 pointstype = 0;
-        if (p.isSingleTable()) {
-            const std::optional<TableRow> table = ReadTable(c, p.singleTableId);
-            if (!table)
-                return refuse(PrizePaymentRefusal::GameGone, QStringLiteral("The single table no longer exists."));
-            paid.venue = table->eventName;
-            paid.eventDate = table->date;
-            paid.eventTime = table->time;
-            adminFee = table->singleAdminFee;
-        } else {
-            const std::optional<TournamentRecord> t = ReadTournament(c, p.tournamentId);
-            if (!t)
-                return refuse(PrizePaymentRefusal::GameGone, QStringLiteral("The tournament no longer exists."));
-            paid.slipWanted = t->printReceipt;
-            paid.eventName = t->eventName;
-            paid.venue = t->venue;
-            paid.eventDate = t->date;
-            paid.eventTime = t->time;
-            adminFee = t->adminFee;
-            pointstype = t->pointstype;
-            venueId = c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {p.tournamentId})
-                          .toLongLong();
-        }
-        findSeat(c, p, paid);
-        const int updated = c.exec(
-            QStringLiteral("UPDATE players SET last_prize_date = ?, last_prize_amount = ?, last_prize_tournament_id = ?, "
-                           "total_prizes_to_date = COALESCE(total_prizes_to_date, 0) + ?, "
-                           "points = COALESCE(points, 0) + ? WHERE id = ?"),
-            {Now().date(), QVariant::fromValue(paid.amount), p.isSingleTable() ? 0 : p.tournamentId,
-             QVariant::fromValue(paid.amount), static_cast<double>(paid.points), p.playerId});
-        if (updated != 1)
-            return refuse(PrizePaymentRefusal::PlayerGone, QStringLiteral("The player no longer exists."));
-        paid.receiptNo = session.nextReceiptNumber();
-        c.insert(QStringLiteral("transactions"), journalRow(p, paid, venueId, adminFee, pointstype));
-        if (p.prizePlaceId > 0 &&
-            !MarkPlaceGiven(c, PlaceList::Prizes, p.prizePlaceId, p.playerId, p.playerName, paid.receiptNo))
-            return refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
-        if (p.pointsPlaceId > 0 &&
-            !MarkPlaceGiven(c, PlaceList::Points, p.pointsPlaceId, p.playerId, p.playerName, paid.receiptNo))
-            return refuse(PrizePaymentRefusal::AlreadyPaid, alreadyPaid);
-        if (p.prizePlaceId > 0)
-            AddToBanking(session, -paid.amount);
-        return paid;
-    });
+    return RunWrite<PaidPrize, PrizePaymentRefusal>([&p](WriteSession &session) { return PrizePayer(session, p).run(); });
+}
+
+std::variant<GivenPlace, PlaceRefusal> GivePlace(WriteSession &session, PlaceAward award)
+{
+    db::Connection &c = session.connection();
+    JournalEntry &e = award.entry;
+    e.type = &journal::Prize();
+    e.money.amount = award.prize ? award.prize->amount : Currency();
+    e.points.place = award.points ? award.points->place : award.prize->place;
+    e.points.points = static_cast<double>(award.points ? award.points->points : 0);
+    e.paymentType = QStringLiteral("");
+    const QVariant amount = QVariant::fromValue(e.money.amount);
+    if (c.exec(QStringLiteral("UPDATE players SET last_prize_date = ?, last_prize_amount = ?, last_prize_tournament_id = ?, "
+                              "total_prizes_to_date = COALESCE(total_prizes_to_date, 0) + ?, "
+                              "points = COALESCE(points, 0) + ? WHERE id = ?"),
+               {Now().date(), amount, e.event.tournamentId, amount, e.points.points, e.player.id}) != 1)
+        return PlaceRefusal::PlayerGone;
+    e.receiptNo = session.nextReceiptNumber();
+    InsertJournalEntry(session, e);
+    for (const auto &[list, row] : {std::pair{PlaceList::Prizes, &award.prize}, std::pair{PlaceList::Points, &award.points}}) {
+        if (*row && !MarkPlaceGiven(session, list, (*row)->id, e.player.id, e.player.name, e.receiptNo))
+            return PlaceRefusal::AlreadyPaid;
+    }
+    if (award.prize)
+        AddToBanking(session, -e.money.amount);
+    return GivenPlace{e.receiptNo, e.points.place};
 }

@@ -8,10 +8,15 @@
 #include "core/currency.h"
 #include "core/database.h"
 #include "core/writeoperation.h"
+#include "prizes/prizeplace.h"
+#include "receipts/journal.h"
 #include "receipts/receiptslip.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <variant>
 
 struct PrizePayment {
     qint64 playerId = 0;
@@ -38,3 +43,23 @@ struct PaidPrize : PrizeSlip {
 };
 
 WriteOutcome<PaidPrize, PrizePaymentRefusal> PayPrize(const PrizePayment &payment);
+
+// A place given to a player, as the results desk and the results import give it.
+struct PlaceAward {
+    std::optional<PlaceRow> prize;   // the place's prize row, open when read in the session
+    std::optional<PlaceRow> points;  // its points row
+    // The row's event, seat, player, staff and admin fee, and its moment when not now.
+    JournalEntry entry;
+};
+
+enum class PlaceRefusal { PlayerGone, AlreadyPaid };
+
+struct GivenPlace {
+    qint64 receiptNo = 0;
+    qint64 place = 0;
+};
+
+// Gives the place in the session: the player's prize total and points grow, the receipt number
+// is taken, the "Prize" row is written, the place's rows are marked given (refused when another
+// gave them meanwhile) and the prize money leaves the drawer.
+std::variant<GivenPlace, PlaceRefusal> GivePlace(WriteSession &session, PlaceAward award);

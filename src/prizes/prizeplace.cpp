@@ -43,9 +43,10 @@ std::optional<PlaceRow> ReadTournamentPlace(db::Connection &c, PlaceList list, q
     return readFirstPlace(c, list, {QStringLiteral("tournament_id = ? AND place = ?"), {tournamentId, place}});
 }
 
-bool MarkPlaceGiven(db::Connection &c, PlaceList list, qint64 id, qint64 playerId, const QString &playerName,
+bool MarkPlaceGiven(WriteSession &session, PlaceList list, qint64 id, qint64 playerId, const QString &playerName,
                     qint64 receiptNo)
 {
+    db::Connection &c = session.connection();
     return c.update(tableOf(list),
                     db::Row()
                         .set(QStringLiteral("player_id"), playerId)

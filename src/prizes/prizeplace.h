@@ -5,7 +5,7 @@
 // statement, so a place is given once even when two workstations give it at the same moment.
 
 #include "core/currency.h"
-#include "core/database.h"
+#include "core/writelock.h"
 
 #include <QString>
 
@@ -29,5 +29,5 @@ std::optional<PlaceRow> ReadTournamentPlace(db::Connection &connection, PlaceLis
 
 // Gives the place to the player while it is still open; false when it was given meanwhile (or
 // the row is gone): nothing is written then.
-bool MarkPlaceGiven(db::Connection &connection, PlaceList list, qint64 id, qint64 playerId, const QString &playerName,
+bool MarkPlaceGiven(WriteSession &session, PlaceList list, qint64 id, qint64 playerId, const QString &playerName,
                     qint64 receiptNo);

@@ -1,6 +1,7 @@
 #include "prizes/prizepool.h"
 
 #include "core/texthelpers.h"
+#include "receipts/journal.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ Currency fppFees(db::Connection &connection, const QString &gameColumn, qint64 g
     return journalSum(connection,
                       QStringLiteral("SELECT SUM(fpp_fee) FROM transactions WHERE ") + db::Identifier(gameColumn) +
                           QStringLiteral(" = ? AND type = ?"),
-                      {gameId, QStringLiteral("Receipt")});
+                      {gameId, journal::Receipt().stored});
 }
 
 // Receipts, rebuys and add-ons of the tournament net of their fees; cancelled rows, chip counts,
@@ -82,8 +83,8 @@ Currency netEntries(db::Connection &connection, qint64 tournamentId)
     return journalSum(connection,
                       QStringLiteral("SELECT SUM(amount - (COALESCE(admin_fee, 0) + COALESCE(other_fee, 0))) "
                                      "FROM transactions WHERE tournament_id = ? AND type IN (?, ?, ?)"),
-                      {tournamentId, QStringLiteral("Receipt"), QStringLiteral("Player Rebuy"),
-                       QStringLiteral("Player Addon")});
+                      {tournamentId, journal::Receipt().stored, journal::PlayerRebuy().stored,
+                       journal::PlayerAddon().stored});
 }
 
 }  // namespace
@@ -134,7 +135,7 @@ SingleTablePool CalculateSingleTablePool(db::Connection &connection, qint64 tabl
     const QVariant net = connection.scalar(
         QStringLiteral("SELECT SUM(amount - (COALESCE(admin_fee, 0) + COALESCE(other_fee, 0))) FROM transactions "
                        "WHERE table_id = ? AND type = ?"),
-        {tableId, QStringLiteral("Receipt")});
+        {tableId, journal::Receipt().stored});
     if (net.isNull())
         return t;
     Currency fpp;

@@ -2,12 +2,11 @@
 
 #include "core/mMain.h"
 #include "core/texthelpers.h"
+#include "receipts/journal.h"
 
 #include <QSet>
 
 namespace {
-
-const QString receiptType = QStringLiteral("Receipt");
 
 // Whether the tournament has a row of the table held by the player (0: an open row).
 bool anyRow(db::Connection &c, const QString &table, qint64 tournamentId, qint64 playerId)
@@ -60,7 +59,7 @@ QList<DeskGame> PlayerTournaments(db::Connection &c, qint64 playerId)
         db::Query buyIns = c.select(QStringLiteral("SELECT tournament_id, event_name, event_date, event_time "
                                                    "FROM transactions WHERE tournament_id <> 0 AND player_id = ? "
                                                    "AND type = ? ORDER BY id"),
-                                    {playerId, receiptType});
+                                    {playerId, journal::Receipt().stored});
         QSet<qint64> seen;
         while (buyIns.next()) {
             const qint64 id = buyIns.integer(QStringLiteral("tournament_id"));
@@ -91,7 +90,7 @@ QList<DeskGame> PlayerSingleTables(db::Connection &c, qint64 playerId)
         QStringLiteral("SELECT table_id, table_name, event_time, amount FROM transactions WHERE tournament_id = 0 "
                        "AND player_id = ? AND type = ? AND table_id IN (SELECT single_table_id FROM prizes "
                        "WHERE single_table_id <> 0 AND player_id = 0) ORDER BY id"),
-        {playerId, receiptType});
+        {playerId, journal::Receipt().stored});
     while (buyIns.next()) {
         const qint64 id = buyIns.integer(QStringLiteral("table_id"));
         if (seen.contains(id))

@@ -4,11 +4,10 @@
 #include "core/printing.h"
 #include "core/texthelpers.h"
 #include "core/workbook.h"
+#include "receipts/journal.h"
 #include "reports/reportscreen.h"
 
 namespace {
-
-const QString receiptType = QStringLiteral("Receipt");
 
 // The slip: its top, its rule and the right edges of its Seat, Place and Score columns.
 constexpr double SlipTop = 141.75;
@@ -44,7 +43,7 @@ QList<SlotsScore> loadScores(db::Connection &connection, qint64 tableId, bool by
                                            "FROM transactions WHERE table_id = ? AND type = ? AND tournament_id = 0 ");
     db::Query q = connection.select(columns + (byScore ? QStringLiteral("ORDER BY COALESCE(chip_count, 0) DESC, seat, id")
                                                        : QStringLiteral("ORDER BY seat, id")),
-                                    {tableId, receiptType});
+                                    {tableId, journal::Receipt().stored});
     QList<SlotsScore> scores;
     while (q.next())
         scores << readScore(q);
@@ -126,7 +125,7 @@ WriteOutcome<Nothing, SlotsRefusal> SaveSlotsScore(const SlotsScoreSave &save)
             db::Connection &c = session.connection();
             if (c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("chip_count"), save.score),
                          QStringLiteral("id = ? AND table_id = ? AND type = ? AND tournament_id = 0"),
-                         {save.receiptId, save.tableId, receiptType}) != 1)
+                         {save.receiptId, save.tableId, journal::Receipt().stored}) != 1)
                 return Refusal<SlotsRefusal>{SlotsRefusal::ReceiptGone,
                                              {QStringLiteral("The score was not stored: this receipt has been cancelled.")}};
             return Nothing{};
@@ -139,7 +138,7 @@ WriteOutcome<Nothing, SlotsRefusal> ClearSlotsScores(const Actor &actor, qint64 
     return runScoresChange(actor, [tableId](WriteSession &session) -> Step {
         db::Connection &c = session.connection();
         c.update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("chip_count"), 0.0),
-                 QStringLiteral("table_id = ? AND type = ? AND tournament_id = 0"), {tableId, receiptType});
+                 QStringLiteral("table_id = ? AND type = ? AND tournament_id = 0"), {tableId, journal::Receipt().stored});
         return Nothing{};
     });
 }

@@ -3,6 +3,7 @@
 #include "core/banking.h"
 #include "core/mMain.h"
 #include "core/wallclock.h"
+#include "receipts/journal.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString receiptType = QStringLiteral("Receipt");
 const QString alreadySeated = QStringLiteral("Player is already seated.");
 
 using Step = WriteStep<SoldBuyIn, BuyInRefusal>;
@@ -27,7 +27,7 @@ std::optional<QString> firstEntry(db::Connection &connection, const QString &eve
     db::Query q = connection.select(QStringLiteral("SELECT table_name, seat FROM transactions "
                                                    "WHERE player_id = ? AND type = ? AND %1 = ? ORDER BY id LIMIT 1")
                                         .arg(db::Identifier(eventColumn)),
-                                    {playerId, receiptType, eventId});
+                                    {playerId, journal::Receipt().stored, eventId});
     if (!q.next())
         return std::nullopt;
     return QStringLiteral("TABLE: ") + q.text(QStringLiteral("table_name")) + QStringLiteral("    SEAT: ") +
@@ -39,7 +39,7 @@ bool enteredSingleTableToday(db::Connection &connection, qint64 playerId)
     return connection
         .scalar(QStringLiteral("SELECT 1 FROM transactions WHERE player_id = ? AND tournament_id = ? AND type = ? "
                                "AND date = ? LIMIT 1"),
-                {playerId, 0, receiptType, Now().date()})
+                {playerId, 0, journal::Receipt().stored, Now().date()})
         .isValid();
 }
 
@@ -130,8 +130,8 @@ private:
         db::Query q = m_c.select(QStringLiteral("SELECT fpp_points FROM players WHERE id = ?"), {m_sale.playerId});
         if (!q.next())
             return refusal(BuyInRefusal::PlayerGone, QStringLiteral("This player is no longer in the register."));
-        m_fpp = ComputeFpp(m_sale);
-        if (m_sale.payWithPoints && (m_sale.fppValue <= Currency() || q.integer(QStringLiteral("fpp_points")) < -m_fpp.points))
+        if (m_sale.payWithPoints &&
+            (m_sale.fppValue <= Currency() || q.integer(QStringLiteral("fpp_points")) < -ComputeFpp(m_sale).points))
             return refusal(BuyInRefusal::PointsShort,
                            QStringLiteral("The player does not have enough Frequent Player Points for this entry."));
         return {};
@@ -195,22 +195,17 @@ private:
     Step write()
     {
         SoldBuyIn sold = soldFromRows();
-        sold.receiptNo = m_session.nextReceiptNumber();
-        if (!TakeSeat(m_session, sold.tableId, sold.seatNo,
-                      {m_sale.playerId, m_sale.playerName, sold.receiptNo, m_sale.playerNumber}))
-            return refusal(BuyInRefusal::SeatTaken, QStringLiteral("Seat has just been sold! Please try again."));
-        if (!updatePlayer())
-            return refusal(BuyInRefusal::PlayerGone, QStringLiteral("This player is no longer in the register."));
-        sold.fppBalance = m_c.scalar(QStringLiteral("SELECT fpp_points FROM players WHERE id = ?"), {m_sale.playerId})
-                              .toLongLong();
-        if (!m_sale.isSingleTableSale())
-            m_c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ?, "
-                                    "no_of_entries = COALESCE(no_of_entries, 0) + 1 WHERE id = ?"),
-                     {QVariant::fromValue(m_sale.saleAmount()), m_sale.tournamentId});
-        m_c.insert(QStringLiteral("transactions"), journalRow(sold));
-        if (m_sale.qualifierId > 0)
-            m_c.exec(QStringLiteral("UPDATE qualifiers SET used = ? WHERE id = ?"), {true, m_sale.qualifierId});
-        AddToBanking(m_session, m_sale.saleAmount());
+        EntryBooking booking;
+        booking.tournament = m_tournament ? &*m_tournament : nullptr;
+        booking.table = &*m_table;
+        booking.seat = m_seat;
+        const std::variant<SoldEntry, EntryRefusal> entry = SellEntry(m_session, m_sale, booking);
+        if (const auto *refused = std::get_if<EntryRefusal>(&entry))
+            return *refused == EntryRefusal::SeatTaken
+                       ? refusal(BuyInRefusal::SeatTaken, QStringLiteral("Seat has just been sold! Please try again."))
+                       : refusal(BuyInRefusal::PlayerGone, QStringLiteral("This player is no longer in the register."));
+        sold.receiptNo = std::get<SoldEntry>(entry).receiptNo;
+        sold.fppBalance = std::get<SoldEntry>(entry).fppBalance;
         return sold;
     }
 
@@ -240,67 +235,10 @@ private:
             sold.rowOtherFee = free ? Currency() : m_tournament->otherFee;
         }
         sold.paidWithPoints = m_sale.payWithPoints;
-        sold.fppPointsPaid = m_sale.payWithPoints ? -m_fpp.points : 0;
+        sold.fppPointsPaid = m_sale.payWithPoints ? -ComputeFpp(m_sale).points : 0;
         sold.playerName = m_sale.playerName;
         sold.playerNumber = m_sale.playerNumber;
         return sold;
-    }
-
-    // Sums add to what is stored, so an empty sum stays empty; the points balance starts from 0.
-    bool updatePlayer()
-    {
-        const QVariant amount = QVariant::fromValue(m_sale.saleAmount());
-        const QVariant cost = QVariant::fromValue(m_sale.entryCost);
-        const QDate today = Now().date();
-        if (m_sale.isSingleTableSale())
-            return m_c.exec(QStringLiteral("UPDATE players SET last_single_play_date = ?, last_single_id = ?, "
-                                           "last_single_buyin = ?, total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
-                                           "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
-                            {today, m_table->id, cost, amount, m_fpp.points, m_sale.playerId}) == 1;
-        return m_c.exec(QStringLiteral("UPDATE players SET last_tournament_play_date = ?, last_tournament_id = ?, "
-                                       "last_tournament_buyin = ?, points = COALESCE(points, 0) + ?, "
-                                       "total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
-                                       "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
-                        {today, m_sale.tournamentId, cost, static_cast<double>(m_tournament->points), amount,
-                         m_fpp.points, m_sale.playerId}) == 1;
-    }
-
-    db::Row journalRow(const SoldBuyIn &sold) const
-    {
-        db::Row row;
-        row.set(QStringLiteral("transaction_no"), sold.receiptNo)
-            .set(QStringLiteral("event_name"), sold.eventName)
-            .set(QStringLiteral("tournament_id"), sold.singleSale ? 0 : m_sale.tournamentId)
-            .set(QStringLiteral("event_date"), sold.eventDate)
-            .set(QStringLiteral("event_time"), sold.eventTime)
-            .set(QStringLiteral("admin_fee"), sold.rowAdminFee)
-            .set(QStringLiteral("other_fee"), sold.rowOtherFee);
-        if (!sold.singleSale)
-            row.set(QStringLiteral("pointstype"), m_tournament->pointstype);
-        row.set(QStringLiteral("venue_id"), 0)
-            .set(QStringLiteral("venue_name"), m_sale.venueName)
-            .set(QStringLiteral("table_id"), sold.tableId)
-            .set(QStringLiteral("table_name"), sold.tableName)
-            .set(QStringLiteral("seat"), sold.seatNo)
-            .set(QStringLiteral("player_id"), m_sale.playerId)
-            .set(QStringLiteral("player_name"), m_sale.playerName)
-            .set(QStringLiteral("player_number"), LeadingNumber(m_sale.playerNumber))
-            .set(QStringLiteral("staff_id"), m_sale.actor.staffId)
-            .set(QStringLiteral("staff_name"), m_sale.actor.staffName)
-            .set(QStringLiteral("amount"), m_sale.saleAmount())
-            .set(QStringLiteral("type"), receiptType)
-            .set(QStringLiteral("description"), QStringLiteral("Player Cash Receipt"));
-        row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
-        // The points the sale adds to the player, so that a cancellation takes back what was given.
-        row.set(QStringLiteral("points"), sold.singleSale ? m_table->points : static_cast<double>(m_tournament->points))
-            .set(QStringLiteral("place"), 0)
-            .set(QStringLiteral("chip_count"), 0)
-            .set(QStringLiteral("fpp_points"), m_fpp.points)
-            .set(QStringLiteral("fpp_fee"), m_fpp.fee)
-            .set(QStringLiteral("freeroll_used"), Currency::fromWhole(sold.fppBalance))
-            .set(QStringLiteral("qualifier_id"), m_sale.qualifierId)
-            .set(QStringLiteral("payment_type"), m_sale.paymentType);
-        return row;
     }
 
     WriteSession &m_session;
@@ -309,11 +247,106 @@ private:
     std::optional<TournamentRecord> m_tournament;
     std::optional<TableRow> m_table;
     bool m_duplicatesAllowed = false;
-    FppOutcome m_fpp;
     int m_seat = 0;
 };
 
+// One entry's rows, on what the sale or the import has checked.
+class EntryWriter {
+public:
+    EntryWriter(WriteSession &session, const BuyInSale &sale, const EntryBooking &booking)
+        : m_session(session), m_c(session.connection()), m_sale(sale), m_booking(booking), m_t(booking.tournament),
+          m_table(*booking.table), m_fpp(ComputeFpp(sale))
+    {
+    }
+
+    std::variant<SoldEntry, EntryRefusal> run()
+    {
+        SoldEntry sold;
+        sold.receiptNo = m_session.nextReceiptNumber();
+        if (!TakeSeat(m_session, m_table.id, m_booking.seat,
+                      {m_sale.playerId, m_sale.playerName, sold.receiptNo, m_sale.playerNumber}))
+            return EntryRefusal::SeatTaken;
+        if (!updatePlayer())
+            return EntryRefusal::PlayerGone;
+        sold.fppBalance = m_c.scalar(QStringLiteral("SELECT fpp_points FROM players WHERE id = ?"), {m_sale.playerId})
+                              .toLongLong();
+        if (m_t)
+            m_c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ?, "
+                                    "no_of_entries = COALESCE(no_of_entries, 0) + 1 WHERE id = ?"),
+                     {QVariant::fromValue(m_sale.saleAmount()), m_t->id});
+        InsertJournalEntry(m_session, entry(sold));
+        if (m_sale.qualifierId > 0)
+            m_c.exec(QStringLiteral("UPDATE qualifiers SET used = ? WHERE id = ?"), {true, m_sale.qualifierId});
+        if (m_booking.postToDrawer)
+            AddToBanking(m_session, m_sale.saleAmount());
+        return sold;
+    }
+
+private:
+    // Sums add to what is stored, so an empty sum stays empty; the points balance starts from 0.
+    bool updatePlayer()
+    {
+        const QVariant amount = QVariant::fromValue(m_sale.saleAmount());
+        const QVariant cost = QVariant::fromValue(m_sale.entryCost);
+        const QDate today = Now().date();
+        if (!m_t)
+            return m_c.exec(QStringLiteral("UPDATE players SET last_single_play_date = ?, last_single_id = ?, "
+                                           "last_single_buyin = ?, total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
+                                           "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
+                            {today, m_table.id, cost, amount, m_fpp.points, m_sale.playerId}) == 1;
+        return m_c.exec(QStringLiteral("UPDATE players SET last_tournament_play_date = ?, last_tournament_id = ?, "
+                                       "last_tournament_buyin = ?, points = COALESCE(points, 0) + ?, "
+                                       "total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
+                                       "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
+                        {today, m_t->id, cost, static_cast<double>(m_t->points), amount, m_fpp.points,
+                         m_sale.playerId}) == 1;
+    }
+
+    JournalEntry entry(const SoldEntry &sold) const
+    {
+        const bool free = m_sale.saleAmount().isZero();
+        JournalEntry e;
+        e.type = &journal::Receipt();
+        e.receiptNo = sold.receiptNo;
+        if (m_t) {
+            e.event = {m_t->id, m_t->eventName, m_t->date, m_t->time, 0, m_sale.venueName, m_t->pointstype};
+            e.money = {m_sale.saleAmount(), free ? Currency() : m_t->adminFee, free ? Currency() : m_t->otherFee};
+            e.points.points = static_cast<double>(m_t->points);
+        } else {
+            e.event = {0, QStringLiteral("SIT-&-GO"), m_table.date, m_table.time, 0, m_sale.venueName, std::nullopt};
+            e.money = {m_sale.saleAmount(), free ? Currency() : m_table.singleAdminFee,
+                       free ? Currency() : m_table.singleOtherFee};
+            e.points.points = m_table.points;
+        }
+        e.seat = {m_table.id, m_table.name, m_booking.seat};
+        e.player = {m_sale.playerId, m_sale.playerName, m_sale.playerNumber};
+        e.staff = m_sale.actor;
+        // The points the sale adds to the player, so that a cancellation takes back what was given.
+        e.points.fpp = m_fpp.points;
+        e.points.fppFee = m_fpp.fee;
+        e.points.balance = sold.fppBalance;
+        e.qualifierId = m_sale.qualifierId;
+        e.paymentType = m_sale.paymentType;
+        if (m_booking.onEventDay && m_t)
+            e.writtenAt = JournalEntry::Moment{m_t->date, m_t->time};
+        return e;
+    }
+
+    WriteSession &m_session;
+    db::Connection &m_c;
+    const BuyInSale &m_sale;
+    const EntryBooking &m_booking;
+    const TournamentRecord *m_t;
+    const TableRow &m_table;
+    FppOutcome m_fpp;
+};
+
 }  // namespace
+
+std::variant<SoldEntry, EntryRefusal> SellEntry(WriteSession &session, const BuyInSale &sale, const EntryBooking &booking)
+{
+    return EntryWriter(session, sale, booking).run();
+}
 
 int PickVacantSeat(const TableRow &table)
 {

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <variant>
+
 // What the cashier chose on the desk, and the site's settings the sale needs.
 struct BuyInSale {
     Actor actor;                  // 1 may sell
@@ -112,6 +114,34 @@ using BuyInResult = WriteOutcome<SoldBuyIn, BuyInRefusal>;
 // re-checks the picked one), takes the receipt number and writes every row and the ledger
 // posting, and commits. Shows no message box but the lock's own.
 BuyInResult SellBuyIn(const BuyInSale &sale);
+
+struct TournamentRecord;
+
+// Where an entry is sold and how it is booked. The desk's sale takes every default; the
+// registration import names its differences.
+struct EntryBooking {
+    const TournamentRecord *tournament = nullptr;  // none: a single-table entry
+    const TableRow *table = nullptr;
+    int seat = 0;
+    // The drawer takes the money of a desk sale; imported entries were paid elsewhere.
+    bool postToDrawer = true;
+    // An imported entry is booked on the tournament's day and time, when it was played, not
+    // when the file was read.
+    bool onEventDay = false;
+};
+
+enum class EntryRefusal { SeatTaken, PlayerGone };
+
+struct SoldEntry {
+    qint64 receiptNo = 0;
+    qint64 fppBalance = 0;  // the player's balance after the sale
+};
+
+// Sells the entry in the session, on rows the caller has checked: takes the receipt number and
+// the seat (refused when another took it meanwhile), adds to the player's and the tournament's
+// totals, writes the "Receipt" row, marks the qualifier used and posts the money to the drawer.
+std::variant<SoldEntry, EntryRefusal> SellEntry(WriteSession &session, const BuyInSale &sale,
+                                                const EntryBooking &booking);
 
 // The seat allocation message shown instead of a slip when receipts are not printed.
 QString SeatAllocationMessage(const QString &playerName, const QString &tableName, int seatNo);

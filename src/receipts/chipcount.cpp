@@ -1,16 +1,14 @@
 #include "receipts/chipcount.h"
 
 #include "core/currency.h"
-#include "core/wallclock.h"
 #include "receipts/buyin.h"
+#include "receipts/journal.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
 
 #include <variant>
 
 namespace {
-
-const QString chipCountType = QStringLiteral("Chip Count");
 
 Refusal<ChipCountRefusal> refusal(ChipCountRefusal reason, const QString &text)
 {
@@ -38,7 +36,7 @@ ChipCountCheck alreadyEntered(db::Connection &c, const ChipCountEntry &entry)
 {
     db::Query q = c.select(QStringLiteral("SELECT table_name, seat FROM transactions "
                                           "WHERE player_id = ? AND tournament_id = ? AND type = ? ORDER BY id LIMIT 1"),
-                           {entry.playerId, entry.tournamentId, chipCountType});
+                           {entry.playerId, entry.tournamentId, journal::ChipCount().stored});
     if (!q.next())
         return std::nullopt;
     return refusal(ChipCountRefusal::AlreadySeated, QStringLiteral("Player is already seated.\n\nTABLE: ") +
@@ -80,33 +78,18 @@ Step enterInSession(WriteSession &session, const ChipCountEntry &entry)
     c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ?, "
                           "no_of_entries = COALESCE(no_of_entries, 0) + 1 WHERE id = ?"),
            {QVariant::fromValue(Currency::fromWhole(entry.chips)), t->id});
-    db::Row row;
-    row.set(QStringLiteral("transaction_no"), slip.receiptNo)
-        .set(QStringLiteral("event_name"), t->eventName)
-        .set(QStringLiteral("tournament_id"), t->id)
-        .set(QStringLiteral("venue_id"),
-             c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {t->id}).toLongLong())
-        .set(QStringLiteral("venue_name"), t->venue)
-        .set(QStringLiteral("table_id"), table.id)
-        .set(QStringLiteral("table_name"), table.name)
-        .set(QStringLiteral("seat"), slip.seatNo)
-        .set(QStringLiteral("player_id"), entry.playerId)
-        .set(QStringLiteral("player_name"), entry.playerName)
-        .set(QStringLiteral("staff_id"), entry.actor.staffId)
-        .set(QStringLiteral("staff_name"), entry.actor.staffName)
-        .set(QStringLiteral("amount"), Currency())
-        .set(QStringLiteral("type"), chipCountType);
-    row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
-    row.set(QStringLiteral("description"), QStringLiteral("Player Chip Count"))
-        .set(QStringLiteral("event_date"), t->date)
-        .set(QStringLiteral("event_time"), t->time)
-        .set(QStringLiteral("player_number"), LeadingNumber(entry.playerNumber))
-        .set(QStringLiteral("chip_count"), static_cast<double>(entry.chips))
-        .set(QStringLiteral("payment_type"), QString());
-    for (const char *zero : {"place", "points", "freeroll_used", "admin_fee", "other_fee", "fpp_points", "fpp_fee",
-                             "qualifier_id"})
-        row.set(QString::fromLatin1(zero), 0);
-    c.insert(QStringLiteral("transactions"), row);
+    JournalEntry e;
+    e.type = &journal::ChipCount();
+    e.receiptNo = slip.receiptNo;
+    e.event = {t->id, t->eventName, t->date, t->time,
+               c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {t->id}).toLongLong(), t->venue,
+               std::nullopt};
+    e.seat = {table.id, table.name, slip.seatNo};
+    e.player = {entry.playerId, entry.playerName, entry.playerNumber};
+    e.staff = entry.actor;
+    e.points.chipCount = static_cast<double>(entry.chips);
+    e.points.balance = 0;
+    InsertJournalEntry(session, e);
     return entered;
 }
 

@@ -4,6 +4,7 @@
 #include "core/formkit.h"
 #include "core/mMain.h"
 #include "core/outcomemessages.h"
+#include "receipts/journal.h"
 #include "receipts/receiptnumberbox.h"
 
 #include <QCheckBox>
@@ -77,7 +78,7 @@ void fReceiptCancel::Activated()
 
 void fReceiptCancel::ClearDisplay()
 {
-    m_row = ReceiptToCancel();
+    m_row = StoredReceipt();
     for (QLabel *value : {lPlayer, lEvent, lTable, lSeat, Label5, lAmount})
         value->clear();
     lAmount->setAutoFillBackground(false);
@@ -91,16 +92,16 @@ void fReceiptCancel::setButtonsEnabled(bool enabled)
     cCancelReceipt->setEnabled(enabled);
 }
 
-void fReceiptCancel::showRow(const ReceiptToCancel &row)
+void fReceiptCancel::showRow(const StoredReceipt &row)
 {
-    lPlayer->setText(row.stored.playerName);
-    lEvent->setText(row.stored.eventName);
-    lTable->setText(row.stored.tableName);
-    lSeat->setText(QString::number(row.stored.seatNo));
-    lAmount->setText(CurrencySymbol + row.stored.amount.format(QStringLiteral("###,##0")));
-    Label5->setText(row.stored.type);
+    lPlayer->setText(row.playerName);
+    lEvent->setText(row.eventName);
+    lTable->setText(row.tableName);
+    lSeat->setText(QString::number(row.seatNo));
+    lAmount->setText(CurrencySymbol + row.amount.format(QStringLiteral("###,##0")));
+    Label5->setText(row.type);
     // Nothing was paid in money (an entry paid with points, a chip count): shown in light red.
-    if (row.stored.amount.isZero())
+    if (row.amount.isZero())
         PaintBackground(lAmount, unpaidColour);
 }
 
@@ -137,7 +138,7 @@ void fReceiptCancel::FindReceiptToCancel()
     switch (lookUp.finding) {
     case CancelFinding::Ready:
         m_row = lookUp.row;
-        chkOpen->setEnabled(PrintReceipts && m_row.stored.type != QLatin1String("Chip Count"));
+        chkOpen->setEnabled(PrintReceipts && m_row.type != journal::ChipCount().stored);
         return;
     case CancelFinding::PrizeFirst: {
         const MsgResult answer = UnicodeMsgBox(message, MsgButtons::OkCancel, MsgIcon::Question, QString(), this);

@@ -23,7 +23,7 @@ public:
     void CancelReceipt();
 
     // The row on show; rowId 0 = none.
-    const ReceiptToCancel &LoadedRow() const { return m_row; }
+    const StoredReceipt &LoadedRow() const { return m_row; }
 
     QGroupBox *FramePlus4, *FrameReceipt, *FrameDetail, *FrameCancel;
     QLineEdit *tReceipt;
@@ -38,9 +38,9 @@ protected:
 
 private:
     void buildControls();
-    void showRow(const ReceiptToCancel &row);
+    void showRow(const StoredReceipt &row);
     void lookUpAgain(qint64 receiptNo);
     void setButtonsEnabled(bool enabled);
 
-    ReceiptToCancel m_row;
+    StoredReceipt m_row;
 };

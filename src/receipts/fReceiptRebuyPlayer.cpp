@@ -7,7 +7,9 @@
 #include "core/outcomemessages.h"
 #include "core/texthelpers.h"
 #include "core/twips.h"
+#include "players/playerrecord.h"
 #include "receipts/deskplayer.h"
+#include "receipts/journal.h"
 #include "receipts/paymentoptions.h"
 #include "receipts/receiptslip.h"
 #include "shell/fMain.h"
@@ -174,14 +176,12 @@ void RebuyDesk::takeHandOver()
     QString number;
     try {
         db::Connection &connection = db::ReadConnection();
-        db::Query q = connection.select(QStringLiteral("SELECT j.tournament_id, p.player_number FROM transactions j "
-                                                       "JOIN players p ON p.id = j.player_id "
-                                                       "WHERE j.transaction_no = ? ORDER BY j.id LIMIT 1"),
-                                        {receipt});
-        if (!q.next())
+        const std::optional<StoredReceipt> row = ReadStoredReceipt(connection, receipt);
+        const std::optional<StoredPlayer> player = row ? ReadPlayer(connection, row->playerId) : std::nullopt;
+        if (!player)
             return;
-        tournament = q.integer(QStringLiteral("tournament_id"));
-        number = q.text(QStringLiteral("player_number"));
+        tournament = row->tournamentId;
+        number = player->playerNumber;
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
         return;

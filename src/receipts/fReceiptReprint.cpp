@@ -6,9 +6,9 @@
 #include "core/outcomemessages.h"
 #include "core/texthelpers.h"
 #include "players/numberkeys.h"
+#include "receipts/journal.h"
 #include "receipts/receiptnumberbox.h"
 #include "receipts/receiptreprint.h"
-#include "receipts/storedreceipt.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -106,7 +106,7 @@ void fReceiptReprint::FindReceiptToReprint()
         UnicodeMsgBox(ReceiptNotFoundMessage(receiptNo), MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
     case ReprintFinding::NeedsPlayerNumber:
-        openRegistration(lookUp.rowId, lookUp.playerId);
+        openRegistration(lookUp.stored.rowId, lookUp.stored.playerId);
         return;
     case ReprintFinding::Ready:
         ReprintReceipt();

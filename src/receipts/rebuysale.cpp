@@ -4,12 +4,11 @@
 #include "core/mMain.h"
 #include "core/texthelpers.h"
 #include "core/wallclock.h"
+#include "receipts/journal.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
 
 namespace {
-
-const QString receiptType = QStringLiteral("Receipt");
 
 // The tournament's fields for one kind.
 struct KindTerms {
@@ -36,7 +35,7 @@ std::optional<BuyInSeat> buyInSeat(db::Connection &c, qint64 tournamentId, qint6
 {
     db::Query q = c.select(QStringLiteral("SELECT table_id, table_name, seat FROM transactions "
                                           "WHERE tournament_id = ? AND player_id = ? AND type = ? ORDER BY id LIMIT 1"),
-                           {tournamentId, playerId, receiptType});
+                           {tournamentId, playerId, journal::Receipt().stored});
     if (!q.next())
         return std::nullopt;
     return BuyInSeat{q.integer(QStringLiteral("table_id")), q.text(QStringLiteral("table_name")),
@@ -47,26 +46,21 @@ int earlierSales(db::Connection &c, RebuyKind kind, qint64 tournamentId, qint64 
 {
     return static_cast<int>(c.scalar(QStringLiteral("SELECT count(*) FROM transactions "
                                                     "WHERE tournament_id = ? AND player_id = ? AND type = ?"),
-                                     {tournamentId, playerId, ColumnsOf(kind).playerType})
+                                     {tournamentId, playerId, ColumnsOf(kind).playerType.stored})
                                 .toLongLong());
 }
 
-// The columns every rebuy and add-on row takes alike from its tournament.
-db::Row tournamentPart(db::Connection &c, const TournamentRecord &t, qint64 receiptNo)
+// The event block every rebuy and add-on row takes alike from its tournament.
+JournalEntry::Event eventOf(db::Connection &c, const TournamentRecord &t)
 {
-    return db::Row()
-        .set(QStringLiteral("transaction_no"), receiptNo)
-        .set(QStringLiteral("event_name"), t.eventName)
-        .set(QStringLiteral("tournament_id"), t.id)
-        .set(QStringLiteral("event_date"), t.date)
-        .set(QStringLiteral("event_time"), t.time)
-        .set(QStringLiteral("venue_id"),
-             c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {t.id}).toLongLong())
-        .set(QStringLiteral("venue_name"), t.venue);
+    return {t.id, t.eventName, t.date, t.time,
+            c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {t.id}).toLongLong(), t.venue,
+            std::nullopt};
 }
 
-void addToTotalCollected(db::Connection &c, qint64 tournamentId, Currency amount)
+void addToTotalCollected(WriteSession &session, qint64 tournamentId, Currency amount)
 {
+    db::Connection &c = session.connection();
     c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ? WHERE id = ?"),
            {QVariant::fromValue(amount), tournamentId});
 }
@@ -74,28 +68,20 @@ void addToTotalCollected(db::Connection &c, qint64 tournamentId, Currency amount
 using RebuyStep = WriteStep<SoldRebuy, RebuyRefusal>;
 
 // The journal row of a player's rebuy or add-on, booked to the buy-in's table and seat.
-db::Row playerRow(db::Connection &c, const TournamentRecord &t, const RebuySale &sale, const RebuySlip &slip,
-                  qint64 tableId)
+JournalEntry playerEntry(db::Connection &c, const TournamentRecord &t, const RebuySale &sale, const RebuySlip &slip,
+                         qint64 tableId)
 {
-    const RebuyKindColumns &words = ColumnsOf(sale.kind);
-    db::Row row = tournamentPart(c, t, slip.receiptNo)
-                      .set(QStringLiteral("admin_fee"), slip.adminFee)
-                      .set(QStringLiteral("other_fee"), slip.otherFee)
-                      .set(QStringLiteral("table_id"), tableId)
-                      .set(QStringLiteral("table_name"), slip.tableName)
-                      .set(QStringLiteral("seat"), slip.seatNo)
-                      .set(QStringLiteral("player_id"), sale.playerId)
-                      .set(QStringLiteral("player_name"), sale.playerName)
-                      .set(QStringLiteral("player_number"), LeadingNumber(sale.playerNumber))
-                      .set(QStringLiteral("staff_id"), sale.actor.staffId)
-                      .set(QStringLiteral("staff_name"), sale.actor.staffName)
-                      .set(QStringLiteral("amount"), slip.amount)
-                      .set(QStringLiteral("type"), words.playerType)
-                      .set(QStringLiteral("description"), words.playerDescription);
-    row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
-    for (const char *zero : {"place", "points", "freeroll_used", "chip_count", "fpp_points", "fpp_fee", "qualifier_id"})
-        row.set(QString::fromLatin1(zero), 0);
-    return row.set(QStringLiteral("payment_type"), sale.paymentType);
+    JournalEntry e;
+    e.type = &ColumnsOf(sale.kind).playerType;
+    e.receiptNo = slip.receiptNo;
+    e.event = eventOf(c, t);
+    e.seat = {tableId, slip.tableName, slip.seatNo};
+    e.player = {sale.playerId, sale.playerName, sale.playerNumber};
+    e.staff = sale.actor;
+    e.money = {slip.amount, slip.adminFee, slip.otherFee};
+    e.points.balance = 0;
+    e.paymentType = sale.paymentType;
+    return e;
 }
 
 RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
@@ -136,8 +122,8 @@ RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
     slip.seatNo = seat->seat;
     slip.playerName = sale.playerName;
     slip.playerNumber = sale.playerNumber;
-    c.insert(QStringLiteral("transactions"), playerRow(c, *t, sale, slip, seat->tableId));
-    addToTotalCollected(c, t->id, slip.amount);
+    InsertJournalEntry(session, playerEntry(c, *t, sale, slip, seat->tableId));
+    addToTotalCollected(session, t->id, slip.amount);
     AddToBanking(session, slip.amount);
     return sold;
 }
@@ -145,31 +131,23 @@ RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
 using BulkStep = WriteStep<SoldBulk, BulkRefusal>;
 
 // One bulk row of a kind; the count stands where a player's row holds its table.
-db::Row bulkRow(db::Connection &c, const TournamentRecord &t, RebuyKind kind, qint64 count, qint64 receiptNo,
-                const BulkRebuySale &sale)
+JournalEntry bulkEntry(db::Connection &c, const TournamentRecord &t, RebuyKind kind, qint64 count, qint64 receiptNo,
+                       const BulkRebuySale &sale)
 {
     const KindTerms terms = termsOf(t, kind);
-    const RebuyKindColumns &words = ColumnsOf(kind);
-    db::Row row = tournamentPart(c, t, receiptNo)
-                      .set(QStringLiteral("admin_fee"), terms.adminFee * count)
-                      .set(QStringLiteral("other_fee"), terms.otherFee * count)
-                      .set(QStringLiteral("table_id"), count)
-                      .set(QStringLiteral("table_name"), QString())
-                      .set(QStringLiteral("seat"), 0)
-                      .set(QStringLiteral("player_id"), 0)
-                      .set(QStringLiteral("player_name"), QString())
-                      .set(QStringLiteral("staff_id"), sale.actor.staffId)
-                      .set(QStringLiteral("staff_name"), sale.actor.staffName)
-                      .set(QStringLiteral("amount"), terms.price * count)
-                      .set(QStringLiteral("type"), words.bulkType);
-    row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
-    row.set(QStringLiteral("description"), words.bulkDescription);
-    for (const char *zero : {"place", "points", "freeroll_used", "player_number", "chip_count", "qualifier_id"})
-        row.set(QString::fromLatin1(zero), 0);
+    JournalEntry e;
+    e.type = &ColumnsOf(kind).bulkType;
+    e.receiptNo = receiptNo;
+    e.event = eventOf(c, t);
+    e.seat.tableId = count;
+    e.staff = sale.actor;
+    e.money = {terms.price * count, terms.adminFee * count, terms.otherFee * count};
+    e.points.balance = 0;
     // The add-on row leaves the points columns at their defaults, as it always has.
-    if (kind == RebuyKind::Rebuy)
-        row.set(QStringLiteral("fpp_points"), 0).set(QStringLiteral("fpp_fee"), 0);
-    return row;
+    if (kind == RebuyKind::Addon)
+        e.points.fpp.reset();
+    e.paymentType.reset();
+    return e;
 }
 
 BulkStep sellBulkInSession(WriteSession &session, const BulkRebuySale &sale)
@@ -190,9 +168,9 @@ BulkStep sellBulkInSession(WriteSession &session, const BulkRebuySale &sale)
         if (count <= 0)
             continue;
         slip.receiptNo = session.nextReceiptNumber();
-        c.insert(QStringLiteral("transactions"), bulkRow(c, *t, kind, count, slip.receiptNo, sale));
+        InsertJournalEntry(session, bulkEntry(c, *t, kind, count, slip.receiptNo, sale));
     }
-    addToTotalCollected(c, t->id, slip.rebuyAmount + slip.addonAmount);
+    addToTotalCollected(session, t->id, slip.rebuyAmount + slip.addonAmount);
     AddToBanking(session, slip.rebuyAmount + slip.addonAmount);
     return sold;
 }
@@ -201,12 +179,10 @@ BulkStep sellBulkInSession(WriteSession &session, const BulkRebuySale &sale)
 
 const RebuyKindColumns &ColumnsOf(RebuyKind kind)
 {
-    static const RebuyKindColumns rebuy{QStringLiteral("allow_rebuy"),  QStringLiteral("Player Rebuy"),
-                                        QStringLiteral("Player Rebuy Receipt"), QStringLiteral("Rebuy"),
-                                        QStringLiteral("Rebuy Receipt"), QStringLiteral("Rebuy")};
-    static const RebuyKindColumns addon{QStringLiteral("allow_addon"),  QStringLiteral("Player Addon"),
-                                        QStringLiteral("Player Addon Receipt"), QStringLiteral("Addon"),
-                                        QStringLiteral("Addon Receipt"), QStringLiteral("Addon")};
+    static const RebuyKindColumns rebuy{QStringLiteral("allow_rebuy"), journal::PlayerRebuy(), journal::Rebuy(),
+                                        QStringLiteral("Rebuy")};
+    static const RebuyKindColumns addon{QStringLiteral("allow_addon"), journal::PlayerAddon(), journal::Addon(),
+                                        QStringLiteral("Addon")};
     return kind == RebuyKind::Rebuy ? rebuy : addon;
 }
 
@@ -221,7 +197,7 @@ QList<OpenTournament> EligibleTournaments(db::Connection &connection, RebuyKind 
     filter.also = {QStringLiteral("%1 = ? AND EXISTS (SELECT 1 FROM transactions j WHERE j.tournament_id = tournament.id "
                                   "AND j.player_id = ? AND j.type = ?)")
                        .arg(db::Identifier(ColumnsOf(kind).allowColumn)),
-                   {true, playerId, receiptType}};
+                   {true, playerId, journal::Receipt().stored}};
     return ReadOpenTournaments(connection, filter);
 }
 

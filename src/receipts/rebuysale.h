@@ -22,12 +22,11 @@ enum class RebuyKind { Rebuy, Addon };
 
 // What differs between a rebuy and an add-on besides the tournament's fields: the allow column
 // and the journal's words.
+struct JournalType;
 struct RebuyKindColumns {
     QString allowColumn;   // allow_rebuy / allow_addon
-    QString playerType;    // "Player Rebuy" / "Player Addon"
-    QString playerDescription;
-    QString bulkType;      // "Rebuy" / "Addon"
-    QString bulkDescription;
+    const JournalType &playerType;  // "Player Rebuy" / "Player Addon"
+    const JournalType &bulkType;    // "Rebuy" / "Addon"
     QString caption;       // "Rebuy" / "Addon"
 };
 const RebuyKindColumns &ColumnsOf(RebuyKind kind);

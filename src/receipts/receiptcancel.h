@@ -15,14 +15,6 @@
 
 #include <QString>
 
-// The row the desk shows, with what finds the rows it touches.
-struct ReceiptToCancel {
-    qint64 rowId = 0;
-    qint64 playerId = 0;
-    qint64 tableId = 0;
-    StoredReceipt stored;
-};
-
 // What the look-up found, in the order it looks.
 enum class CancelFinding {
     NotFound,
@@ -37,7 +29,7 @@ enum class CancelFinding {
 
 struct CancelLookUp {
     CancelFinding finding = CancelFinding::NotFound;
-    ReceiptToCancel row;        // the row found (not for NotFound)
+    StoredReceipt row;          // the row found (not for NotFound)
     qint64 firstReceiptNo = 0;  // what to cancel first (PrizeFirst, AddonFirst, RebuyFirst)
 };
 

@@ -1,20 +1,17 @@
 #include "receipts/receiptreprint.h"
 
 #include "core/texthelpers.h"
-#include "receipts/storedreceipt.h"
+#include "receipts/journal.h"
 
 ReprintLookUp LookUpReceiptToReprint(db::Connection &connection, qint64 receiptNo)
 {
     ReprintLookUp lookUp;
-    db::Query q = connection.select(QStringLiteral("SELECT * FROM transactions WHERE transaction_no = ? ORDER BY id LIMIT 1"),
-                                    {receiptNo});
-    if (!q.next())
+    const std::optional<StoredReceipt> row = ReadStoredReceipt(connection, receiptNo);
+    if (!row)
         return lookUp;
-    lookUp.rowId = q.integer(QStringLiteral("id"));
-    lookUp.playerId = q.integer(QStringLiteral("player_id"));
-    lookUp.stored = StoredReceiptOf(q);
+    lookUp.stored = *row;
     const bool numberMissing = lookUp.stored.playerNumber == QLatin1String("0");
-    lookUp.finding = numberMissing && lookUp.playerId > 0 && ReadLatePlayer(connection, lookUp.playerId)
+    lookUp.finding = numberMissing && lookUp.stored.playerId > 0 && ReadLatePlayer(connection, lookUp.stored.playerId)
                          ? ReprintFinding::NeedsPlayerNumber
                          : ReprintFinding::Ready;
     return lookUp;

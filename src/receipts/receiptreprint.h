@@ -23,9 +23,7 @@ enum class ReprintFinding {
 
 struct ReprintLookUp {
     ReprintFinding finding = ReprintFinding::NotFound;
-    qint64 rowId = 0;
-    qint64 playerId = 0;
-    StoredReceipt stored;
+    StoredReceipt stored;  // with the ids of its row and player
 };
 
 // The row of the receipt number (the first stored where several carry it) and whether it can be

@@ -5,6 +5,7 @@
 #include "core/mMain.h"
 #include "core/texthelpers.h"
 #include "core/wallclock.h"
+#include "receipts/journal.h"
 
 #include <QFileInfo>
 
@@ -462,9 +463,6 @@ bool PrintBulkReceipt(const BulkSlip &slip, QWidget *owner)
 
 namespace {
 
-const QString prizeType = QStringLiteral("Prize");
-const QString cancelledPrizeType = QStringLiteral("Cancelled Prize");
-
 // The table and prize rows of a stored prize.
 PrizeSlip storedPrize(const StoredReceipt &row, qint64 points)
 {
@@ -491,7 +489,7 @@ void storedEvent(ReceiptSlipWriter &writer, const StoredReceipt &row, const QDat
 
 bool StoredReceipt::isPrize() const
 {
-    return type == prizeType || type == cancelledPrizeType;
+    return type == journal::Prize().stored || type == journal::Prize().cancelled;
 }
 
 bool PrintCancellationReceipt(const CancellationSlip &slip, QWidget *owner)
@@ -504,7 +502,7 @@ bool PrintCancellationReceipt(const CancellationSlip &slip, QWidget *owner)
             storedEvent(writer, row, slip.tableDate, slip.tableTime, true);
         else
             storedEvent(writer, row, row.eventDate, row.eventTime, false);
-        if (row.type == cancelledPrizeType) {
+        if (row.type == journal::Prize().cancelled) {
             writer.prizeRows(storedPrize(row, slip.points));
         } else {
             if (row.chipCount > 0 && row.tournamentId > 0)
@@ -528,7 +526,7 @@ bool PrintReceiptCopy(const StoredReceipt &row, QWidget *owner)
         if (row.type.contains(QLatin1String("Cancelled")))
             writer.head(SlipTitle::Cancelled);
         else
-            writer.head(row.type == prizeType ? SlipTitle::Prize : SlipTitle::Header);
+            writer.head(row.type == journal::Prize().stored ? SlipTitle::Prize : SlipTitle::Header);
         storedEvent(writer, row, row.eventDate, row.eventTime, row.tournamentId == 0);
         if (row.isPrize()) {
             writer.prizeRows(storedPrize(row, row.prizePoints));
@@ -538,14 +536,14 @@ bool PrintReceiptCopy(const StoredReceipt &row, QWidget *owner)
             } else if (row.fppPoints < 0) {
                 writer.moneyLine(pointsPaid(-row.fppPoints), false);
             } else {
-                const QString label = row.type == QLatin1String("Player Rebuy")   ? QStringLiteral("Rebuy: ")
-                                      : row.type == QLatin1String("Player Addon") ? QStringLiteral("Addon: ")
+                const QString label = row.type == journal::PlayerRebuy().stored   ? QStringLiteral("Rebuy: ")
+                                      : row.type == journal::PlayerAddon().stored ? QStringLiteral("Addon: ")
                                                                                   : QStringLiteral("Entry Cost: ");
                 writer.moneyLine(ReceiptSlipWriter::amountWithFees(label, row.amount, row.adminFee, row.otherFee), true);
             }
             writer.tableRow(row.tableName, row.seatNo);
         }
-        const QString numberLine = row.type == QLatin1String("Receipt")
+        const QString numberLine = row.type == journal::Receipt().stored
                                        ? ReceiptSlipWriter::numberLine(row.playerNumber, row.fppBalance)
                                        : QStringLiteral("Number: ") + row.playerNumber;
         writer.playerAndFooter(row.playerName, numberLine, row.receiptNo);

@@ -63,6 +63,9 @@ struct PrizeSlip : SeatSlip {
 // A journal row as stored, for the slips printed from it afterwards: the cancellation slip and the
 // copy of a receipt.
 struct StoredReceipt {
+    qint64 rowId = 0;     // the journal row's id
+    qint64 playerId = 0;
+    qint64 tableId = 0;   // a counted rebuy's or add-on's row holds its count here
     qint64 receiptNo = 0;
     QString type;
     qint64 tournamentId = 0;  // 0: a single table's row

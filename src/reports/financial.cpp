@@ -2,6 +2,7 @@
 
 #include "core/mMain.h"
 #include "core/workbook.h"
+#include "receipts/journal.h"
 #include "reports/reportscreen.h"
 
 #include <QHash>
@@ -70,9 +71,9 @@ void WriteDailySummary(Workbook &book, db::Connection &c, QDate from, QDate to)
                          {QStringLiteral("Date"), QStringLiteral("Receipts"), QStringLiteral("Admin"),
                           QStringLiteral("Other"), QStringLiteral("Prizes"), QStringLiteral("Cancelled")},
                          6);
-    const QStringList takings{QStringLiteral("Receipt"), QStringLiteral("Player Rebuy"), QStringLiteral("Player Addon")};
-    const QString prize = QStringLiteral("Prize");
-    const QString cancelled = QStringLiteral("Cancelled Receipt");
+    const QStringList takings{journal::Receipt().stored, journal::PlayerRebuy().stored, journal::PlayerAddon().stored};
+    const QString prize = journal::Prize().stored;
+    const QString cancelled = journal::Receipt().cancelled;
     const db::Condition rows = gamingDayRows(c.dialect(), from, to,
                                              {QStringLiteral("type IN (?, ?, ?, ?, ?)"),
                                               {takings[0], takings[1], takings[2], prize, cancelled}});
@@ -116,7 +117,7 @@ QList<PaymentType> ReceiptPaymentTypes(db::Connection &c, QDate from, QDate to)
     const db::Condition days = GamingDays(from, to);
     db::Query q = c.select(QStringLiteral("SELECT DISTINCT payment_type FROM transactions WHERE type = ? AND %1")
                                .arg(days.sql),
-                           QVariantList{QStringLiteral("Receipt")} + days.params);
+                           QVariantList{journal::Receipt().stored} + days.params);
     QList<PaymentType> types;
     while (q.next())
         types.append({q.text(QStringLiteral("payment_type")), q.isNull(QStringLiteral("payment_type"))});
@@ -137,7 +138,7 @@ void WriteReceipts(Workbook &book, db::Connection &c, QDate from, QDate to)
     WriteTitleAndHeaders(book, QStringLiteral("Receipts Report"), headers, lastColumn);
 
     const db::Condition rows =
-        gamingDayRows(c.dialect(), from, to, {QStringLiteral("type = ?"), {QStringLiteral("Receipt")}});
+        gamingDayRows(c.dialect(), from, to, {QStringLiteral("type = ?"), {journal::Receipt().stored}});
     db::Query q = c.select(QStringLiteral("SELECT gd, payment_type, CAST(COALESCE(SUM(amount), 0) AS BIGINT) AS amount "
                                           "FROM (%1) j GROUP BY gd, payment_type")
                                .arg(rows.sql),

@@ -2,6 +2,7 @@
 
 #include "core/mMain.h"
 #include "core/workbook.h"
+#include "receipts/journal.h"
 #include "reports/reportscreen.h"
 
 #include <QHash>
@@ -44,7 +45,7 @@ QHash<qint64, QList<JournalLine>> readJournal(db::Connection &c, const QList<Cho
         const bool single = !tournament.isNull() && tournament.toLongLong() == 0;
         journal[raw.value(0).toLongLong()].append({q.date(QStringLiteral("date")), single,
                                                    raw.value(single ? 3 : 4).toString(),
-                                                   raw.value(5).toString() == QLatin1String("Prize"),
+                                                   raw.value(5).toString() == journal::Prize().stored,
                                                    q.money(QStringLiteral("amount"))});
     }
     return journal;

@@ -3,6 +3,7 @@
 #include "core/mMain.h"
 #include "core/texthelpers.h"
 #include "core/workbook.h"
+#include "receipts/journal.h"
 #include "reports/reportscreen.h"
 
 #include <QHash>
@@ -62,7 +63,7 @@ QHash<qint64, EntryAndChips> readEntryAndChips(db::Connection &c, qint64 tournam
         if (player == players.end())
             player = players.insert(playerId, {q.date(QStringLiteral("date")), q.time(QStringLiteral("time"))});
         const qint64 id = q.integer(QStringLiteral("id"));
-        if (q.text(QStringLiteral("type")) == QLatin1String("Chip Count") && (player->chipsId == 0 || id < player->chipsId)) {
+        if (q.text(QStringLiteral("type")) == journal::ChipCount().stored && (player->chipsId == 0 || id < player->chipsId)) {
             player->chipsId = id;
             player->chips = q.number(QStringLiteral("chip_count"));
         }

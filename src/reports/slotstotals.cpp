@@ -4,6 +4,7 @@
 #include "core/lists.h"
 #include "core/texthelpers.h"
 #include "core/workbook.h"
+#include "receipts/journal.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ QList<SlotsTotal> addUpScores(db::Connection &c, QDate from, QDate to)
     db::Query q = c.select(QStringLiteral("SELECT player_id, player_name, chip_count FROM transactions "
                                           "WHERE type = ? AND tournament_id = 0 AND date >= ? AND date <= ? "
                                           "ORDER BY player_id, id"),
-                           {QStringLiteral("Receipt"), from, to});
+                           {journal::Receipt().stored, from, to});
     QList<SlotsTotal> players;
     qint64 lastId = 0;
     QSqlQuery &raw = q.raw();

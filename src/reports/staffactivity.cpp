@@ -3,6 +3,7 @@
 #include "core/mMain.h"
 #include "core/printing.h"
 #include "core/texthelpers.h"
+#include "receipts/journal.h"
 #include "receipts/receiptslip.h"
 
 #include <algorithm>
@@ -10,9 +11,6 @@
 #include <optional>
 
 namespace {
-
-const QString receipt = QStringLiteral("Receipt");
-const QString chipCount = QStringLiteral("Chip Count");
 
 ActivityTotal &entryNamed(QList<ActivityTotal> &totals, const QString &name)
 {
@@ -166,11 +164,11 @@ void AddPaymentTypeAmount(QList<ActivityTotal> &paymentTypes, const QString &pay
 
 void ClassifyStaffActivityRow(StaffActivity &activity, const StaffJournalRow &row)
 {
-    const bool isReceipt = row.type == receipt;
+    const bool isReceipt = row.type == journal::Receipt().stored;
     if (!row.tournamentId.isNull() && row.tournamentId.toLongLong() > 0) {
         ActivityTotal &event = entryNamed(activity.events, row.eventName);
         if (row.amount > Currency()) {
-            if (isReceipt || row.type == chipCount)
+            if (isReceipt || row.type == journal::ChipCount().stored)
                 ++event.count;
             if (isReceipt)
                 event.amount += row.amount;
@@ -231,12 +229,11 @@ WriteOutcome<Nothing, StaffReportRefusal> ClearStaffReport(const StaffReportClea
         db::Connection &c = session.connection();
         if (const std::optional<QDateTime> last = lastMarker(c, actor.staffId); last && *last >= at)
             return Nothing();
-        c.insert(QStringLiteral("transactions"), db::Row()
-                                                     .set(QStringLiteral("event_name"), QString::fromLatin1(StaffReportMarker))
-                                                     .set(QStringLiteral("date"), at.date())
-                                                     .set(QStringLiteral("time"), at.time())
-                                                     .set(QStringLiteral("staff_id"), actor.staffId)
-                                                     .set(QStringLiteral("staff_name"), actor.staffName));
+        JournalEntry mark;
+        mark.event.name = QString::fromLatin1(StaffReportMarker);
+        mark.staff = actor;
+        mark.writtenAt = JournalEntry::Moment{at.date(), at.time()};
+        InsertJournalEntry(session, mark);
         return Nothing();
     });
 }

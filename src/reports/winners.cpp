@@ -1,6 +1,7 @@
 #include "reports/winners.h"
 
 #include "core/workbook.h"
+#include "receipts/journal.h"
 #include "reports/reportscreen.h"
 
 namespace {
@@ -44,7 +45,7 @@ void writeWinners(Workbook &book, db::Connection &c, const QString &title, const
                                           "FROM transactions WHERE %2 AND type = ?) t "
                                           "LEFT JOIN players ON players.id = t.player_id ORDER BY t.place, t.id")
                                .arg(db::ColumnList(RegisterColumns()), prizes.sql),
-                           prizes.params + QVariantList{QStringLiteral("Prize")});
+                           prizes.params + QVariantList{journal::Prize().stored});
     int row = FirstRow - 1;
     while (q.next()) {
         ++row;

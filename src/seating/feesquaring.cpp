@@ -1,10 +1,9 @@
 #include "seating/feesquaring.h"
 
 #include "core/texthelpers.h"
+#include "receipts/journal.h"
 
 namespace {
-
-const QString Receipt = QStringLiteral("Receipt");
 
 // The journal column that names the game.
 QString gameColumn(ClosedGame game)
@@ -26,7 +25,7 @@ Currency SquareFrequentPlayerFees(WriteSession &session, ClosedGame game, qint64
         QStringLiteral("SELECT sum(COALESCE(fpp_fee, 0)) AS fpp_bal, min(transaction_no) AS first_receipt, "
                        "count(*) AS receipts FROM transactions WHERE type = ? AND %1 = ?")
             .arg(db::Identifier(gameColumn(game))),
-        {Receipt, id});
+        {journal::Receipt().stored, id});
     if (!receipts.next() || receipts.integer(QStringLiteral("receipts")) == 0)
         return {};
     const Currency total = receipts.money(QStringLiteral("fpp_bal"));
@@ -38,7 +37,7 @@ Currency SquareFrequentPlayerFees(WriteSession &session, ClosedGame game, qint64
         QStringLiteral("SELECT min(id) FROM transactions WHERE type = ? AND %1 = ? AND "
                        "COALESCE(transaction_no, 0) = COALESCE(?, 0)")
             .arg(db::Identifier(gameColumn(game))),
-        {Receipt, id, receipts.value(QStringLiteral("first_receipt"))});
+        {journal::Receipt().stored, id, receipts.value(QStringLiteral("first_receipt"))});
     connection.exec(QStringLiteral("UPDATE transactions SET fpp_fee = COALESCE(fpp_fee, 0) + ? WHERE id = ?"),
                     {QVariant::fromValue(remainder), rowId});
     return remainder;

@@ -1,5 +1,6 @@
 #include "seating/tablerow.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace seatcolumn {
@@ -254,4 +255,36 @@ db::Condition SingleTablesOfGamingDay(QDate day)
 db::Condition SlotsStyleSingleTables(QDate today)
 {
     return {QStringLiteral("single = ? AND date > ? AND time >= ?"), {true, today.addDays(-1), QTime(6, 0)}};
+}
+
+QHash<qint64, PlayerSeat> FindPlayerSeats(db::Connection &c, const db::Condition &tables, const QList<qint64> &playerIds)
+{
+    constexpr qsizetype batchSize = 100;
+    QStringList seatColumns;
+    for (int n = 1; n <= MaxSeats; ++n)
+        seatColumns << seatcolumn::pid(n);
+    QHash<qint64, PlayerSeat> seats;
+    for (qsizetype from = 0; from < playerIds.size(); from += batchSize) {
+        const QList<qint64> batchIds = playerIds.mid(from, batchSize);
+        const QSet<qint64> batch(batchIds.cbegin(), batchIds.cend());
+        QVariantList ids;
+        for (const qint64 id : batchIds)
+            ids << id;
+        const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(u',');
+        QStringList seatTerms;
+        db::Condition held;
+        for (const QString &column : std::as_const(seatColumns)) {
+            seatTerms << QStringLiteral("%1 IN (%2)").arg(db::Identifier(column), marks);
+            held.params << ids;
+        }
+        held.sql = seatTerms.join(QStringLiteral(" OR "));
+        db::Query q = c.select(QStringLiteral("SELECT id, name, %1 FROM tables WHERE %2 AND (%3) ORDER BY id")
+                                   .arg(db::ColumnList(seatColumns), tables.sql, held.sql),
+                               tables.params + held.params);
+        while (q.next())
+            for (int n = 1; n <= MaxSeats; ++n)
+                if (const qint64 player = q.integer(seatColumns[n - 1]); batch.contains(player) && !seats.contains(player))
+                    seats.insert(player, {q.integer(QStringLiteral("id")), q.text(QStringLiteral("name")), n});
+    }
+    return seats;
 }

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QTime>
 
@@ -149,3 +150,17 @@ QDate GamingDayOf(const QDateTime &moment);
 db::Condition SingleTablesOfGamingDay(QDate day);
 // The single tables that the "INTSLOTS" style offers instead: dated after yesterday, from 06:00.
 db::Condition SlotsStyleSingleTables(QDate today);
+
+// Where a player sits: the first of the tables, in the order of their ids, that holds him, and
+// his first seat there.
+struct PlayerSeat {
+    qint64 tableId = 0;
+    QString tableName;
+    int seat = 0;
+};
+
+// The seats of these players among the tables the condition picks (a tournament's, or one single
+// table), read from only those rows that hold one of them. A long list goes in batches, so that
+// the twelve bound values a player needs stay far below either engine's limit.
+QHash<qint64, PlayerSeat> FindPlayerSeats(db::Connection &connection, const db::Condition &tables,
+                                          const QList<qint64> &playerIds);

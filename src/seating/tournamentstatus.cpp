@@ -1,11 +1,9 @@
 #include "seating/tournamentstatus.h"
 
+#include "receipts/journal.h"
 #include "seating/tablerow.h"
 
 namespace {
-
-const QString PlayerRebuy = QStringLiteral("Player Rebuy");
-const QString PlayerAddon = QStringLiteral("Player Addon");
 
 void readTournamentRow(db::Connection &connection, qint64 tournamentId, TournamentStatus &status)
 {
@@ -30,9 +28,9 @@ void readRebuysAndAddons(db::Connection &connection, qint64 tournamentId, Tourna
                                                    "CAST(COALESCE(sum(amount), 0) AS BIGINT) AS money "
                                                    "FROM transactions WHERE tournament_id = ? AND type IN (?, ?) "
                                                    "GROUP BY type"),
-                                    {tournamentId, PlayerRebuy, PlayerAddon});
+                                    {tournamentId, journal::PlayerRebuy().stored, journal::PlayerAddon().stored});
     while (q.next()) {
-        const bool rebuys = q.text(QStringLiteral("type")) == PlayerRebuy;
+        const bool rebuys = q.text(QStringLiteral("type")) == journal::PlayerRebuy().stored;
         (rebuys ? status.rebuys : status.addons) = static_cast<int>(q.integer(QStringLiteral("sold")));
         (rebuys ? status.rebuyMoney : status.addonMoney) = q.money(QStringLiteral("money"));
     }

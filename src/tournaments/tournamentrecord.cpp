@@ -1,5 +1,6 @@
 #include "tournaments/tournamentrecord.h"
 
+#include "receipts/journal.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void copyOntoBuyIns(WriteSession &session, const TournamentRecord &t, qint64 id)
     db::Connection &connection = session.connection();
     connection.exec(QStringLiteral("UPDATE transactions SET event_name = ?, event_date = ?, event_time = ?, "
                                    "points = ?, pointstype = ? WHERE tournament_id = ? AND type = ?"),
-                    {t.eventName, t.date, t.time, t.points, t.pointstype, id, QStringLiteral("Receipt")});
+                    {t.eventName, t.date, t.time, t.points, t.pointstype, id, journal::Receipt().stored});
 }
 
 }  // namespace
@@ -156,9 +157,9 @@ QList<QPair<qint64, QString>> PointsSeries(db::Connection &connection)
 TournamentLocks ReadTournamentLocks(db::Connection &connection, qint64 tournamentId)
 {
     TournamentLocks locks;
-    locks.hasReceipts = hasJournalRows(connection, tournamentId, QStringLiteral("Receipt"));
-    locks.hasRebuys = hasJournalRows(connection, tournamentId, QStringLiteral("Player Rebuy"));
-    locks.hasAddons = hasJournalRows(connection, tournamentId, QStringLiteral("Player Addon"));
+    locks.hasReceipts = hasJournalRows(connection, tournamentId, journal::Receipt().stored);
+    locks.hasRebuys = hasJournalRows(connection, tournamentId, journal::PlayerRebuy().stored);
+    locks.hasAddons = hasJournalRows(connection, tournamentId, journal::PlayerAddon().stored);
     locks.hasTables = hasTables(connection, tournamentId);
     return locks;
 }

@@ -1,5 +1,6 @@
 #include "tournaments/tournamentstats.h"
 
+#include "receipts/journal.h"
 #include "seating/tablerow.h"
 
 namespace {
@@ -18,7 +19,7 @@ void tallyReceipts(db::Connection &connection, qint64 tournamentId, TournamentSt
     db::Query q = connection.select(QStringLiteral("SELECT payment_type, count(*) AS receipts FROM transactions "
                                                    "WHERE tournament_id = ? AND type = ? AND payment_type IS NOT NULL "
                                                    "GROUP BY payment_type ORDER BY min(id)"),
-                                    {tournamentId, QStringLiteral("Receipt")});
+                                    {tournamentId, journal::Receipt().stored});
     while (q.next())
         TallyPaymentType(stats.receipts, q.text(QStringLiteral("payment_type")),
                          static_cast<int>(q.integer(QStringLiteral("receipts"))));
@@ -58,8 +59,8 @@ TournamentStats ReadTournamentStats(db::Connection &connection, qint64 tournamen
     const SeatCounts seats = CountTournamentSeats(connection, tournamentId);
     stats.occupied = seats.occupied;
     stats.reserved = seats.reserved;
-    stats.rebuys = journalRows(connection, tournamentId, QStringLiteral("Player Rebuy"));
-    stats.addons = journalRows(connection, tournamentId, QStringLiteral("Player Addon"));
+    stats.rebuys = journalRows(connection, tournamentId, journal::PlayerRebuy().stored);
+    stats.addons = journalRows(connection, tournamentId, journal::PlayerAddon().stored);
     db::Query t = connection.select(QStringLiteral("SELECT event_name, date, time, buy_in, tables, seats_per_table, "
                                                    "closed FROM tournament WHERE id = ?"),
                                     {tournamentId});

@@ -174,14 +174,15 @@ void TestTournamentImport::registrations()
                                     "\"Bob, Stone\",o'neil's,3,Player not found\r\n"
                                     "\r\n");
 
-    // Three entries: two receipts in a row, the new table found again whatever its capitals.
+    // Three entries: two receipts in a row, the new table found again whatever its capitals. Each
+    // row's points are the tournament's that the player was given, never the table's own.
     const qint64 oneTable = TableId(c, m_tournament, QStringLiteral("1"));
     const qint64 newTable = TableId(c, m_tournament, QStringLiteral("O'Neil's"));
     QVERIFY(newTable > 0);
     QCOMPARE(rows(c, QStringLiteral("SELECT transaction_no, player_id, table_id, table_name, seat, amount, admin_fee, "
                                     "fpp_points, fpp_fee, freeroll_used, payment_type, qualifier_id, points, date "
                                     "FROM transactions ORDER BY id")),
-             QStringList({QStringLiteral("1|%1|%2|1|3|1100000|100000|11|27500|110000|Import|1|3|%3")
+             QStringList({QStringLiteral("1|%1|%2|1|3|1100000|100000|11|27500|110000|Import|1|25|%3")
                               .arg(m_ann).arg(oneTable).arg(Now().date().toString(Qt::ISODate)),
                           QStringLiteral("2|%1|%2|O'Neil's|2|1100000|100000|11|27500|110000|Import|0|25|%3")
                               .arg(m_bob).arg(newTable).arg(Now().date().toString(Qt::ISODate)),

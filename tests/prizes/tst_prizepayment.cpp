@@ -149,6 +149,26 @@ private Q_SLOTS:
         QCOMPARE(outcome.value.amount, Currency::fromWhole(40));
     }
 
+    // A player seated at two tables is paid at the first of them by id, whatever their order on
+    // the chart: the results import finds the same seat.
+    void playerAtTwoTablesIsPaidAtTheFirst()
+    {
+        auto database = StartWithBuyIns();
+        db::Connection c = database->connect();
+        const Finisher f = seatFinisher(c);
+        const qint64 first = TableId(c, f.tournamentId, QStringLiteral("1"));
+        {
+            db::FixtureWrites fixture;
+            c.exec(QStringLiteral("UPDATE tables SET seat_3_pid = ?, sort = 9 WHERE id = ?"), {f.playerId, first});
+            c.exec(QStringLiteral("UPDATE tables SET sort = 1 WHERE id = ?"),
+                   {TableId(c, f.tournamentId, QStringLiteral("2"))});
+        }
+        const auto outcome = PayPrize(payment(f, f.places.at(0).id));
+        QVERIFY(outcome.done());
+        QCOMPARE(outcome.value.tableId, first);
+        QCOMPARE(outcome.value.seatNo, 3);
+    }
+
     // Rows written by other systems may leave a place's player Null: such a place is open.
     void placeWithNullPlayerIsOpen()
     {

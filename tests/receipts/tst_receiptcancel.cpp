@@ -476,7 +476,7 @@ void TestReceiptCancel::deskAsTheCashierUsesIt()
     seams.dialogs.answer(MsgResult::No);
     desk.cCancelReceipt->click();
     QCOMPARE(TypeOf(c, g.addon), QStringLiteral("Player Addon"));
-    QCOMPARE(desk.LoadedRow().stored.receiptNo, g.addon);
+    QCOMPARE(desk.LoadedRow().receiptNo, g.addon);
 
     mMain::StaffName = QStringLiteral("Can Celler");
     desk.chkOpen->setChecked(true);

@@ -223,8 +223,8 @@ void TestReceiptReprint::lateRegistration()
     QCOMPARE(lookUp.finding, ReprintFinding::NeedsPlayerNumber);
     LateRegistration registration;
     registration.options = PlayerOptionsFromSettings();
-    registration.playerId = lookUp.playerId;
-    registration.rowId = lookUp.rowId;
+    registration.playerId = lookUp.stored.playerId;
+    registration.rowId = lookUp.stored.rowId;
     registration.storedNickname = QStringLiteral("Dealer");
     registration.nickname = nickname;
     registration.playerNumber = number;
