@@ -49,7 +49,7 @@ void fillRegister(db::Connection &c)
 qint64 addTournament(WriteSession &session)
 {
     db::Connection &c = session.connection();
-    const qint64 id = Fixture(c).insert(QStringLiteral("tournament"), db::Row()
+    const qint64 id = c.insert(QStringLiteral("tournament"), db::Row()
                                                                  .set(QStringLiteral("event_name"), QStringLiteral("Main Event"))
                                                                  .set(QStringLiteral("date"), Now().date())
                                                                  .set(QStringLiteral("time"), QTime(19, 0))
@@ -72,7 +72,7 @@ qint64 addTournament(WriteSession &session)
         InsertTable(session, table);
     }
     for (int place = 1; place <= Results; ++place)
-        Fixture(c).insert(QStringLiteral("prizes"), db::Row()
+        c.insert(QStringLiteral("prizes"), db::Row()
                                                .set(QStringLiteral("tournament_id"), id)
                                                .set(QStringLiteral("place"), place)
                                                .set(QStringLiteral("amount"), Currency::fromWhole(10))

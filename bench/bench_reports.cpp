@@ -39,11 +39,11 @@ qint64 generateTournament(WriteSession &session)
         db::Row seats;
         for (int s = 1; s <= Seats; ++s)
             seats.set(db::SeatColumn(s, QStringLiteral("pid")), (t - 1) * Seats + s);
-        testsupport::Fixture(c).update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {table});
+        c.update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {table});
     }
     const benchjournal::Generated entry = benchjournal::Pieces(c, QStringLiteral("0"), QStringLiteral("43200 + id"));
     for (const char *type : {"Receipt", "Chip Count"})
-        testsupport::Fixture(c).exec(QStringLiteral("INSERT INTO transactions (tournament_id, player_id, type, amount, chip_count, date, time) "
+        c.exec(QStringLiteral("INSERT INTO transactions (tournament_id, player_id, type, amount, chip_count, date, time) "
                               "SELECT ?, id, ?, 1000000, 20000 + id, %1, %2 FROM players WHERE id <= ?")
                    .arg(entry.daysAgo, entry.secondsOfDay),
                {tournament, QString::fromLatin1(type), Tables * Seats});

@@ -39,7 +39,7 @@ qint64 generateTournament(WriteSession &session)
                 .set(seatcolumn::pnumber(n), QString::number(10000 + receipt));
             if (n == Seats && t % 7 == 0)
                 seats.set(seatcolumn::use(n), false);
-            Fixture(c).insert(QStringLiteral("transactions"),
+            c.insert(QStringLiteral("transactions"),
                      db::Row()
                          .set(QStringLiteral("tournament_id"), id)
                          .set(QStringLiteral("transaction_no"), receipt)
@@ -52,7 +52,7 @@ qint64 generateTournament(WriteSession &session)
                          .set(QStringLiteral("payment_type"), QStringLiteral("Cash")));
         }
         seats.set(QStringLiteral("no_seated"), Seats).set(QStringLiteral("no_seats_used"), Seats);
-        Fixture(c).update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {tableId});
+        c.update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {tableId});
     }
     return id;
 }

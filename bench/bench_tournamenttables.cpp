@@ -39,10 +39,10 @@ qint64 generateTournament(WriteSession &session)
             if (n == Seats && t % 7 == 0)
                 seats.set(seatcolumn::use(n), false);
         }
-        Fixture(c).update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {tableId});
+        c.update(QStringLiteral("tables"), seats, QStringLiteral("id = ?"), {tableId});
     }
     for (qint64 receipt = 1; receipt <= player + 1000; ++receipt)
-        Fixture(c).insert(QStringLiteral("transactions"),
+        c.insert(QStringLiteral("transactions"),
                  db::Row()
                      .set(QStringLiteral("tournament_id"), id)
                      .set(QStringLiteral("transaction_no"), receipt)
