@@ -94,7 +94,9 @@ inline std::unique_ptr<testsupport::TestDatabase> StartJournalDatabase(
     GenerateJournal(c);
     if (furtherRows)
         furtherRows(c);
-    c.execUnprepared(QStringLiteral("ANALYZE"));
+    // A journal of years has long been vacuumed by the server, its pages marked all-visible, so
+    // PostgreSQL can answer from an index alone; a table filled a moment ago has not.
+    c.execUnprepared(engine == db::Engine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     std::printf("%-9s generated in %.1f s\n", name, clock.elapsed() / 1000.0);
     return database;
 }

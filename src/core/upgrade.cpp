@@ -341,11 +341,13 @@ private:
         const auto index = [this](const char *name, const QString &table, const QString &terms) {
             m_c.execUnprepared(schema::CreateIndexSql(QString::fromLatin1(name), table, terms));
         };
-        // Indexes of expressions that the look-ups no longer use; those on the folding function made
-        // the file one that other SQLite tools could not check.
+        // Indexes that the look-ups no longer use: those of expressions (the ones on the folding
+        // function made the file one that other SQLite tools could not check) and the journal's
+        // plain date and staff indexes, which wider ones replace.
         for (const char *retired : {"players_number_value", "players_last_name_search", "players_first_name_search",
                                     "players_nickname_search", "players_number_search", "players_last_name_lower",
-                                    "players_first_name_lower", "players_nickname_lower", "players_number_lower"})
+                                    "players_first_name_lower", "players_nickname_lower", "players_number_lower",
+                                    "transactions_date", "transactions_staff_moment"})
             m_c.execUnprepared(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::Identifier(QString::fromLatin1(retired))));
         const QString players = QStringLiteral("players");
         for (const QString &searched : db::FoldedSearchColumns(players)) {
@@ -357,9 +359,11 @@ private:
         index("transactions_player_id", QStringLiteral("transactions"), QStringLiteral("player_id"));
         index("transactions_tournament_seats", QStringLiteral("transactions"),
               QStringLiteral("tournament_id, table_id, player_id"));
-        // The staff report's collection and the reports over a range of days.
-        index("transactions_staff_moment", QStringLiteral("transactions"), QStringLiteral("staff_id, date, time"));
-        index("transactions_date", QStringLiteral("transactions"), QStringLiteral("date"));
+        // The staff report's collection, and its last marker found in the index alone.
+        index("transactions_staff_rows", QStringLiteral("transactions"), QStringLiteral("staff_id, date, time, event_name"));
+        // The financial reports' sums over gaming days read this index alone, not the journal's rows.
+        index("transactions_day_totals", QStringLiteral("transactions"),
+              QStringLiteral("date, time, type, payment_type, amount, admin_fee, other_fee"));
         // The leaderboard's totals over a period: its rows' columns, so the journal itself is not read.
         index("transactions_points_period", QStringLiteral("transactions"),
               QStringLiteral("event_date, type, pointstype, player_id, points, id"));

@@ -51,9 +51,11 @@ struct DaySums {
 
 db::Condition GamingDays(QDate first, QDate last)
 {
+    // The plain range of dates first lets SQLite read one stretch of the date index; the rest
+    // trims its two ends to the gaming days' hours.
     const QTime six(6, 0);
-    return {QStringLiteral("((date >= ? AND date <= ? AND time >= ?) OR (date >= ? AND date <= ? AND time < ?))"),
-            {first, last, six, first.addDays(1), last.addDays(1), six}};
+    return {QStringLiteral("date >= ? AND date <= ? AND ((date <= ? AND time >= ?) OR (date >= ? AND time < ?))"),
+            {first, last.addDays(1), last, six, first.addDays(1), six}};
 }
 
 QString GamingDayOf(const db::Dialect &dialect)
@@ -62,6 +64,31 @@ QString GamingDayOf(const db::Dialect &dialect)
     if (dialect.engine() == db::Engine::SQLite)
         return QStringLiteral("(CASE WHEN time < '06:00:00' THEN date(date, '-1 day') ELSE date END)");
     return QStringLiteral("(CASE WHEN time < TIME '06:00' THEN date - 1 ELSE date END)");
+}
+
+db::Condition DailySummarySums(const db::Dialect &dialect, QDate from, QDate to)
+{
+    const db::Condition rows = gamingDayRows(dialect, from, to,
+                                             {QStringLiteral("type IN (?, ?, ?, ?, ?)"),
+                                              {journal::Receipt().stored, journal::PlayerRebuy().stored,
+                                               journal::PlayerAddon().stored, journal::Prize().stored,
+                                               journal::Receipt().cancelled}});
+    return {QStringLiteral("SELECT gd, type, CAST(COALESCE(SUM(amount), 0) AS BIGINT) AS amount, "
+                           "CAST(COALESCE(SUM(admin_fee), 0) AS BIGINT) AS admin_fee, "
+                           "CAST(COALESCE(SUM(other_fee), 0) AS BIGINT) AS other_fee "
+                           "FROM (%1) j GROUP BY gd, type")
+                .arg(rows.sql),
+            rows.params};
+}
+
+db::Condition ReceiptSums(const db::Dialect &dialect, QDate from, QDate to)
+{
+    const db::Condition rows =
+        gamingDayRows(dialect, from, to, {QStringLiteral("type = ?"), {journal::Receipt().stored}});
+    return {QStringLiteral("SELECT gd, payment_type, CAST(COALESCE(SUM(amount), 0) AS BIGINT) AS amount "
+                           "FROM (%1) j GROUP BY gd, payment_type")
+                .arg(rows.sql),
+            rows.params};
 }
 
 void WriteDailySummary(Workbook &book, db::Connection &c, QDate from, QDate to)
@@ -73,16 +100,8 @@ void WriteDailySummary(Workbook &book, db::Connection &c, QDate from, QDate to)
                          6);
     const QStringList takings{journal::Receipt().stored, journal::PlayerRebuy().stored, journal::PlayerAddon().stored};
     const QString prize = journal::Prize().stored;
-    const QString cancelled = journal::Receipt().cancelled;
-    const db::Condition rows = gamingDayRows(c.dialect(), from, to,
-                                             {QStringLiteral("type IN (?, ?, ?, ?, ?)"),
-                                              {takings[0], takings[1], takings[2], prize, cancelled}});
-    db::Query q = c.select(QStringLiteral("SELECT gd, type, CAST(COALESCE(SUM(amount), 0) AS BIGINT) AS amount, "
-                                          "CAST(COALESCE(SUM(admin_fee), 0) AS BIGINT) AS admin_fee, "
-                                          "CAST(COALESCE(SUM(other_fee), 0) AS BIGINT) AS other_fee "
-                                          "FROM (%1) j GROUP BY gd, type")
-                               .arg(rows.sql),
-                           rows.params);
+    const db::Condition statement = DailySummarySums(c.dialect(), from, to);
+    db::Query q = c.select(statement.sql, statement.params);
     QHash<QDate, DaySums> sums;
     while (q.next()) {
         DaySums &day = sums[q.date(QStringLiteral("gd"))];
@@ -112,45 +131,38 @@ void WriteDailySummary(Workbook &book, db::Connection &c, QDate from, QDate to)
     book.autoFitColumns(1, 6);
 }
 
-QList<PaymentType> ReceiptPaymentTypes(db::Connection &c, QDate from, QDate to)
-{
-    const db::Condition days = GamingDays(from, to);
-    db::Query q = c.select(QStringLiteral("SELECT DISTINCT payment_type FROM transactions WHERE type = ? AND %1")
-                               .arg(days.sql),
-                           QVariantList{journal::Receipt().stored} + days.params);
-    QList<PaymentType> types;
-    while (q.next())
-        types.append({q.text(QStringLiteral("payment_type")), q.isNull(QStringLiteral("payment_type"))});
-    std::sort(types.begin(), types.end(), [](const PaymentType &a, const PaymentType &b) {
-        return std::pair(a.heading(), !a.isNull) < std::pair(b.heading(), !b.isNull);
-    });
-    return types;
-}
-
 void WriteReceipts(Workbook &book, db::Connection &c, QDate from, QDate to)
 {
     to = std::max(from, to);
-    const QList<PaymentType> types = ReceiptPaymentTypes(c, from, to);
+    // The sums name the payment types too: one reading of the journal gives the columns and their cells.
+    struct TypeSum {
+        QDate day;
+        PaymentType type;
+        Currency amount;
+    };
+    QList<TypeSum> read;
+    QList<PaymentType> types;
+    const db::Condition statement = ReceiptSums(c.dialect(), from, to);
+    db::Query q = c.select(statement.sql, statement.params);
+    while (q.next()) {
+        const PaymentType type{q.text(QStringLiteral("payment_type")), q.isNull(QStringLiteral("payment_type"))};
+        if (!types.contains(type))
+            types.append(type);
+        read.append({q.date(QStringLiteral("gd")), type, q.money(QStringLiteral("amount"))});
+    }
+    std::sort(types.begin(), types.end(), [](const PaymentType &a, const PaymentType &b) {
+        return std::pair(a.heading(), !a.isNull) < std::pair(b.heading(), !b.isNull);
+    });
     QStringList headers{QStringLiteral("Date")};
     for (const PaymentType &type : types)
         headers << type.heading();
     const int lastColumn = int(headers.size());
     WriteTitleAndHeaders(book, QStringLiteral("Receipts Report"), headers, lastColumn);
 
-    const db::Condition rows =
-        gamingDayRows(c.dialect(), from, to, {QStringLiteral("type = ?"), {journal::Receipt().stored}});
-    db::Query q = c.select(QStringLiteral("SELECT gd, payment_type, CAST(COALESCE(SUM(amount), 0) AS BIGINT) AS amount "
-                                          "FROM (%1) j GROUP BY gd, payment_type")
-                               .arg(rows.sql),
-                           rows.params);
     // The sums by day and by the type's column.
     QHash<QDate, QMap<int, Currency>> sums;
-    while (q.next()) {
-        const PaymentType type{q.text(QStringLiteral("payment_type")), q.isNull(QStringLiteral("payment_type"))};
-        const qsizetype column = types.indexOf(type);
-        if (column >= 0)
-            sums[q.date(QStringLiteral("gd"))][int(column) + 2] += q.money(QStringLiteral("amount"));
-    }
+    for (const TypeSum &sum : read)
+        sums[sum.day][int(types.indexOf(sum.type)) + 2] += sum.amount;
 
     const int last = writeDays(book, from, to, [&](int row, QDate day) {
         const QMap<int, Currency> daySums = sums.value(day);

@@ -31,5 +31,8 @@ db::Condition GamingDays(QDate first, QDate last);
 // for rows that GamingDays chose it names the day whose db::GamingDay condition the row meets.
 QString GamingDayOf(const db::Dialect &dialect);
 
-// The payment types of the receipts of the gaming days from to to, ordered by their headings.
-QList<PaymentType> ReceiptPaymentTypes(db::Connection &connection, QDate from, QDate to);
+// The statements of the Daily Summary's sums (gd, type, amount, admin_fee, other_fee) and of the
+// Receipts Report's (gd, payment_type, amount) over the gaming days from to to.
+db::Condition DailySummarySums(const db::Dialect &dialect, QDate from, QDate to);
+db::Condition ReceiptSums(const db::Dialect &dialect, QDate from, QDate to);
+

@@ -151,9 +151,11 @@ void AddPaymentTypeAmount(QList<ActivityTotal> &paymentTypes, const QString &pay
 {
     if (paymentType.isEmpty())
         return;
-    const QString key = paymentType.trimmed().toUpper();
-    auto found = std::find_if(paymentTypes.begin(), paymentTypes.end(),
-                              [&key](const ActivityTotal &total) { return total.name.trimmed().toUpper() == key; });
+    // Compared in place: this runs for every receipt of a collection of many thousand rows.
+    const QStringView key = QStringView(paymentType).trimmed();
+    auto found = std::find_if(paymentTypes.begin(), paymentTypes.end(), [key](const ActivityTotal &total) {
+        return QStringView(total.name).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+    });
     if (found == paymentTypes.end()) {
         paymentTypes.append({paymentType, 0, Currency()});
         found = paymentTypes.end() - 1;

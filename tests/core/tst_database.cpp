@@ -266,27 +266,10 @@ void TestDatabaseLayer::searchesUseTheirIndexes()
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    const bool lite = c.engine() == db::Engine::SQLite;
-    if (!lite)
+    if (c.engine() == db::Engine::PostgreSQL)
         c.execUnprepared(QStringLiteral("SET enable_seqscan = off"));  // a table this small would be read whole
-    // PostgreSQL cannot prepare an EXPLAIN: the test's fixed texts stand in the statement there.
-    const auto plan = [&](QString where, const QVariantList &values) {
-        QSqlQuery rows(c.database());
-        if (lite) {
-            rows.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM players WHERE ") + where);
-            for (const QVariant &value : values)
-                rows.addBindValue(value);
-            rows.exec();
-        } else {
-            for (const QVariant &value : values)
-                where.replace(where.indexOf(u'?'), 1, u'\'' + value.toString() + u'\'');
-            rows.exec(QStringLiteral("EXPLAIN SELECT id FROM players WHERE ") + where);
-        }
-        QStringList lines;
-        while (rows.next())
-            for (int column = 0; column < rows.record().count(); ++column)
-                lines << rows.value(column).toString();
-        return lines.join(u'\n');
+    const auto plan = [&](const QString &where, const QVariantList &values) {
+        return testsupport::QueryPlan(c, QStringLiteral("SELECT id FROM players WHERE ") + where, values);
     };
     const db::Condition prefix = c.dialect().likeFolded(QStringLiteral("last_name_folded"), QStringLiteral("Öz%"));
     QVERIFY2(plan(prefix.sql, prefix.params).contains(QStringLiteral("players_last_name_folded")),

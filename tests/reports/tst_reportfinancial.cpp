@@ -60,6 +60,7 @@ private Q_SLOTS:
     void bankingWithoutPeriodsInTheRange();
     void emptyJournal();
     void toBeforeFromCoversFromAlone();
+    void sumsReadTheDayTotalsIndex();
 
 private:
     fReportFinancial &screen() { return m_fixture.open<fReportFinancial>("fReportFinancial"); }
@@ -286,6 +287,22 @@ void TestReportFinancial::toBeforeFromCoversFromAlone()
     QCOMPARE(sheet.cell("A4").number, serial(day(14)));
     QCOMPARE(sheet.cell("B4").number, 5.0);
     QCOMPARE(sheet.cell("B5").text, QStringLiteral("SUM(B4:B4)"));
+}
+
+// A year's sums read the journal's day totals index alone on SQLite, and can read it on
+// PostgreSQL, rather than every row of the journal.
+void TestReportFinancial::sumsReadTheDayTotalsIndex()
+{
+    db::Connection c = m_fixture.database->connect();
+    const bool lite = c.engine() == db::Engine::SQLite;
+    if (!lite)
+        c.execUnprepared(QStringLiteral("SET enable_seqscan = off"));  // a table this small would be read whole
+    for (const db::Condition &sums : {DailySummarySums(c.dialect(), day(1), day(31)), ReceiptSums(c.dialect(), day(1), day(31))}) {
+        const QString plan = testsupport::QueryPlan(c, sums.sql, sums.params);
+        QVERIFY2(plan.contains(lite ? QStringLiteral("COVERING INDEX transactions_day_totals") : QStringLiteral("transactions_day_totals")),
+                 qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("MULTI-INDEX")), qPrintable(plan));
+    }
 }
 
 QTEST_MAIN(TestReportFinancial)

@@ -6,12 +6,34 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace testsupport {
 
 namespace {
 QAtomicInt databaseCounter;
+}
+
+QString QueryPlan(db::Connection &connection, QString select, const QVariantList &values)
+{
+    QSqlQuery rows(connection.database());
+    if (connection.engine() == db::Engine::SQLite) {
+        rows.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + select);
+        for (const QVariant &value : values)
+            rows.addBindValue(value);
+        rows.exec();
+    } else {
+        for (const QVariant &value : values)
+            select.replace(select.indexOf(u'?'), 1, u'\'' + value.toString() + u'\'');
+        rows.exec(QStringLiteral("EXPLAIN ") + select);
+    }
+    QStringList lines;
+    while (rows.next())
+        for (int column = 0; column < rows.record().count(); ++column)
+            lines << rows.value(column).toString();
+    return lines.join(u'\n');
 }
 
 std::optional<mMain::ConnectionSettings> PostgresServer()

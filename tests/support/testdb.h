@@ -96,6 +96,10 @@ void UpgradeToFullSchema(const TestDatabase &database);
 // KIVOR_TEST_PG describes a server. The name is the engine's, for the figures printed.
 void OnEachEngine(const std::function<void(const char *name, const TestDatabase &database)> &run);
 
+// The engine's plan of a SELECT, its lines joined, for tests that a statement reads an index.
+// PostgreSQL cannot prepare an EXPLAIN: there the values stand quoted in the statement's text.
+QString QueryPlan(db::Connection &connection, QString select, const QVariantList &values);
+
 // The PostgreSQL server of KIVOR_TEST_PG, or none.
 std::optional<mMain::ConnectionSettings> PostgresServer();
 
