@@ -1,8 +1,8 @@
 // The buy-in sale from Pay to commit (printing excluded: the desk's checks, then the sale's write
 // session) in a tournament of 600 tables of 10 seats, beside a bare write session (the lock, a
-// receipt number and the commit) timed in the same run: one workstation alone, and six selling at
-// once as processes of their own. On SQLite and, when KIVOR_TEST_PG describes a server, on
-// PostgreSQL.
+// receipt number and the commit) timed in the same run: one workstation alone, then six and then
+// twenty-four selling at once as processes of their own, the same number of sales in all. On SQLite
+// and, when KIVOR_TEST_PG describes a server, on PostgreSQL.
 //
 //     build/bench/bench_buyin [sales]
 
@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <iterator>
 
 using namespace testsupport;
 using namespace buyin_test;
@@ -24,7 +25,8 @@ namespace {
 
 constexpr int Tables = 600;
 constexpr int Seats = 10;
-constexpr int Workstations = 6;
+// The workstations of the runs at once; together each run sells sales x the first of them.
+constexpr int Workstations[] = {6, 24};
 
 // What the desk runs from Pay to the commit.
 bool PayAndCommit(const BuyInSale &sale)
@@ -71,23 +73,48 @@ const bool workstationTask = AddWorkerTask(QStringLiteral("bench-buyins"), SellA
 
 qint64 Setup(db::Connection &c, int players)
 {
-    db::Transaction transaction(c);
     NewTournament t;
     t.name = QStringLiteral("Bench Main Event");
     t.seatsPerTable = Seats;
     t.tables.clear();
     for (int n = 1; n <= Tables; ++n)
         t.tables << QString::number(n);
+    // Its tables go in through write sessions of their own, so before the players' transaction.
     const qint64 id = AddTournament(c, t);
+    db::Transaction transaction(c);
     for (int n = 0; n < players; ++n)
         AddPlayer(c, QString::number(n + 1), QStringLiteral("Bench"), QString::number(n + 1));
     transaction.commit();
     return id;
 }
 
+struct AtOnce {
+    qint64 slowest = 0;  // ms of the workstation that took longest
+    int sold = 0;
+    int questions = 0;
+};
+
+// The workstations sell together to players from the first one given, inAll in all.
+AtOnce SellAtOnce(const TestDatabase &database, qint64 tournament, qint64 firstPlayer, int workstations, int inAll)
+{
+    const int each = inAll / workstations;
+    QList<QStringList> arguments;
+    for (int w = 0; w < workstations; ++w)
+        arguments << WorkerArguments(database.settings(), {QStringLiteral("bench-buyins"), QString::number(tournament),
+                                                           QString::number(firstPlayer + w * each), QString::number(each)});
+    AtOnce run;
+    for (const WorkerRun &worker : RunWorkers(arguments, 900)) {
+        run.slowest = qMax<qint64>(run.slowest, worker.output.section(QLatin1String("ms="), 1).section(u' ', 0, 0).toLongLong());
+        run.sold += worker.output.section(QLatin1String("sold="), 1).section(u' ', 0, 0).toInt();
+        run.questions += worker.output.section(QLatin1String("questions="), 1).section(u' ', 0, 0).trimmed().toInt();
+    }
+    return run;
+}
+
 void Benchmark(db::Engine engine, int sales)
 {
-    const int players = sales * (2 + Workstations) + 10;
+    const int inAll = sales * Workstations[0];
+    const int players = sales * 2 + inAll * static_cast<int>(std::size(Workstations)) + 10;
     if (players > Tables * Seats)
         throw std::runtime_error("too many sales for the tournament's seats");
     TestDatabase database(engine, true);
@@ -121,16 +148,10 @@ void Benchmark(db::Engine engine, int sales)
         timed += batch;
     }
 
-    QList<QStringList> arguments;
-    for (int w = 0; w < Workstations; ++w)
-        arguments << WorkerArguments(database.settings(), {QStringLiteral("bench-buyins"), QString::number(tournament),
-                                                           QString::number(next + w * sales), QString::number(sales)});
-    qint64 slowest = 0;
-    int sold = 0, questions = 0;
-    for (const WorkerRun &run : RunWorkers(arguments, 900)) {
-        slowest = qMax<qint64>(slowest, run.output.section(QLatin1String("ms="), 1).section(u' ', 0, 0).toLongLong());
-        sold += run.output.section(QLatin1String("sold="), 1).section(u' ', 0, 0).toInt();
-        questions += run.output.section(QLatin1String("questions="), 1).section(u' ', 0, 0).trimmed().toInt();
+    QList<AtOnce> runs;
+    for (const int workstations : Workstations) {
+        runs << SellAtOnce(database, tournament, next, workstations, inAll);
+        next += inAll;
     }
 
     // The receipt numbers of the sales (the bare sessions took numbers too, with no row).
@@ -146,9 +167,11 @@ void Benchmark(db::Engine engine, int sales)
                 bare, sale / qMax(0.001, bare), refused);
     std::printf("  statements sent:          %.1f a sale, %.1f a bare write session\n",
                 static_cast<double>(saleStatements) / timed, static_cast<double>(bareStatements) / timed);
-    std::printf("  %d workstations at once:  %.2f ms a sale in all (%d of %d sold, %d questions, receipts %s)\n",
-                Workstations, static_cast<double>(slowest) / qMax(1, sold), sold, Workstations * sales, questions,
-                unique && counted ? "unique and gapless" : "NOT GAPLESS");
+    for (qsizetype r = 0; r < runs.size(); ++r)
+        std::printf("  %2d workstations at once: %.0f sales a second in all (%d of %d sold, %d questions)\n",
+                    Workstations[r], 1000.0 * runs[r].sold / qMax<qint64>(1, runs[r].slowest), runs[r].sold, inAll,
+                    runs[r].questions);
+    std::printf("  receipts %s\n", unique && counted ? "unique and gapless" : "NOT GAPLESS");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -20,18 +21,22 @@ Refusal<BuyInRefusal> refusal(BuyInRefusal reason, const QString &line)
     return {reason, {line}};
 }
 
-// "TABLE: " name "    SEAT: " seat of the player's first buy-in matching the condition.
-std::optional<QString> firstEntry(db::Connection &connection, const QString &eventColumn, qint64 eventId,
-                                  qint64 playerId)
+// "TABLE: " name "    SEAT: " seat of a buy-in row.
+QString seatOfEntry(const db::Query &q)
 {
-    db::Query q = connection.select(QStringLiteral("SELECT table_name, seat FROM transactions "
-                                                   "WHERE player_id = ? AND type = ? AND %1 = ? ORDER BY id LIMIT 1")
-                                        .arg(db::Identifier(eventColumn)),
-                                    {playerId, journal::Receipt().stored, eventId});
-    if (!q.next())
-        return std::nullopt;
     return QStringLiteral("TABLE: ") + q.text(QStringLiteral("table_name")) + QStringLiteral("    SEAT: ") +
            QString::number(q.integer(QStringLiteral("seat")));
+}
+
+// The player's first buy-in at the single table.
+std::optional<QString> firstSingleTableEntry(db::Connection &connection, qint64 tableId, qint64 playerId)
+{
+    db::Query q = connection.select(QStringLiteral("SELECT table_name, seat FROM transactions "
+                                                   "WHERE player_id = ? AND type = ? AND table_id = ? ORDER BY id LIMIT 1"),
+                                    {playerId, journal::Receipt().stored, tableId});
+    if (!q.next())
+        return std::nullopt;
+    return seatOfEntry(q);
 }
 
 bool enteredSingleTableToday(db::Connection &connection, qint64 playerId)
@@ -43,29 +48,40 @@ bool enteredSingleTableToday(db::Connection &connection, qint64 playerId)
         .isValid();
 }
 
-QStringList flightFindings(db::Connection &connection, qint64 tournamentId, qint64 playerId)
+// The findings of a tournament sale in one read of the player's buy-ins in the tournament and in
+// the tournaments of its flight: the first buy-in in the tournament, then the first in each
+// tournament of the flight (the tournament itself among them) in the order of their ids.
+QStringList tournamentFindings(db::Connection &connection, qint64 tournamentId, qint64 playerId)
 {
-    QStringList findings;
-    const qint64 flight =
-        connection.scalar(QStringLiteral("SELECT flight_id FROM tournament WHERE id = ?"), {tournamentId}).toLongLong();
-    if (flight == 0)
-        return findings;
-    QList<QPair<qint64, QString>> linked;
-    db::Query q = connection.select(QStringLiteral("SELECT id, event_name FROM tournament WHERE flight_id = ? ORDER BY id"),
-                                    {flight});
-    while (q.next())
-        linked.append({q.integer(QStringLiteral("id")), q.text(QStringLiteral("event_name"))});
-    for (const auto &[id, name] : linked) {
-        if (const auto entry = firstEntry(connection, QStringLiteral("tournament_id"), id, playerId))
-            findings << alreadySeated + u'\n' + name + u'\n' + *entry;
+    db::Query q = connection.select(
+        QStringLiteral("WITH flight AS (SELECT flight_id FROM tournament WHERE id = ? AND flight_id <> 0) "
+                       "SELECT j.tournament_id, t.event_name, j.table_name, j.seat, "
+                       "CASE WHEN t.flight_id IN (SELECT flight_id FROM flight) THEN 1 ELSE 0 END AS linked "
+                       "FROM transactions j LEFT JOIN tournament t ON t.id = j.tournament_id "
+                       "WHERE j.player_id = ? AND j.type = ? "
+                       "AND (j.tournament_id = ? OR t.flight_id IN (SELECT flight_id FROM flight)) ORDER BY j.id"),
+        {tournamentId, playerId, journal::Receipt().stored, tournamentId});
+    std::optional<QString> sameEvent;
+    std::map<qint64, QString> linked;  // the first buy-in of each tournament of the flight
+    while (q.next()) {
+        const qint64 event = q.integer(QStringLiteral("tournament_id"));
+        if (event == tournamentId && !sameEvent)
+            sameEvent = alreadySeated + u'\n' + seatOfEntry(q);
+        if (q.integer(QStringLiteral("linked")) == 1 && !linked.contains(event))
+            linked[event] = alreadySeated + u'\n' + q.text(QStringLiteral("event_name")) + u'\n' + seatOfEntry(q);
     }
+    QStringList findings;
+    if (sameEvent)
+        findings << *sameEvent;
+    for (const auto &[event, finding] : linked)
+        findings << finding;
     return findings;
 }
 
 // The table of an automatic tournament choice: one of the tables with room that have the fewest
 // used seats, each equally likely in the order of their ids; none when no table has room. The
-// counts and the chosen row come through the tables' tournament index, never the wide rows.
-std::optional<qint64> pickTable(db::Connection &connection, qint64 tournamentId)
+// counts go through the tables' tournament index; only the chosen row is read whole.
+std::optional<TableRow> pickTable(db::Connection &connection, qint64 tournamentId)
 {
     const db::Condition withRoom{QStringLiteral("tournament_id = ? AND COALESCE(no_seats_used, 0) < no_of_players"),
                                  {tournamentId}};
@@ -79,13 +95,13 @@ std::optional<qint64> pickTable(db::Connection &connection, qint64 tournamentId)
     const qint64 used = fewest.integer(QStringLiteral("used"));
     const qint64 candidates = fewest.integer(QStringLiteral("tables"));
     const auto pick = qMin(static_cast<qint64>(mMain::Random().generateDouble() * candidates), candidates - 1);
-    const QVariant id = connection.scalar(
-        QStringLiteral("SELECT id FROM tables WHERE %1 AND COALESCE(no_seats_used, 0) = ? ORDER BY id LIMIT 1 OFFSET ?")
+    db::Query chosen = connection.select(
+        QStringLiteral("SELECT * FROM tables WHERE %1 AND COALESCE(no_seats_used, 0) = ? ORDER BY id LIMIT 1 OFFSET ?")
             .arg(withRoom.sql),
         withRoom.params + QVariantList{used, pick});
-    if (!id.isValid())
+    if (!chosen.next())
         return std::nullopt;
-    return id.toLongLong();
+    return TableFrom(chosen);
 }
 
 // One sale inside its write session.
@@ -98,6 +114,7 @@ public:
 
     Step run()
     {
+        readRows();
         for (auto check : {&BuyInWriter::checkEvent, &BuyInWriter::checkPlayer, &BuyInWriter::checkEntries,
                            &BuyInWriter::checkQualifier, &BuyInWriter::chooseSeat}) {
             if (std::optional<Refusal<BuyInRefusal>> refused = (this->*check)())
@@ -109,16 +126,38 @@ public:
 private:
     using Check = std::optional<Refusal<BuyInRefusal>>;
 
+    // The event's row with the player's points balance and whether the qualifier is used, in one
+    // read; a player or qualifier no longer there reads Null.
+    void readRows()
+    {
+        const QString event = m_sale.isSingleTableSale() ? QStringLiteral("tables") : QStringLiteral("tournament");
+        db::Query q = m_c.select(QStringLiteral("SELECT %1.*, "
+                                                "(SELECT COALESCE(fpp_points, 0) FROM players WHERE id = ?) AS sale_fpp_points, "
+                                                "(SELECT CASE WHEN used THEN 1 ELSE 0 END FROM qualifiers WHERE id = ?) "
+                                                "AS sale_qualifier_used FROM %1 WHERE id = ?")
+                                     .arg(db::Identifier(event)),
+                                 {m_sale.playerId, m_sale.qualifierId,
+                                  m_sale.isSingleTableSale() ? m_sale.singleTableId : m_sale.tournamentId});
+        if (!q.next())
+            return;
+        if (m_sale.isSingleTableSale())
+            m_table = TableFrom(q);
+        else
+            m_tournament = TournamentFrom(q);
+        if (!q.isNull(QStringLiteral("sale_fpp_points")))
+            m_fppBalance = q.integer(QStringLiteral("sale_fpp_points"));
+        m_qualifierFree = !q.isNull(QStringLiteral("sale_qualifier_used")) &&
+                          q.integer(QStringLiteral("sale_qualifier_used")) == 0;
+    }
+
     Check checkEvent()
     {
         if (m_sale.isSingleTableSale()) {
-            m_table = ReadTable(m_c, m_sale.singleTableId);
             if (!m_table || !m_table->single || m_table->singleStart)
                 return refusal(BuyInRefusal::EventClosed, QStringLiteral("This game has been closed."));
             m_duplicatesAllowed = m_table->singleDuplicate;
             return {};
         }
-        m_tournament = ReadTournament(m_c, m_sale.tournamentId);
         if (!m_tournament || m_tournament->closed)
             return refusal(BuyInRefusal::EventClosed, QStringLiteral("This tournament has been closed."));
         m_duplicatesAllowed = m_tournament->duplicate;
@@ -127,11 +166,9 @@ private:
 
     Check checkPlayer()
     {
-        db::Query q = m_c.select(QStringLiteral("SELECT fpp_points FROM players WHERE id = ?"), {m_sale.playerId});
-        if (!q.next())
+        if (!m_fppBalance)
             return refusal(BuyInRefusal::PlayerGone, QStringLiteral("This player is no longer in the register."));
-        if (m_sale.payWithPoints &&
-            (m_sale.fppValue <= Currency() || q.integer(QStringLiteral("fpp_points")) < -ComputeFpp(m_sale).points))
+        if (m_sale.payWithPoints && (m_sale.fppValue <= Currency() || *m_fppBalance < -ComputeFpp(m_sale).points))
             return refusal(BuyInRefusal::PointsShort,
                            QStringLiteral("The player does not have enough Frequent Player Points for this entry."));
         return {};
@@ -151,25 +188,25 @@ private:
 
     Check checkQualifier()
     {
-        if (m_sale.qualifierId <= 0)
-            return {};
-        db::Query q = m_c.select(QStringLiteral("SELECT used FROM qualifiers WHERE id = ?"), {m_sale.qualifierId});
-        if (!q.next() || q.boolean(QStringLiteral("used")))
+        if (m_sale.qualifierId > 0 && !m_qualifierFree)
             return refusal(BuyInRefusal::QualifierUsed, QStringLiteral("This qualifier has already been used."));
         return {};
     }
 
     Check chooseSeat()
     {
-        if (!m_sale.isSingleTableSale())
-            ResyncSeatsUsed(m_session, m_sale.tournamentId, m_tournament->seatsPerTable);
         if (m_sale.chosenTableId > 0)
             return checkChosenSeat();
         if (!m_sale.isSingleTableSale()) {
-            const std::optional<qint64> table = pickTable(m_c, m_sale.tournamentId);
-            if (!table)
+            m_table = pickTable(m_c, m_sale.tournamentId);
+            // The seat writers keep the counts; a count that says no room, or that the chosen
+            // table's seats contradict, is recounted before the choice is trusted.
+            if (!m_table || !countsAgree(*m_table)) {
+                ResyncSeatsUsed(m_session, m_sale.tournamentId, m_tournament->seatsPerTable);
+                m_table = pickTable(m_c, m_sale.tournamentId);
+            }
+            if (!m_table)
                 return refusal(BuyInRefusal::LastSeatSold, QStringLiteral("Last seat has just been sold!"));
-            m_table = ReadTable(m_c, *table);
         } else if (m_table->isFull() || !m_table->hasRoom()) {
             return refusal(BuyInRefusal::LastSeatSold, QStringLiteral("Last seat has just been sold!"));
         }
@@ -177,6 +214,12 @@ private:
         if (m_seat == 0)
             return refusal(BuyInRefusal::NoSeat, QStringLiteral("Could not allocate a seat! Please try again."));
         return {};
+    }
+
+    // A tournament table's stored count is the one its seats give.
+    bool countsAgree(const TableRow &table) const
+    {
+        return table.seatsUsed() == CountUsedSeats(table, m_tournament->seatsPerTable);
     }
 
     // A picked seat must still be vacant by the full rule and one of its table's seats.
@@ -189,6 +232,8 @@ private:
                             m_seat <= qMin(m_table->noOfPlayers, MaxSeats) && m_table->seat(m_seat).isVacant();
         if (!vacant)
             return refusal(BuyInRefusal::SeatTaken, QStringLiteral("Seat has just been sold! Please try again."));
+        if (!m_sale.isSingleTableSale() && !countsAgree(*m_table))
+            ResyncSeatsUsed(m_session, m_sale.tournamentId, m_tournament->seatsPerTable);
         return {};
     }
 
@@ -246,6 +291,8 @@ private:
     const BuyInSale &m_sale;
     std::optional<TournamentRecord> m_tournament;
     std::optional<TableRow> m_table;
+    std::optional<qint64> m_fppBalance;  // none: the player is gone
+    bool m_qualifierFree = false;
     bool m_duplicatesAllowed = false;
     int m_seat = 0;
 };
@@ -266,10 +313,10 @@ public:
         if (!TakeSeat(m_session, m_table.id, m_booking.seat,
                       {m_sale.playerId, m_sale.playerName, sold.receiptNo, m_sale.playerNumber}))
             return EntryRefusal::SeatTaken;
-        if (!updatePlayer())
+        const std::optional<qint64> balance = updatePlayer();
+        if (!balance)
             return EntryRefusal::PlayerGone;
-        sold.fppBalance = m_c.scalar(QStringLiteral("SELECT fpp_points FROM players WHERE id = ?"), {m_sale.playerId})
-                              .toLongLong();
+        sold.fppBalance = *balance;
         if (m_t)
             m_c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ?, "
                                     "no_of_entries = COALESCE(no_of_entries, 0) + 1 WHERE id = ?"),
@@ -284,22 +331,26 @@ public:
 
 private:
     // Sums add to what is stored, so an empty sum stays empty; the points balance starts from 0.
-    bool updatePlayer()
+    // Answers the balance after the sale, none when the player is gone.
+    std::optional<qint64> updatePlayer()
     {
         const QVariant amount = QVariant::fromValue(m_sale.saleAmount());
         const QVariant cost = QVariant::fromValue(m_sale.entryCost);
         const QDate today = Now().date();
-        if (!m_t)
-            return m_c.exec(QStringLiteral("UPDATE players SET last_single_play_date = ?, last_single_id = ?, "
-                                           "last_single_buyin = ?, total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
-                                           "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
-                            {today, m_table.id, cost, amount, m_fpp.points, m_sale.playerId}) == 1;
-        return m_c.exec(QStringLiteral("UPDATE players SET last_tournament_play_date = ?, last_tournament_id = ?, "
-                                       "last_tournament_buyin = ?, points = COALESCE(points, 0) + ?, "
-                                       "total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
-                                       "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ?"),
-                        {today, m_t->id, cost, static_cast<double>(m_t->points), amount, m_fpp.points,
-                         m_sale.playerId}) == 1;
+        const QVariant balance =
+            m_t ? m_c.scalar(QStringLiteral("UPDATE players SET last_tournament_play_date = ?, last_tournament_id = ?, "
+                                            "last_tournament_buyin = ?, points = COALESCE(points, 0) + ?, "
+                                            "total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
+                                            "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ? RETURNING fpp_points"),
+                             {today, m_t->id, cost, static_cast<double>(m_t->points), amount, m_fpp.points,
+                              m_sale.playerId})
+                : m_c.scalar(QStringLiteral("UPDATE players SET last_single_play_date = ?, last_single_id = ?, "
+                                            "last_single_buyin = ?, total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
+                                            "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ? RETURNING fpp_points"),
+                             {today, m_table.id, cost, amount, m_fpp.points, m_sale.playerId});
+        if (!balance.isValid())
+            return std::nullopt;
+        return balance.toLongLong();
     }
 
     JournalEntry entry(const SoldEntry &sold) const
@@ -392,14 +443,14 @@ QString CheckBuyInSeats(db::Connection &connection, const BuyInSale &sale)
         const std::optional<TableRow> table = ReadTable(connection, sale.singleTableId);
         return !table || table->isFull() ? noSeats : QString();
     }
-    const int seatsPerTable = static_cast<int>(
-        connection.scalar(QStringLiteral("SELECT seats_per_table FROM tournament WHERE id = ?"), {sale.tournamentId})
-            .toLongLong());
-    const TournamentRoom room = RoomInTournament(connection, sale.tournamentId, seatsPerTable);
+    const TournamentRoom room = RoomInTournament(connection, sale.tournamentId);
     if (room == TournamentRoom::NoTables)
         return QStringLiteral("No tables have been setup for this tournament");
     if (room == TournamentRoom::Room)
         return {};
+    const int seatsPerTable = static_cast<int>(
+        connection.scalar(QStringLiteral("SELECT seats_per_table FROM tournament WHERE id = ?"), {sale.tournamentId})
+            .toLongLong());
     const int reserved = CountTournamentSeats(connection, sale.tournamentId, seatsPerTable).reserved;
     if (reserved > 0)
         return noSeats + QStringLiteral("\n\nThere are ") + Currency::fromWhole(reserved).format(QStringLiteral("##,##0")) +
@@ -412,14 +463,12 @@ QStringList EntryFindings(db::Connection &connection, const BuyInSale &sale)
     QStringList findings;
     if (sale.skipsEntryChecks())
         return findings;
-    const bool single = sale.isSingleTableSale();
-    if (const auto entry = firstEntry(connection, single ? QStringLiteral("table_id") : QStringLiteral("tournament_id"),
-                                      single ? sale.singleTableId : sale.tournamentId, sale.playerId))
+    if (!sale.isSingleTableSale())
+        return tournamentFindings(connection, sale.tournamentId, sale.playerId);
+    if (const auto entry = firstSingleTableEntry(connection, sale.singleTableId, sale.playerId))
         findings << alreadySeated + u'\n' + *entry;
-    if (single && sale.stopSingleTableDuplicate && enteredSingleTableToday(connection, sale.playerId))
+    if (sale.stopSingleTableDuplicate && enteredSingleTableToday(connection, sale.playerId))
         findings << QStringLiteral("The player has already participated in a game today.");
-    if (!single)
-        findings << flightFindings(connection, sale.tournamentId, sale.playerId);
     return findings;
 }
 

@@ -110,9 +110,10 @@ using BuyInResult = WriteOutcome<SoldBuyIn, BuyInRefusal>;
 
 // Sells the entry. Checks the caller's access, then in one write session checks again what the
 // desk checked (event still open, qualifier unused, points still enough, and with duplicates off
-// the earlier entries), recounts the tournament's used seats, chooses the table and seat (or
-// re-checks the picked one), takes the receipt number and writes every row and the ledger
-// posting, and commits. Shows no message box but the lock's own.
+// the earlier entries), chooses the table and seat (or re-checks the picked one), takes the
+// receipt number and writes every row and the ledger posting, and commits. The seat writers keep
+// the tables' used-seat counts; the sale recounts them only when they say the tournament has no
+// room or the chosen table's count differs from its seats. Shows no message box but the lock's own.
 BuyInResult SellBuyIn(const BuyInSale &sale);
 
 struct TournamentRecord;

@@ -81,9 +81,7 @@ Step enterInSession(WriteSession &session, const ChipCountEntry &entry)
     JournalEntry e;
     e.type = &journal::ChipCount();
     e.receiptNo = slip.receiptNo;
-    e.event = {t->id, t->eventName, t->date, t->time,
-               c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {t->id}).toLongLong(), t->venue,
-               std::nullopt};
+    e.event = {t->id, t->eventName, t->date, t->time, t->venueId, t->venue, std::nullopt};
     e.seat = {table.id, table.name, slip.seatNo};
     e.player = {entry.playerId, entry.playerName, entry.playerNumber};
     e.staff = entry.actor;

@@ -51,11 +51,9 @@ int earlierSales(db::Connection &c, RebuyKind kind, qint64 tournamentId, qint64 
 }
 
 // The event block every rebuy and add-on row takes alike from its tournament.
-JournalEntry::Event eventOf(db::Connection &c, const TournamentRecord &t)
+JournalEntry::Event eventOf(const TournamentRecord &t)
 {
-    return {t.id, t.eventName, t.date, t.time,
-            c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {t.id}).toLongLong(), t.venue,
-            std::nullopt};
+    return {t.id, t.eventName, t.date, t.time, t.venueId, t.venue, std::nullopt};
 }
 
 void addToTotalCollected(WriteSession &session, qint64 tournamentId, Currency amount)
@@ -68,13 +66,12 @@ void addToTotalCollected(WriteSession &session, qint64 tournamentId, Currency am
 using RebuyStep = WriteStep<SoldRebuy, RebuyRefusal>;
 
 // The journal row of a player's rebuy or add-on, booked to the buy-in's table and seat.
-JournalEntry playerEntry(db::Connection &c, const TournamentRecord &t, const RebuySale &sale, const RebuySlip &slip,
-                         qint64 tableId)
+JournalEntry playerEntry(const TournamentRecord &t, const RebuySale &sale, const RebuySlip &slip, qint64 tableId)
 {
     JournalEntry e;
     e.type = &ColumnsOf(sale.kind).playerType;
     e.receiptNo = slip.receiptNo;
-    e.event = eventOf(c, t);
+    e.event = eventOf(t);
     e.seat = {tableId, slip.tableName, slip.seatNo};
     e.player = {sale.playerId, sale.playerName, sale.playerNumber};
     e.staff = sale.actor;
@@ -122,7 +119,7 @@ RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
     slip.seatNo = seat->seat;
     slip.playerName = sale.playerName;
     slip.playerNumber = sale.playerNumber;
-    InsertJournalEntry(session, playerEntry(c, *t, sale, slip, seat->tableId));
+    InsertJournalEntry(session, playerEntry(*t, sale, slip, seat->tableId));
     addToTotalCollected(session, t->id, slip.amount);
     AddToBanking(session, slip.amount);
     return sold;
@@ -131,14 +128,14 @@ RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
 using BulkStep = WriteStep<SoldBulk, BulkRefusal>;
 
 // One bulk row of a kind; the count stands where a player's row holds its table.
-JournalEntry bulkEntry(db::Connection &c, const TournamentRecord &t, RebuyKind kind, qint64 count, qint64 receiptNo,
+JournalEntry bulkEntry(const TournamentRecord &t, RebuyKind kind, qint64 count, qint64 receiptNo,
                        const BulkRebuySale &sale)
 {
     const KindTerms terms = termsOf(t, kind);
     JournalEntry e;
     e.type = &ColumnsOf(kind).bulkType;
     e.receiptNo = receiptNo;
-    e.event = eventOf(c, t);
+    e.event = eventOf(t);
     e.seat.tableId = count;
     e.staff = sale.actor;
     e.money = {terms.price * count, terms.adminFee * count, terms.otherFee * count};
@@ -168,7 +165,7 @@ BulkStep sellBulkInSession(WriteSession &session, const BulkRebuySale &sale)
         if (count <= 0)
             continue;
         slip.receiptNo = session.nextReceiptNumber();
-        InsertJournalEntry(session, bulkEntry(c, *t, kind, count, slip.receiptNo, sale));
+        InsertJournalEntry(session, bulkEntry(*t, kind, count, slip.receiptNo, sale));
     }
     addToTotalCollected(session, t->id, slip.rebuyAmount + slip.addonAmount);
     AddToBanking(session, slip.rebuyAmount + slip.addonAmount);

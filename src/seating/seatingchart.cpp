@@ -109,16 +109,19 @@ ChartRepairOutcome RepairChart(qint64 tournamentId, const ChartData &chart)
                 };
                 if (staleSeat(*table, seen.seat, playerHasEntry) != seen)
                     continue;
+                const db::Condition steps = SeatCountSteps(seen.seat, -1);
                 const int cleared = c.exec(
-                    QStringLiteral("UPDATE tables SET %1 = ?, %2 = ? WHERE id = ? AND %1 = ?")
-                        .arg(db::Identifier(seatcolumn::pid(seen.seat)), db::Identifier(seatcolumn::pname(seen.seat))),
-                    {0, QStringLiteral(""), seen.tableId, seen.playerId});
+                    QStringLiteral("UPDATE tables SET %1 = ?, %2 = ?, %3 WHERE id = ? AND %1 = ?")
+                        .arg(db::Identifier(seatcolumn::pid(seen.seat)), db::Identifier(seatcolumn::pname(seen.seat)),
+                             steps.sql),
+                    QVariantList{0, QStringLiteral("")} + steps.params + QVariantList{seen.tableId, seen.playerId});
                 if (cleared == 1)
                     repair.clearedSeats << seen;
             }
             for (const qint64 tableId : chart.oversizedTables)
                 c.exec(QStringLiteral("UPDATE tables SET no_of_players = ? WHERE id = ? AND no_of_players > ?"),
                        {MaxSeats, tableId, MaxSeats});
+            ResyncSeatsUsed(session, tournamentId, chart.seatsPerTable);
             return repair;
         },
         LockWait::TryOnce);

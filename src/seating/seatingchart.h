@@ -66,8 +66,9 @@ enum class ChartRepairRefusal {};
 using ChartRepairOutcome = WriteOutcome<ChartRepair, ChartRepairRefusal>;
 
 // Clears the player of every stale seat that is still stale in the write session (its player id
-// and name; the receipt and player numbers, the reservation and the counters stay), and brings a
-// no_of_players above 12 down to 12. Takes the write lock with one short try: when another
+// and name, stepping the table's counters down; the receipt and player numbers and the reservation
+// stay), brings a no_of_players above 12 down to 12 and recounts the tournament's no_seats_used.
+// Takes the write lock with one short try: when another
 // workstation holds it, answers NotLocked without a question, and the chart's next refresh tries
 // again.
 ChartRepairOutcome RepairChart(qint64 tournamentId, const ChartData &chart);

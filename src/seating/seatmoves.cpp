@@ -61,8 +61,8 @@ void moveEntry(WriteSession &session, qint64 receiptNumber, const TableRow &tabl
 }
 
 // Writes the holder's player, name and receipt (and player number, when given) into seat n while
-// it still holds the expected player and receipt, stepping no_seated by seatedStep. False when the
-// seat holds something else by now.
+// it still holds the expected player and receipt, stepping the table's counters by seatedStep.
+// False when the seat holds something else by now.
 bool writeSeat(WriteSession &session, qint64 tableId, int n, const SeatSlot &expected, const SeatSlot &holder,
                bool withPlayerNumber, int seatedStep)
 {
@@ -75,11 +75,12 @@ bool writeSeat(WriteSession &session, qint64 tableId, int n, const SeatSlot &exp
         assignments.sql += QStringLiteral(", %1 = ?").arg(db::Identifier(seatcolumn::pnumber(n)));
         assignments.params << holder.playerNumber;
     }
-    return c.exec(QStringLiteral("UPDATE tables SET %1, no_seated = no_seated + ? "
-                                 "WHERE id = ? AND COALESCE(%2, 0) = ? AND COALESCE(%3, 0) = ?")
-                      .arg(assignments.sql, db::Identifier(seatcolumn::pid(n)), db::Identifier(seatcolumn::txid(n))),
-                  assignments.params +
-                      QVariantList{seatedStep, tableId, expected.playerId, expected.receiptNumber}) == 1;
+    const db::Condition steps = SeatCountSteps(n, seatedStep);
+    return c.exec(QStringLiteral("UPDATE tables SET %1, %2 WHERE id = ? AND COALESCE(%3, 0) = ? AND COALESCE(%4, 0) = ?")
+                      .arg(assignments.sql, steps.sql, db::Identifier(seatcolumn::pid(n)),
+                           db::Identifier(seatcolumn::txid(n))),
+                  assignments.params + steps.params +
+                      QVariantList{tableId, expected.playerId, expected.receiptNumber}) == 1;
 }
 
 Step moveInSession(WriteSession &session, qint64 tournamentId, const ShownSeat &source, const ShownSeat &target)

@@ -31,7 +31,9 @@ constexpr int SortWidth = 50;
 // A seat counted in no_seats_used, as a term of sumOverSeats: occupied or reserved.
 constexpr char usedSeat[] = "(CASE WHEN {pid} > 0 OR NOT {use} THEN 1 ELSE 0 END)";
 
-TableRow tableFrom(const db::Query &q)
+}  // namespace
+
+TableRow TableFrom(const db::Query &q)
 {
     TableRow t;
     t.id = q.integer(QStringLiteral("id"));
@@ -64,15 +66,18 @@ TableRow tableFrom(const db::Query &q)
     return t;
 }
 
+namespace {
+
 // The sum over the seats 1 to seatCount of an expression of each seat, in which "{pid}" and "{use}"
-// stand for the seat's seat_N_pid and use_seat_N.
+// stand for the seat's seat_N_pid and use_seat_N, and "{n}" for its number.
 db::Condition sumOverSeats(const QString &perSeat, int seatCount)
 {
     QStringList terms;
     for (int n = 1; n <= qBound(0, seatCount, MaxSeats); ++n)
         terms << QString(perSeat)
                      .replace(QLatin1String("{pid}"), db::Identifier(seatcolumn::pid(n)))
-                     .replace(QLatin1String("{use}"), db::Identifier(seatcolumn::use(n)));
+                     .replace(QLatin1String("{use}"), db::Identifier(seatcolumn::use(n)))
+                     .replace(QLatin1String("{n}"), QString::number(n));
     return {terms.isEmpty() ? QStringLiteral("0") : terms.join(QLatin1String(" + ")), {}};
 }
 
@@ -108,7 +113,7 @@ std::optional<TableRow> ReadTable(db::Connection &connection, qint64 id)
     db::Query q = connection.select(QStringLiteral("SELECT * FROM tables WHERE id = ?"), {id});
     if (!q.next())
         return std::nullopt;
-    return tableFrom(q);
+    return TableFrom(q);
 }
 
 QList<TableRow> ReadTables(db::Connection &connection, const db::Condition &where, TableOrder order)
@@ -119,7 +124,7 @@ QList<TableRow> ReadTables(db::Connection &connection, const db::Condition &wher
     db::Query q = connection.select(statement.arg(where.sql), where.params);
     QList<TableRow> tables;
     while (q.next())
-        tables << tableFrom(q);
+        tables << TableFrom(q);
     return tables;
 }
 
@@ -167,16 +172,28 @@ db::Condition NoPlayerSeated()
     return {seats.join(QLatin1String(" AND ")), {}};
 }
 
+db::Condition SeatCountSteps(int seat, int step)
+{
+    // NOT on a Null use_seat_N is Null, which no CASE takes: such a seat is not reserved.
+    return {QStringLiteral("no_seated = no_seated + ?, no_seats_used = CASE WHEN single THEN no_seats_used "
+                           "WHEN NOT %1 OR ? > (SELECT seats_per_table FROM tournament WHERE tournament.id = tables.tournament_id) "
+                           "THEN COALESCE(no_seats_used, 0) ELSE COALESCE(no_seats_used, 0) + ? END")
+                .arg(db::Identifier(seatcolumn::use(seat))),
+            {step, seat, step}};
+}
+
 bool TakeSeat(WriteSession &session, qint64 tableId, int seat, const SeatHolder &holder)
 {
     db::Connection &connection = session.connection();
-    const QString sql = QStringLiteral(
-                            "UPDATE tables SET %1 = ?, %2 = ?, %3 = ?, %4 = ?, no_seated = no_seated + 1, "
-                            "no_seats_used = no_seats_used + 1 WHERE id = ? AND COALESCE(%1, 0) = 0")
-                            .arg(seatcolumn::pid(seat), seatcolumn::pname(seat), seatcolumn::txid(seat),
-                                 seatcolumn::pnumber(seat));
-    return connection.exec(sql, {holder.playerId, holder.playerName, holder.receiptNumber, holder.playerNumber,
-                                 tableId}) == 1;
+    const db::Condition steps = SeatCountSteps(seat, 1);
+    const QString sql = QStringLiteral("UPDATE tables SET %1 = ?, %2 = ?, %3 = ?, %4 = ?, %5 "
+                                       "WHERE id = ? AND COALESCE(%1, 0) = 0")
+                            .arg(db::Identifier(seatcolumn::pid(seat)), db::Identifier(seatcolumn::pname(seat)),
+                                 db::Identifier(seatcolumn::txid(seat)), db::Identifier(seatcolumn::pnumber(seat)),
+                                 steps.sql);
+    return connection.exec(sql, QVariantList{holder.playerId, holder.playerName, holder.receiptNumber,
+                                             holder.playerNumber} +
+                                    steps.params + QVariantList{tableId}) == 1;
 }
 
 bool FreeSeat(WriteSession &session, qint64 tableId, int seat, qint64 playerId, qint64 receiptNumber,
@@ -191,11 +208,19 @@ bool FreeSeat(WriteSession &session, qint64 tableId, int seat, qint64 playerId, 
         assignments.sql += QStringLiteral(", %1 = ?").arg(db::Identifier(seatcolumn::pnumber(seat)));
         assignments.params << QStringLiteral("");
     }
-    const QString sql = QStringLiteral("UPDATE tables SET %1, no_seated = no_seated - 1, "
-                                       "no_seats_used = no_seats_used - 1 WHERE id = ? AND %2 = ? AND %3 = ?")
-                            .arg(assignments.sql, db::Identifier(seatcolumn::pid(seat)),
+    const db::Condition steps = SeatCountSteps(seat, -1);
+    const QString sql = QStringLiteral("UPDATE tables SET %1, %2 WHERE id = ? AND %3 = ? AND %4 = ?")
+                            .arg(assignments.sql, steps.sql, db::Identifier(seatcolumn::pid(seat)),
                                  db::Identifier(seatcolumn::txid(seat)));
-    return connection.exec(sql, assignments.params + QVariantList{tableId, playerId, receiptNumber}) == 1;
+    return connection.exec(sql, assignments.params + steps.params + QVariantList{tableId, playerId, receiptNumber}) == 1;
+}
+
+int CountUsedSeats(const TableRow &table, int seatCount)
+{
+    int used = 0;
+    for (int n = 1; n <= qBound(0, seatCount, MaxSeats); ++n)
+        used += table.seat(n).isUsed() ? 1 : 0;
+    return used;
 }
 
 SeatCounts CountTournamentSeats(db::Connection &connection, qint64 tournamentId, int seatCount)
@@ -227,12 +252,17 @@ int ResyncSeatsUsed(WriteSession &session, qint64 tournamentId, int seatCount)
                            {tournamentId});
 }
 
-TournamentRoom RoomInTournament(db::Connection &connection, qint64 tournamentId, int seatCount)
+TournamentRoom RoomInTournament(db::Connection &connection, qint64 tournamentId)
 {
     // Stops at the first table with room, which automatic seating keeps near the start.
-    const db::Condition used = sumOverSeats(QString::fromLatin1(usedSeat), seatCount);
-    if (connection.scalar(QStringLiteral("SELECT 1 FROM tables WHERE tournament_id = ? AND %1 < ? LIMIT 1").arg(used.sql),
-                          {tournamentId, seatCount})
+    const db::Condition used = sumOverSeats(
+        QStringLiteral("(CASE WHEN {n} <= tournament.seats_per_table AND ({pid} > 0 OR NOT {use}) THEN 1 ELSE 0 END)"),
+        MaxSeats);
+    if (connection
+            .scalar(QStringLiteral("SELECT 1 FROM tables JOIN tournament ON tournament.id = tables.tournament_id "
+                                   "WHERE tables.tournament_id = ? AND %1 < tournament.seats_per_table LIMIT 1")
+                        .arg(used.sql),
+                    {tournamentId})
             .isValid())
         return TournamentRoom::Room;
     if (connection.scalar(QStringLiteral("SELECT 1 FROM tables WHERE tournament_id = ? LIMIT 1"), {tournamentId})

@@ -83,6 +83,8 @@ QString TableSortKey(const QString &name);
 
 // The table with this id, or none.
 std::optional<TableRow> ReadTable(db::Connection &connection, qint64 id);
+// The table on the current row of a query that selects the row's every column.
+TableRow TableFrom(const db::Query &row);
 // How a list of tables is ordered: by their sort values (a tournament's tables), or by their start,
 // date then time (the single tables of a day).
 enum class TableOrder { BySort, ByStart };
@@ -110,28 +112,41 @@ struct SeatHolder {
     QString playerNumber;
 };
 
-// Writes the holder into seat n while nobody sits there, and steps no_seated and no_seats_used up
-// by one. False when the seat was taken meanwhile or the table is gone: nothing is written.
+// The assignments that keep a table's counters right when seat n gains (step 1) or loses (step -1)
+// its player, for an UPDATE of that row that does not change the seat's use_seat_N: no_seated moves
+// by the step, and a tournament table's no_seats_used as well where the recount counts the seat as
+// it changes (among the tournament's seats per table, and not reserved, as a reserved seat counts
+// whoever sits there). A single table's no_seats_used stays Null. Every writer of a seat slot
+// steps the counters with these, in the statement that writes the slot.
+db::Condition SeatCountSteps(int seat, int step);
+
+// Writes the holder into seat n while nobody sits there, and steps the counters up. False when
+// the seat was taken meanwhile or the table is gone: nothing is written.
 bool TakeSeat(WriteSession &session, qint64 tableId, int seat, const SeatHolder &holder);
 
 // How a seat is freed: a cancellation keeps the slot's player number, a bust blanks it.
 enum class SeatRelease { Cancellation, Bust };
 
-// Clears seat n while it still holds this player and receipt number, and steps no_seated and
-// no_seats_used down by one. False when the seat holds something else by now: nothing is written.
+// Clears seat n while it still holds this player and receipt number, and steps the counters
+// down. False when the seat holds something else by now: nothing is written.
 bool FreeSeat(WriteSession &session, qint64 tableId, int seat, qint64 playerId, qint64 receiptNumber,
               SeatRelease release);
 
+// The seats 1 to seatCount of the table that are occupied or reserved: its no_seats_used as the
+// recount makes it.
+int CountUsedSeats(const TableRow &table, int seatCount);
+
 // The one recount of no_seats_used: for every table of the tournament, the seats 1 to seatCount
 // that are occupied or reserved. A row is written only where the count differs from the stored
-// value (a Null read as 0). Answers how many rows were written. Runs on the caller's connection,
-// inside the caller's session when there is one.
+// value (a Null read as 0). Answers how many rows were written. The seat writers keep the counts
+// as they go, so this is a repair step: of the chart, the tables screen, and of a sale that finds
+// the counts saying no room or disagreeing with the seats.
 int ResyncSeatsUsed(WriteSession &session, qint64 tournamentId, int seatCount);
 
-// Whether a tournament has a table with a seat among 1 to seatCount that is neither occupied nor
-// reserved, counted from the slots without writing.
+// Whether a tournament has a table with a seat among its seats per table that is neither occupied
+// nor reserved, counted from the slots without writing.
 enum class TournamentRoom { NoTables, Full, Room };
-TournamentRoom RoomInTournament(db::Connection &connection, qint64 tournamentId, int seatCount);
+TournamentRoom RoomInTournament(db::Connection &connection, qint64 tournamentId);
 
 // The seats of a tournament's tables as the counts show them: a seat whose use_seat_N is false is
 // reserved, whoever sits there; any other seat is occupied when a player holds it.

@@ -108,6 +108,8 @@ TablesOutcome AddSeatsToTables(const Actor &actor, qint64 tournamentId, int seat
             c.exec(QStringLiteral("UPDATE tables SET no_of_players = no_of_players + ? "
                                   "WHERE tournament_id = ? AND single = ?"),
                    {seats, tournamentId, false});
+            // The seats now in play may hold players or reservations already.
+            ResyncSeatsUsed(session, tournamentId, t.seatsPerTable + seats);
             return Nothing();
         });
 }

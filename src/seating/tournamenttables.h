@@ -42,7 +42,7 @@ TablesOutcome AddTournamentTable(const Actor &actor, qint64 tournamentId, const 
 qint64 InsertTournamentTable(WriteSession &session, const TournamentRecord &tournament, const QString &name);
 
 // Adds seats to the tournament's seats per table and to every one of its tables, unless that
-// makes more than 12.
+// makes more than 12, and recounts no_seats_used over the seats now in play.
 TablesOutcome AddSeatsToTables(const Actor &actor, qint64 tournamentId, int seats);
 
 // Closes the tournament; in a style that squares fees on close, its fee total is squared too.

@@ -98,12 +98,18 @@ std::optional<TournamentRecord> ReadTournament(db::Connection &connection, qint6
     db::Query q = connection.select(QStringLiteral("SELECT * FROM tournament WHERE id = ?"), {id});
     if (!q.next())
         return std::nullopt;
+    return TournamentFrom(q);
+}
+
+TournamentRecord TournamentFrom(const db::Query &q)
+{
     TournamentRecord t;
     t.id = q.integer(QStringLiteral("id"));
     t.eventName = q.text(QStringLiteral("event_name"));
     t.date = q.date(QStringLiteral("date"));
     t.time = q.time(QStringLiteral("time"));
     t.venue = q.text(QStringLiteral("venue"));
+    t.venueId = q.integer(QStringLiteral("venueid"));
     t.type = q.text(QStringLiteral("type"));
     t.tables = static_cast<int>(q.integer(QStringLiteral("tables")));
     t.seatsPerTable = static_cast<int>(q.integer(QStringLiteral("seats_per_table")));

@@ -32,6 +32,7 @@ struct TournamentRecord {
     QDate date;
     QTime time = QTime(18, 0);
     QString venue;
+    qint64 venueId = 0;  // read only: the rebuy and chip-count rows carry it
     QString type = tournamenttype::Cash;
     int tables = 0;
     int seatsPerTable = 8;
@@ -58,6 +59,8 @@ struct TournamentRecord {
 
 // The tournament with this id, or none.
 std::optional<TournamentRecord> ReadTournament(db::Connection &connection, qint64 id);
+// The tournament on the current row of a query that selects the row's every column.
+TournamentRecord TournamentFrom(const db::Query &row);
 
 // The venues the tournaments name, each once.
 QStringList TournamentVenues(db::Connection &connection);

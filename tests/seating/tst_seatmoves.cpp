@@ -174,7 +174,8 @@ void TestSeatMoves::staleSeatsAreRepaired()
     QCOMPARE(seat.playerName, stale ? QString() : QStringLiteral("Cara Dunn"));
     QCOMPARE(seat.receiptNumber, receipt);
     QCOMPARE(seat.playerNumber, QStringLiteral("77"));
-    QCOMPARE(countsOf(c, m_table1), before);
+    // The counters lose the cleared player, as a recount would.
+    QCOMPARE(countsOf(c, m_table1), stale ? (Counts{before.seated - 1, before.used - 1}) : before);
     QCOMPARE(slotText(SlotOf(c, m_table1, 4)), sound);
 
     // The chart shows the repaired seat as an empty one that still carries its numbers, and
@@ -248,10 +249,10 @@ void TestSeatMoves::moveToAFreeSeat()
     QCOMPARE(source.receiptNumber, 0);
     QCOMPARE(source.playerNumber, QStringLiteral("1001"));  // a move leaves the old seat's number
     QCOMPARE(EntryPlace(c, Anna.receipt), QStringLiteral("%1 %2 7").arg(target).arg(sameTable ? 1 : 2));
-    // no_seated follows the player; no_seats_used waits for the next recount.
-    QCOMPARE(countsOf(c, m_table1), (Counts{sameTable ? 1 : 0, 1}));
+    // Both counters follow the player.
+    QCOMPARE(countsOf(c, m_table1), (Counts{sameTable ? 1 : 0, sameTable ? 1 : 0}));
     if (!sameTable)
-        QCOMPARE(countsOf(c, m_table2), (Counts{1, 0}));
+        QCOMPARE(countsOf(c, m_table2), (Counts{1, 1}));
 }
 
 void TestSeatMoves::swapAcrossTables()

@@ -273,7 +273,7 @@ void TestTableRow::freeSeatOnlyWhatItStillHolds()
     QTEST(t.seat(2).playerNumber, "numberAfter");
     QVERIFY(t.seat(2).isReserved());
     QCOMPARE(t.noSeated, freed ? 1 : 2);
-    QCOMPARE(t.seatsUsed(), freed ? 1 : 2);
+    QCOMPARE(t.seatsUsed(), 2);  // a reserved seat counts whether or not a player sits in it
 }
 
 void TestTableRow::recountOfSeatsUsed()
