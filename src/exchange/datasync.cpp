@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -189,17 +190,23 @@ public:
     // Looks up, in one statement, the numbers not known yet.
     void readAhead(const QStringList &numberValues)
     {
+        QSet<QString> asked;
         QVariantList unknown;
-        for (const QString &number : numberValues)
-            if (!number.isEmpty() && !m_known.contains(number) && !unknown.contains(number))
+        for (const QString &number : numberValues) {
+            if (!number.isEmpty() && !m_known.contains(number) && !asked.contains(number)) {
+                asked.insert(number);
                 unknown << number;
+            }
+        }
         if (unknown.isEmpty())
             return;
-        const QString value = m_c.dialect().digitsValue(QStringLiteral("player_number"));
-        db::Query q = m_c.select(QStringLiteral("SELECT id, %1 AS number_value, %2 FROM players WHERE %1 IN (%3) ORDER BY id")
-                                     .arg(value, db::ColumnList(syncedColumns),
-                                          QStringList(unknown.size(), QStringLiteral("?")).join(u',')),
-                                 unknown);
+        const db::Condition numbers{QStringLiteral("%1 IN (%2)").arg(m_c.dialect().digitsValue(QStringLiteral("player_number")),
+                                                                     QStringList(unknown.size(), QStringLiteral("?")).join(u',')),
+                                    unknown};
+        db::Query q = m_c.select(QStringLiteral("SELECT id, %1 AS number_value, %2 FROM players WHERE %3 ORDER BY id")
+                                     .arg(m_c.dialect().digitsValue(QStringLiteral("player_number")),
+                                          db::ColumnList(syncedColumns), numbers.sql),
+                                 numbers.params);
         while (q.next()) {
             const QString number = q.text(QStringLiteral("number_value"));
             if (m_known.contains(number))
@@ -209,9 +216,9 @@ public:
                 player.values.insert(column, q.text(column));
             m_known.insert(number, player);
         }
-        for (const QVariant &number : std::as_const(unknown))
-            if (!m_known.contains(number.toString()))
-                m_known.insert(number.toString(), std::nullopt);
+        for (const QString &number : std::as_const(asked))
+            if (!m_known.contains(number))
+                m_known.insert(number, std::nullopt);
     }
 
     std::optional<KnownPlayer> find(const QString &numberValue)
