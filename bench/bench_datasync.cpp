@@ -132,7 +132,8 @@ void benchmark(const char *engine, const TestDatabase &database)
     for (int run = 0; run < Runs; ++run) {
         QFile::remove(settings.filesFolder + QStringLiteral("out/") + name);
         QFile::remove(settings.syncFolder + name);
-        database.connect().execOnEveryRow(QStringLiteral("UPDATE config SET datasync_last_id = NULL"));
+        db::Connection c = database.connect();
+        Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET datasync_last_id = NULL"));
         QElapsedTimer clock;
         clock.start();
         const OutgoingOutcome out = DataOut(settings, QDate());

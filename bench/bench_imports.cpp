@@ -34,15 +34,17 @@ constexpr int Results = 1000;
 // The first player registered: the player import renames players below 70,000.
 constexpr int FirstRegistered = 80000;
 
-// Player i numbered i and named "First<i> Last<i>", with keys spread over 5,000 values.
+// Player i numbered i and named "First<i> Last<i>" (with the folded texts the name look-ups read),
+// with keys spread over 5,000 values.
 void fillRegister(db::Connection &c)
 {
     const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
     c.execUnprepared(series.arg(Players) +
-                     QStringLiteral("INSERT INTO players (player_number, first_name, last_name, soundex, points, "
-                                    "fpp_points, total_buyin_to_date, total_prizes_to_date) "
-                                    "SELECT CAST(i AS TEXT), 'First' || i, 'Last' || i, 'K' || (i % 5000), 0, 0, 0, 0 "
-                                    "FROM n"));
+                     QStringLiteral("INSERT INTO players (player_number, player_number_folded, first_name, "
+                                    "first_name_folded, last_name, last_name_folded, soundex, points, fpp_points, "
+                                    "total_buyin_to_date, total_prizes_to_date) "
+                                    "SELECT CAST(i AS TEXT), CAST(i AS TEXT), 'First' || i, 'first' || i, 'Last' || i, "
+                                    "'last' || i, 'K' || (i % 5000), 0, 0, 0, 0 FROM n"));
     c.execUnprepared(QStringLiteral("ANALYZE"));
 }
 

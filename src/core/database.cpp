@@ -1002,4 +1002,35 @@ void Transaction::commit()
     m_done = true;
 }
 
+Savepoint::Savepoint(Connection &connection) : m_connection(connection)
+{
+    if (!m_connection.inTransaction())
+        throw std::logic_error("A savepoint needs an open transaction.");
+    m_connection.execUnprepared(QStringLiteral("SAVEPOINT step"));
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_done)
+        return;
+    try {
+        rollback();
+    } catch (const DbError &) {
+        // The transaction cannot go on; it ends with its session.
+    }
+}
+
+void Savepoint::release()
+{
+    m_done = true;
+    m_connection.execUnprepared(QStringLiteral("RELEASE SAVEPOINT step"));
+}
+
+void Savepoint::rollback()
+{
+    m_done = true;
+    m_connection.execUnprepared(QStringLiteral("ROLLBACK TO SAVEPOINT step"));
+    m_connection.execUnprepared(QStringLiteral("RELEASE SAVEPOINT step"));
+}
+
 }  // namespace db

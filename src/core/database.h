@@ -323,6 +323,24 @@ private:
     bool m_done = false;
 };
 
+// A savepoint in the open transaction: one step of a batch written in one session stays whole or
+// absent. release() keeps the step's rows; rollback() takes them back (and the engine's error
+// state with them) and leaves the transaction open for the next step. A savepoint ended neither
+// way rolls back.
+class Savepoint {
+public:
+    explicit Savepoint(Connection &connection);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+    void release();
+    void rollback();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
 // A column name from the program's own fixed lists, checked and lower-cased; throws on anything
 // that is not a plain name, so no outside text ever becomes part of a statement.
 QString Identifier(const QString &name);

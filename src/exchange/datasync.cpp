@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -19,6 +20,10 @@
 namespace {
 
 const QString syncType = QStringLiteral("SYNC");
+
+// The records whose players are looked up together: their numbers stay far below either
+// engine's limit of bound values.
+constexpr qsizetype readAheadRecords = 200;
 
 // A last sync before 2008 counts as none: every numbered player goes out.
 bool isFirstSync(const QDate &lastSync)
@@ -145,27 +150,16 @@ OutgoingOutcome stoppedBy(const WriteOutcome<Value, Reason> &outcome, const QStr
 
 // --- Incoming ---
 
-// The player of a number's value ("00123" finds 123), the lowest id where several share it, read
-// with the columns given; none when there is no such player.
-std::optional<db::Query> findPlayer(db::Connection &c, const QString &numberValue, const QStringList &columns)
-{
-    if (numberValue.isEmpty())
-        return std::nullopt;
-    db::Query q = c.select(QStringLiteral("SELECT id, %1 FROM players WHERE %2 = ? ORDER BY id LIMIT 1")
-                               .arg(db::ColumnList(columns),
-                                    c.dialect().digitsValue(QStringLiteral("player_number"))),
-                           {numberValue});
-    if (!q.next())
-        return std::nullopt;
-    return q;
-}
-
 // A player record's values, by the column each goes to and as it is stored there.
 struct SyncedValue {
     QString column;
     QString incoming;  // as the file has it
     QString written;   // as it is stored
 };
+
+const QStringList syncedColumns{QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("street"),
+                                QStringLiteral("suburb"),     QStringLiteral("mobile"),    QStringLiteral("email"),
+                                QStringLiteral("phone"),      QStringLiteral("postcode")};
 
 QList<SyncedValue> syncedValues(const QStringList &f)
 {
@@ -179,25 +173,73 @@ QList<SyncedValue> syncedValues(const QStringList &f)
             {QStringLiteral("postcode"), f[8], f[8]}};
 }
 
-// The stored player a record names, with the values it holds in the record's columns.
+// The stored player a record names, with the values it holds in the synced columns.
 struct KnownPlayer {
     qint64 id = 0;
     QHash<QString, QString> values;
 };
 
-std::optional<KnownPlayer> findKnownPlayer(db::Connection &c, const QString &numberValue, const QList<SyncedValue> &values)
-{
-    QStringList columns;
-    for (const SyncedValue &value : values)
-        columns << value.column;
-    const std::optional<db::Query> found = findPlayer(c, numberValue, columns);
-    if (!found)
-        return std::nullopt;
-    KnownPlayer player{found->integer(QStringLiteral("id")), {}};
-    for (const QString &column : std::as_const(columns))
-        player.values.insert(column, found->text(column));
-    return player;
-}
+// The players of a file's numbers: for each number's value ("00123" finds 123) the one of the
+// lowest id, or none. The numbers of the records ahead are looked up together, and the file's own
+// writes are followed, so that a record costs its write and not a look-up of its own; the file is
+// one write session, so nothing else changes the register meanwhile.
+class NumberedPlayers {
+public:
+    explicit NumberedPlayers(db::Connection &c) : m_c(c) {}
+
+    // Looks up, in one statement, the numbers not known yet.
+    void readAhead(const QStringList &numberValues)
+    {
+        QSet<QString> asked;
+        QVariantList unknown;
+        for (const QString &number : numberValues) {
+            if (!number.isEmpty() && !m_known.contains(number) && !asked.contains(number)) {
+                asked.insert(number);
+                unknown << number;
+            }
+        }
+        if (unknown.isEmpty())
+            return;
+        const db::Condition numbers{QStringLiteral("%1 IN (%2)").arg(m_c.dialect().digitsValue(QStringLiteral("player_number")),
+                                                                     QStringList(unknown.size(), QStringLiteral("?")).join(u',')),
+                                    unknown};
+        db::Query q = m_c.select(QStringLiteral("SELECT id, %1 AS number_value, %2 FROM players WHERE %3 ORDER BY id")
+                                     .arg(m_c.dialect().digitsValue(QStringLiteral("player_number")),
+                                          db::ColumnList(syncedColumns), numbers.sql),
+                                 numbers.params);
+        while (q.next()) {
+            const QString number = q.text(QStringLiteral("number_value"));
+            if (m_known.contains(number))
+                continue;
+            KnownPlayer player{q.integer(QStringLiteral("id")), {}};
+            for (const QString &column : syncedColumns)
+                player.values.insert(column, q.text(column));
+            m_known.insert(number, player);
+        }
+        for (const QString &number : std::as_const(asked))
+            if (!m_known.contains(number))
+                m_known.insert(number, std::nullopt);
+    }
+
+    std::optional<KnownPlayer> find(const QString &numberValue)
+    {
+        readAhead({numberValue});
+        return m_known.value(numberValue);
+    }
+
+    // The player now holds the number with these values; the number he had before, if another,
+    // may now find someone else.
+    void wrote(const QString &numberValue, const KnownPlayer &player, const QString &before = QString())
+    {
+        m_known.insert(numberValue, player);
+        if (!before.isEmpty() && before != numberValue)
+            m_known.remove(before);
+    }
+
+private:
+    db::Connection &m_c;
+    QHash<QString, std::optional<KnownPlayer>> m_known;
+};
 
 // Whether the file's value is only the stored one as the code page carried it, "?" for what it
 // lacks: such a copy never replaces the value it came from.
@@ -209,7 +251,22 @@ bool isCarriedCopy(const SyncedValue &value, const QString &stored)
 
 class FileImport {
 public:
-    FileImport(WriteSession &session, const SyncSettings &settings) : m_session(session), m_c(session.connection()), m_s(settings) {}
+    FileImport(WriteSession &session, const SyncSettings &settings)
+        : m_session(session), m_c(session.connection()), m_s(settings), m_players(m_c)
+    {
+    }
+
+    // Looks up together the players the records name.
+    void readAhead(const QList<SyncRecord> &records)
+    {
+        QStringList numbers;
+        for (const SyncRecord &record : records) {
+            numbers << PlayerNumberValue(record.fields[0]);
+            if (record.kind == SyncRecord::Kind::Player)
+                numbers << PlayerNumberValue(record.fields.value(9));
+        }
+        m_players.readAhead(numbers);
+    }
 
     // Each answers why the record was passed over, or the empty text.
     QString applyPlayer(const QStringList &f)
@@ -219,9 +276,9 @@ public:
             return QStringLiteral("no player number");
         const QList<SyncedValue> values = syncedValues(f);
         // A player the sending venue renumbered is found under the number it had before.
-        std::optional<KnownPlayer> player = findKnownPlayer(m_c, number, values);
-        if (!player)
-            player = findKnownPlayer(m_c, PlayerNumberValue(f.value(9)), values);
+        const QString oldNumber = PlayerNumberValue(f.value(9));
+        const bool renumbered = !m_players.find(number);
+        const std::optional<KnownPlayer> player = m_players.find(renumbered ? oldNumber : number);
         db::Row row;
         if (!player) {
             // Synced players take 1 January 1985 for the date of birth the file does not carry.
@@ -232,15 +289,15 @@ public:
                 .set(QStringLiteral("notes"), QStringLiteral(""));
         }
         row.set(QStringLiteral("player_number"), number);
-        QHash<QString, QString> after = player ? player->values : QHash<QString, QString>();
+        KnownPlayer after = player.value_or(KnownPlayer());
         for (const SyncedValue &value : values) {
             if (player && isCarriedCopy(value, player->values.value(value.column)))
                 continue;
             row.set(value.column, value.written);
-            after.insert(value.column, value.written);
+            after.values.insert(value.column, value.written);
         }
-        const QString firstName = after.value(QStringLiteral("first_name"));
-        const QString lastName = after.value(QStringLiteral("last_name"));
+        const QString firstName = after.values.value(QStringLiteral("first_name"));
+        const QString lastName = after.values.value(QStringLiteral("last_name"));
         row.set(QStringLiteral("last_update_date"), m_s.today)
             .set(QStringLiteral("last_update_type"), syncType)
             // The search key follows the name, or the player could not be found by it.
@@ -248,7 +305,8 @@ public:
         if (player)
             m_c.update(QStringLiteral("players"), row, QStringLiteral("id = ?"), {player->id});
         else
-            m_c.insert(QStringLiteral("players"), row);
+            after.id = m_c.insert(QStringLiteral("players"), row);
+        m_players.wrote(number, after, player && renumbered ? oldNumber : QString());
         return QString();
     }
 
@@ -261,22 +319,23 @@ public:
         const qint64 points = whole ? pointsText.toLongLong(&whole) : 0;
         if (!whole || points <= 0 || points > std::numeric_limits<qint32>::max())
             return QStringLiteral("points not a whole number above 0");
-        const std::optional<db::Query> player =
-            findPlayer(m_c, PlayerNumberValue(f[0]), {QStringLiteral("first_name"), QStringLiteral("last_name"),
-                                                       QStringLiteral("fpp_points")});
+        const std::optional<KnownPlayer> player = m_players.find(PlayerNumberValue(f[0]));
         if (!player)
             return QStringLiteral("no player with the number ") + f[0];
-        const qint64 id = player->integer(QStringLiteral("id"));
-        const qint64 balance = player->integer(QStringLiteral("fpp_points")) + points;
-        m_c.update(QStringLiteral("players"), db::Row().set(QStringLiteral("fpp_points"), balance),
-                   QStringLiteral("id = ?"), {id});
+        // The balance comes back from the change itself.
+        const qint64 balance = m_c.scalar(QStringLiteral("UPDATE players SET fpp_points = COALESCE(fpp_points, 0) + ? "
+                                                         "WHERE id = ? RETURNING fpp_points"),
+                                          {points, player->id})
+                                   .toLongLong();
         const QDateTime now = Now();
         JournalEntry e;
         e.type = &journal::Points();
         e.receiptNo = m_session.nextReceiptNumber();
         e.event = {0, QStringLiteral(""), now.date(), now.time(), 0, m_s.venue, 0};
         e.seat.tableName = QStringLiteral("");
-        e.player = {id, player->text(QStringLiteral("first_name")) + u' ' + player->text(QStringLiteral("last_name")), f[0]};
+        e.player = {player->id,
+                    player->values.value(QStringLiteral("first_name")) + u' ' + player->values.value(QStringLiteral("last_name")),
+                    f[0]};
         e.staff = m_s.actor;
         e.points.fpp = points;
         e.points.balance = balance;
@@ -291,6 +350,7 @@ private:
     WriteSession &m_session;
     db::Connection &m_c;
     const SyncSettings &m_s;
+    NumberedPlayers m_players;
 };
 
 std::optional<QByteArray> readWhole(const QString &path, QString &error)
@@ -451,7 +511,10 @@ WriteOutcome<QStringList, SyncFileRefusal> ImportSyncFile(const SyncSettings &s,
         FileImport import(session, s);
         QList<PassedOver> passed = contents.passedOver;
         const QString prefix = QStringLiteral("Processing.... Data-in ") + position;
-        for (const SyncRecord &record : contents.records) {
+        for (qsizetype i = 0; i < contents.records.size(); ++i) {
+            if (i % readAheadRecords == 0)
+                import.readAhead(contents.records.mid(i, readAheadRecords));
+            const SyncRecord &record = contents.records[i];
             const bool player = record.kind == SyncRecord::Kind::Player;
             report(progress, prefix + (player ? QStringLiteral(": Player (") : QStringLiteral(": FPP (")) +
                                  record.fields[0] + u')');

@@ -14,11 +14,13 @@
 #include "seating/tournamenttables.h"
 #include "tournaments/tournamentrecord.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -26,10 +28,15 @@ namespace {
 const QString invalidField = QStringLiteral("Missing or invalid field");
 
 using LineStep = WriteStep<qint64, QString>;
-// Applies one line in the write session: the player's id, or the reason it is rejected.
-using LineWriter = std::function<LineStep(WriteSession &, const QStringList &fields)>;
+// Applies one line in the batch's write session: the player's id, or the reason it is rejected.
+using LineWriter = std::function<LineStep(const QStringList &fields)>;
+// Opens the writer of one batch in its session: what every line needs is read there, once.
+using BatchWriter = std::function<LineWriter(WriteSession &)>;
 // Checks a line before any database work: the reason it is rejected, or the empty text.
 using LineCheck = std::function<QString(const QStringList &fields)>;
+
+// About as long as a batch holds the write lock.
+constexpr qint64 batchMilliseconds = 500;
 
 Refusal<QString> reject(const QString &reason)
 {
@@ -47,46 +54,99 @@ QString nameCheck(const QStringList &fields)
     return SplitPlayerName(fields.value(0)).first.isEmpty() ? invalidField : QString();
 }
 
-TournamentImportResult runLines(const TournamentImportSettings &s, const QList<QStringList> &lines,
-                                bool rejectNameOnly, const LineCheck &check, const LineWriter &write,
-                                const LineProgress &progress)
+QString stoppedAt(qsizetype index, const QString &failure)
 {
-    TournamentImportResult result;
-    if (!HasLevel(s.actor.level, TournamentImportLevel)) {
-        result.refused = true;
-        return result;
-    }
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (progress)
-            progress(i);
-        const QStringList &fields = lines[i];
-        if (isBlank(fields))
-            continue;
-        const QStringList rejected = rejectNameOnly ? QStringList{fields.value(0)} : fields;
-        if (const QString reason = check(fields); !reason.isEmpty()) {
-            result.rejects.append({rejected, reason});
-            continue;
-        }
-        const auto outcome = RunWrite<qint64, QString>([&](WriteSession &session) { return write(session, fields); });
-        switch (outcome.status) {
-        case WriteStatus::Done:
-            ++result.applied;
-            result.lastPlayerId = outcome.value;
-            break;
-        case WriteStatus::Refused:
-            result.rejects.append({rejected, outcome.refusal.reason});
-            break;
-        case WriteStatus::NotLocked:
-            result.notLocked = true;
-            return result;
-        case WriteStatus::Failed:
-            result.failure = QStringLiteral("The import stopped at line %1 of the file:\n\n").arg(i + 1) +
-                             outcome.failure + QStringLiteral("\n\nThe lines before it are saved.");
-            return result;
-        }
-    }
-    return result;
+    return QStringLiteral("The import stopped at line %1 of the file:\n\n").arg(index + 1) + failure +
+           QStringLiteral("\n\nThe lines before it are saved.");
 }
+
+// The lines of a file, written batch by batch.
+class LineRun {
+public:
+    LineRun(const TournamentImportSettings &s, const QList<QStringList> &lines, bool rejectNameOnly,
+            const LineCheck &check)
+        : m_s(s), m_lines(lines), m_rejectNameOnly(rejectNameOnly), m_check(check)
+    {
+    }
+
+    TournamentImportResult run(const BatchWriter &open, const LineProgress &progress)
+    {
+        if (!HasLevel(m_s.actor.level, TournamentImportLevel)) {
+            m_result.refused = true;
+            return m_result;
+        }
+        while (m_next < m_lines.size() && m_result.failure.isEmpty()) {
+            const qsizetype start = m_next;
+            TournamentImportResult batch;
+            const auto written = RunWrite<Nothing, Nothing>([&](WriteSession &session) -> WriteStep<Nothing, Nothing> {
+                writeBatch(session, open(session), start, batch);
+                return Nothing();
+            });
+            if (written.status == WriteStatus::NotLocked) {
+                m_result.notLocked = true;
+                break;
+            }
+            if (!written.done()) {
+                m_result.failure = stoppedAt(start, written.failure);
+                break;
+            }
+            m_result.applied += batch.applied;
+            m_result.rejects << batch.rejects;
+            m_result.failure = batch.failure;
+            if (batch.lastPlayerId > 0)
+                m_result.lastPlayerId = batch.lastPlayerId;
+            if (progress)
+                progress(m_next);
+        }
+        return m_result;
+    }
+
+private:
+    // Writes lines from start into the batch until it is full; a line the engine fails on is
+    // taken back alone and ends the run, the batch's lines before it kept.
+    void writeBatch(WriteSession &session, const LineWriter &write, qsizetype start, TournamentImportResult &batch)
+    {
+        QElapsedTimer held;
+        held.start();
+        const qsizetype linesPerWrite = std::max(1, m_s.linesPerWrite);
+        for (m_next = start; m_next < m_lines.size() && m_next - start < linesPerWrite &&
+                             held.elapsed() < batchMilliseconds;
+             ++m_next) {
+            const QStringList &fields = m_lines[m_next];
+            if (isBlank(fields))
+                continue;
+            const QStringList rejected = m_rejectNameOnly ? QStringList{fields.value(0)} : fields;
+            if (const QString reason = m_check(fields); !reason.isEmpty()) {
+                batch.rejects.append({rejected, reason});
+                continue;
+            }
+            db::Savepoint line(session.connection());
+            LineStep step;
+            try {
+                step = write(fields);
+            } catch (const db::DbError &error) {
+                line.rollback();
+                batch.failure = stoppedAt(m_next, error.description());
+                return;
+            }
+            if (const auto *refusal = std::get_if<Refusal<QString>>(&step)) {
+                line.rollback();
+                batch.rejects.append({rejected, refusal->reason});
+                continue;
+            }
+            line.release();
+            ++batch.applied;
+            batch.lastPlayerId = std::get<qint64>(step);
+        }
+    }
+
+    const TournamentImportSettings &m_s;
+    const QList<QStringList> &m_lines;
+    const bool m_rejectNameOnly;
+    const LineCheck m_check;
+    TournamentImportResult m_result;
+    qsizetype m_next = 0;  // the line being written, or the first one left
+};
 
 TournamentRecord tournamentInSession(db::Connection &c, qint64 id)
 {
@@ -153,17 +213,34 @@ std::optional<TableRow> namedTable(db::Connection &c, qint64 tournamentId, const
     return ReadTable(c, id.toLongLong());
 }
 
+// The first qualifier of each player of the tournament, by player.
+QHash<qint64, qint64> qualifiersByPlayer(db::Connection &c, qint64 tournamentId)
+{
+    QHash<qint64, qint64> qualifiers;
+    db::Query q = c.select(QStringLiteral("SELECT id, player_id FROM qualifiers WHERE tourny_id = ? ORDER BY id"),
+                           {tournamentId});
+    while (q.next()) {
+        const qint64 player = q.integer(QStringLiteral("player_id"));
+        if (!qualifiers.contains(player))
+            qualifiers.insert(player, q.integer(QStringLiteral("id")));
+    }
+    return qualifiers;
+}
+
+// The lines of one batch of registrations. The tournament and its qualifiers are read once; each
+// table the lines name is read once and then follows the batch's own sales.
 class Registration {
 public:
     Registration(WriteSession &session, const TournamentImportSettings &s, qint64 tournamentId)
-        : m_session(session), m_c(session.connection()), m_s(s), m_t(tournamentInSession(m_c, tournamentId))
+        : m_session(session), m_c(session.connection()), m_s(s), m_t(tournamentInSession(m_c, tournamentId)),
+          m_qualifiers(qualifiersByPlayer(m_c, m_t.id))
     {
     }
 
     LineStep run(const QStringList &fields)
     {
         const int seat = seatOf(fields);
-        std::optional<TableRow> table = namedTable(m_c, m_t.id, fields[1]);
+        std::optional<TableRow> table = knownTable(fields[1]);
         if (table && table->seat(seat).isOccupied())
             return reject(QStringLiteral("Seat occupied"));
         const SplitName name = SplitPlayerName(fields[0]);
@@ -177,10 +254,29 @@ public:
         }
         if (!table)
             table = ReadTable(m_c, InsertTournamentTable(m_session, m_t, fields[1]));
-        return RegisterImportedPlayer(players.first(), *table, seat);
+        LineStep step = RegisterImportedPlayer(players.first(), *table, seat);
+        // Only a line that stands changes what the batch knows: a rejected one is taken back.
+        if (std::holds_alternative<qint64>(step)) {
+            table->seats.at(seat - 1).playerId = players.first().id;
+            m_tableIds.insert(fields[1], table->id);
+            m_tables.insert(table->id, *table);
+        }
+        return step;
     }
 
 private:
+    std::optional<TableRow> knownTable(const QString &name)
+    {
+        if (const auto id = m_tableIds.constFind(name); id != m_tableIds.cend())
+            return m_tables.value(*id);
+        std::optional<TableRow> table = namedTable(m_c, m_t.id, name);
+        if (table) {
+            m_tableIds.insert(name, table->id);
+            m_tables.insert(table->id, *table);
+        }
+        return table;
+    }
+
     LineStep RegisterImportedPlayer(const FoundPlayer &player, const TableRow &table, int seat)
     {
         BuyInSale sale;
@@ -190,10 +286,7 @@ private:
         sale.playerId = player.id;
         sale.playerName = player.name;
         sale.playerNumber = player.number;
-        sale.qualifierId =
-            m_c.scalar(QStringLiteral("SELECT id FROM qualifiers WHERE tourny_id = ? AND player_id = ? ORDER BY id LIMIT 1"),
-                       {m_t.id, player.id})
-                .toLongLong();
+        sale.qualifierId = m_qualifiers.value(player.id);
         // The journal tells imported buy-ins from the desk's by their payment type.
         sale.paymentType = QStringLiteral("Import");
         sale.venueName = m_s.venueName;
@@ -216,7 +309,10 @@ private:
     WriteSession &m_session;
     db::Connection &m_c;
     const TournamentImportSettings &m_s;
-    TournamentRecord m_t;
+    const TournamentRecord m_t;
+    const QHash<qint64, qint64> m_qualifiers;
+    QHash<QString, qint64> m_tableIds;   // by the name as the lines write it
+    QHash<qint64, TableRow> m_tables;    // as the batch has left them
 };
 
 // --- Qualifiers ---
@@ -267,10 +363,27 @@ QString resultCheck(const QStringList &fields)
     return nameCheck(fields);
 }
 
+// Where each player sits in the tournament: his first seat at the first table, in the order of
+// their ids, that holds him. Results move nobody, so a batch reads it once.
+QHash<qint64, PlayerSeat> seatsOfTournament(db::Connection &c, qint64 tournamentId)
+{
+    QList<TableRow> tables = ReadTournamentTables(c, tournamentId);
+    std::sort(tables.begin(), tables.end(), [](const TableRow &a, const TableRow &b) { return a.id < b.id; });
+    QHash<qint64, PlayerSeat> seats;
+    for (const TableRow &table : std::as_const(tables))
+        for (int n = 1; n <= MaxSeats; ++n)
+            if (const qint64 player = table.seat(n).playerId; player != 0 && !seats.contains(player))
+                seats.insert(player, {table.id, table.name, n});
+    return seats;
+}
+
+// The lines of one batch of results. The tournament, its venue and its seats are read once.
 class Result {
 public:
     Result(WriteSession &session, const TournamentImportSettings &s, qint64 tournamentId)
-        : m_session(session), m_c(session.connection()), m_s(s), m_t(tournamentInSession(m_c, tournamentId))
+        : m_session(session), m_c(session.connection()), m_s(s), m_t(tournamentInSession(m_c, tournamentId)),
+          m_venueId(m_c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {m_t.id}).toLongLong()),
+          m_seats(seatsOfTournament(m_c, m_t.id))
     {
     }
 
@@ -296,16 +409,11 @@ private:
         PlayerSeat seat;
     };
 
-    QList<SeatedPlayer> seatedOnly(const QList<FoundPlayer> &players)
+    QList<SeatedPlayer> seatedOnly(const QList<FoundPlayer> &players) const
     {
-        QList<qint64> ids;
-        for (const FoundPlayer &p : players)
-            ids << p.id;
-        const QHash<qint64, PlayerSeat> seats =
-            FindPlayerSeats(m_c, {QStringLiteral("tournament_id = ?"), {m_t.id}}, ids);
         QList<SeatedPlayer> seated;
         for (const FoundPlayer &p : players)
-            if (const auto found = seats.constFind(p.id); found != seats.cend())
+            if (const auto found = m_seats.constFind(p.id); found != m_seats.cend())
                 seated.append({p, *found});
         return seated;
     }
@@ -320,9 +428,7 @@ private:
             return reject(QStringLiteral("Already paid"));
         PlaceAward award{prize, points, {}};
         JournalEntry &e = award.entry;
-        e.event = {m_t.id, m_t.eventName, m_t.date, m_t.time,
-                   m_c.scalar(QStringLiteral("SELECT venueid FROM tournament WHERE id = ?"), {m_t.id}).toLongLong(),
-                   m_t.venue, m_t.pointstype};
+        e.event = {m_t.id, m_t.eventName, m_t.date, m_t.time, m_venueId, m_t.venue, m_t.pointstype};
         e.money.adminFee = m_t.adminFee;
         e.seat = {seat.tableId, seat.tableName, seat.seat};
         e.player = {player.id, player.name, player.number};
@@ -339,8 +445,21 @@ private:
     WriteSession &m_session;
     db::Connection &m_c;
     const TournamentImportSettings &m_s;
-    TournamentRecord m_t;
+    const TournamentRecord m_t;
+    const qint64 m_venueId;
+    const QHash<qint64, PlayerSeat> m_seats;
 };
+
+// Each batch's writer of this kind, made in the batch's session.
+template <typename Batch>
+BatchWriter batchesOf(const TournamentImportSettings &s, qint64 tournamentId)
+{
+    return [&s, tournamentId](WriteSession &session) -> LineWriter {
+        return [batch = std::make_shared<Batch>(session, s, tournamentId)](const QStringList &fields) {
+            return batch->run(fields);
+        };
+    };
+}
 
 }  // namespace
 
@@ -352,31 +471,26 @@ TournamentImportSettings TournamentImportSettingsFromState()
 TournamentImportResult ImportRegistrations(const TournamentImportSettings &s, qint64 tournamentId,
                                            const QList<QStringList> &lines, const LineProgress &progress)
 {
-    return runLines(s, lines, false, registrationCheck,
-                    [&](WriteSession &session, const QStringList &fields) {
-                        return Registration(session, s, tournamentId).run(fields);
-                    },
-                    progress);
+    return LineRun(s, lines, false, registrationCheck).run(batchesOf<Registration>(s, tournamentId), progress);
 }
 
 TournamentImportResult ImportQualifiers(const TournamentImportSettings &s, qint64 tournamentId,
                                         const QList<QStringList> &lines, const LineProgress &progress)
 {
-    return runLines(s, lines, true, nameCheck,
-                    [&](WriteSession &session, const QStringList &fields) {
-                        return qualifierLine(session, tournamentId, fields);
-                    },
-                    progress);
+    return LineRun(s, lines, true, nameCheck)
+        .run(
+            [tournamentId](WriteSession &session) -> LineWriter {
+                return [&session, tournamentId](const QStringList &fields) {
+                    return qualifierLine(session, tournamentId, fields);
+                };
+            },
+            progress);
 }
 
 TournamentImportResult ImportResults(const TournamentImportSettings &s, qint64 tournamentId,
                                      const QList<QStringList> &lines, const LineProgress &progress)
 {
-    return runLines(s, lines, false, resultCheck,
-                    [&](WriteSession &session, const QStringList &fields) {
-                        return Result(session, s, tournamentId).run(fields);
-                    },
-                    progress);
+    return LineRun(s, lines, false, resultCheck).run(batchesOf<Result>(s, tournamentId), progress);
 }
 
 qint64 AddImportedPlayer(WriteSession &session, const QString &first, const QString &last, const QString &playerNumber)

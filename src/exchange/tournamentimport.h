@@ -1,9 +1,10 @@
 #pragma once
 // The three imports that apply a file to one tournament: registrations seat players and book
-// their buy-ins, qualifiers fill the tournament's qualifier list, results pay places. Each line is
-// one write operation, whole or absent; a line that cannot be applied is rejected with a reason,
-// and the rejects go to the report "reject.csv". Nothing here shows a message but the write lock's
-// own question.
+// their buy-ins, qualifiers fill the tournament's qualifier list, results pay places. The lines go
+// in batches, each one write operation, and each line of a batch is whole or absent: a line that
+// cannot be applied is rejected with a reason and takes back only what it had begun to write, its
+// receipt number included. The rejects go to the report "reject.csv". Nothing here shows a
+// message but the write lock's own question.
 
 #include "core/currency.h"
 #include "core/writelock.h"
@@ -23,6 +24,9 @@ struct TournamentImportSettings {
     bool useFpp = false;
     Currency fppPercent;
     Currency fppValue;
+    // A batch holds the write lock the other workstations wait for: it ends after this many lines,
+    // or after about half a second, whichever comes first.
+    int linesPerWrite = 250;
 };
 
 // The settings from the logged-in user and the configuration.
@@ -42,7 +46,7 @@ struct TournamentImportResult {
     qint64 lastPlayerId = 0; // the player of the last line applied
 };
 
-// Called before each line with its index.
+// Called after each batch with the index of the next line.
 using LineProgress = std::function<void(qsizetype index)>;
 
 // The lines are the file's, each cut into its fields.

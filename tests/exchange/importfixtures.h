@@ -1,6 +1,6 @@
 #pragma once
 // Files, failures and players for the import tests: bytes written as another system wrote them,
-// a database that refuses one row, and the register read back.
+// a database that refuses one row or skips its change, and the register read back.
 
 #include "receipts/buyinfixtures.h"
 
@@ -45,6 +45,24 @@ inline void RefuseInsert(db::Connection &c, const QString &table, const QString 
                          .arg(table, column, value));
     c.execUnprepared(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 FOR EACH ROW "
                                     "EXECUTE FUNCTION refuse_%1()")
+                         .arg(table));
+}
+
+// Makes the database skip, without an error, every change of the table's rows whose column holds
+// the value: a conditional update then changes no row, as when another workstation got there first.
+inline void IgnoreUpdate(db::Connection &c, const QString &table, const QString &column, const QString &value)
+{
+    if (c.engine() == db::Engine::SQLite) {
+        c.execUnprepared(QStringLiteral("CREATE TRIGGER ignore_%1 BEFORE UPDATE ON %1 WHEN CAST(OLD.%2 AS TEXT) = '%3' "
+                                        "BEGIN SELECT RAISE(IGNORE); END")
+                             .arg(table, column, value));
+        return;
+    }
+    c.execUnprepared(QStringLiteral("CREATE FUNCTION ignore_%1() RETURNS trigger AS $$ BEGIN "
+                                    "IF CAST(OLD.%2 AS TEXT) = '%3' THEN RETURN NULL; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                         .arg(table, column, value));
+    c.execUnprepared(QStringLiteral("CREATE TRIGGER ignore_%1 BEFORE UPDATE ON %1 FOR EACH ROW "
+                                    "EXECUTE FUNCTION ignore_%1()")
                          .arg(table));
 }
 

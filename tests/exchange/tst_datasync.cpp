@@ -375,6 +375,14 @@ void TestDataSync::incomingFiles_data()
     QTest::newRow("renumbered by the sender")
         << QByteArray("<player>\r\n77^known^player^^^^^^^55\r\n") << QStringList{"77 Known Player 0"}
         << QStringList() << true;
+    // Records find what the file's earlier records wrote: a player it added, a number it took away.
+    QTest::newRow("points of a player the file adds") << QByteArray("<player>\r\n0123^ann^lee^^^^^^^\r\n<fpp>\r\n123^4\r\n")
+                                                      << QStringList{"123 Ann Lee 4", "55 Known Player 0"}
+                                                      << QStringList() << true;
+    QTest::newRow("renumbered, then points under both numbers")
+        << QByteArray("<fpp>\r\n55^1\r\n<player>\r\n77^known^player^^^^^^^55\r\n<fpp>\r\n55^5\r\n<fpp>\r\n77^2\r\n")
+        << QStringList{"77 Known Player 3"} << QStringList{note(QStringLiteral("6: no player with the number 55"))}
+        << true;
     QTest::newRow("points of no player and bad points")
         << QByteArray("<fpp>\r\n999^5\r\n<fpp>\r\n55^-4\r\n<fpp>\r\n55^0\r\n<fpp>\r\n55^2.5\r\n<fpp>\r\n55^x\r\n"
                       "<player>\r\nabc^no^number^^^^^^^\r\n")

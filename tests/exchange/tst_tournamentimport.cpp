@@ -71,6 +71,8 @@ private Q_SLOTS:
     void results();
     void resultAmongManyNamesakes();
     void failureInTheMiddleOfALine();
+    void lineRefusedInTheMiddleOfABatch_data();
+    void lineRefusedInTheMiddleOfABatch();
     void rejectCells_data();
     void rejectCells();
     void rejectReportKeepsEveryName();
@@ -401,6 +403,74 @@ void TestTournamentImport::failureInTheMiddleOfALine()
     QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), 1);
     QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM players WHERE id = ? AND total_buyin_to_date = 0"), {m_bob}), 1);
     QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM qualifiers WHERE used = ?"), {true}), 0);
+}
+
+void TestTournamentImport::lineRefusedInTheMiddleOfABatch_data()
+{
+    QTest::addColumn<bool>("results");
+    QTest::addColumn<QList<QStringList>>("lines");
+    QTest::addColumn<QString>("reason");
+    // Bob's line is refused after it has taken a receipt number and begun to write: a new table,
+    // its seat; or his prize total and the "Prize" row.
+    QTest::newRow("registrations") << false
+                                   << QList<QStringList>{{"ann lee", "1", "1"}, {"bob stone", "New", "2"},
+                                                         {"jon smith", "2", "3"}, {"john smyth", "2", "4"}}
+                                   << QStringLiteral("Player not found");
+    QTest::newRow("results") << true
+                             << QList<QStringList>{{"ann lee", "1"}, {"bob stone", "2"}, {"jon smith", "3"},
+                                                   {"john smyth", "4"}}
+                             << QStringLiteral("Already paid");
+}
+
+// A line refused in the middle of a batch takes back only its own rows and its receipt number: the
+// lines before and after it, in its batch and in the next, stand with gapless receipts.
+void TestTournamentImport::lineRefusedInTheMiddleOfABatch()
+{
+    QFETCH(bool, results);
+    QFETCH(QList<QStringList>, lines);
+    QFETCH(QString, reason);
+    db::Connection c = m_database->connect();
+    if (results) {
+        const qint64 table = TableId(c, m_tournament, QStringLiteral("2"));
+        int seat = 0;
+        for (qint64 player : {m_ann, m_bob, m_jon, m_john}) {
+            ++seat;
+            QVERIFY(testsupport::InWriteSession([&](WriteSession &session) {
+                return TakeSeat(session, table, seat, {player, QStringLiteral("x"), 0, QStringLiteral("1")});
+            }));
+            testsupport::Fixture(c).insert(QStringLiteral("prizes"), db::Row()
+                                                                         .set(QStringLiteral("tournament_id"), m_tournament)
+                                                                         .set(QStringLiteral("place"), seat)
+                                                                         .set(QStringLiteral("amount"), Currency::fromWhole(100))
+                                                                         .set(QStringLiteral("player_id"), 0));
+        }
+        IgnoreUpdate(c, QStringLiteral("prizes"), QStringLiteral("place"), QStringLiteral("2"));
+    } else {
+        IgnoreUpdate(c, QStringLiteral("players"), QStringLiteral("last_name"), QStringLiteral("Stone"));
+    }
+    const auto untouched = [&] {
+        return rows(c, QStringLiteral("SELECT * FROM players WHERE id = ?"), {m_bob}) +
+               rows(c, QStringLiteral("SELECT id, name FROM tables ORDER BY id")) +
+               rows(c, QStringLiteral("SELECT tables FROM tournament ORDER BY id"));
+    };
+    const QStringList before = untouched();
+    TournamentImportSettings settings = TournamentImportSettingsFromState();
+    settings.linesPerWrite = 3;
+    QList<qsizetype> progress;
+    const auto import = results ? ImportResults : ImportRegistrations;
+    const TournamentImportResult imported =
+        import(settings, m_tournament, lines, [&progress](qsizetype next) { progress << next; });
+    QVERIFY2(imported.failure.isEmpty(), qPrintable(imported.failure));
+    QCOMPARE(imported.applied, 3);
+    QCOMPARE(imported.rejects.size(), 1);
+    QCOMPARE(imported.rejects[0].fields, lines[1]);
+    QCOMPARE(imported.rejects[0].reason, reason);
+    QCOMPARE(progress, (QList<qsizetype>{3, 4}));
+    QCOMPARE(rows(c, QStringLiteral("SELECT transaction_no, player_id FROM transactions ORDER BY id")),
+             QStringList({QStringLiteral("1|%1").arg(m_ann), QStringLiteral("2|%1").arg(m_jon),
+                          QStringLiteral("3|%1").arg(m_john)}));
+    QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), 3);
+    QCOMPARE(untouched(), before);
 }
 
 void TestTournamentImport::rejectCells_data()
