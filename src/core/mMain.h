@@ -4,6 +4,7 @@
 
 #include "core/actor.h"
 #include "core/currency.h"
+#include "core/handover.h"
 
 #include <QRandomGenerator>
 #include <QString>
@@ -91,7 +92,7 @@ inline bool AllPlayerFields = false;
 Actor LoggedInActor();
 
 // --- Hand-over between screens ---
-inline QString HandOverSelection;
+inline HandOver HandOverSelection;
 inline qint32 SelectedPlayerId = 0;
 inline QString SelectedPlayerNumber;
 inline QString EditMode;

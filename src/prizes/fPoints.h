@@ -3,7 +3,7 @@
 // points typed in the grid, each accepted edit stored at once and capped so the list never
 // exceeds the tournament's total; "&Auto" replaces the list by a structure of the points template
 // for a number of players, and "&Clear List" empties it while no place is awarded. An awarded
-// place is shown but cannot be edited. Senders may hand a tournament id over in HandOverSelection.
+// place is shown but cannot be edited. Senders may hand a tournament over in HandOverSelection.
 
 #include "core/formkit.h"
 #include "prizes/gridsaves.h"

@@ -145,27 +145,26 @@ void fPrize::ClearDisplay()
 // A handed-over receipt number: its player, and the game of its buy-in chosen.
 void fPrize::takeHandOver()
 {
-    if (HandOverSelection.isEmpty())
+    const HandOver value = HandOverSelection.take();
+    if (!value.is(HandOver::Kind::Receipt))
         return;
-    const qint64 receiptNo = static_cast<qint64>(LeadingNumber(HandOverSelection));
-    HandOverSelection.clear();
-    QString game, number;
+    const qint64 receiptNo = value.id;
+    HandOver game;
+    QString number;
     try {
         db::Connection &connection = db::ReadConnection();
         const std::optional<StoredReceipt> row = ReadStoredReceipt(connection, receiptNo);
         const std::optional<StoredPlayer> player = row ? ReadPlayer(connection, row->playerId) : std::nullopt;
         if (!player)
             return;
-        game = row->tournamentId > 0 ? u'M' + QString::number(row->tournamentId) : u'S' + QString::number(row->tableId);
+        game = row->tournamentId > 0 ? HandOver::tournament(row->tournamentId) : HandOver::singleTable(row->tableId);
         number = player->playerNumber;
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
         return;
     }
-    HandOverSelection = game;
     tNumber->setText(number);
-    UpdateDisplay();
-    HandOverSelection.clear();
+    showPlayerGames(game);
     if (Combo1->isEnabled()) {
         Combo1->setFocus();
         return;
@@ -176,6 +175,11 @@ void fPrize::takeHandOver()
 }
 
 void fPrize::UpdateDisplay()
+{
+    showPlayerGames({});
+}
+
+void fPrize::showPlayerGames(const HandOver &game)
 {
     const bool found = player->lookUp().has_value();
     // Another player's games and places are not his; nobody's are nobody's.
@@ -193,12 +197,10 @@ void fPrize::UpdateDisplay()
         ShowDbError(error, this);
         return;
     }
-    const QString handOver = HandOverSelection;
-    const qint64 handedId = static_cast<qint64>(LeadingNumber(handOver.mid(1)));
-    if (cMultiTable->isEnabled() && handOver.startsWith(u'M'))
-        SelectByItemData(cMultiTable, handedId);
-    if (cSingleTable->isEnabled() && handOver.startsWith(u'S'))
-        SelectByItemData(cSingleTable, handedId);
+    if (cMultiTable->isEnabled() && game.is(HandOver::Kind::Tournament))
+        SelectByItemData(cMultiTable, game.id);
+    if (cSingleTable->isEnabled() && game.is(HandOver::Kind::SingleTable))
+        SelectByItemData(cSingleTable, game.id);
     if (!cMultiTable->isEnabled() && !cSingleTable->isEnabled())
         showInformation(QStringLiteral("A prize pool has not been created for any\ngames that the player participated in."),
                         this);

@@ -2,10 +2,11 @@
 // "Results": the desk at which a place of a game is awarded to a player. The cashier finds the
 // player by number (or picks him), chooses one of his tournaments or single tables that still has
 // an open place, chooses the place and pays it (prizes/prizepayment.h); the prize slip is printed
-// with the drawer kick and the desk cleared. A seat pop-up hands the receipt number of the seat's
+// with the drawer kick and the desk cleared. A seat pop-up hands the receipt of the seat's
 // buy-in over in HandOverSelection: the desk then loads that player and that game by itself.
 
 #include "core/currency.h"
+#include "core/handover.h"
 #include "prizes/resultsdesk.h"
 #include "receipts/deskplayer.h"
 #include "receipts/deskscreen.h"
@@ -52,6 +53,8 @@ private:
     void showPlaces(const QString &head, const QList<DeskPlace> &places);
     void placeChosen();
     void takeHandOver();
+    // The player's games listed, the game given chosen where it is one of them.
+    void showPlayerGames(const HandOver &game);
 
     QList<DeskPlace> m_places;  // Combo1's entries
 };

@@ -3,7 +3,7 @@
 // from the journal (prizes/prizepool.h); the places are edited cell by cell, each accepted edit
 // stored at once; "&OK" lengthens the list, "&Clear List" empties it while nothing is paid, and
 // "&Auto" replaces it by the template's split for a number of players, rounded to a step.
-// Senders hand a tournament id over in HandOverSelection.
+// Senders hand a tournament over in HandOverSelection.
 
 #include "prizes/prizepoolscreen.h"
 

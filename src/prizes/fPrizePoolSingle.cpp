@@ -45,9 +45,8 @@ void fPrizePoolSingle::FillList()
     FillGames(QStringLiteral("SELECT id, name, date, time, single_buy_in FROM tables WHERE single = ? AND date IN (?, ?) "
                              "ORDER BY date, time, id"),
               {true, today, today.addDays(-1)}, QStringLiteral("name"), QStringLiteral("single_buy_in"), true);
-    if (!HandOverSelection.isEmpty()) {
-        const qint64 handed = RoundHalfEven(LeadingNumber(HandOverSelection));
-        HandOverSelection.clear();
+    if (const HandOver value = HandOverSelection.take(); value.is(HandOver::Kind::SingleTable)) {
+        const qint64 handed = value.id;
         if (SelectByItemData(List1, handed))
             TableId = handed;
         else

@@ -2,7 +2,7 @@
 // "Prize Pool / Single": the prize list of one single table, kept as a tournament's is, with the
 // table's receipts as its pool. "&Auto" splits it by the fixed split for the table's entries and
 // leaves the balance of the whole amounts shown. A place keeps its number. Tables of today and
-// yesterday are listed, newest first; the table-head pop-up hands a table id over in
+// yesterday are listed, newest first; the table-head pop-up hands a single table over in
 // HandOverSelection.
 
 #include "prizes/prizepoolscreen.h"

@@ -95,12 +95,12 @@ void fPrizeSlots::FillList()
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
     }
-    if (HandOverSelection.isEmpty()) {
+    const HandOver value = HandOverSelection.take();
+    if (!value.is(HandOver::Kind::SingleTable)) {
         SelectFirstItem(List1);
         return;
     }
-    const qint64 handed = RoundHalfEven(LeadingNumber(HandOverSelection));
-    HandOverSelection.clear();
+    const qint64 handed = value.id;
     if (SelectByItemData(List1, handed))
         SelectedTableId = handed;
     else

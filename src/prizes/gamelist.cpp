@@ -67,20 +67,19 @@ db::Condition TournamentGamesStatement(bool pointsOnly)
 
 qint64 HandedOverTournament(qint64 shown)
 {
-    if (!mMain::HandOverSelection.isEmpty())
-        return RoundHalfEven(LeadingNumber(mMain::HandOverSelection));
+    if (mMain::HandOverSelection.is(HandOver::Kind::Tournament))
+        return mMain::HandOverSelection.id;
     return shown != 0 ? shown : mMain::CurrentTournamentId;
 }
 
 qint64 ChooseTournament(QListWidget *list, qint64 tournamentId, QWidget *owner)
 {
-    if (!mMain::HandOverSelection.isEmpty() && !SelectByItemData(list, tournamentId)) {
-        mMain::HandOverSelection.clear();
+    const bool handedOver = mMain::HandOverSelection.take().is(HandOver::Kind::Tournament);
+    if (handedOver && !SelectByItemData(list, tournamentId)) {
         UnicodeMsgBox(QStringLiteral("Cannot edit the selected tournament."), MsgButtons::Ok, MsgIcon::Information,
                       QString(), owner);
         tournamentId = mMain::CurrentTournamentId;
     }
-    mMain::HandOverSelection.clear();
     if (!SelectByItemData(list, tournamentId))
         SelectFirstItem(list);
     return list->count() > 0 ? selectedGame(list) : tournamentId;

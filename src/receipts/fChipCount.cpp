@@ -81,11 +81,9 @@ void fChipCount::ClearDisplay()
         cMultiTable->clear();
     }
     fillEventList();
-    // A chip-count table head hands its event over as "M" and the tournament id.
-    if (!HandOverSelection.isEmpty()) {
-        SelectByItemData(cMultiTable, static_cast<qint64>(LeadingNumber(HandOverSelection.mid(1))));
-        HandOverSelection.clear();
-    }
+    // A chip-count table head hands its tournament over.
+    if (const HandOver value = HandOverSelection.take(); value.is(HandOver::Kind::Tournament))
+        SelectByItemData(cMultiTable, value.id);
 }
 
 void fChipCount::fillEventList()

@@ -295,14 +295,10 @@ void fReceipt::fillSingleTableList(db::Connection &connection)
 
 void fReceipt::takeHandOver()
 {
-    if (HandOverSelection.isEmpty())
-        return;
-    const QString value = HandOverSelection;
-    HandOverSelection.clear();
-    const auto id = static_cast<qint64>(LeadingNumber(value.mid(1)));
-    if (value.startsWith(u'M') && SelectByItemData(cMultitable, id))
+    const HandOver value = HandOverSelection.take();
+    if (value.is(HandOver::Kind::Tournament) && SelectByItemData(cMultitable, value.id))
         TournamentBuyin();
-    else if (value.startsWith(u'S') && SelectByItemData(cSingletable, id))
+    else if (value.is(HandOver::Kind::SingleTable) && SelectByItemData(cSingletable, value.id))
         SingleTableBuyin();
 }
 
@@ -531,17 +527,13 @@ bool fReceipt::passesPrechecks(BuyInSale &sale)
     }
     if (!manual)
         return true;
-    HandOverSelection = QString::number(TournamentId);
-    {
-        fSelectSeat picker(this);
-        ExecModal(picker);
-    }
-    const QString answer = HandOverSelection;
-    HandOverSelection.clear();
-    if (answer == QLatin1String("CANCEL") || !answer.contains(u','))
+    fSelectSeat picker(TournamentId, this);
+    ExecModal(picker);
+    const std::optional<ChosenSeat> chosen = picker.chosenSeat();
+    if (!chosen)
         return false;
-    sale.chosenTableId = static_cast<qint64>(LeadingNumber(answer.section(u',', 0, 0)));
-    sale.chosenSeat = static_cast<int>(LeadingNumber(answer.section(u',', 1)));
+    sale.chosenTableId = chosen->tableId;
+    sale.chosenSeat = chosen->seat;
     return true;
 }
 

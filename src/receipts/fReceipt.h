@@ -2,7 +2,7 @@
 // "Receipt": the buy-in desk. The cashier finds the player by number (or picks or adds one), takes
 // a tournament or a single table as the event, chooses how the player pays and presses Pay, which
 // sells the entry (receipts/buyin.h), prints the slip with the drawer kick and clears the desk.
-// Senders hand an event over in HandOverSelection: "M" and a tournament id or "S" and a table id.
+// Senders hand an event over in HandOverSelection: a tournament or a single table.
 
 #include "core/currency.h"
 #include "receipts/buyin.h"

@@ -69,9 +69,8 @@ void fReceiptCancel::buildControls()
 void fReceiptCancel::Activated()
 {
     chkOpen->setEnabled(PrintReceipts);
-    if (ReceiptNumberValue(HandOverSelection) > 0) {
-        tReceipt->setText(HandOverSelection);
-        HandOverSelection.clear();
+    if (HandOverSelection.idOf(HandOver::Kind::Receipt) > 0) {
+        tReceipt->setText(QString::number(HandOverSelection.take().id));
         FindReceiptToCancel();
     }
 }

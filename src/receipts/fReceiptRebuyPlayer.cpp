@@ -164,14 +164,10 @@ void RebuyDesk::UpdateDisplay()
 // chosen. Anything that is not a receipt number of a stored row is no hand-over.
 void RebuyDesk::takeHandOver()
 {
-    if (HandOverSelection.isEmpty())
+    const HandOver value = HandOverSelection.take();
+    if (!value.is(HandOver::Kind::Receipt))
         return;
-    const QString value = HandOverSelection.trimmed();
-    HandOverSelection.clear();
-    bool isNumber = false;
-    const qint64 receipt = value.toLongLong(&isNumber);
-    if (!isNumber)
-        return;
+    const qint64 receipt = value.id;
     qint64 tournament = 0;
     QString number;
     try {

@@ -3,7 +3,7 @@
 // where the player holds a buy-in. The cashier finds the player, chooses one of the player's
 // tournaments that allow it (the desk shows the price and where the player stands against the
 // limit) and presses Pay, which sells it (receipts/rebuysale.h) and prints the slip with the
-// drawer kick. A seat's pop-up hands over the receipt number of the buy-in in HandOverSelection.
+// drawer kick. A seat's pop-up hands over the receipt of the buy-in in HandOverSelection.
 // The rebuy desk's task pane opens the bulk rebuy and add-on screen.
 
 #include "receipts/deskplayer.h"

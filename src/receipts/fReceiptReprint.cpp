@@ -68,9 +68,8 @@ void fReceiptReprint::buildControls()
 void fReceiptReprint::Activated()
 {
     showLookUp();
-    if (!HandOverSelection.isEmpty()) {
-        tReceipt->setText(HandOverSelection);
-        HandOverSelection.clear();
+    if (const HandOver value = HandOverSelection.take(); value.is(HandOver::Kind::Receipt)) {
+        tReceipt->setText(QString::number(value.id));
         FindReceiptToReprint();
     }
 }

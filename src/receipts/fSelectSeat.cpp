@@ -1,6 +1,5 @@
 #include "receipts/fSelectSeat.h"
 
-#include "core/currency.h"
 #include "core/dialogs.h"
 #include "core/lists.h"
 #include "core/mMain.h"
@@ -38,7 +37,7 @@ QList<int> VacantSeats(db::Connection &connection, qint64 tableId)
     return seats;
 }
 
-fSelectSeat::fSelectSeat(QWidget *parent)
+fSelectSeat::fSelectSeat(qint64 tournamentId, QWidget *parent)
     : FormDialog(parent, "fSelectSeat", 5490, 2175, 9, Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Select a seat"));
@@ -62,7 +61,6 @@ fSelectSeat::fSelectSeat(QWidget *parent)
     connect(Command1, &QPushButton::clicked, this, &fSelectSeat::answer);
     connect(Command2, &QPushButton::clicked, this, &fSelectSeat::cancel);
 
-    const auto tournamentId = static_cast<qint64>(LeadingNumber(HandOverSelection));
     try {
         db::Connection &connection = db::ReadConnection();
         if (const auto tournament = ReadTournament(connection, tournamentId))
@@ -103,12 +101,12 @@ void fSelectSeat::answer()
         cancel();
         return;
     }
-    HandOverSelection = cmbTable->currentData().toString() + u',' + cmbSeat->currentText();
+    m_chosen = ChosenSeat{cmbTable->currentData().toLongLong(), cmbSeat->currentText().toInt()};
     accept();
 }
 
 void fSelectSeat::cancel()
 {
-    HandOverSelection = QStringLiteral("CANCEL");
+    m_chosen.reset();
     reject();
 }

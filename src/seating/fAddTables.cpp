@@ -206,9 +206,8 @@ void fAddTables::resetPickers()
 
 void fAddTables::dispatchHandOver()
 {
-    const QString handOver = HandOverSelection;
-    HandOverSelection.clear();
-    const qint64 id = RoundHalfEven(LeadingNumber(handOver.mid(1)));
+    const HandOver handOver = HandOverSelection.take();
+    const qint64 id = handOver.id;
     bool found;
     {
         const QSignalBlocker quiet(List1);
@@ -220,10 +219,12 @@ void fAddTables::dispatchHandOver()
         return;
     }
     ShowTableStatus();
-    switch (handOver.at(0).toLatin1()) {
-    case 'S': AddSeatToSingleTable(); break;
-    case 'C': ToggleSingleTableClosed(); break;
-    case 'D': DeleteSingleTable(); break;
+    if (!handOver.is(HandOver::Kind::TableAction))
+        return;
+    switch (handOver.action) {
+    case HandOver::Action::AddSeat: AddSeatToSingleTable(); break;
+    case HandOver::Action::CloseOrOpen: ToggleSingleTableClosed(); break;
+    case HandOver::Action::Delete: DeleteSingleTable(); break;
     default: break;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // "Single / Seats & Tables": the single-table games of the gaming day. The list of the day's tables,
 // the status of the one selected with its commands (add a seat, close or reopen, delete), and the
-// fields of a new table. The single-table chart's header pop-up hands a command over in
-// HandOverSelection: "S" (add a seat), "C" (close or open) or "D" (delete) and the table's id.
+// fields of a new table. The single-table chart's header pop-up hands a table action over in
+// HandOverSelection: add a seat, close or open, or delete, with the table's id.
 
 #include "shell/screens.h"
 

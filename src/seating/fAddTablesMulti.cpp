@@ -62,11 +62,6 @@ QString countText(int count)
 }
 
 // The tournament id a hand-over value names: the number after its letter (for "D" up to the comma).
-qint64 handedOverId(const QString &handOver)
-{
-    return RoundHalfEven(LeadingNumber(handOver.mid(1)));
-}
-
 QTableWidgetItem *cell(QTableWidget *grid, int row, int column)
 {
     QTableWidgetItem *item = grid->item(row, column);
@@ -93,7 +88,8 @@ fAddTablesMulti::fAddTablesMulti(QWidget *parent) : QWidget(parent)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(RefreshInterval);
     connect(Timer2, &QTimer::timeout, this, &fAddTablesMulti::timerTick);
-    OpenedForMatrix = HandOverSelection.startsWith(u'R');
+    OpenedForMatrix = HandOverSelection.is(HandOver::Kind::TableAction) &&
+                      HandOverSelection.action == HandOver::Action::Rearrange;
     fraSeatingMatrix->hide();
 }
 
@@ -168,7 +164,7 @@ void fAddTablesMulti::buildStatusPanel()
     connect(Command2, &QPushButton::clicked, this, &fAddTablesMulti::AddSeatToEachTable);
     connect(Command4, &QPushButton::clicked, this, &fAddTablesMulti::ShowTournamentStatus);
     connect(Command3, &QPushButton::clicked, this, &fAddTablesMulti::CloseTournament);
-    connect(Command5, &QPushButton::clicked, this, &fAddTablesMulti::DeleteTournamentTable);
+    connect(Command5, &QPushButton::clicked, this, [this] { DeleteTournamentTable(); });
     connect(Command6, &QPushButton::clicked, this, &fAddTablesMulti::ShowSeatingMatrix);
 }
 
@@ -227,7 +223,7 @@ void fAddTablesMulti::ScreenActivated()
         window->showMaximized();
     WhenChildScreenLeft(this, [this] { Timer2->stop(); });
     if (!HandOverSelection.isEmpty())
-        SelectedTournamentId = handedOverId(HandOverSelection);
+        SelectedTournamentId = HandOverSelection.id;
     else if (SelectedTournamentId == 0)
         SelectedTournamentId = CurrentTournamentId;
     FillList();
@@ -241,25 +237,25 @@ void fAddTablesMulti::ScreenActivated()
 
 void fAddTablesMulti::dispatchHandOver()
 {
-    const QString handOver = HandOverSelection;
-    const qsizetype comma = handOver.indexOf(u',');
-    const QString first = comma < 0 ? handOver : handOver.left(comma);
-    const qint64 id = handedOverId(first);
-    if (!selectTournament(id)) {
-        HandOverSelection.clear();
+    const HandOver handOver = HandOverSelection.take();
+    if (!selectTournament(handOver.id)) {
         showTablesView();
         UnicodeMsgBox(QStringLiteral("Cannot edit the selected tournament."), MsgButtons::Ok, MsgIcon::Information,
                       QString(), this);
         return;
     }
-    // The table name of a "D" waits for the delete prompt; everything else is taken now.
-    HandOverSelection = comma < 0 ? QString() : handOver.mid(comma + 1);
-    switch (first.at(0).toLatin1()) {
-    case 'T': showTablesView(); break;
-    case 'S': showTablesView(); AddSeatToEachTable(); break;
-    case 'C': showTablesView(); CloseTournament(); break;
-    case 'D': showTablesView(); DeleteTournamentTable(); break;
-    case 'R': ShowSeatingMatrix(); break;
+    using Action = HandOver::Action;
+    if (handOver.is(HandOver::Kind::TableAction) && handOver.action == Action::Rearrange) {
+        ShowSeatingMatrix();
+        return;
+    }
+    showTablesView();
+    if (!handOver.is(HandOver::Kind::TableAction))
+        return;
+    switch (handOver.action) {
+    case Action::AddSeat: AddSeatToEachTable(); break;
+    case Action::CloseOrOpen: CloseTournament(); break;
+    case Action::Delete: DeleteTournamentTable(handOver.name); break;
     default: break;
     }
 }
@@ -286,7 +282,7 @@ void fAddTablesMulti::FillList()
             FillTournamentList(lstMultitable, ReadOpenTournaments(c, {}), line);
             // A handed-over tournament that the list leaves out as past, but that is open and
             // dated yesterday or later, is still reached.
-            const qint64 handedOver = handedOverId(HandOverSelection);
+            const qint64 handedOver = HandOverSelection.id;
             if (!HandOverSelection.isEmpty() && !SelectByItemData(lstMultitable, handedOver)) {
                 OpenTournamentFilter late;
                 late.past = OpenTournamentFilter::Past::BeforeYesterday;
@@ -464,14 +460,13 @@ void fAddTablesMulti::CloseTournament()
     ShowTournamentStatus();
 }
 
-void fAddTablesMulti::DeleteTournamentTable()
+void fAddTablesMulti::DeleteTournamentTable(const QString &offeredName)
 {
     if (lstMultitable->count() == 0)
         return;
     const QString name = InputText(
         Label17->text() + QStringLiteral("\n\n\nEnter the table name/number that you want to delete"),
-        QStringLiteral("Delete Table"), HandOverSelection);
-    HandOverSelection.clear();
+        QStringLiteral("Delete Table"), offeredName);
     if (name.isEmpty())
         return;
     std::optional<qint64> tableId;

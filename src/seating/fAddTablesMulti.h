@@ -1,8 +1,9 @@
 #pragma once
 // "Multi / Seats & Tables": the child window in which the director lays out a tournament's tables.
 // Two views share it: the tables view (the open tournaments, the status panel of the one chosen,
-// adding tables) and the Seating Matrix, in which seats are reserved. Senders hand a tournament
-// over in HandOverSelection: "T", "S", "C" or "R" and its id, or "D", its id, "," and a table name.
+// adding tables) and the Seating Matrix, in which seats are reserved. Senders hand a table action
+// on a tournament over in HandOverSelection: add tables, add a seat, close, rearrange (the Seating
+// Matrix), or delete with the table name to offer.
 
 #include "seating/tournamenttables.h"
 #include "shell/screens.h"
@@ -31,7 +32,8 @@ public:
     void AddTablesFromList();
     void AddSeatToEachTable();
     void CloseTournament();
-    void DeleteTournamentTable();
+    // Asks for the table to delete, offering the name given.
+    void DeleteTournamentTable(const QString &offeredName = {});
     void ShowSeatingMatrix();
     void RefreshSeatingMatrix(bool scrollToTop);
     void FillSeatingMatrix(bool scrollToTop);

@@ -120,10 +120,10 @@ void fSeatingChartMulti::buildControls()
     connect(Command1, &QPushButton::clicked, this, &fSeatingChartMulti::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, [this] { CloseChildScreen(this); });
     connect(Command3, &QPushButton::clicked, this,
-            [this] { openTablesScreen(u'T' + QString::number(ChartTournamentId), true); });
+            [this] { openTablesScreen(HandOver::Action::AddTables, true); });
     connect(Command4, &QPushButton::clicked, this, &fSeatingChartMulti::SearchSeatedPlayer);
     connect(Command5, &QPushButton::clicked, this,
-            [this] { openTablesScreen(u'R' + QString::number(ChartTournamentId), false); });
+            [this] { openTablesScreen(HandOver::Action::Rearrange, false); });
     connect(Command6, &QPushButton::clicked, this, [this] { ShowTournamentInfo(this, ChartTournamentId); });
 }
 
@@ -295,8 +295,8 @@ void fSeatingChartMulti::showTournament(const ChartData &chart)
         Command3->setEnabled(!chart.closed);
         Command5->setEnabled(!chart.closed);
         if (fMain *main = mainWindow()) {
-            main->mnuPopUp2[4]->setEnabled(chart.allowRebuy);
-            main->mnuPopUp2[5]->setEnabled(chart.allowAddon);
+            main->enable(MultiSeatItem::Rebuy, chart.allowRebuy);
+            main->enable(MultiSeatItem::Addon, chart.allowAddon);
         }
     }
     showTables(chart.tables);
@@ -444,9 +444,10 @@ void fSeatingChartMulti::ShowMultiTablePopup(int tableIndex)
     if (!main || tableIndex < 1 || tableIndex > TableCount())
         return;
     const bool open = !TournamentClosed;
-    for (int item = 0; item <= 4; ++item)
-        main->mnuPopUp3[item]->setEnabled(open);
-    main->mnuPopUp3[1]->setEnabled(open && SeatsPerTable < MaxSeats);
+    for (MultiHeadItem item : {MultiHeadItem::Receipt, MultiHeadItem::AddTable, MultiHeadItem::CloseTournament,
+                               MultiHeadItem::DeleteTable})
+        main->enable(item, open);
+    main->enable(MultiHeadItem::AddSeat, open && SeatsPerTable < MaxSeats);
     SetTag(main->mnuPopUp_MultiHead, Tag(Label[tableIndex]));
     main->mnuPopUp_MultiHead->popup(QCursor::pos());
 }
@@ -470,12 +471,12 @@ void fSeatingChartMulti::showSeatPopup(int tableIndex, const ChartSeatRow &seat)
     if (!main)
         return;
     const bool open = !TournamentClosed;
-    main->mnuPopUp2[0]->setEnabled(true);
-    main->mnuPopUp2[1]->setEnabled(open);
-    main->mnuPopUp2[2]->setEnabled(open);
-    main->mnuPopUp2[4]->setEnabled(open && m_allowRebuy);
-    main->mnuPopUp2[5]->setEnabled(open && m_allowAddon);
-    main->mnuPopUp2[6]->setEnabled(open);
+    main->enable(MultiSeatItem::Reprint, true);
+    main->enable(MultiSeatItem::Cancel, open);
+    main->enable(MultiSeatItem::Move, open);
+    main->enable(MultiSeatItem::Rebuy, open && m_allowRebuy);
+    main->enable(MultiSeatItem::Addon, open && m_allowAddon);
+    main->enable(MultiSeatItem::Bust, open);
     main->mnuPlayerName2->setText(seat.playerName);
     SetTag(main->mnuPlayerName2, {QString::number(seat.receiptNumber), QString::number(ChartTournamentId),
                                   QString::number(tableIndex), seatText(seat.seat), seat.playerNumber, seat.playerName});
@@ -636,10 +637,11 @@ void fSeatingChartMulti::SearchSeatedPlayer()
     startAutoRefresh();
 }
 
-void fSeatingChartMulti::openTablesScreen(const QString &handOver, bool hideSeatingMatrix)
+void fSeatingChartMulti::openTablesScreen(HandOver::Action action, bool hideSeatingMatrix)
 {
     if (ChartTournamentId == 0)
         return;
     if (fMain *main = mainWindow())
-        main->RunPopUp(ShowCommand(handOver, QStringLiteral("fAddTablesMulti"), hideSeatingMatrix));
+        main->RunPopUp(ShowCommand(HandOver::tableAction(action, ChartTournamentId), QStringLiteral("fAddTablesMulti"),
+                                   hideSeatingMatrix));
 }

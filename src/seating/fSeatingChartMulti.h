@@ -103,7 +103,7 @@ private:
     void seatDoubleClicked(int tableIndex, int row);
     void seatFocusLost(int tableIndex);
     void forgetPendingMove();
-    void openTablesScreen(const QString &handOver, bool hideSeatingMatrix);
+    void openTablesScreen(HandOver::Action action, bool hideSeatingMatrix);
 
     // The connection the refreshes read on while the chart is in front: opening one for every
     // refresh would cost more than the reading on a server.

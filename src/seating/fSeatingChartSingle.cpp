@@ -300,7 +300,7 @@ void fSeatingChartSingle::SeatClicked(int index, int row, Qt::MouseButton button
         return;  // the click only moved the highlight
     const QStringList tag = Tag(grid);
     const QString name = grid->item(row, 2)->text();
-    main->mnuPopUp1[1]->setEnabled(tag.value(ClosedField) != QLatin1String("-1"));
+    main->enable(SingleSeatItem::Cancel, tag.value(ClosedField) != QLatin1String("-1"));
     main->mnuPlayerName1->setText(name);
     SetTag(main->mnuPlayerName1, {QString::number(receipt), tag.value(TableIdField), name});
     main->mnuPopUp_Single->popup(globalPos);
@@ -313,9 +313,9 @@ void fSeatingChartSingle::ShowSingleTablePopup(int index, const QPoint &globalPo
         return;
     const QStringList tag = Tag(List.at(index));
     const bool closed = tag.value(ClosedField) == QLatin1String("-1");
-    main->mnuPopUp4[1]->setEnabled(tag.value(SeatCountField).toInt() != MaxSeats && !closed);
-    for (int item : {0, 2, 3})
-        main->mnuPopUp4[item]->setEnabled(!closed);
+    main->enable(SingleHeadItem::AddSeat, tag.value(SeatCountField).toInt() != MaxSeats && !closed);
+    for (SingleHeadItem item : {SingleHeadItem::Receipt, SingleHeadItem::CloseTable, SingleHeadItem::DeleteTable})
+        main->enable(item, !closed);
     SetTag(main->mnuPopUp_SingleHead, Tag(Label.at(index)));
     main->mnuPopUp_SingleHead->popup(globalPos);
 }

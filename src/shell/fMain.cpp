@@ -250,27 +250,47 @@ void fMain::buildPopUps()
     items(mnuPopUp_Single, mnuPopUp1,
           {QStringLiteral("&Reprint Receipt"), QStringLiteral("&Cancel Receipt"), QStringLiteral("&Prize"),
            QStringLiteral("&Add Seat"), QStringLiteral("&Close Table")},
-          [this](int i) { RunPopUp(SingleSeatCommand(i, Tag(mnuPlayerName1))); });
-    mnuPopUp1[3]->setVisible(false);
-    mnuPopUp1[4]->setVisible(false);
+          [this](int i) { RunPopUp(SingleSeatCommand(SingleSeatItem(i), Tag(mnuPlayerName1))); });
+    mnuPopUp1[int(SingleSeatItem::AddSeat)]->setVisible(false);
+    mnuPopUp1[int(SingleSeatItem::CloseTable)]->setVisible(false);
 
     mnuPopUp_Multi = popUp("mnuPopUp_Multi", &mnuPlayerName2, "mnuPlayerName2");
     items(mnuPopUp_Multi, mnuPopUp2,
           {QStringLiteral("&Reprint Receipt"), QStringLiteral("&Cancel Receipt"), QStringLiteral("&Move"),
            QStringLiteral("&Prize"), QStringLiteral("R&ebuy"), QStringLiteral("&Addon"), QStringLiteral("&Bust")},
-          [this](int i) { RunPopUp(MultiSeatCommand(i, Tag(mnuPlayerName2))); });
+          [this](int i) { RunPopUp(MultiSeatCommand(MultiSeatItem(i), Tag(mnuPlayerName2))); });
 
     mnuPopUp_MultiHead = popUp("mnuPopUp_MultiHead", nullptr, nullptr);
     items(mnuPopUp_MultiHead, mnuPopUp3,
           {QStringLiteral("&Receipt"), QStringLiteral("Add &Seat"), QStringLiteral("Add &Table"),
            QStringLiteral("&Close Tournament"), QStringLiteral("&Delete Table"), QStringLiteral("&Prize Pool")},
-          [this](int i) { RunPopUp(MultiHeadCommand(i, Tag(mnuPopUp_MultiHead))); });
+          [this](int i) { RunPopUp(MultiHeadCommand(MultiHeadItem(i), Tag(mnuPopUp_MultiHead))); });
 
     mnuPopUp_SingleHead = popUp("mnuPopUp_SingleHead", nullptr, nullptr);
     items(mnuPopUp_SingleHead, mnuPopUp4,
           {QStringLiteral("&Receipt"), QStringLiteral("Add &Seat"), QStringLiteral("&Close Table"),
            QStringLiteral("&Delete Table"), QStringLiteral("&Prize Pool")},
-          [this](int i) { RunPopUp(SingleHeadCommand(i, Tag(mnuPopUp_SingleHead))); });
+          [this](int i) { RunPopUp(SingleHeadCommand(SingleHeadItem(i), Tag(mnuPopUp_SingleHead))); });
+}
+
+void fMain::enable(SingleSeatItem item, bool enabled)
+{
+    mnuPopUp1[int(item)]->setEnabled(enabled);
+}
+
+void fMain::enable(MultiSeatItem item, bool enabled)
+{
+    mnuPopUp2[int(item)]->setEnabled(enabled);
+}
+
+void fMain::enable(MultiHeadItem item, bool enabled)
+{
+    mnuPopUp3[int(item)]->setEnabled(enabled);
+}
+
+void fMain::enable(SingleHeadItem item, bool enabled)
+{
+    mnuPopUp4[int(item)]->setEnabled(enabled);
 }
 
 const QList<QAction *> &fMain::items(Menu menu) const

@@ -3,6 +3,8 @@
 // the current tournament and the logged-in user, the tabbed area of child windows, and the four
 // pop-up menus that the seating charts show.
 
+#include "shell/popups.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -14,7 +16,6 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPushButton;
-struct PopUpCommand;
 
 // The menus whose items are addressed by index: the six of the menu bar that hold items, and the
 // four submenus.
@@ -23,11 +24,16 @@ enum class Menu { File, Import, Template, Seating, AddTable, Receipts, Results, 
 // An item's caption as the menu tables give it: "-" for a separator.
 QString Caption(const QAction *item);
 
-class fMain : public QMainWindow {
+class fMain : public QMainWindow, public ChartPopUpItems {
     Q_OBJECT
 public:
     fMain();
     ~fMain() override;
+
+    void enable(SingleSeatItem item, bool enabled) override;
+    void enable(MultiSeatItem item, bool enabled) override;
+    void enable(MultiHeadItem item, bool enabled) override;
+    void enable(SingleHeadItem item, bool enabled) override;
 
     // The items of a menu in their order (separators included, caption "-").
     const QList<QAction *> &items(Menu menu) const;

@@ -10,14 +10,19 @@ namespace {
 const char *const tagProperty = "Tag";
 
 // The number in a field: its leading number, rounded halves to even.
-int number(const QStringList &tag, int field)
+qint64 number(const QStringList &tag, int field)
 {
-    return static_cast<int>(RoundHalfEven(LeadingNumber(tag.value(field))));
+    return RoundHalfEven(LeadingNumber(tag.value(field)));
+}
+
+int smallNumber(const QStringList &tag, int field)
+{
+    return static_cast<int>(number(tag, field));
 }
 
 }  // namespace
 
-PopUpCommand ShowCommand(const QString &handOver, const QString &screen, bool hideSeatingMatrix)
+PopUpCommand ShowCommand(const HandOver &handOver, const QString &screen, bool hideSeatingMatrix)
 {
     PopUpCommand command;
     command.kind = PopUpCommand::Kind::Show;
@@ -37,73 +42,77 @@ QStringList Tag(const QObject *holder)
     return holder->property(tagProperty).toStringList();
 }
 
-PopUpCommand SingleSeatCommand(int index, const QStringList &tag)
+PopUpCommand SingleSeatCommand(SingleSeatItem item, const QStringList &tag)
 {
-    const QString receipt = tag.value(0);
-    switch (index) {
-    case 0: return ShowCommand(receipt, QStringLiteral("fReceiptReprint"));
-    case 1: return ShowCommand(receipt, QStringLiteral("fReceiptCancel"));
-    case 2: return ShowCommand(receipt, QStringLiteral("fPrize"));
-    default: return {};  // "&Add Seat" and "&Close Table" are never visible
+    const HandOver receipt = HandOver::receipt(number(tag, 0));
+    switch (item) {
+    case SingleSeatItem::Reprint: return ShowCommand(receipt, QStringLiteral("fReceiptReprint"));
+    case SingleSeatItem::Cancel: return ShowCommand(receipt, QStringLiteral("fReceiptCancel"));
+    case SingleSeatItem::Prize: return ShowCommand(receipt, QStringLiteral("fPrize"));
+    case SingleSeatItem::AddSeat:
+    case SingleSeatItem::CloseTable: return {};  // never visible
     }
 }
 
-PopUpCommand MultiSeatCommand(int index, const QStringList &tag)
+PopUpCommand MultiSeatCommand(MultiSeatItem item, const QStringList &tag)
 {
-    const QString receipt = tag.value(0);
-    switch (index) {
-    case 0: return ShowCommand(receipt, QStringLiteral("fReceiptReprint"));
-    case 1: return ShowCommand(receipt, QStringLiteral("fReceiptCancel"));
-    case 3: return ShowCommand(receipt, QStringLiteral("fPrize"));
-    case 4: return ShowCommand(receipt, QStringLiteral("fReceiptRebuyPlayer"));
-    case 5: return ShowCommand(receipt, QStringLiteral("fReceiptAddonPlayer"));
-    case 2: {
+    const HandOver receipt = HandOver::receipt(number(tag, 0));
+    switch (item) {
+    case MultiSeatItem::Reprint: return ShowCommand(receipt, QStringLiteral("fReceiptReprint"));
+    case MultiSeatItem::Cancel: return ShowCommand(receipt, QStringLiteral("fReceiptCancel"));
+    case MultiSeatItem::Prize: return ShowCommand(receipt, QStringLiteral("fPrize"));
+    case MultiSeatItem::Rebuy: return ShowCommand(receipt, QStringLiteral("fReceiptRebuyPlayer"));
+    case MultiSeatItem::Addon: return ShowCommand(receipt, QStringLiteral("fReceiptAddonPlayer"));
+    case MultiSeatItem::Move: {
         PopUpCommand move;
         move.kind = PopUpCommand::Kind::Move;
-        move.tableIndex = number(tag, 2);
+        move.tableIndex = smallNumber(tag, 2);
         move.playerName = tag.value(5);
-        move.receiptNumber = number(tag, 0);
-        move.seatNumber = number(tag, 3);
+        move.receiptNumber = smallNumber(tag, 0);
+        move.seatNumber = smallNumber(tag, 3);
         move.playerNumber = tag.value(4);
         return move;
     }
-    case 6: {
+    case MultiSeatItem::Bust: {
         PopUpCommand bust;
         bust.kind = PopUpCommand::Kind::Bust;
-        bust.tableIndex = number(tag, 2);
-        bust.seatNumber = number(tag, 3);
+        bust.tableIndex = smallNumber(tag, 2);
+        bust.seatNumber = smallNumber(tag, 3);
         return bust;
     }
     default: return {};
     }
 }
 
-PopUpCommand MultiHeadCommand(int index, const QStringList &tag)
+PopUpCommand MultiHeadCommand(MultiHeadItem item, const QStringList &tag)
 {
-    const QString tournament = tag.value(0);
+    const qint64 tournament = number(tag, 0);
     const QString addTables = QStringLiteral("fAddTablesMulti");
-    switch (index) {
-    case 0:
-        return ShowCommand(u'M' + tournament, tag.value(1) == QLatin1String("Chip Count") ? QStringLiteral("fChipCount")
-                                                                                     : QStringLiteral("fReceipt"));
-    case 1: return ShowCommand(u'S' + tournament, addTables, true);
-    case 2: return ShowCommand(u'T' + tournament, addTables, true);
-    case 3: return ShowCommand(u'C' + tournament, addTables, true);
-    case 4: return ShowCommand(u'D' + tournament + u',' + tag.value(2), addTables, true);
-    case 5: return ShowCommand(tournament, QStringLiteral("fPrizePool"));
+    using Action = HandOver::Action;
+    switch (item) {
+    case MultiHeadItem::Receipt:
+        return ShowCommand(HandOver::tournament(tournament), tag.value(1) == QLatin1String("Chip Count")
+                                                                 ? QStringLiteral("fChipCount")
+                                                                 : QStringLiteral("fReceipt"));
+    case MultiHeadItem::AddSeat: return ShowCommand(HandOver::tableAction(Action::AddSeat, tournament), addTables, true);
+    case MultiHeadItem::AddTable: return ShowCommand(HandOver::tableAction(Action::AddTables, tournament), addTables, true);
+    case MultiHeadItem::CloseTournament: return ShowCommand(HandOver::tableAction(Action::CloseOrOpen, tournament), addTables, true);
+    case MultiHeadItem::DeleteTable: return ShowCommand(HandOver::tableAction(Action::Delete, tournament, tag.value(2)), addTables, true);
+    case MultiHeadItem::PrizePool: return ShowCommand(HandOver::tournament(tournament), QStringLiteral("fPrizePool"));
     default: return {};
     }
 }
 
-PopUpCommand SingleHeadCommand(int index, const QStringList &tag)
+PopUpCommand SingleHeadCommand(SingleHeadItem item, const QStringList &tag)
 {
-    const QString table = tag.value(0);
-    switch (index) {
-    case 0: return ShowCommand(u'S' + table, QStringLiteral("fReceipt"));
-    case 1: return ShowCommand(u'S' + table, QStringLiteral("fAddTables"));
-    case 2: return ShowCommand(u'C' + table, QStringLiteral("fAddTables"));
-    case 3: return ShowCommand(u'D' + table, QStringLiteral("fAddTables"));
-    case 4: return ShowCommand(table, QStringLiteral("fPrizePoolSingle"));
+    const qint64 table = number(tag, 0);
+    using Action = HandOver::Action;
+    switch (item) {
+    case SingleHeadItem::Receipt: return ShowCommand(HandOver::singleTable(table), QStringLiteral("fReceipt"));
+    case SingleHeadItem::AddSeat: return ShowCommand(HandOver::tableAction(Action::AddSeat, table), QStringLiteral("fAddTables"));
+    case SingleHeadItem::CloseTable: return ShowCommand(HandOver::tableAction(Action::CloseOrOpen, table), QStringLiteral("fAddTables"));
+    case SingleHeadItem::DeleteTable: return ShowCommand(HandOver::tableAction(Action::Delete, table), QStringLiteral("fAddTables"));
+    case SingleHeadItem::PrizePool: return ShowCommand(HandOver::singleTable(table), QStringLiteral("fPrizePoolSingle"));
     default: return {};
     }
 }

@@ -12,6 +12,8 @@
 //   mnuPopUp_MultiHead (table header):   0 tournament id, 1 tournament type, 2 table name
 //   mnuPopUp_SingleHead (table header):  0 table id
 
+#include "core/handover.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +25,7 @@ QStringList Tag(const QObject *holder);
 struct PopUpCommand {
     enum class Kind { Nothing, Show, Move, Bust };
     Kind kind = Kind::Nothing;
-    QString handOver;                // Show: the value left in HandOverSelection
+    HandOver handOver;               // Show: the value left in HandOverSelection
     QString screen;                  // Show: the screen shown
     bool hideSeatingMatrix = false;  // Show: hide the screen's fraSeatingMatrix once shown
     int tableIndex = 0;              // Move, Bust
@@ -35,10 +37,26 @@ struct PopUpCommand {
 
 // A value left in HandOverSelection and the screen then shown; hideSeatingMatrix hides the
 // screen's fraSeatingMatrix once it is shown.
-PopUpCommand ShowCommand(const QString &handOver, const QString &screen, bool hideSeatingMatrix = false);
+PopUpCommand ShowCommand(const HandOver &handOver, const QString &screen, bool hideSeatingMatrix = false);
 
-// The item index chosen in mnuPopUp1 .. mnuPopUp4, with the Tag of its pop-up.
-PopUpCommand SingleSeatCommand(int index, const QStringList &tag);
-PopUpCommand MultiSeatCommand(int index, const QStringList &tag);
-PopUpCommand MultiHeadCommand(int index, const QStringList &tag);
-PopUpCommand SingleHeadCommand(int index, const QStringList &tag);
+// The items of the pop-ups (mnuPopUp1 .. mnuPopUp4), in their menus' order.
+enum class SingleSeatItem { Reprint, Cancel, Prize, AddSeat, CloseTable };
+enum class MultiSeatItem { Reprint, Cancel, Move, Prize, Rebuy, Addon, Bust };
+enum class MultiHeadItem { Receipt, AddSeat, AddTable, CloseTournament, DeleteTable, PrizePool };
+enum class SingleHeadItem { Receipt, AddSeat, CloseTable, DeleteTable, PrizePool };
+
+// The item chosen, with the Tag of its pop-up.
+PopUpCommand SingleSeatCommand(SingleSeatItem item, const QStringList &tag);
+PopUpCommand MultiSeatCommand(MultiSeatItem item, const QStringList &tag);
+PopUpCommand MultiHeadCommand(MultiHeadItem item, const QStringList &tag);
+PopUpCommand SingleHeadCommand(SingleHeadItem item, const QStringList &tag);
+
+// What the seating charts switch on the pop-ups' items with before showing one.
+class ChartPopUpItems {
+public:
+    virtual ~ChartPopUpItems() = default;
+    virtual void enable(SingleSeatItem item, bool enabled) = 0;
+    virtual void enable(MultiSeatItem item, bool enabled) = 0;
+    virtual void enable(MultiHeadItem item, bool enabled) = 0;
+    virtual void enable(SingleHeadItem item, bool enabled) = 0;
+};

@@ -67,19 +67,14 @@ void fTournament::AddTournament()
     HandOverSelection.clear();
     screens::ShowModal(QStringLiteral("fTournamentProperties"), this);
     RefreshList();
-    // A successful add answers the name, "|" and the new id; the name may hold "|" itself.
-    const QString added = HandOverSelection;
-    const qsizetype bar = added.lastIndexOf(u'|');
-    if (bar < 0) {
-        HandOverSelection.clear();
+    // A successful add answers the new tournament.
+    const HandOver added = HandOverSelection.take();
+    if (!added.is(HandOver::Kind::Tournament))
         return;
-    }
-    if (UnicodeMsgBox(added.left(bar) + QStringLiteral("\nis a new tournament!\n\nDo you want to add tables now?"),
-                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes) {
-        HandOverSelection.clear();
+    if (UnicodeMsgBox(added.name + QStringLiteral("\nis a new tournament!\n\nDo you want to add tables now?"),
+                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    }
-    HandOverSelection = QLatin1Char('T') + added.mid(bar + 1);
+    HandOverSelection = HandOver::tableAction(HandOver::Action::AddTables, added.id);
     if (auto *main = qobject_cast<fMain *>(window()))
         main->Open(QStringLiteral("fAddTablesMulti"));
 }

@@ -567,6 +567,6 @@ void fTournamentProperties::done(int result)
     m_connection.reset();
     HandOverSelection.clear();
     if (m_mode == QLatin1String("add") && m_savedId > 0)
-        HandOverSelection = AddedTournamentHandOver(m_savedName, m_savedId);
+        HandOverSelection = HandOver::tournament(m_savedId, m_savedName.trimmed());
     FormDialog::done(result);
 }

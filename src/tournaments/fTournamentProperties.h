@@ -1,7 +1,7 @@
 #pragma once
 // The tournament dialog: adds a tournament (EditMode "add") or edits the one in EditRecordId
-// (EditMode "edit"). When it ends, HandOverSelection holds the trimmed name, "|" and the id of a
-// tournament it added, and is empty otherwise.
+// (EditMode "edit"). When it ends, HandOverSelection holds the tournament it added (its id and
+// trimmed name), and is empty otherwise.
 
 #include "core/database.h"
 #include "core/formkit.h"

@@ -236,7 +236,3 @@ bool SetFlightClosed(WriteSession &session, qint64 flightId, bool closed)
                            {closed, flightId, !closed}) == 1;
 }
 
-QString AddedTournamentHandOver(const QString &name, qint64 id)
-{
-    return name.trimmed() + u'|' + QString::number(id);
-}

@@ -112,5 +112,3 @@ TournamentSaveResult SaveTournamentRecord(const TournamentSave &save);
 // (a Null flag is left alone).
 bool SetFlightClosed(WriteSession &session, qint64 flightId, bool closed);
 
-// What the dialog hands the tournament list after an add: the trimmed name, "|" and the id.
-QString AddedTournamentHandOver(const QString &name, qint64 id);

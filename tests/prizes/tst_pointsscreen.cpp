@@ -58,7 +58,7 @@ void typeInCell(fPoints &screen, int row, int c, const QString &keys)
 
 void open(fPoints &screen, qint64 id)
 {
-    mMain::HandOverSelection = QString::number(id);
+    mMain::HandOverSelection = HandOver::tournament(id);
     screen.ScreenActivated();
 }
 

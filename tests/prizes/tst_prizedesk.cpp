@@ -240,7 +240,7 @@ void TestPrizeDesk::seatPopUpPaysWithSlip()
     const qint64 points = addPlace(c, QStringLiteral("points"), g.tournamentId, 2, 15);
     const qint64 prize = addPlace(c, QStringLiteral("prizes"), g.tournamentId, 1, 140);
 
-    mMain::HandOverSelection = QString::number(g.receiptNo);
+    mMain::HandOverSelection = HandOver::receipt(g.receiptNo);
     auto desk = openDesk();
     QVERIFY(mMain::HandOverSelection.isEmpty());
     QCOMPARE(desk->tNumber->text(), QStringLiteral("7"));
@@ -279,7 +279,7 @@ void TestPrizeDesk::noSlipWhenTheTournamentPrintsNone()
     t.printReceipt = false;
     const Game g = buyInto(c, t);
     addPlace(c, QStringLiteral("prizes"), g.tournamentId, 1, 100);
-    mMain::HandOverSelection = QString::number(g.receiptNo);
+    mMain::HandOverSelection = HandOver::receipt(g.receiptNo);
     auto desk = openDesk();
     desk->cReceipt->click();
     QVERIFY(m_dialogs->messages().isEmpty());
@@ -297,7 +297,7 @@ void TestPrizeDesk::handedOverGameWithoutPlaces()
     QVERIFY(SellBuyIn(TournamentSale(other, g.playerId, QStringLiteral("7"))).done());
     addPlace(c, QStringLiteral("prizes"), other, 1, 100);
 
-    mMain::HandOverSelection = QString::number(g.receiptNo);
+    mMain::HandOverSelection = HandOver::receipt(g.receiptNo);
     auto desk = openDesk();
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("No prize pool has been entered.")});
     QVERIFY(!desk->isVisible());

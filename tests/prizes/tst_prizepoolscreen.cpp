@@ -117,7 +117,7 @@ private Q_SLOTS:
         addReceipt(c, id);
         DialogScript script;
         fPrizePool screen;
-        mMain::HandOverSelection = QString::number(id);
+        mMain::HandOverSelection = HandOver::tournament(id);
         screen.ScreenActivated();
         QCOMPARE(screen.lstMultitable->count(), 2);  // a chip-count event pays no prizes
         QCOMPARE(screen.TournamentId, id);
@@ -138,7 +138,7 @@ private Q_SLOTS:
         const qint64 id = addTournament(c, money("200"));
         DialogScript script;
         fPrizePool screen;
-        mMain::HandOverSelection = QString::number(id);
+        mMain::HandOverSelection = HandOver::tournament(id);
         screen.ScreenActivated();
 
         // Typing 3 places asks, and OK appends them.
@@ -161,7 +161,7 @@ private Q_SLOTS:
 
         // What was typed is stored: a fresh screen reads it back.
         fPrizePool again;
-        mMain::HandOverSelection = QString::number(id);
+        mMain::HandOverSelection = HandOver::tournament(id);
         again.ScreenActivated();
         QCOMPARE(column(again, 1), (QStringList{"120", "80"}));
     }
@@ -182,7 +182,7 @@ private Q_SLOTS:
             box.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         });
         fPrizePool screen;
-        mMain::HandOverSelection = QString::number(id);
+        mMain::HandOverSelection = HandOver::tournament(id);
         screen.ScreenActivated();
         screen.Command3->click();
         QCOMPARE(column(screen, 1), (QStringList{"100", "100", "50"}));
@@ -211,7 +211,7 @@ private Q_SLOTS:
         addSingleTable(c, today.addDays(-1), QTime(22, 0), 2);
         DialogScript script;
         fPrizePoolSingle screen;
-        mMain::HandOverSelection = QString::number(early + 100);
+        mMain::HandOverSelection = HandOver::singleTable(early + 100);
         screen.ScreenActivated();
         QCOMPARE(script.texts(), QStringList{QStringLiteral("Cannot edit the selected table.")});
         QCOMPARE(screen.List1->count(), 3);  // the table of two days ago is not listed
@@ -232,7 +232,7 @@ private Q_SLOTS:
         typeInCell(screen, 1, 0, QStringLiteral("5"));
         QCOMPARE(column(screen, 0), (QStringList{"1", "2"}));
         fPrizePoolSingle again;
-        mMain::HandOverSelection = QString::number(late);
+        mMain::HandOverSelection = HandOver::singleTable(late);
         again.ScreenActivated();
         QCOMPARE(column(again, 0), (QStringList{"1", "2"}));
         QCOMPARE(column(again, 1), (QStringList{"98", "53"}));

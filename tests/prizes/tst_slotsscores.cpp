@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(screen.FramePlus1->title(), QStringLiteral("Six - 10/3/26 06:00"));
 
         // A handed-over game that is not listed.
-        mMain::HandOverSelection = QString::number(closed);
+        mMain::HandOverSelection = HandOver::singleTable(closed);
         screen.ScreenActivated();
         QCOMPARE(script.texts(), QStringList{"Cannot edit the selected table."});
         QVERIFY(mMain::HandOverSelection.isEmpty());

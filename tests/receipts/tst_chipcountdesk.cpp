@@ -93,7 +93,7 @@ void TestChipCountDesk::chipCountThroughTheDesk()
     db::Connection c = m_database->connect();
     AddTournament(c);  // a cash tournament is not offered
     const qint64 event = AddEvent(c);
-    mMain::HandOverSelection = QStringLiteral("M") + QString::number(event);
+    mMain::HandOverSelection = HandOver::tournament(event);
     auto desk = openDesk();
     QVERIFY(mMain::HandOverSelection.isEmpty());
     QCOMPARE(desk->windowTitle(), QStringLiteral("Chip Count Receipt"));
@@ -205,7 +205,7 @@ void TestChipCountDesk::refusals()
                  db::Row().set(seatcolumn::use(1), false).set(seatcolumn::use(2), false).set(QStringLiteral("no_seats_used"), 2),
                  QStringLiteral("id = ?"), {small});
     if (fixture != QLatin1String("no tournament"))
-        mMain::HandOverSelection = QStringLiteral("M") + QString::number(event);
+        mMain::HandOverSelection = HandOver::tournament(event);
     auto desk = openDesk();
     if (fixture != QLatin1String("no player"))
         TypeNumber(*desk, QStringLiteral("12"));
@@ -253,7 +253,7 @@ void TestChipCountDesk::seatDrawEndsOnAFullTable()
     row.set(QStringLiteral("no_seated"), 0).set(QStringLiteral("no_seats_used"), 0);
     testsupport::Fixture(c).update(QStringLiteral("tables"), row, QStringLiteral("id = ?"), {table});
     testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM tables WHERE tournament_id = ? AND id <> ?"), {event, table});
-    mMain::HandOverSelection = QStringLiteral("M") + QString::number(event);
+    mMain::HandOverSelection = HandOver::tournament(event);
     auto desk = openDesk();
     TypeNumber(*desk, QStringLiteral("12"));
     QTest::keyClicks(desk->Text1, QStringLiteral("100"));
@@ -283,7 +283,7 @@ void TestChipCountDesk::noSlip()
     testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("print_receipt"), eventPrints),
              QStringLiteral("id = ?"), {event});
     mMain::PrintReceipts = sitePrints;
-    mMain::HandOverSelection = QStringLiteral("M") + QString::number(event);
+    mMain::HandOverSelection = HandOver::tournament(event);
     auto desk = openDesk();
     TypeNumber(*desk, QStringLiteral("12"));
     QTest::keyClicks(desk->Text1, QStringLiteral("2500"));
@@ -302,7 +302,7 @@ void TestChipCountDesk::printerFailureKeepsTheEntry()
     db::Connection c = m_database->connect();
     const qint64 event = AddEvent(c);
     m_seams->receipt.failAtStep = 3;
-    mMain::HandOverSelection = QStringLiteral("M") + QString::number(event);
+    mMain::HandOverSelection = HandOver::tournament(event);
     auto desk = openDesk();
     TypeNumber(*desk, QStringLiteral("12"));
     QTest::keyClicks(desk->Text1, QStringLiteral("2500"));

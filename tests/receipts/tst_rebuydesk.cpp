@@ -358,7 +358,7 @@ void TestRebuyDesk::handedOverFromASeat()
     const qint64 tournament = AddTournament(c);
     SetTerms(c, tournament, {});
     const qint64 receipt = BuyIn(tournament, m_player, QStringLiteral("12"));
-    mMain::HandOverSelection = QString::number(receipt);
+    mMain::HandOverSelection = HandOver::receipt(receipt);
     auto desk = openDesk<fReceiptRebuyPlayer>();
     QVERIFY(mMain::HandOverSelection.isEmpty());
     QCOMPARE(desk->lName->text(), QStringLiteral("Ann Lee"));
@@ -374,27 +374,27 @@ void TestRebuyDesk::handedOverFromASeat()
 void TestRebuyDesk::handOversThatCloseOrAreIgnored_data()
 {
     QTest::addColumn<RebuyKind>("kind");
-    QTest::addColumn<QString>("handOver");
+    QTest::addColumn<HandOver>("handOver");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("closed");
     QTest::newRow("add-on without an eligible tournament")
-        << RebuyKind::Addon << "receipt" << "The player must REBUY before an ADDON can be receipted!" << true;
-    QTest::newRow("rebuy without an eligible tournament") << RebuyKind::Rebuy << "receipt" << "" << true;
-    QTest::newRow("not a number") << RebuyKind::Rebuy << "1 OR 1=1" << "" << false;
-    QTest::newRow("no such receipt") << RebuyKind::Addon << "999" << "" << false;
+        << RebuyKind::Addon << HandOver::receipt(1) << "The player must REBUY before an ADDON can be receipted!" << true;
+    QTest::newRow("rebuy without an eligible tournament") << RebuyKind::Rebuy << HandOver::receipt(1) << "" << true;
+    QTest::newRow("not a receipt") << RebuyKind::Rebuy << HandOver::tournament(1) << "" << false;
+    QTest::newRow("no such receipt") << RebuyKind::Addon << HandOver::receipt(999) << "" << false;
 }
 
 void TestRebuyDesk::handOversThatCloseOrAreIgnored()
 {
     QFETCH(RebuyKind, kind);
-    QFETCH(QString, handOver);
+    QFETCH(HandOver, handOver);
     QFETCH(QString, message);
     QFETCH(bool, closed);
     Terms terms;
     terms.allowRebuy = terms.allowAddon = false;
     const qint64 tournament = tournamentWithBuyIn(terms);
     Q_UNUSED(tournament);
-    mMain::HandOverSelection = handOver == QLatin1String("receipt") ? QStringLiteral("1") : handOver;
+    mMain::HandOverSelection = handOver;
     auto desk = openDesk(kind);
     QCOMPARE(m_seams->dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(desk->isHidden(), closed);

@@ -494,7 +494,7 @@ void TestReceiptCancel::deskAsTheCashierUsesIt()
 
     // A seat's pop-up hands the receipt over; an unknown one is told once.
     seams.dialogs.clear();
-    mMain::HandOverSelection = QStringLiteral("99999");
+    mMain::HandOverSelection = HandOver::receipt(99999);
     desk.ScreenActivated();
     desk.ScreenActivated();
     QCOMPARE(seams.dialogs.texts(), QStringList{QStringLiteral("Receipt not found!")});

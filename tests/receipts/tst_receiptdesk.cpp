@@ -162,7 +162,7 @@ void TestReceiptDesk::singleTableHandedOver()
     today.time = QTime(8, 0);
     AddSingleTable(c, today);
     AddPlayer(c, QStringLiteral("12"));
-    mMain::HandOverSelection = QStringLiteral("S") + QString::number(table);
+    mMain::HandOverSelection = HandOver::singleTable(table);
     auto desk = openDesk();
     QCOMPARE(desk->cSingletable->count(), 1);
     QVERIFY(desk->EventChosen);
@@ -197,14 +197,13 @@ void TestReceiptDesk::manualSeating()
              QStringLiteral("id = ?"), {table1});
     testsupport::Fixture(c).update(QStringLiteral("tables"), db::Row().set(seatcolumn::use(5), false), QStringLiteral("id = ?"), {table10});
     AddPlayer(c, QStringLiteral("12"));
-    mMain::HandOverSelection = QStringLiteral("M") + QString::number(tournament);
+    mMain::HandOverSelection = HandOver::tournament(tournament);
     auto desk = openDesk();
     TypeNumber(*desk, QStringLiteral("12"));
 
     QStringList tables, seats;
     m_dialogs->onModal(QStringLiteral("fSelectSeat"), [&](QDialog &dialog) {
         auto &picker = static_cast<fSelectSeat &>(dialog);
-        QCOMPARE(mMain::HandOverSelection, QString::number(tournament));
         QCOMPARE(picker.Label3->text(), QStringLiteral("Sunday Special"));
         for (int i = 0; i < picker.cmbTable->count(); ++i)
             tables << picker.cmbTable->itemText(i);

@@ -263,7 +263,7 @@ void TestReceiptReprint::deskRegistersAndReprints()
 
     desk_test::DeskSeams seams;
     fReceiptReprint desk;
-    mMain::HandOverSelection = QString::number(receipt);
+    mMain::HandOverSelection = HandOver::receipt(receipt);
     desk.ScreenActivated();
     QVERIFY(!desk.fraPlayer->isHidden());
     QVERIFY(!desk.tReceipt->isEnabled());

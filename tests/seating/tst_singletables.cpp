@@ -73,7 +73,7 @@ private Q_SLOTS:
     void onlyDirectorsChangeTables();
 
 private:
-    fAddTables *open(const QString &handOver = QString());
+    fAddTables *open(const HandOver &handOver = {});
 
     std::unique_ptr<SeatingFloor> m_floor;
 };
@@ -88,7 +88,7 @@ void TestSingleTables::cleanup()
     m_floor.reset();
 }
 
-fAddTables *TestSingleTables::open(const QString &handOver)
+fAddTables *TestSingleTables::open(const HandOver &handOver)
 {
     mMain::HandOverSelection = handOver;
     return qobject_cast<fAddTables *>(m_floor->main->Open(QStringLiteral("fAddTables")));
@@ -281,7 +281,7 @@ void TestSingleTables::addSeatUpToTwelveOnOpenTables()
     const qint64 closed = AddTable({QStringLiteral("Shut"), Today, QTime(22, 0), 9, 55, true});
     DialogScript script;
     script.answer(MsgResult::Ok);
-    fAddTables *screen = open(QStringLiteral("S") + QString::number(eleven));
+    fAddTables *screen = open(HandOver::tableAction(HandOver::Action::AddSeat, eleven));
     QCOMPARE(script.texts(), QStringList{"11 - 21:00 - $55\n\nYou are about to add a seat to the table,\nplease confirm?"});
     QCOMPARE(Column(c, QStringLiteral("no_of_players"), eleven).toInt(), 12);
     QCOMPARE(current(*screen), QStringLiteral("11"));
@@ -296,7 +296,7 @@ void TestSingleTables::addSeatUpToTwelveOnOpenTables()
     script.clear();
     script.answer(MsgResult::Ok);
     m_floor->main->mdiArea()->closeAllSubWindows();
-    screen = open(QStringLiteral("S") + QString::number(closed));
+    screen = open(HandOver::tableAction(HandOver::Action::AddSeat, closed));
     QCOMPARE(screen->Command2->text(), QStringLiteral("&Open Table"));
     QVERIFY(!screen->Command4->isEnabled() && !screen->Command5->isEnabled());
     QCOMPARE(script.texts().value(1), QStringLiteral("Cannot add a seat to a closed table."));
@@ -329,7 +329,7 @@ void TestSingleTables::closeReopenCloseSquaresOnce()
     const Currency before = feeTotal(c, table);
     DialogScript script;
     script.answer(MsgResult::Yes);
-    fAddTables *screen = open(QStringLiteral("C") + QString::number(table));
+    fAddTables *screen = open(HandOver::tableAction(HandOver::Action::CloseOrOpen, table));
     QCOMPARE(script.texts(), QStringList{"5 - 21:00 - $55\n\nAre you sure that you want to close the table?"});
     QVERIFY(Column(c, QStringLiteral("single_start"), table).toBool());
     QCOMPARE(feeTotal(c, table), before + Currency::fromTyped(added));
@@ -358,7 +358,7 @@ void TestSingleTables::deleteOnlyWithoutPlayers()
     Seat(c, seated, 4, 30, QStringLiteral("Ann Lee"));
     DialogScript script;
     script.answer(MsgResult::Yes);
-    fAddTables *screen = open(QStringLiteral("D") + QString::number(seated));
+    fAddTables *screen = open(HandOver::tableAction(HandOver::Action::Delete, seated));
     QCOMPARE(script.texts(), (QStringList{"Busy - 20:00 - $55\n\nAre you sure that you want to permanently delete the table?",
                                           "Cannot delete the table if players are seated"}));
     QVERIFY(ReadTable(c, seated).has_value());
@@ -383,13 +383,13 @@ void TestSingleTables::handOverOfAnotherTable()
     const qint64 tonight = AddTable({QStringLiteral("Tonight"), Today, QTime(20, 0), 9});
     const qint64 yesterday = AddTable({QStringLiteral("Yesterday"), Today.addDays(-1), QTime(20, 0), 9});
     DialogScript script;
-    fAddTables *screen = open(QStringLiteral("S") + QString::number(yesterday));
+    fAddTables *screen = open(HandOver::tableAction(HandOver::Action::AddSeat, yesterday));
     QCOMPARE(script.texts(), QStringList{"Cannot edit the selected table."});
     QVERIFY(mMain::HandOverSelection.isEmpty());
     QCOMPARE(Column(c, QStringLiteral("no_of_players"), yesterday).toInt(), 9);
-    // Another letter selects and shows the table and runs nothing.
+    // Another kind of hand-over selects and shows the table and runs nothing.
     script.clear();
-    mMain::HandOverSelection = QStringLiteral("X") + QString::number(tonight);
+    mMain::HandOverSelection = HandOver::singleTable(tonight);
     screen->ScreenActivated();
     QVERIFY(script.texts().isEmpty());
     QCOMPARE(screen->Label17->text(), QStringLiteral("Tonight - 20:00 - $55"));

@@ -93,7 +93,7 @@ private Q_SLOTS:
     void matrixClicks();
 
 private:
-    fAddTablesMulti *open(const QString &handOver);
+    fAddTablesMulti *open(const HandOver &handOver);
 
     std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<fMain> m_main;
@@ -120,7 +120,7 @@ void TestTablesScreen::cleanup()
     tournaments_test::EndWithTournaments(m_database);
 }
 
-fAddTablesMulti *TestTablesScreen::open(const QString &handOver)
+fAddTablesMulti *TestTablesScreen::open(const HandOver &handOver)
 {
     mMain::HandOverSelection = handOver;
     return qobject_cast<fAddTablesMulti *>(m_main->Open(QStringLiteral("fAddTablesMulti")));
@@ -128,28 +128,27 @@ fAddTablesMulti *TestTablesScreen::open(const QString &handOver)
 
 void TestTablesScreen::handOverActions_data()
 {
-    QTest::addColumn<QString>("letter");
+    QTest::addColumn<HandOver::Action>("action");
     QTest::addColumn<bool>("matrixShown");
-    QTest::newRow("add table") << "T" << false;
-    QTest::newRow("add seat") << "S" << false;
-    QTest::newRow("close") << "C" << false;
-    QTest::newRow("delete table") << "D" << false;
-    QTest::newRow("seating matrix") << "R" << true;
+    QTest::newRow("add table") << HandOver::Action::AddTables << false;
+    QTest::newRow("add seat") << HandOver::Action::AddSeat << false;
+    QTest::newRow("close") << HandOver::Action::CloseOrOpen << false;
+    QTest::newRow("delete table") << HandOver::Action::Delete << false;
+    QTest::newRow("seating matrix") << HandOver::Action::Rearrange << true;
 }
 
 void TestTablesScreen::handOverActions()
 {
-    QFETCH(QString, letter);
+    QFETCH(HandOver::Action, action);
+    using Action = HandOver::Action;
     QFETCH(bool, matrixShown);
     db::Connection c = m_database->connect();
     DialogScript script;
-    script.answer(letter == QLatin1String("S") ? MsgResult::Ok : MsgResult::Yes);
+    script.answer(action == Action::AddSeat ? MsgResult::Ok : MsgResult::Yes);
     QString offered;
     answerDeletePrompt(script, &offered);
-    QString handOver = letter + QString::number(m_second);
-    if (letter == QLatin1String("D"))
-        handOver += QStringLiteral(",Final");
-    fAddTablesMulti *screen = open(handOver);
+    fAddTablesMulti *screen =
+        open(HandOver::tableAction(action, m_second, action == Action::Delete ? QStringLiteral("Final") : QString()));
     QVERIFY(screen);
     QCOMPARE(screen->fraSeatingMatrix->isVisible(), matrixShown);
     QCOMPARE(screen->FramePlus3->isVisible(), !matrixShown);
@@ -158,20 +157,20 @@ void TestTablesScreen::handOverActions()
     QCOMPARE(seatsPerTable(c, m_first), 9);
     QVERIFY(!isClosed(c, m_first));
     QCOMPARE(ReadTournamentTables(c, m_first).size(), 1);
-    if (letter != QLatin1String("C"))  // a closed tournament leaves the list
+    if (action != Action::CloseOrOpen)  // a closed tournament leaves the list
         QCOMPARE(screen->SelectedTournamentId, m_second);
-    if (letter == QLatin1String("T")) {
+    if (action == Action::AddTables) {
         QCOMPARE(current(*screen), QStringLiteral("Bravo"));
         QVERIFY(script.messages().isEmpty());
-    } else if (letter == QLatin1String("S")) {
+    } else if (action == Action::AddSeat) {
         QCOMPARE(script.texts(), QStringList{"Bravo\n\nYou are about to add a seat to each table,\nplease confirm?"});
         QCOMPARE(seatsPerTable(c, m_second), 4);
         QCOMPARE(screen->Label14->text(), QStringLiteral("4"));
-    } else if (letter == QLatin1String("C")) {
+    } else if (action == Action::CloseOrOpen) {
         QCOMPARE(script.texts(), QStringList{"Bravo\n\nAre you sure that you want to close the tournament?"});
         QVERIFY(isClosed(c, m_second));
         QCOMPARE(listed(*screen), QStringList{"Alpha"});
-    } else if (letter == QLatin1String("D")) {
+    } else if (action == Action::Delete) {
         QCOMPARE(offered, QStringLiteral("Final"));
         QCOMPARE(ReadTournamentTables(c, m_second).size(), 1);
         QCOMPARE(screen->Label13->text(), QStringLiteral("1"));
@@ -192,7 +191,7 @@ void TestTablesScreen::handOverForAClosedTournamentIsRefused()
     testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true), QStringLiteral("id = ?"),
              {m_second});
     DialogScript script;
-    fAddTablesMulti *screen = open(QStringLiteral("R") + QString::number(m_second));
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::Rearrange, m_second));
     QCOMPARE(script.texts(), QStringList{"Cannot edit the selected tournament."});
     QVERIFY(screen->FramePlus3->isVisible());
     QVERIFY(!screen->fraSeatingMatrix->isVisible());
@@ -208,19 +207,19 @@ void TestTablesScreen::handOverReachesYesterdaysTournament()
     mMain::HideTourny = true;
     DialogScript script;
     script.answer(MsgResult::Ok);
-    fAddTablesMulti *screen = open(QStringLiteral("S") + QString::number(m_second));
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddSeat, m_second));
     QCOMPARE(listed(*screen), (QStringList{"Alpha", "Bravo"}));  // appended at the end
     QCOMPARE(current(*screen), QStringLiteral("Bravo"));
     QCOMPARE(seatsPerTable(c, m_second), 4);
     m_main->mdiArea()->closeAllSubWindows();
-    screen = open(QString());
+    screen = open({});
     QCOMPARE(listed(*screen), QStringList{"Alpha"});  // from the menu it stays hidden
 }
 
 void TestTablesScreen::menuOpensOnTheCurrentTournament()
 {
     mMain::CurrentTournamentId = static_cast<qint32>(m_second);
-    fAddTablesMulti *screen = open(QString());
+    fAddTablesMulti *screen = open({});
     QCOMPARE(current(*screen), QStringLiteral("Bravo"));
     QCOMPARE(screen->Label17->text(), QStringLiteral("Bravo"));
     screen->lstMultitable->setCurrentRow(0);
@@ -234,7 +233,7 @@ void TestTablesScreen::menuOpensOnTheCurrentTournament()
 void TestTablesScreen::addAListOfTables()
 {
     db::Connection c = m_database->connect();
-    fAddTablesMulti *screen = open(QStringLiteral("T") + QString::number(m_second));
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     DialogScript script;
     screen->Command1->click();
     QCOMPARE(script.texts(), QStringList{"The following errors were found in the data:\n\n- No name/number has been entered\n"});
@@ -261,7 +260,7 @@ void TestTablesScreen::addAListOfTables()
 void TestTablesScreen::refusedLockIsNoNameInUse()
 {
     db::Connection c = m_database->connect();
-    fAddTablesMulti *screen = open(QStringLiteral("T") + QString::number(m_second));
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     WriteLockTiming() = {50, 1, [] {}};
     testsupport::OtherWorkstation other;
     QVERIFY(other.tookLock());
@@ -287,7 +286,7 @@ void TestTablesScreen::statusPanel()
     for (int receipt = 1; receipt <= 3; ++receipt)
         AddJournalRow(c, m_second, QStringLiteral("Player Rebuy"), receipt, Currency::fromWhole(100));
     SetSeat(c, TableId(c, m_second, QStringLiteral("1")), 2, 0, false);
-    fAddTablesMulti *screen = open(QStringLiteral("T") + QString::number(m_second));
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     QCOMPARE(screen->Label9->text(), QStringLiteral("3"));  // 2 x 3 seats - 2 entries - 1 reserved
     QCOMPARE(screen->Label25->text(), QStringLiteral("1 reserved"));
     QCOMPARE(screen->Label2->text(), QStringLiteral("Rebuy: 3"));
@@ -316,7 +315,7 @@ void TestTablesScreen::deleteFromTheButton()
 {
     db::Connection c = m_database->connect();
     SetSeat(c, TableId(c, m_second, QStringLiteral("Final")), 1, 44);
-    fAddTablesMulti *screen = open(QStringLiteral("T") + QString::number(m_second));
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     DialogScript script;
     QString offered;
     answerDeletePrompt(script, &offered, QStringLiteral(" 1"));
@@ -337,7 +336,7 @@ void TestTablesScreen::matrixClicks()
 {
     db::Connection c = m_database->connect();
     SetSeat(c, TableId(c, m_second, QStringLiteral("Final")), 3, 44);
-    fAddTablesMulti *screen = open(QStringLiteral("T") + QString::number(m_second));
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     screen->Command6->click();
     QVERIFY(screen->fraSeatingMatrix->isVisible());
     QCOMPARE(screen->Label20->text(), QStringLiteral("5"));

@@ -23,12 +23,11 @@ public:
     }
     void ScreenActivated() override
     {
-        seen << mMain::HandOverSelection;
-        mMain::HandOverSelection.clear();
+        seen << mMain::HandOverSelection.take();
     }
     bool matrixVisible() const { return !findChild<QWidget *>(QStringLiteral("fraSeatingMatrix"))->isHidden(); }
 
-    QStringList seen;  // the value found at each activation
+    QList<HandOver> seen;  // the value found at each activation
 };
 
 // A screen that refuses to close, as a report does while it is being built.

@@ -58,42 +58,42 @@ void TestHandOver::popUps_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QStringList>("tag");
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<HandOver>("value");
     QTest::addColumn<bool>("matrixHidden");
 
     const QStringList singleSeat{"1005", "31", "Pat O'Brien"};
-    QTest::newRow("single seat, reprint") << "single" << 0 << singleSeat << "fReceiptReprint" << "1005" << false;
-    QTest::newRow("single seat, cancel") << "single" << 1 << singleSeat << "fReceiptCancel" << "1005" << false;
-    QTest::newRow("single seat, prize") << "single" << 2 << singleSeat << "fPrize" << "1005" << false;
+    QTest::newRow("single seat, reprint") << "single" << 0 << singleSeat << "fReceiptReprint" << HandOver::receipt(1005) << false;
+    QTest::newRow("single seat, cancel") << "single" << 1 << singleSeat << "fReceiptCancel" << HandOver::receipt(1005) << false;
+    QTest::newRow("single seat, prize") << "single" << 2 << singleSeat << "fPrize" << HandOver::receipt(1005) << false;
 
     const QStringList multiSeat{"2040", "12", "3", "7", "0042", "Pat O'Brien"};
-    QTest::newRow("multi seat, reprint") << "multi" << 0 << multiSeat << "fReceiptReprint" << "2040" << false;
-    QTest::newRow("multi seat, cancel") << "multi" << 1 << multiSeat << "fReceiptCancel" << "2040" << false;
-    QTest::newRow("multi seat, prize") << "multi" << 3 << multiSeat << "fPrize" << "2040" << false;
-    QTest::newRow("multi seat, rebuy") << "multi" << 4 << multiSeat << "fReceiptRebuyPlayer" << "2040" << false;
-    QTest::newRow("multi seat, addon") << "multi" << 5 << multiSeat << "fReceiptAddonPlayer" << "2040" << false;
+    QTest::newRow("multi seat, reprint") << "multi" << 0 << multiSeat << "fReceiptReprint" << HandOver::receipt(2040) << false;
+    QTest::newRow("multi seat, cancel") << "multi" << 1 << multiSeat << "fReceiptCancel" << HandOver::receipt(2040) << false;
+    QTest::newRow("multi seat, prize") << "multi" << 3 << multiSeat << "fPrize" << HandOver::receipt(2040) << false;
+    QTest::newRow("multi seat, rebuy") << "multi" << 4 << multiSeat << "fReceiptRebuyPlayer" << HandOver::receipt(2040) << false;
+    QTest::newRow("multi seat, addon") << "multi" << 5 << multiSeat << "fReceiptAddonPlayer" << HandOver::receipt(2040) << false;
 
     const QStringList head{"12", "Cash", "Table 4"};
-    QTest::newRow("multi head, receipt") << "multiHead" << 0 << head << "fReceipt" << "M12" << false;
+    QTest::newRow("multi head, receipt") << "multiHead" << 0 << head << "fReceipt" << HandOver::tournament(12) << false;
     QTest::newRow("multi head, chip count receipt")
-        << "multiHead" << 0 << QStringList{"12", "Chip Count", "Table 4"} << "fChipCount" << "M12" << false;
+        << "multiHead" << 0 << QStringList{"12", "Chip Count", "Table 4"} << "fChipCount" << HandOver::tournament(12) << false;
     QTest::newRow("multi head, type compared exactly")
-        << "multiHead" << 0 << QStringList{"12", "chip count", "Table 4"} << "fReceipt" << "M12" << false;
-    QTest::newRow("multi head, add seat") << "multiHead" << 1 << head << "fAddTablesMulti" << "S12" << true;
-    QTest::newRow("multi head, add table") << "multiHead" << 2 << head << "fAddTablesMulti" << "T12" << true;
-    QTest::newRow("multi head, close") << "multiHead" << 3 << head << "fAddTablesMulti" << "C12" << true;
-    QTest::newRow("multi head, delete table") << "multiHead" << 4 << head << "fAddTablesMulti" << "D12,Table 4" << true;
+        << "multiHead" << 0 << QStringList{"12", "chip count", "Table 4"} << "fReceipt" << HandOver::tournament(12) << false;
+    QTest::newRow("multi head, add seat") << "multiHead" << 1 << head << "fAddTablesMulti" << HandOver::tableAction(HandOver::Action::AddSeat, 12) << true;
+    QTest::newRow("multi head, add table") << "multiHead" << 2 << head << "fAddTablesMulti" << HandOver::tableAction(HandOver::Action::AddTables, 12) << true;
+    QTest::newRow("multi head, close") << "multiHead" << 3 << head << "fAddTablesMulti" << HandOver::tableAction(HandOver::Action::CloseOrOpen, 12) << true;
+    QTest::newRow("multi head, delete table") << "multiHead" << 4 << head << "fAddTablesMulti" << HandOver::tableAction(HandOver::Action::Delete, 12, "Table 4") << true;
     QTest::newRow("multi head, delete table named with a comma")
         << "multiHead" << 4 << QStringList{"12", "Cash", "Final, Feature"} << "fAddTablesMulti"
-        << "D12,Final, Feature" << true;
-    QTest::newRow("multi head, prize pool") << "multiHead" << 5 << head << "fPrizePool" << "12" << false;
+        << HandOver::tableAction(HandOver::Action::Delete, 12, "Final, Feature") << true;
+    QTest::newRow("multi head, prize pool") << "multiHead" << 5 << head << "fPrizePool" << HandOver::tournament(12) << false;
 
     const QStringList singleHead{"31"};
-    QTest::newRow("single head, receipt") << "singleHead" << 0 << singleHead << "fReceipt" << "S31" << false;
-    QTest::newRow("single head, add seat") << "singleHead" << 1 << singleHead << "fAddTables" << "S31" << false;
-    QTest::newRow("single head, close") << "singleHead" << 2 << singleHead << "fAddTables" << "C31" << false;
-    QTest::newRow("single head, delete") << "singleHead" << 3 << singleHead << "fAddTables" << "D31" << false;
-    QTest::newRow("single head, prize pool") << "singleHead" << 4 << singleHead << "fPrizePoolSingle" << "31" << false;
+    QTest::newRow("single head, receipt") << "singleHead" << 0 << singleHead << "fReceipt" << HandOver::singleTable(31) << false;
+    QTest::newRow("single head, add seat") << "singleHead" << 1 << singleHead << "fAddTables" << HandOver::tableAction(HandOver::Action::AddSeat, 31) << false;
+    QTest::newRow("single head, close") << "singleHead" << 2 << singleHead << "fAddTables" << HandOver::tableAction(HandOver::Action::CloseOrOpen, 31) << false;
+    QTest::newRow("single head, delete") << "singleHead" << 3 << singleHead << "fAddTables" << HandOver::tableAction(HandOver::Action::Delete, 31) << false;
+    QTest::newRow("single head, prize pool") << "singleHead" << 4 << singleHead << "fPrizePoolSingle" << HandOver::singleTable(31) << false;
 }
 
 void TestHandOver::popUps()
@@ -102,7 +102,7 @@ void TestHandOver::popUps()
     QFETCH(int, index);
     QFETCH(QStringList, tag);
     QFETCH(QString, screen);
-    QFETCH(QString, value);
+    QFETCH(HandOver, value);
     QFETCH(bool, matrixHidden);
     fMain main;
     main.show();
@@ -126,9 +126,9 @@ void TestHandOver::popUps()
     Receiver *receiver = active(main);
     QVERIFY(receiver);
     QCOMPARE(receiver->objectName(), screen);
-    QCOMPARE(receiver->seen, QStringList{value});
+    QVERIFY(receiver->seen == QList<HandOver>{value});
     QCOMPARE(receiver->matrixVisible(), !matrixHidden);
-    QCOMPARE(mMain::HandOverSelection, QString());
+    QVERIFY(mMain::HandOverSelection.isEmpty());
     QCOMPARE(Tag(holder), tag);  // the handlers leave the Tag as it was
 }
 
@@ -160,7 +160,7 @@ void TestHandOver::moveAndBust()
     main.mnuPopUp2[6]->trigger();
     // Numbers are the fields' leading numbers rounded halves to even; the name arrives whole.
     QCOMPARE(chart->calls, (QStringList{"Move 2|O'Brien, Pat|2040|7|0042", "Bust 2|7"}));
-    QCOMPARE(mMain::HandOverSelection, QString());
+    QVERIFY(mMain::HandOverSelection.isEmpty());
     QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
 }
 
@@ -175,7 +175,7 @@ void TestHandOver::receiverAlreadyOpenActsOnTheNewValue()
     main.mnuPopUp2[0]->trigger();
     QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
     QCOMPARE(active(main), reprint);
-    QCOMPARE(reprint->seen, (QStringList{"", "2040"}));
+    QVERIFY(reprint->seen == (QList<HandOver>{{}, HandOver::receipt(2040)}));
 }
 
 void TestHandOver::receiverAlreadyInFrontActsOnTheNewValue()
@@ -184,10 +184,10 @@ void TestHandOver::receiverAlreadyInFrontActsOnTheNewValue()
     main.show();
     auto *desk = dynamic_cast<Receiver *>(main.Open("fReceipt"));
     main.Open("fReceipt");  // a menu item again: nothing pending, no second activation
-    QCOMPARE(desk->seen, QStringList{""});
+    QVERIFY(desk->seen == QList<HandOver>{{}});
     SetTag(main.mnuPopUp_SingleHead, {"31"});
     main.mnuPopUp4[0]->trigger();
-    QCOMPARE(desk->seen, (QStringList{"", "S31"}));
+    QVERIFY(desk->seen == (QList<HandOver>{{}, HandOver::singleTable(31)}));
 }
 
 void TestHandOver::menuFindsNothingPending()
@@ -196,10 +196,10 @@ void TestHandOver::menuFindsNothingPending()
     main.show();
     SetTag(main.mnuPopUp_MultiHead, {"12", "Chip Count", "Table 4"});
     main.mnuPopUp3[0]->trigger();
-    QCOMPARE(active(main)->seen, QStringList{"M12"});
+    QVERIFY(active(main)->seen == QList<HandOver>{HandOver::tournament(12)});
     main.item(Menu::Receipts, 0)->trigger();
     QCOMPARE(active(main)->objectName(), QStringLiteral("fReceipt"));
-    QCOMPARE(active(main)->seen, QStringList{""});
+    QVERIFY(active(main)->seen == QList<HandOver>{{}});
 }
 
 void TestHandOver::ownModalDialogIsNoActivation()
@@ -209,7 +209,7 @@ void TestHandOver::ownModalDialogIsNoActivation()
     QVERIFY(QTest::qWaitForWindowActive(&main));
     auto *desk = dynamic_cast<Receiver *>(main.Open("fReceipt"));
     QCOMPARE(desk->seen.size(), 1);
-    mMain::HandOverSelection = QStringLiteral("CANCEL");  // a value meant for someone else
+    mMain::HandOverSelection = HandOver::receipt(7);  // a value meant for someone else
     {
         QDialog picker(desk);
         picker.setModal(true);
@@ -221,7 +221,7 @@ void TestHandOver::ownModalDialogIsNoActivation()
     // Qt reports the same child again; that is no new activation.
     Q_EMIT main.mdiArea()->subWindowActivated(main.mdiArea()->activeSubWindow());
     QCOMPARE(desk->seen.size(), 1);
-    QCOMPARE(mMain::HandOverSelection, QStringLiteral("CANCEL"));
+    QVERIFY(mMain::HandOverSelection == HandOver::receipt(7));
 }
 
 void TestHandOver::activationFromAnotherChild()
@@ -230,13 +230,13 @@ void TestHandOver::activationFromAnotherChild()
     main.show();
     auto *desk = dynamic_cast<Receiver *>(main.Open("fReceipt"));
     main.Open("fPrize");
-    mMain::HandOverSelection = QStringLiteral("M5");
+    mMain::HandOverSelection = HandOver::tournament(5);
     main.mdiArea()->activateNextSubWindow();  // the user clicks the other tab
     QCOMPARE(active(main), desk);
-    QCOMPARE(desk->seen, (QStringList{"", "M5"}));
+    QVERIFY(desk->seen == (QList<HandOver>{{}, HandOver::tournament(5)}));
     main.mdiArea()->activeSubWindow()->close();  // closing it brings the other one forward
     QCOMPARE(active(main)->objectName(), QStringLiteral("fPrize"));
-    QCOMPARE(active(main)->seen, (QStringList{"", ""}));
+    QVERIFY(active(main)->seen == (QList<HandOver>{{}, {}}));
 }
 
 QTEST_MAIN(TestHandOver)

@@ -479,25 +479,25 @@ void TestTournamentDialog::addHandsOverNameAndId()
     QCOMPARE(d->result(), int(QDialog::Accepted));
     db::Connection c = m_database->connect();
     const qint64 id = c.scalar(QStringLiteral("SELECT max(id) FROM tournament")).toLongLong();
-    QCOMPARE(mMain::HandOverSelection, QStringLiteral("Spring Cup|%1").arg(id));
+    QVERIFY(mMain::HandOverSelection == HandOver::tournament(id, QStringLiteral("Spring Cup")));
     QCOMPARE(ReadTournament(c, id)->eventName, QStringLiteral("  Spring Cup  "));
     QCOMPARE(ReadTournament(c, id)->venue, QStringLiteral("Harbour Room"));
 }
 
 void TestTournamentDialog::cancelAndEditHandOverNothing()
 {
-    mMain::HandOverSelection = QStringLiteral("left over");
+    mMain::HandOverSelection = HandOver::receipt(9);  // left over
     {
         auto d = open(QStringLiteral("add"));
         type(control<QLineEdit>(*d, "txtName"), QStringLiteral("Never"));
         press(*d, 1);
-        QCOMPARE(mMain::HandOverSelection, QString());
+        QVERIFY(mMain::HandOverSelection.isEmpty());
     }
     const qint64 id = addTournament({});
-    mMain::HandOverSelection = QStringLiteral("left over");
+    mMain::HandOverSelection = HandOver::receipt(9);
     auto d = open(QStringLiteral("edit"), id);
     press(*d, 0);
-    QCOMPARE(mMain::HandOverSelection, QString());
+    QVERIFY(mMain::HandOverSelection.isEmpty());
     db::Connection c = m_database->connect();
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tournament")).toInt(), 1);
 }

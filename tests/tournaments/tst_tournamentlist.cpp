@@ -284,31 +284,32 @@ void TestTournamentList::emptyList()
 
 void TestTournamentList::addOffersTables_data()
 {
-    QTest::addColumn<QString>("answer");  // what the editor hands back
+    QTest::addColumn<HandOver>("answer");  // what the editor hands back
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("question");
-    QTest::addColumn<QString>("handOver");
+    QTest::addColumn<HandOver>("handOver");
     const QString ask = QStringLiteral("\nis a new tournament!\n\nDo you want to add tables now?");
-    QTest::newRow("yes") << "Friday Deepstack|57" << true << "Friday Deepstack" + ask << "T57";
-    QTest::newRow("no") << "Friday Deepstack|57" << false << "Friday Deepstack" + ask << "";
-    QTest::newRow("a name holding |") << "Cash | Chips|57" << true << "Cash | Chips" + ask << "T57";
-    QTest::newRow("editor cancelled") << "" << true << "" << "";
+    const HandOver added = HandOver::tournament(57, QStringLiteral("Friday Deepstack"));
+    const HandOver addTables = HandOver::tableAction(HandOver::Action::AddTables, 57);
+    QTest::newRow("yes") << added << true << "Friday Deepstack" + ask << addTables;
+    QTest::newRow("no") << added << false << "Friday Deepstack" + ask << HandOver();
+    QTest::newRow("editor cancelled") << HandOver() << true << "" << HandOver();
 }
 
 void TestTournamentList::addOffersTables()
 {
-    QFETCH(QString, answer);
+    QFETCH(HandOver, answer);
     QFETCH(bool, yes);
     QFETCH(QString, question);
-    QFETCH(QString, handOver);
+    QFETCH(HandOver, handOver);
     RegisterEditor();
     fTournament screen;
     showScreen(screen);
-    mMain::HandOverSelection = QStringLiteral("left from before");
+    mMain::HandOverSelection = HandOver::receipt(9);  // left from before
     DialogScript script;
     script.onModal(QStringLiteral("fTournamentProperties"), [&](QDialog &editor) {
         QCOMPARE(mMain::EditMode, QStringLiteral("add"));
-        QCOMPARE(mMain::HandOverSelection, QString());
+        QVERIFY(mMain::HandOverSelection.isEmpty());
         db::Connection c = m_database->connect();
         AddTournamentRow(c, {QStringLiteral("Friday Deepstack"), DaysFromToday(0)});
         mMain::HandOverSelection = answer;
@@ -323,7 +324,7 @@ void TestTournamentList::addOffersTables()
         QCOMPARE(script.messages().first().buttons, MsgButtons::YesNo);
         QCOMPARE(script.messages().first().icon, MsgIcon::Question);
     }
-    QCOMPARE(mMain::HandOverSelection, handOver);
+    QVERIFY(mMain::HandOverSelection == handOver);
 }
 
 void TestTournamentList::editOpensTheEditorOnTheRow()

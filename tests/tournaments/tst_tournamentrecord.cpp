@@ -71,7 +71,6 @@ private Q_SLOTS:
     void reopeningALinkedTournament();
     void locksFromExistingRows();
     void nullFlagsReadBack();
-    void handOverAfterAdd();
 
 private:
     std::unique_ptr<TestDatabase> m_database;
@@ -381,12 +380,6 @@ void TestTournamentRecord::nullFlagsReadBack()
     QVERIFY(!t.allowAddon);
     QVERIFY(t.closed);
     QVERIFY(!ReadTournament(c, id + 1));
-}
-
-void TestTournamentRecord::handOverAfterAdd()
-{
-    QCOMPARE(AddedTournamentHandOver(QStringLiteral("  Sunday | Main  "), 42), QStringLiteral("Sunday | Main|42"));
-    QCOMPARE(AddedTournamentHandOver(QStringLiteral("   "), 7), QStringLiteral("|7"));
 }
 
 QTEST_GUILESS_MAIN(TestTournamentRecord)
