@@ -9,8 +9,8 @@
 #include "receipts/buyinfixtures.h"
 #include "support/workers.h"
 
-#include "core/dialogs.h"
-#include "core/writeoperation.h"
+#include "database/writeoperation.h"
+#include "formkit/dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 #include "support/benchfigures.h"
 #include "support/testdb.h"
 
-#include "core/compaction.h"
-#include "core/database.h"
-#include "core/mMain.h"
+#include "database/compaction.h"
+#include "database/database.h"
+#include "values/mMain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,8 +33,8 @@ Figures compactCopy(const QString &database)
     const QString copy = folder.filePath(QStringLiteral("kivor.mdb"));
     if (!QFile::copy(database, copy))
         return {};
-    mMain::ConnectionString.engine = mMain::ConnectionSettings::Engine::SQLite;
-    mMain::ConnectionString.database = copy;
+    db::ConnectionString.engine = db::ConnectionSettings::Engine::SQLite;
+    db::ConnectionString.database = copy;
     mMain::AccessLevel = 3;
     {
         db::Connection c;

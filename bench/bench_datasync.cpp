@@ -8,10 +8,10 @@
 #include "support/benchfigures.h"
 #include "support/testdb.h"
 
-#include "core/mMain.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
 #include "exchange/datasync.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>

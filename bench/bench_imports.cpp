@@ -8,11 +8,11 @@
 #include "support/benchfigures.h"
 #include "support/testdb.h"
 
-#include "core/mMain.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
 #include "exchange/playercsv.h"
 #include "exchange/tournamentimport.h"
 #include "seating/tablerow.h"
+#include "values/mMain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,9 +6,9 @@
 #include "support/benchfigures.h"
 #include "support/testdb.h"
 
-#include "core/mMain.h"
 #include "players/fPlayerActivity.h"
 #include "players/playeractivity.h"
+#include "values/mMain.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -9,12 +9,12 @@
 #include "support/benchfigures.h"
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/upgrade.h"
+#include "database/upgrade.h"
+#include "formkit/dialogs.h"
 #include "players/fPlayer.h"
 #include "players/fPlayerProperties.h"
 #include "players/fSelectPlayer.h"
+#include "values/mMain.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -44,9 +44,9 @@ double elapsedMs(const QElapsedTimer &clock)
 
 void configure()
 {
-    const mMain::ConnectionSettings database = mMain::ConnectionString;
+    const db::ConnectionSettings database = db::ConnectionString;
     mMain::ResetState();
-    mMain::ConnectionString = database;
+    db::ConnectionString = database;
     mMain::SystemStyle = QStringLiteral("OTHER");
     mMain::NicknameCaption = QStringLiteral("Nickname");
     mMain::PlayerNumberCaption = QStringLiteral("Player number");
@@ -173,7 +173,7 @@ void copyPlayers(const QString &register_, db::Connection &target)
                               QStringLiteral("email"),         QStringLiteral("street"),     QStringLiteral("suburb"),
                               QStringLiteral("postcode"),      QStringLiteral("gender"),     QStringLiteral("source"),
                               QStringLiteral("collect_venue_name"), QStringLiteral("notes")};
-    mMain::ConnectionSettings source;
+    db::ConnectionSettings source;
     source.database = register_;
     source.readOnly = true;
     db::Connection from(source);
@@ -236,8 +236,8 @@ int main(int argc, char *argv[])
         QTemporaryDir folder;
         const QString copy = folder.filePath(QStringLiteral("kivor.mdb"));
         QFile::copy(register_, copy);
-        mMain::ConnectionString = mMain::ConnectionSettings();
-        mMain::ConnectionString.database = copy;
+        db::ConnectionString = db::ConnectionSettings();
+        db::ConnectionString.database = copy;
         if (!upgrade(folder.path()))
             return 1;
         benchmark("SQLite");
@@ -250,7 +250,7 @@ int main(int argc, char *argv[])
         }
         if (!upgrade(database.folder()))
             return 1;
-        mMain::ConnectionString = database.settings();
+        db::ConnectionString = database.settings();
         benchmark("PostgreSQL");
     }
     return 0;

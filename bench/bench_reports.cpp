@@ -14,7 +14,7 @@
 
 #include "benchjournal.h"
 
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
 #include "reports/drawercount.h"
 #include "reports/fReportPlayerActivity.h"
 #include "reports/financial.h"

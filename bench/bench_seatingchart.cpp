@@ -8,10 +8,10 @@
 
 #include "benchtables.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
 #include "seating/fSeatingChartMulti.h"
 #include "seating/tablerow.h"
+#include "values/mMain.h"
 
 #include <QElapsedTimer>
 

@@ -1,9 +1,9 @@
 // Times the start-up from its beginning to the login dialog, once per database given, and prints
 // the median of several starts and the ratio of each to the first.
 // Usage: bench_startup DATABASE... (SQLite files; scripts/make-bench-database.sh makes a large one)
-#include "core/dialogs.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
 #include "shell/startup.h"
+#include "values/mMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

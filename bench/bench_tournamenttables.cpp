@@ -7,10 +7,10 @@
 
 #include "benchtables.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
 #include "seating/fAddTablesMulti.h"
 #include "seating/tablerow.h"
+#include "values/mMain.h"
 
 #include <QElapsedTimer>
 #include <QTableWidget>

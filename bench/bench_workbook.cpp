@@ -1,7 +1,7 @@
 // Time to write a workbook of 100,000 rows x 10 columns (five text and five number columns)
 // through the workbook layer, against libxlsxwriter writing the same cells directly.
 
-#include "core/workbook.h"
+#include "output/workbook.h"
 
 #include <QCoreApplication>
 #include <QDir>

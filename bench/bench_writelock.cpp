@@ -8,7 +8,7 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
-#include "core/writelock.h"
+#include "database/writelock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "benchtables.h"
 #include "support/xlsxreader.h"
 
-#include "core/workbook.h"
+#include "output/workbook.h"
 
 #include <QDir>
 #include <QElapsedTimer>

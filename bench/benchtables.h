@@ -5,8 +5,8 @@
 #include "support/benchfigures.h"
 #include "support/testdb.h"
 
-#include "core/mMain.h"
 #include "seating/tablerow.h"
+#include "values/mMain.h"
 
 #include <QApplication>
 #include <QList>
@@ -26,9 +26,9 @@ inline std::unique_ptr<testsupport::TestDatabase> StartDatabase(db::Engine engin
 {
     auto database = std::make_unique<testsupport::TestDatabase>(engine, true);
     testsupport::UpgradeToFullSchema(*database);
-    const mMain::ConnectionSettings settings = mMain::ConnectionString;
+    const db::ConnectionSettings settings = db::ConnectionString;
     mMain::ResetState();
-    mMain::ConnectionString = settings;
+    db::ConnectionString = settings;
     mMain::AccessLevel = 2;
     return database;
 }

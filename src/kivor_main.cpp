@@ -1,5 +1,5 @@
-#include "core/dialogs.h"
 #include "exchange/exchangescreens.h"
+#include "formkit/dialogs.h"
 #include "players/playerscreens.h"
 #include "prizes/prizescreens.h"
 #include "receipts/receiptscreens.h"

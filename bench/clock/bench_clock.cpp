@@ -6,8 +6,8 @@
 #include "clock/frmClock.h"
 #include "clock/mClock.h"
 #include "clock/playwave.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
+#include "values/mMain.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "clock/blinds.h"
 
-#include "core/csvfields.h"
-#include "core/currency.h"
-#include "core/textfile.h"
+#include "values/csvfields.h"
+#include "values/currency.h"
+#include "values/textfile.h"
 
 #include <QDir>
 

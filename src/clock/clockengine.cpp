@@ -4,9 +4,9 @@
 #include "clock/counts.h"
 #include "clock/mClock.h"
 #include "clock/playwave.h"
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "values/mMain.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
 #include "clock/clockini.h"
 
 #include "clock/mClock.h"
-#include "core/mMain.h"
-#include "core/settings.h"
-#include "core/textfile.h"
+#include "shared/settings.h"
+#include "values/mMain.h"
+#include "values/textfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,15 +1,16 @@
 #include "clock/clockstartup.h"
 
 #include "clock/clockini.h"
+#include "clock/fUpgrade.h"
 #include "clock/frmClock.h"
 #include "clock/frmClockSettings.h"
-#include "clock/fUpgrade.h"
 #include "clock/mClock.h"
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/settings.h"
-#include "core/textfile.h"
+#include "database/configsettings.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "shared/settings.h"
+#include "values/mMain.h"
+#include "values/textfile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,8 +65,8 @@ void LoadManagerConfig()
     CurrencySymbol = LocaleCurrencySymbol();
     ReadManagerIni(QStringLiteral("read"));
     BuildConnectionString();
-    ConnectionString.readOnly = true;
-    ConnectionString.connectTimeout = ClockConnectTimeout;
+    db::ConnectionString.readOnly = true;
+    db::ConnectionString.connectTimeout = ClockConnectTimeout;
     try {
         db::Connection connection;
         db::Query row = connection.select(QStringLiteral("SELECT * FROM config ORDER BY id"));

@@ -1,6 +1,6 @@
 #include "clock/clockstyle.h"
 
-#include "core/currency.h"
+#include "values/currency.h"
 
 #include <algorithm>
 

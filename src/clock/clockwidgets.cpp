@@ -1,6 +1,6 @@
 #include "clock/clockwidgets.h"
 
-#include "core/twips.h"
+#include "formkit/twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "clock/counts.h"
 
-#include "core/database.h"
+#include "database/database.h"
 
 namespace pendax {
 

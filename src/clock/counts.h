@@ -12,7 +12,7 @@ struct TournamentCounts {
     int addons = 0;   // "Player Addon" rows
 };
 
-// Reads the counts through mMain::ConnectionString. Throws db::DbError when the tournament row is
+// Reads the counts through db::ConnectionString. Throws db::DbError when the tournament row is
 // missing or has no seats_per_table, a receipt names no table or a table row that does not exist,
 // or the database cannot be read.
 TournamentCounts ReadTournamentCounts(qint32 tournamentId);

@@ -1,9 +1,9 @@
 #include "clock/fUpgrade.h"
 
-#include "core/currency.h"
-#include "core/dialogs.h"
-#include "core/hosts.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
+#include "values/currency.h"
+#include "values/hosts.h"
+#include "values/mMain.h"
 
 namespace pendax {
 

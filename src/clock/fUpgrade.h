@@ -3,7 +3,7 @@
 // and the dialog that downloads the new program and its installer, proves each against the
 // SHA-256 published beside it, and hands over to the installer.
 
-#include "core/upgradedialog.h"
+#include "formkit/upgradedialog.h"
 
 namespace pendax {
 

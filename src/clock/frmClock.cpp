@@ -9,9 +9,9 @@
 #include "clock/frmHelp.h"
 #include "clock/mClock.h"
 #include "clock/modScreensaver.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/twips.h"
+#include "values/mMain.h"
 
 #include <QApplication>
 #include <QCloseEvent>

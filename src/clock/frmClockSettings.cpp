@@ -4,12 +4,12 @@
 #include "clock/frmClock.h"
 #include "clock/playwave.h"
 #include "clock/settingstools.h"
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/twips.h"
-#include "core/wallclock.h"
+#include "database/database.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/twips.h"
+#include "values/currency.h"
+#include "values/mMain.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -6,7 +6,7 @@
 // pendax.ini and brings the clock window up to date.
 
 #include "clock/mClock.h"
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 
 #include <QList>
 #include <QStringList>

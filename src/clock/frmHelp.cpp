@@ -1,8 +1,8 @@
 #include "clock/frmHelp.h"
 
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/twips.h"
+#include "formkit/formkit.h"
+#include "formkit/twips.h"
+#include "values/mMain.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The clock's help dialog: the list of function keys.
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 
 class QLabel;
 

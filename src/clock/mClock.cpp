@@ -1,6 +1,6 @@
 #include "clock/mClock.h"
 
-#include "core/mMain.h"
+#include "values/mMain.h"
 
 #include <QDir>
 #include <QFileInfo>

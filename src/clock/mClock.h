@@ -3,8 +3,8 @@
 // the level table of the blinds file and the first-run flag. Set up once at start-up and read and
 // changed directly by the clock window, the tick and the settings dialog.
 
-#include "core/currency.h"
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
+#include "values/currency.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "clock/clockstartup.h"
 #include "clock/mClock.h"
-#include "core/mMain.h"
+#include "values/mMain.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -2,9 +2,9 @@
 // The figures of the clock window: title, players and entries, prize pool and average stack from
 // the counts and money settings, and the ladder of paid places split by the prize-pool template.
 
-#include "core/currency.h"
-#include "core/prizepooltemplate.h"
-#include "core/texthelpers.h"
+#include "shared/prizepooltemplate.h"
+#include "values/currency.h"
+#include "values/texthelpers.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "clock/settingstools.h"
 
 #include "clock/counts.h"
-#include "core/database.h"
+#include "database/database.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>

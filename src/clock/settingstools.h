@@ -3,7 +3,7 @@
 // folders, the tournaments of the manager's database it can follow, opening a file with the
 // desktop's program for it, and the change snapshot of a dialog's controls.
 
-#include "core/currency.h"
+#include "values/currency.h"
 
 #include <QDate>
 #include <QLabel>

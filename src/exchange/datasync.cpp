@@ -1,12 +1,12 @@
 #include "exchange/datasync.h"
 
-#include "core/currency.h"
-#include "core/mMain.h"
-#include "core/textfile.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "journal/journal.h"
 #include "players/playerrecord.h"
-#include "receipts/journal.h"
+#include "values/currency.h"
+#include "values/mMain.h"
+#include "values/textfile.h"
+#include "values/texthelpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,10 +9,10 @@
 // No file is signed (other venues send no signatures): whoever may write into the shared folder
 // is trusted to speak for a venue.
 
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 #include "exchange/syncfile.h"
+#include "formkit/dialogs.h"
 
 #include <QDate>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "exchange/fDataSync.h"
 #include "exchange/fImport.h"
 #include "exchange/fImportTournament.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 void RegisterExchangeScreens()
 {

@@ -1,11 +1,11 @@
 #include "exchange/fDataSync.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/settings.h"
-#include "core/texthelpers.h"
-#include "core/writelock.h"
+#include "database/writelock.h"
 #include "exchange/datasync.h"
+#include "formkit/dialogs.h"
+#include "shared/settings.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

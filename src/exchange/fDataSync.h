@@ -3,7 +3,7 @@
 // venues through the shared folder. "&Go" asks for the folder, remembers it in the settings file
 // and runs the sync (datasync.h); the dialog closes at the end of every run.
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 
 #include <QElapsedTimer>
 

@@ -1,13 +1,13 @@
 #include "exchange/fImport.h"
 
-#include "core/configsettings.h"
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/textfile.h"
-#include "core/texthelpers.h"
-#include "core/writeoperation.h"
+#include "database/configsettings.h"
+#include "database/writeoperation.h"
 #include "exchange/playercsv.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "values/mMain.h"
+#include "values/textfile.h"
+#include "values/texthelpers.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -1,14 +1,14 @@
 #include "exchange/fImportTournament.h"
 
-#include "core/currency.h"
-#include "core/dialogs.h"
-#include "core/filehelpers.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/wallclock.h"
-#include "core/writeoperation.h"
+#include "database/wallclock.h"
+#include "database/writeoperation.h"
+#include "formkit/dialogs.h"
+#include "formkit/filehelpers.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
 #include "reports/reportcommon.h"
+#include "values/currency.h"
+#include "values/mMain.h"
 
 #include <QComboBox>
 #include <QDir>

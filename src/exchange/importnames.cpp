@@ -1,6 +1,6 @@
 #include "exchange/importnames.h"
 
-#include "core/texthelpers.h"
+#include "values/texthelpers.h"
 
 #include <algorithm>
 #include <array>

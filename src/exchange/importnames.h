@@ -2,7 +2,7 @@
 // Names as the imports read them from files: folded to the register's form, split into first and
 // last name, and looked up in the register, case ignored.
 
-#include "core/database.h"
+#include "database/database.h"
 
 #include <QString>
 

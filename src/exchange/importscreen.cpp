@@ -1,6 +1,6 @@
 #include "exchange/importscreen.h"
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 // with its panel kept in the middle, busy while the pointer is the hourglass) with the wait label
 // and the progress bar that a run shows, and the buttons it disables meanwhile.
 
-#include "reports/reportscreen.h"
+#include "screens/reportscreen.h"
 
 #include <QList>
 

@@ -1,14 +1,14 @@
 #include "exchange/playercsv.h"
 
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/filehelpers.h"
-#include "core/textfile.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/wallclock.h"
+#include "database/writeoperation.h"
 #include "exchange/importnames.h"
+#include "formkit/filehelpers.h"
 #include "players/playerrecord.h"
+#include "values/currency.h"
+#include "values/textfile.h"
+#include "values/texthelpers.h"
 
 #include <algorithm>
 #include <optional>

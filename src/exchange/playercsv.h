@@ -5,7 +5,7 @@
 // files add a player per line with the next free number. Nothing here shows a message but the
 // write lock's own question.
 
-#include "core/actor.h"
+#include "values/actor.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "exchange/syncfile.h"
 
-#include "core/textfile.h"
+#include "values/textfile.h"
 
 #include <QRegularExpression>
 #include <QSet>

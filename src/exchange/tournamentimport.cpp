@@ -1,10 +1,7 @@
 #include "exchange/tournamentimport.h"
 
-#include "core/mMain.h"
-#include "core/textfile.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
-#include "core/writeoperation.h"
+#include "database/wallclock.h"
+#include "database/writeoperation.h"
 #include "exchange/importnames.h"
 #include "players/playerrecord.h"
 #include "prizes/prizepayment.h"
@@ -13,6 +10,9 @@
 #include "seating/tablerow.h"
 #include "seating/tournamenttables.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/mMain.h"
+#include "values/textfile.h"
+#include "values/texthelpers.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -6,8 +6,9 @@
 // receipt number included. The rejects go to the report "reject.csv". Nothing here shows a
 // message but the write lock's own question.
 
-#include "core/currency.h"
-#include "core/writelock.h"
+#include "database/writelock.h"
+#include "values/actor.h"
+#include "values/currency.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "players/fPlayer.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/outcomemessages.h"
 #include "players/fPlayerProperties.h"
 #include "players/numberkeys.h"
 #include "players/playerrecord.h"
+#include "values/mMain.h"
 
 #include <QLineEdit>
 #include <QTableView>

@@ -2,7 +2,7 @@
 // The "Players" screen: the player register in a list screen, found by the first characters of
 // one column, sorted by any column, and players added, edited and deleted from the task pane.
 
-#include "shell/listscreen.h"
+#include "screens/listscreen.h"
 
 class fPlayer : public ListScreen {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "players/fPlayerActivity.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/twips.h"
 #include "players/playeractivity.h"
+#include "values/mMain.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // "Player Activity": one player's buy-ins, rebuys, add-ons and prizes, newest first, so the cashier
 // sees what the player has played and won before selling or paying. It only reads.
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 
 class QLabel;
 class QPushButton;

@@ -1,19 +1,18 @@
 #include "players/fPlayerProperties.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/printing.h"
-#include "core/textfile.h"
-#include "core/texthelpers.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
+#include "formkit/twips.h"
+#include "output/printing.h"
 #include "players/numberkeys.h"
 #include "players/passportscan.h"
 #include "players/playercards.h"
-#include "shell/startup.h"
-#include "shell/taskpane.h"
+#include "screens/taskpane.h"
+#include "values/mMain.h"
+#include "values/textfile.h"
+#include "values/texthelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -344,7 +343,7 @@ void fPlayerProperties::loadPlayer()
     m_rowId = SelectedPlayerId;
     std::optional<StoredPlayer> player;
     try {
-        m_connection.emplace(ConnectionString);
+        m_connection.emplace(db::ConnectionString);
         player = ReadPlayer(*m_connection, m_rowId);
     } catch (const db::DbError &error) {
         RefuseToSave(QStringLiteral("The player could not be read.\n\n") + error.description());
@@ -449,7 +448,7 @@ bool fPlayerProperties::SavePlayer()
     PlayerSaveResult result;
     try {
         if (!m_connection)
-            m_connection.emplace(ConnectionString);
+            m_connection.emplace(db::ConnectionString);
         result = SavePlayerRecord(*m_connection, save);
     } catch (const db::DbError &error) {
         m_connection.reset();  // opened again at the next OK
@@ -522,7 +521,7 @@ void fPlayerProperties::printCard(qint64 playerId)
     QString failure;
     try {
         if (!m_connection)
-            m_connection.emplace(ConnectionString);
+            m_connection.emplace(db::ConnectionString);
         const std::optional<StoredPlayer> player = ReadPlayer(*m_connection, playerId);
         if (!player)
             throw PrintError(playerGone.toStdString());

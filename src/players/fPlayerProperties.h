@@ -2,8 +2,8 @@
 // The player dialog: adds a player (EditMode "add") or edits the one in SelectedPlayerId
 // (EditMode "edit"). After a stored add, SelectedPlayerId holds the new player's id.
 
-#include "core/database.h"
-#include "core/formkit.h"
+#include "database/database.h"
+#include "formkit/formkit.h"
 #include "players/playerrecord.h"
 
 #include <QDate>

@@ -1,11 +1,11 @@
 #include "players/fSelectPlayer.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
 #include "players/numberkeys.h"
-#include "shell/listgrid.h"
-#include "shell/listsnapshot.h"
+#include "screens/listgrid.h"
+#include "screens/listsnapshot.h"
+#include "values/mMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,7 +113,7 @@ void fSelectPlayer::reread(Read read)
 {
     try {
         if (!ListConnection)
-            ListConnection.emplace(ConnectionString);
+            ListConnection.emplace(db::ConnectionString);
         read(*ListConnection);
     } catch (const db::DbError &) {
         ListConnection.reset();  // opened again at the next use

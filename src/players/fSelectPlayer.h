@@ -3,8 +3,8 @@
 // SelectedPlayerId and SelectedPlayerNumber: OK (or a double-click) gives the row's id and
 // number, "&Add New Player" (or Escape) gives 0 and "ADD_NEW", Cancel leaves both as they were.
 
-#include "core/database.h"
-#include "core/formkit.h"
+#include "database/database.h"
+#include "formkit/formkit.h"
 
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "players/numberkeys.h"
 
-#include "core/mMain.h"
+#include "values/mMain.h"
 
 #include <QEvent>
 #include <QKeyEvent>

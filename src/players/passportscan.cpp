@@ -1,9 +1,9 @@
 #include "players/passportscan.h"
 
-#include "core/dialogs.h"
-#include "core/filehelpers.h"
-#include "core/mMain.h"
-#include "core/textfile.h"
+#include "formkit/dialogs.h"
+#include "formkit/filehelpers.h"
+#include "values/mMain.h"
+#include "values/textfile.h"
 
 #include <QDir>
 #include <QFile>

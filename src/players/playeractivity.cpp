@@ -1,6 +1,6 @@
 #include "players/playeractivity.h"
 
-#include "receipts/journal.h"
+#include "journal/journal.h"
 
 const QStringList &ActivityTypes()
 {

@@ -2,8 +2,8 @@
 // One player's buy-ins, rebuys, add-ons and prizes from the journal, newest first, as the desks
 // show them before they sell or pay. It only reads.
 
-#include "core/currency.h"
-#include "core/database.h"
+#include "database/database.h"
+#include "values/currency.h"
 
 #include <QDate>
 #include <QList>

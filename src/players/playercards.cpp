@@ -1,6 +1,6 @@
 #include "players/playercards.h"
 
-#include "core/printing.h"
+#include "output/printing.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "players/playerrecord.h"
 
-#include "core/mMain.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QSet>
 

@@ -4,8 +4,8 @@
 // player's journal rows and seat slots, and deleting. No screen is needed: the dialog hands its
 // entries over as plain values and shows what comes back.
 
-#include "core/writelock.h"
-#include "core/writeoperation.h"
+#include "database/writelock.h"
+#include "database/writeoperation.h"
 
 #include <QDate>
 #include <QString>

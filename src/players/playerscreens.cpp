@@ -1,7 +1,7 @@
 #include "players/playerscreens.h"
 
 #include "players/fPlayer.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 void RegisterPlayerScreens()
 {

@@ -1,10 +1,10 @@
 #include "prizes/fDisplayLeaderboard.h"
 
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/twips.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/twips.h"
+#include "values/mMain.h"
 
 #include <QEvent>
 #include <QLabel>

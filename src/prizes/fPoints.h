@@ -5,10 +5,10 @@
 // for a number of players, and "&Clear List" empties it while no place is awarded. An awarded
 // place is shown but cannot be edited. Senders may hand a tournament over in HandOverSelection.
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 #include "prizes/gridsaves.h"
 #include "prizes/pointslist.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 #include <QWidget>
 

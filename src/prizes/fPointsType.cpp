@@ -1,12 +1,12 @@
 #include "prizes/fPointsType.h"
 
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
 #include "prizes/pointsseries.h"
+#include "values/mMain.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // the list, renamed and saved; "&New Series" starts a new one; "&Delete" removes one that no
 // journal row names.
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 #include <QWidget>
 

@@ -1,15 +1,15 @@
 #include "prizes/fPrize.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/texthelpers.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
 #include "players/playerrecord.h"
 #include "prizes/prizepayment.h"
 #include "receipts/deskplayer.h"
 #include "receipts/receiptslip.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QComboBox>
 #include <QGroupBox>

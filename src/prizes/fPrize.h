@@ -5,11 +5,11 @@
 // with the drawer kick and the desk cleared. A seat pop-up hands the receipt of the seat's
 // buy-in over in HandOverSelection: the desk then loads that player and that game by itself.
 
-#include "core/currency.h"
-#include "core/handover.h"
 #include "prizes/resultsdesk.h"
 #include "receipts/deskplayer.h"
 #include "receipts/deskscreen.h"
+#include "values/currency.h"
+#include "values/handover.h"
 
 #include <QList>
 

@@ -1,12 +1,12 @@
 #include "prizes/fPrizePool.h"
 
-#include "core/dialogs.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/prizepooltemplate.h"
-#include "core/texthelpers.h"
+#include "formkit/dialogs.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
 #include "prizes/gamelist.h"
+#include "shared/prizepooltemplate.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QGroupBox>
 #include <QLabel>

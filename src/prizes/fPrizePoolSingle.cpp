@@ -1,11 +1,11 @@
 #include "prizes/fPrizePoolSingle.h"
 
-#include "core/dialogs.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QLabel>
 #include <QListWidget>

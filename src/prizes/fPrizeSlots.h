@@ -5,7 +5,7 @@
 // players in a workbook or on a receipt-printer slip.
 
 #include "prizes/gridsaves.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 #include <QHash>
 #include <QWidget>

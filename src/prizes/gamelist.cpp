@@ -1,10 +1,10 @@
 #include "prizes/gamelist.h"
 
-#include "core/dialogs.h"
-#include "core/lists.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
+#include "formkit/lists.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/mMain.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 // What the prize, points and score screens share around their lists and grids.
 
-#include "core/database.h"
+#include "database/database.h"
 
 #include <functional>
 

@@ -4,8 +4,8 @@
 // the edit stays unsaved, is tried again with the next one and when the screen is left, and the
 // screen says so if it still cannot be saved then.
 
-#include "core/dialogs.h"
-#include "core/writeoperation.h"
+#include "database/writeoperation.h"
+#include "formkit/dialogs.h"
 
 #include <QList>
 

@@ -1,11 +1,11 @@
 #include "prizes/leaderboard.h"
 
-#include "core/currency.h"
-#include "core/mMain.h"
-#include "core/texthelpers.h"
-#include "core/workbook.h"
-#include "receipts/journal.h"
-#include "reports/reportscreen.h"
+#include "journal/journal.h"
+#include "output/workbook.h"
+#include "screens/reportscreen.h"
+#include "values/currency.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QHash>
 #include <QMap>

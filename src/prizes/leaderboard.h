@@ -5,7 +5,7 @@
 // Every figure, a day's cell included, counts the same rows, so a player's days add up to his
 // total and cancelled rows count nowhere.
 
-#include "core/database.h"
+#include "database/database.h"
 
 #include <QDate>
 #include <QList>

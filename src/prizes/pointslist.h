@@ -7,8 +7,8 @@
 // session; a grid edit stores one row only while it is open and the list stays within the total,
 // so two workstations editing one list can neither change an award nor take it above the total.
 
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 
 #include <QList>
 #include <QString>

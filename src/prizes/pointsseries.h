@@ -3,8 +3,8 @@
 // leaderboard. A series' points_id is a copy of its id. Saving and deleting are write operations
 // of the "Points Series" screen, which needs level 3.
 
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "prizes/pointstemplate.h"
 
-#include "core/mMain.h"
-#include "core/textfile.h"
+#include "values/mMain.h"
+#include "values/textfile.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 // are split at every comma, unquoted and untrimmed; column 0 holds labels and never yields points.
 // The system only reads the file.
 
-#include "core/currency.h"
+#include "values/currency.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "prizes/prizepayment.h"
 
-#include "core/banking.h"
-#include "core/currency.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
 #include "prizes/prizeplace.h"
+#include "receipts/banking.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/currency.h"
 
 namespace {
 

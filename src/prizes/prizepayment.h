@@ -5,12 +5,12 @@
 // The slip is printed after the commit. A finisher who was busted (no seat any more) is paid all
 // the same: the journal row takes the table and seat of the player's buy-in.
 
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
+#include "journal/journal.h"
 #include "prizes/prizeplace.h"
-#include "receipts/journal.h"
 #include "receipts/receiptslip.h"
+#include "values/currency.h"
 
 #include <QString>
 #include <QStringList>

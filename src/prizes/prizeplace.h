@@ -4,8 +4,8 @@
 // may leave it Null); giving it writes the player and the receipt number in one conditional
 // statement, so a place is given once even when two workstations give it at the same moment.
 
-#include "core/currency.h"
-#include "core/writelock.h"
+#include "database/writelock.h"
+#include "values/currency.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "prizes/prizepool.h"
 
-#include "core/texthelpers.h"
-#include "receipts/journal.h"
+#include "journal/journal.h"
+#include "values/texthelpers.h"
 
 namespace {
 

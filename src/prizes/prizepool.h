@@ -8,9 +8,9 @@
 // their session, so a prize paid on another workstation meanwhile is never deleted; the grid is
 // saved in one session, and a place paid since the grid read it is left as it is.
 
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
+#include "values/currency.h"
 
 #include <QList>
 #include <QTime>

@@ -1,13 +1,13 @@
 #include "prizes/prizepoolscreen.h"
 
-#include "core/dialogs.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/texthelpers.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
+#include "formkit/twips.h"
 #include "prizes/celleditor.h"
 #include "prizes/gamelist.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -4,10 +4,10 @@
 // panel with the grid of places, its cell editor and the buttons "&OK" (more places), "&Auto" and
 // "&Clear List". Every accepted edit is stored at once (prizes/prizepool.h).
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 #include "prizes/gridsaves.h"
 #include "prizes/prizepool.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 #include <QWidget>
 

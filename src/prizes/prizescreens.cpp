@@ -6,8 +6,7 @@
 #include "prizes/fPrizePool.h"
 #include "prizes/fPrizePoolSingle.h"
 #include "prizes/fPrizeSlots.h"
-#include "prizes/fReportLeaderboard.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 void RegisterPrizeScreens()
 {
@@ -17,5 +16,4 @@ void RegisterPrizeScreens()
     screens::RegisterChild(QStringLiteral("fPoints"), [] { return new fPoints; });
     screens::RegisterChild(QStringLiteral("fPointsType"), [] { return new fPointsType; });
     screens::RegisterChild(QStringLiteral("fPrizeSlots"), [] { return new fPrizeSlots; });
-    screens::RegisterChild(QStringLiteral("fReportLeaderboard"), [] { return new fReportLeaderboard; });
 }

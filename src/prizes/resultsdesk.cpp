@@ -1,8 +1,8 @@
 #include "prizes/resultsdesk.h"
 
-#include "core/mMain.h"
-#include "core/texthelpers.h"
-#include "receipts/journal.h"
+#include "journal/journal.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QSet>
 

@@ -2,8 +2,8 @@
 // What the results desk lists: the games in which a player may still be awarded a place, and the
 // open places of the chosen game. It only reads; paying is prizes/prizepayment.h.
 
-#include "core/currency.h"
-#include "core/database.h"
+#include "database/database.h"
+#include "values/currency.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "prizes/slotsscores.h"
 
-#include "core/mMain.h"
-#include "core/printing.h"
-#include "core/texthelpers.h"
-#include "core/workbook.h"
-#include "receipts/journal.h"
-#include "reports/reportscreen.h"
+#include "journal/journal.h"
+#include "output/printing.h"
+#include "output/workbook.h"
+#include "screens/reportscreen.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // ranking numbers the places by score, equal scores sharing a place; it is written into a
 // workbook or printed on the receipt printer as a "SLOTS TOURNAMENT" slip.
 
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 
 #include <QDate>
 #include <QList>

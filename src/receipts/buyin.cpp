@@ -1,11 +1,11 @@
 #include "receipts/buyin.h"
 
-#include "core/banking.h"
-#include "core/mMain.h"
-#include "core/wallclock.h"
-#include "receipts/journal.h"
+#include "database/wallclock.h"
+#include "journal/journal.h"
+#include "receipts/banking.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/mMain.h"
 
 #include <map>
 #include <optional>

@@ -5,10 +5,10 @@
 // shows as plain values, asks the questions the checks find before the sale, and prints and shows
 // what a committed sale hands back.
 
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 #include "receipts/receiptslip.h"
+#include "values/currency.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "receipts/chipcount.h"
 
-#include "core/currency.h"
+#include "journal/journal.h"
 #include "receipts/buyin.h"
-#include "receipts/journal.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/currency.h"
 
 #include <variant>
 

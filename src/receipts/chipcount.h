@@ -4,8 +4,8 @@
 // total_collected (which holds chips, not money) and the entry counted, with a numbered "Chip
 // Count" journal row of amount 0. No money moves: no payment, no ledger posting, no drawer.
 
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 #include "receipts/receiptslip.h"
 
 #include <QString>

@@ -1,11 +1,11 @@
 #include "receipts/deskplayer.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/texthelpers.h"
+#include "formkit/dialogs.h"
 #include "players/fPlayerActivity.h"
 #include "players/fSelectPlayer.h"
 #include "players/playerrecord.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

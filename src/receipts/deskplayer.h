@@ -3,8 +3,8 @@
 // key rule, and the "Player Selection" and "Player Detail" panels of the desks with their OK, Search
 // and Player Activity buttons. The found player is the shared SelectedPlayerId.
 
-#include "core/database.h"
-#include "core/formkit.h"
+#include "database/database.h"
+#include "formkit/formkit.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "receipts/deskscreen.h"
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 
 #include <QGroupBox>
 

@@ -4,7 +4,7 @@
 // in the screen font, with one captioned panel kept in its middle, and what the desk does each
 // time it becomes the active child window.
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 #include <QWidget>
 

@@ -1,16 +1,16 @@
 #include "receipts/fChipCount.h"
 
-#include "core/currency.h"
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/texthelpers.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
 #include "receipts/deskplayer.h"
 #include "receipts/receiptslip.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/currency.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,13 +1,11 @@
 #include "receipts/fReceipt.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/texthelpers.h"
-#include "core/twips.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
+#include "formkit/twips.h"
 #include "players/fPlayerProperties.h"
 #include "players/playerrecord.h"
 #include "receipts/deskplayer.h"
@@ -16,6 +14,8 @@
 #include "seating/tablerow.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

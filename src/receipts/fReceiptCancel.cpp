@@ -1,11 +1,11 @@
 #include "receipts/fReceiptCancel.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "receipts/journal.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/outcomemessages.h"
+#include "journal/journal.h"
 #include "receipts/receiptnumberbox.h"
+#include "values/mMain.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

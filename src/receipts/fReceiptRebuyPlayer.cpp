@@ -1,19 +1,19 @@
 #include "receipts/fReceiptRebuyPlayer.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/texthelpers.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
+#include "formkit/twips.h"
+#include "journal/journal.h"
 #include "players/playerrecord.h"
 #include "receipts/deskplayer.h"
-#include "receipts/journal.h"
 #include "receipts/paymentoptions.h"
 #include "receipts/receiptslip.h"
-#include "shell/fMain.h"
-#include "shell/taskpane.h"
+#include "screens/popups.h"
+#include "screens/taskpane.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -79,7 +79,7 @@ void RebuyDesk::buildControls()
         PlaceControl(SmartUI1, "SmartUI1", {0, 0, 2800, 700});
         SmartUI1->addItem(QStringLiteral("Bulk Rebuy / Addon"), QStringLiteral("bulk"), TaskPane::picture(QStringLiteral("ADD")));
         connect(SmartUI1, &TaskPane::itemClicked, this, [this] {
-            if (auto *main = qobject_cast<fMain *>(window()))
+            if (ScreenHost *main = HostOf(this))
                 main->Open(QStringLiteral("fReceiptReBuy"));
         });
     }

@@ -1,14 +1,14 @@
 #include "receipts/fReceiptReprint.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/texthelpers.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/outcomemessages.h"
+#include "journal/journal.h"
 #include "players/numberkeys.h"
-#include "receipts/journal.h"
 #include "receipts/receiptnumberbox.h"
 #include "receipts/receiptreprint.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

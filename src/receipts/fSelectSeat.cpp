@@ -1,10 +1,10 @@
 #include "receipts/fSelectSeat.h"
 
-#include "core/dialogs.h"
-#include "core/lists.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
+#include "formkit/lists.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/mMain.h"
 
 #include <QApplication>
 #include <QComboBox>

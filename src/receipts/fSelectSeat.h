@@ -4,8 +4,8 @@
 // offers only tables with room and, of the chosen table, only seats that are vacant; the sale checks
 // the seat again under the lock.
 
-#include "core/database.h"
-#include "core/formkit.h"
+#include "database/database.h"
+#include "formkit/formkit.h"
 
 #include <QList>
 

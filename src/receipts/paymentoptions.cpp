@@ -1,8 +1,8 @@
 #include "receipts/paymentoptions.h"
 
-#include "core/database.h"
-#include "core/formkit.h"
-#include "core/twips.h"
+#include "database/database.h"
+#include "formkit/formkit.h"
+#include "formkit/twips.h"
 
 #include <QLabel>
 #include <QRadioButton>

@@ -1,12 +1,12 @@
 #include "receipts/rebuysale.h"
 
-#include "core/banking.h"
-#include "core/mMain.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
-#include "receipts/journal.h"
+#include "database/wallclock.h"
+#include "journal/journal.h"
+#include "receipts/banking.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // the tournament's total_collected and posts it to the cash drawer in one write session; the
 // desks print the slip after the commit.
 
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 #include "receipts/receiptslip.h"
 #include "tournaments/opentournaments.h"
+#include "values/currency.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "receipts/receiptcancel.h"
 
-#include "core/banking.h"
-#include "core/wallclock.h"
-#include "receipts/journal.h"
+#include "database/wallclock.h"
+#include "journal/journal.h"
+#include "receipts/banking.h"
 #include "seating/tablerow.h"
 
 namespace {

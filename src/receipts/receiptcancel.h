@@ -8,10 +8,10 @@
 // returned prize to the cash drawer, gives the row its cancelled type and commits; the screen
 // prints the slip it hands back. Rows are never deleted.
 
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 #include "receipts/receiptslip.h"
+#include "values/currency.h"
 
 #include <QString>
 

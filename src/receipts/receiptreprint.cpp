@@ -1,7 +1,7 @@
 #include "receipts/receiptreprint.h"
 
-#include "core/texthelpers.h"
-#include "receipts/journal.h"
+#include "journal/journal.h"
+#include "values/texthelpers.h"
 
 ReprintLookUp LookUpReceiptToReprint(db::Connection &connection, qint64 receiptNo)
 {

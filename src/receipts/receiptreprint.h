@@ -5,8 +5,8 @@
 // writes the player's row and the journal row's number in one write session, checking the number
 // and the nickname again there.
 
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 #include "players/playerrecord.h"
 #include "receipts/receiptslip.h"
 

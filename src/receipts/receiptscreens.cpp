@@ -3,10 +3,10 @@
 #include "receipts/fChipCount.h"
 #include "receipts/fReceipt.h"
 #include "receipts/fReceiptCancel.h"
-#include "receipts/fReceiptReprint.h"
 #include "receipts/fReceiptReBuy.h"
 #include "receipts/fReceiptRebuyPlayer.h"
-#include "shell/screens.h"
+#include "receipts/fReceiptReprint.h"
+#include "screens/screens.h"
 
 void RegisterReceiptScreens()
 {

@@ -1,11 +1,11 @@
 #include "receipts/receiptslip.h"
 
-#include "core/dialogs.h"
-#include "core/imagesize.h"
-#include "core/mMain.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
-#include "receipts/journal.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "journal/journal.h"
+#include "output/imagesize.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QFileInfo>
 
@@ -486,11 +486,6 @@ void storedEvent(ReceiptSlipWriter &writer, const StoredReceipt &row, const QDat
 }
 
 }  // namespace
-
-bool StoredReceipt::isPrize() const
-{
-    return type == journal::Prize().stored || type == journal::Prize().cancelled;
-}
 
 bool PrintCancellationReceipt(const CancellationSlip &slip, QWidget *owner)
 {

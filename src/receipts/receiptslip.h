@@ -6,8 +6,9 @@
 // has a title of its own, a lower event rule, a seat and prize block in place of the money line
 // and the table row, and its player block lower down.
 
-#include "core/currency.h"
-#include "core/printing.h"
+#include "journal/journal.h"
+#include "output/printing.h"
+#include "values/currency.h"
 
 #include <QDate>
 #include <QString>
@@ -58,36 +59,6 @@ struct PrizeSlip : SeatSlip {
     qint64 points = 0;
     Currency amount;
     qint64 place = 0;
-};
-
-// A journal row as stored, for the slips printed from it afterwards: the cancellation slip and the
-// copy of a receipt.
-struct StoredReceipt {
-    qint64 rowId = 0;     // the journal row's id
-    qint64 playerId = 0;
-    qint64 tableId = 0;   // a counted rebuy's or add-on's row holds its count here
-    qint64 receiptNo = 0;
-    QString type;
-    qint64 tournamentId = 0;  // 0: a single table's row
-    QString eventName;
-    QString venue;
-    QDate eventDate;
-    QTime eventTime;
-    QString tableName;
-    int seatNo = 0;
-    Currency amount;
-    Currency adminFee;
-    Currency otherFee;
-    qint64 chipCount = 0;
-    qint64 fppPoints = 0;   // below 0: the entry was paid with points
-    qint64 fppBalance = 0;  // freeroll_used: the balance after a buy-in, a cancelled prize's points
-    qint64 prizePoints = 0;  // points and freeroll_used together (a cancelled prize keeps them in the latter)
-    qint64 place = 0;
-    QString playerName;
-    QString playerNumber;  // as stored, plain digits; empty when the row holds none
-    QString staffName;     // the cashier who wrote the row
-
-    bool isPrize() const;
 };
 
 // What the slip of a cancellation shows besides the cancelled row.

@@ -1,9 +1,9 @@
 #include "reports/drawercount.h"
 
-#include "core/mMain.h"
-#include "core/printing.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "output/printing.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QLocale>
 

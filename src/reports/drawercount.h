@@ -7,9 +7,9 @@
 // nothing posted is left out of the stored balance and no period is closed twice. The deposit slip
 // is printed after the commit.
 
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
+#include "values/currency.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "reports/fReportBanking.h"
 
-#include "core/cashdrawer.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
+#include "output/cashdrawer.h"
+#include "values/mMain.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -4,9 +4,9 @@
 // (drawercount.h), prints the deposit slip and tells the cashier what to take to the bank.
 // "&Open Drawer" kicks the cash drawer. A modal dialog, made anew for every opening.
 
-#include "core/currency.h"
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 #include "reports/drawercount.h"
+#include "values/currency.h"
 
 class QLabel;
 class QLineEdit;

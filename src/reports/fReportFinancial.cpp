@@ -1,8 +1,8 @@
 #include "reports/fReportFinancial.h"
 
-#include "core/banking.h"
-#include "core/dialogs.h"
-#include "core/formkit.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "receipts/banking.h"
 #include "reports/financial.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // "Financial Reports": the Daily Summary Report, the Receipts Report or Banking over the days From
 // to To as a workbook. To before From is taken as From; an empty journal has no report.
 
-#include "reports/reportscreen.h"
+#include "screens/reportscreen.h"
 
 class QComboBox;
 class QDateEdit;

@@ -1,12 +1,12 @@
 #include "reports/fReportPlayerActivity.h"
 
-#include "core/currency.h"
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/twips.h"
-#include "shell/listgrid.h"
-#include "shell/listsnapshot.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/twips.h"
+#include "screens/listgrid.h"
+#include "screens/listsnapshot.h"
+#include "values/currency.h"
+#include "values/mMain.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

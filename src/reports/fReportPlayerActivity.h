@@ -4,9 +4,9 @@
 // sort keeps the players chosen; a search lists other rows and starts with none chosen. The screen
 // holds one database connection from its load to its close.
 
-#include "core/database.h"
+#include "database/database.h"
 #include "reports/playeractivitysheet.h"
-#include "reports/reportscreen.h"
+#include "screens/reportscreen.h"
 
 #include <QHash>
 #include <QList>

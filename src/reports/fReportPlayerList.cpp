@@ -1,11 +1,11 @@
 #include "reports/fReportPlayerList.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
 #include "reports/playerlist.h"
+#include "values/mMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

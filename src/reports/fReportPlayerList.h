@@ -4,7 +4,7 @@
 // then selects the remembered tournament again.
 
 #include "reports/reportcommon.h"
-#include "reports/reportscreen.h"
+#include "screens/reportscreen.h"
 
 class QCheckBox;
 class QComboBox;

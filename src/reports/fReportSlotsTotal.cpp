@@ -1,6 +1,6 @@
 #include "reports/fReportSlotsTotal.h"
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 #include "reports/slotstotals.h"
 
 #include <QDateEdit>

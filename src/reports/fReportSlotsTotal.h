@@ -2,7 +2,7 @@
 // "Slots Totals": the players' heat scores added up over the days From to To, as a workbook
 // (slotstotals.h). To before From is taken as From.
 
-#include "reports/reportscreen.h"
+#include "screens/reportscreen.h"
 
 class QDateEdit;
 class QPushButton;

@@ -1,11 +1,11 @@
 #include "reports/fReportStaffActivity.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/printing.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/outcomemessages.h"
+#include "output/printing.h"
+#include "values/mMain.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // "Staff Report": prints the logged-in member's activity since their last cleared report on the
 // receipt printer (staffactivity.h) and offers to clear it.
 
-#include "reports/reportscreen.h"
 #include "reports/staffactivity.h"
+#include "screens/reportscreen.h"
 
 class QLabel;
 class QPushButton;

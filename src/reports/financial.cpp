@@ -1,9 +1,9 @@
 #include "reports/financial.h"
 
-#include "core/mMain.h"
-#include "core/workbook.h"
-#include "receipts/journal.h"
-#include "reports/reportscreen.h"
+#include "journal/journal.h"
+#include "output/workbook.h"
+#include "screens/reportscreen.h"
+#include "values/mMain.h"
 
 #include <QHash>
 #include <QMap>

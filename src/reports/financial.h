@@ -4,7 +4,7 @@
 // payment type) and Banking (the cash-drawer periods dated in the range). A gaming day runs from
 // 06:00 to 06:00 the next morning; every day of the range has its row, also one without rows.
 
-#include "core/database.h"
+#include "database/database.h"
 
 #include <QDate>
 #include <QList>

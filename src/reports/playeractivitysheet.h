@@ -4,7 +4,7 @@
 // player's row), with the game, whether it was a single table or a tournament, and the amount or,
 // for a prize, the prize; one empty row after a player who has journal rows.
 
-#include "core/database.h"
+#include "database/database.h"
 
 #include <QList>
 #include <QString>

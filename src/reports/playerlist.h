@@ -3,7 +3,7 @@
 // order and seat by seat, with their register columns, the moment they entered and, for a
 // chip-count event, their chip counts and the total; or the players of one single table.
 
-#include "core/database.h"
+#include "database/database.h"
 #include "reports/reportcommon.h"
 
 class Workbook;

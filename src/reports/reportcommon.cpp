@@ -1,9 +1,9 @@
 #include "reports/reportcommon.h"
 
-#include "core/configsettings.h"
-#include "core/mMain.h"
-#include "core/texthelpers.h"
+#include "database/configsettings.h"
 #include "tournaments/opentournaments.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QComboBox>
 

@@ -3,7 +3,7 @@
 // single tables a report can be written for, each entry a text and the row's id) and the register
 // columns they show of a player, with their headers by layout.
 
-#include "core/database.h"
+#include "database/database.h"
 
 #include <QDate>
 #include <QList>

@@ -2,12 +2,13 @@
 
 #include "reports/fReportBanking.h"
 #include "reports/fReportFinancial.h"
+#include "reports/fReportLeaderboard.h"
 #include "reports/fReportPlayerActivity.h"
 #include "reports/fReportPlayerList.h"
 #include "reports/fReportSlotsTotal.h"
 #include "reports/fReportStaffActivity.h"
 #include "reports/fReportWinnerList.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 void RegisterReportScreens()
 {
@@ -17,5 +18,6 @@ void RegisterReportScreens()
     screens::RegisterChild(QStringLiteral("fReportStaffActivity"), [] { return new fReportStaffActivity; });
     screens::RegisterChild(QStringLiteral("fReportPlayerActivity"), [] { return new fReportPlayerActivity; });
     screens::RegisterChild(QStringLiteral("fReportSlotsTotal"), [] { return new fReportSlotsTotal; });
+    screens::RegisterChild(QStringLiteral("fReportLeaderboard"), [] { return new fReportLeaderboard; });
     screens::RegisterModal(QStringLiteral("fReportBanking"), [] { return NewBankingDialog(); });
 }

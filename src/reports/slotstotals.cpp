@@ -1,10 +1,10 @@
 #include "reports/slotstotals.h"
 
-#include "core/currency.h"
-#include "core/lists.h"
-#include "core/texthelpers.h"
-#include "core/workbook.h"
-#include "receipts/journal.h"
+#include "formkit/lists.h"
+#include "journal/journal.h"
+#include "output/workbook.h"
+#include "values/currency.h"
+#include "values/texthelpers.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // rounded to a whole number, halves to even, after every score; players of equal totals stand in
 // the order the index sort leaves them.
 
-#include "core/database.h"
+#include "database/database.h"
 
 #include <QDate>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "reports/staffactivity.h"
 
-#include "core/mMain.h"
-#include "core/printing.h"
-#include "core/texthelpers.h"
-#include "receipts/journal.h"
+#include "journal/journal.h"
+#include "output/printing.h"
 #include "receipts/receiptslip.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <algorithm>
 #include <functional>

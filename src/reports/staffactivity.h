@@ -6,9 +6,9 @@
 // rows written before that moment, so a row entered on another workstation while the slip prints
 // is in the next report.
 
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
+#include "values/currency.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "reports/winners.h"
 
-#include "core/workbook.h"
-#include "receipts/journal.h"
-#include "reports/reportscreen.h"
+#include "journal/journal.h"
+#include "output/workbook.h"
+#include "screens/reportscreen.h"
 
 namespace {
 

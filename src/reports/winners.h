@@ -3,7 +3,7 @@
 // prize rows, each with the winner's register columns, the place and the prize, and the total of
 // the prizes. A tournament lists only places paid in money; a single table lists every prize row.
 
-#include "core/database.h"
+#include "database/database.h"
 #include "reports/reportcommon.h"
 
 class Workbook;

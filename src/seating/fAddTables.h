@@ -4,7 +4,7 @@
 // fields of a new table. The single-table chart's header pop-up hands a table action over in
 // HandOverSelection: add a seat, close or open, or delete, with the table's id.
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 #include <QWidget>
 

@@ -1,17 +1,17 @@
 #include "seating/fAddTablesMulti.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/texthelpers.h"
-#include "core/twips.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
+#include "formkit/twips.h"
+#include "screens/activescreen.h"
 #include "seating/seatingmatrix.h"
 #include "seating/tournamentstatus.h"
-#include "shell/activescreen.h"
 #include "tournaments/opentournaments.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QApplication>
 #include <QGroupBox>

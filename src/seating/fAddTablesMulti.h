@@ -5,8 +5,8 @@
 // on a tournament over in HandOverSelection: add tables, add a seat, close, rearrange (the Seating
 // Matrix), or delete with the table name to offer.
 
+#include "screens/screens.h"
 #include "seating/tournamenttables.h"
-#include "shell/screens.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,20 +1,19 @@
 #include "seating/fSeatingChartMulti.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/texthelpers.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
+#include "formkit/twips.h"
+#include "screens/activescreen.h"
+#include "screens/popups.h"
+#include "seating/fTournamentStats.h"
 #include "seating/scrolledwindow.h"
 #include "seating/seatgrid.h"
 #include "seating/seatmoves.h"
-#include "shell/activescreen.h"
-#include "shell/fMain.h"
-#include "shell/popups.h"
-#include "tournaments/fTournamentStats.h"
 #include "tournaments/opentournaments.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -157,11 +156,6 @@ void fSeatingChartMulti::layOut()
     Check1->move(cMultitable->geometry().right() + TwipsToPixels(150), Check1->y());
 }
 
-fMain *fSeatingChartMulti::mainWindow() const
-{
-    return qobject_cast<fMain *>(window());
-}
-
 void fSeatingChartMulti::ScreenActivated()
 {
     MaximiseChildScreen(this);
@@ -276,10 +270,10 @@ void fSeatingChartMulti::BuildMultiChart(bool scrollToTop)
 
 db::Connection &fSeatingChartMulti::readConnection()
 {
-    if (!m_connection || m_connectionSettings != ConnectionString) {
+    if (!m_connection || m_connectionSettings != db::ConnectionString) {
         m_connection.reset();
-        m_connection.emplace(ConnectionString);
-        m_connectionSettings = ConnectionString;
+        m_connection.emplace(db::ConnectionString);
+        m_connectionSettings = db::ConnectionString;
     }
     return *m_connection;
 }
@@ -294,7 +288,7 @@ void fSeatingChartMulti::showTournament(const ChartData &chart)
         m_allowAddon = chart.allowAddon;
         Command3->setEnabled(!chart.closed);
         Command5->setEnabled(!chart.closed);
-        if (fMain *main = mainWindow()) {
+        if (ScreenHost *main = HostOf(this)) {
             main->enable(MultiSeatItem::Rebuy, chart.allowRebuy);
             main->enable(MultiSeatItem::Addon, chart.allowAddon);
         }
@@ -440,7 +434,7 @@ bool fSeatingChartMulti::eventFilter(QObject *watched, QEvent *event)
 
 void fSeatingChartMulti::ShowMultiTablePopup(int tableIndex)
 {
-    fMain *main = mainWindow();
+    ScreenHost *main = HostOf(this);
     if (!main || tableIndex < 1 || tableIndex > TableCount())
         return;
     const bool open = !TournamentClosed;
@@ -448,8 +442,7 @@ void fSeatingChartMulti::ShowMultiTablePopup(int tableIndex)
                                MultiHeadItem::DeleteTable})
         main->enable(item, open);
     main->enable(MultiHeadItem::AddSeat, open && SeatsPerTable < MaxSeats);
-    SetTag(main->mnuPopUp_MultiHead, Tag(Label[tableIndex]));
-    main->mnuPopUp_MultiHead->popup(QCursor::pos());
+    main->PopUp(PopUpMenu::MultiHead, Tag(Label[tableIndex]), QCursor::pos());
 }
 
 void fSeatingChartMulti::seatReleased(int tableIndex, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row)
@@ -467,7 +460,7 @@ void fSeatingChartMulti::seatReleased(int tableIndex, Qt::MouseButton button, Qt
 
 void fSeatingChartMulti::showSeatPopup(int tableIndex, const ChartSeatRow &seat)
 {
-    fMain *main = mainWindow();
+    ScreenHost *main = HostOf(this);
     if (!main)
         return;
     const bool open = !TournamentClosed;
@@ -477,10 +470,10 @@ void fSeatingChartMulti::showSeatPopup(int tableIndex, const ChartSeatRow &seat)
     main->enable(MultiSeatItem::Rebuy, open && m_allowRebuy);
     main->enable(MultiSeatItem::Addon, open && m_allowAddon);
     main->enable(MultiSeatItem::Bust, open);
-    main->mnuPlayerName2->setText(seat.playerName);
-    SetTag(main->mnuPlayerName2, {QString::number(seat.receiptNumber), QString::number(ChartTournamentId),
-                                  QString::number(tableIndex), seatText(seat.seat), seat.playerNumber, seat.playerName});
-    main->mnuPopUp_Multi->popup(QCursor::pos());
+    main->PopUp(PopUpMenu::MultiSeat,
+                {QString::number(seat.receiptNumber), QString::number(ChartTournamentId), QString::number(tableIndex),
+                 seatText(seat.seat), seat.playerNumber, seat.playerName},
+                QCursor::pos(), seat.playerName);
 }
 
 void fSeatingChartMulti::seatDoubleClicked(int tableIndex, int row)
@@ -641,7 +634,7 @@ void fSeatingChartMulti::openTablesScreen(HandOver::Action action, bool hideSeat
 {
     if (ChartTournamentId == 0)
         return;
-    if (fMain *main = mainWindow())
+    if (ScreenHost *main = HostOf(this))
         main->RunPopUp(ShowCommand(HandOver::tableAction(action, ChartTournamentId), QStringLiteral("fAddTablesMulti"),
                                    hideSeatingMatrix));
 }

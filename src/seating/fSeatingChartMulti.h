@@ -4,9 +4,9 @@
 // seat and of a table through the main window's pop-ups, moves, swaps and busts players, searches
 // for a player, and opens Tournament Info, the Seating Matrix and the tables screen.
 
-#include "core/mMain.h"
+#include "screens/screens.h"
 #include "seating/seatingchart.h"
-#include "shell/screens.h"
+#include "values/mMain.h"
 
 #include <QList>
 #include <QWidget>
@@ -21,7 +21,6 @@ class QPushButton;
 class QTimer;
 class ScrolledWindow;
 class SeatGrid;
-class fMain;
 
 class fSeatingChartMulti : public QWidget, public ActivatedScreen, public MultiSeatingChart {
     Q_OBJECT
@@ -85,7 +84,6 @@ protected:
 private:
     void buildControls();
     void layOut();
-    fMain *mainWindow() const;
     void tournamentChosen();
     void listAllClicked();
     void timer2Tick();
@@ -109,7 +107,7 @@ private:
     // refresh would cost more than the reading on a server.
     db::Connection &readConnection();
     std::optional<db::Connection> m_connection;
-    mMain::ConnectionSettings m_connectionSettings;
+    db::ConnectionSettings m_connectionSettings;
 
     QList<TableRow> m_tables;  // the tables shown, entry i - 1 for chart position i
     bool m_allowRebuy = false;

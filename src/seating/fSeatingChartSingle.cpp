@@ -1,17 +1,16 @@
 #include "seating/fSeatingChartSingle.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/texthelpers.h"
-#include "core/twips.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/twips.h"
+#include "screens/activescreen.h"
+#include "screens/popups.h"
 #include "seating/scrolledwindow.h"
 #include "seating/singletables.h"
-#include "shell/activescreen.h"
-#include "shell/fMain.h"
-#include "shell/popups.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,11 +48,6 @@ QTableWidgetItem *newCell(const QString &text)
     auto *item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return item;
-}
-
-fMain *mainWindowOf(const QWidget *screen)
-{
-    return qobject_cast<fMain *>(screen->window());
 }
 
 }  // namespace
@@ -117,7 +111,7 @@ void fSeatingChartSingle::buildControls()
     connect(Check1, &QCheckBox::clicked, this, [this] { BuildSingleChart(true); });
     connect(Command2, &QPushButton::clicked, this, [this] { CloseChildScreen(this); });
     connect(Command3, &QPushButton::clicked, this, [this] {
-        if (fMain *main = mainWindowOf(this))
+        if (ScreenHost *main = HostOf(this))
             main->Open(QStringLiteral("fAddTables"));
     });
     connect(DTPicker1, &QDateEdit::dateChanged, this, &fSeatingChartSingle::pickerEvent);
@@ -295,20 +289,18 @@ void fSeatingChartSingle::SeatClicked(int index, int row, Qt::MouseButton button
     HighlightRow = row;
     highlight(index, row);
     const qint64 receipt = grid->item(row, 0)->text().toLongLong();
-    fMain *main = mainWindowOf(this);
+    ScreenHost *main = HostOf(this);
     if (receipt == 0 || button != Qt::RightButton || !main)
         return;  // the click only moved the highlight
     const QStringList tag = Tag(grid);
     const QString name = grid->item(row, 2)->text();
     main->enable(SingleSeatItem::Cancel, tag.value(ClosedField) != QLatin1String("-1"));
-    main->mnuPlayerName1->setText(name);
-    SetTag(main->mnuPlayerName1, {QString::number(receipt), tag.value(TableIdField), name});
-    main->mnuPopUp_Single->popup(globalPos);
+    main->PopUp(PopUpMenu::SingleSeat, {QString::number(receipt), tag.value(TableIdField), name}, globalPos, name);
 }
 
 void fSeatingChartSingle::ShowSingleTablePopup(int index, const QPoint &globalPos)
 {
-    fMain *main = mainWindowOf(this);
+    ScreenHost *main = HostOf(this);
     if (!main)
         return;
     const QStringList tag = Tag(List.at(index));
@@ -316,8 +308,7 @@ void fSeatingChartSingle::ShowSingleTablePopup(int index, const QPoint &globalPo
     main->enable(SingleHeadItem::AddSeat, tag.value(SeatCountField).toInt() != MaxSeats && !closed);
     for (SingleHeadItem item : {SingleHeadItem::Receipt, SingleHeadItem::CloseTable, SingleHeadItem::DeleteTable})
         main->enable(item, !closed);
-    SetTag(main->mnuPopUp_SingleHead, Tag(Label.at(index)));
-    main->mnuPopUp_SingleHead->popup(globalPos);
+    main->PopUp(PopUpMenu::SingleHead, Tag(Label.at(index)), globalPos);
 }
 
 bool fSeatingChartSingle::eventFilter(QObject *watched, QEvent *event)

@@ -5,7 +5,7 @@
 // only reads. It rebuilds itself every RefreshInterval milliseconds while it is the screen the
 // user works in.
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 
 #include <QDate>
 #include <QList>

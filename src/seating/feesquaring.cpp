@@ -1,7 +1,7 @@
 #include "seating/feesquaring.h"
 
-#include "core/texthelpers.h"
-#include "receipts/journal.h"
+#include "journal/journal.h"
+#include "values/texthelpers.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // the difference is booked onto one of those receipts. Tournament and single-table closes both go
 // through this, inside their own write session.
 
-#include "core/currency.h"
-#include "core/writelock.h"
+#include "database/writelock.h"
+#include "values/currency.h"
 
 #include <QString>
 

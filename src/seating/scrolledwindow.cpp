@@ -1,7 +1,7 @@
 #include "seating/scrolledwindow.h"
 
-#include "core/formkit.h"
-#include "core/twips.h"
+#include "formkit/formkit.h"
+#include "formkit/twips.h"
 
 #include <QScrollBar>
 

@@ -1,6 +1,6 @@
 #include "seating/seatgrid.h"
 
-#include "core/twips.h"
+#include "formkit/twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>

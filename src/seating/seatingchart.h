@@ -4,8 +4,8 @@
 // player and table, from which the stale seats are found (a player in a seat that no entry of
 // the tournament holds). The chart repairs stale seats when it sees them.
 
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 #include "seating/tablerow.h"
 
 #include <QList>

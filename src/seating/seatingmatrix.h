@@ -3,7 +3,7 @@
 // vacant, reserved or occupied. A click reserves or frees one seat, every free seat of a table or
 // every free seat of a seat number; occupied seats never change.
 
-#include "core/database.h"
+#include "database/database.h"
 #include "seating/tablerow.h"
 #include "seating/tournamenttables.h"
 

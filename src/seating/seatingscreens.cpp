@@ -1,10 +1,10 @@
 #include "seating/seatingscreens.h"
 
+#include "screens/screens.h"
 #include "seating/fAddTables.h"
 #include "seating/fAddTablesMulti.h"
 #include "seating/fSeatingChartMulti.h"
 #include "seating/fSeatingChartSingle.h"
-#include "shell/screens.h"
 
 void RegisterSeatingScreens()
 {

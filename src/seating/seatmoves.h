@@ -5,7 +5,7 @@
 // A seat changed meanwhile (sold, cancelled, moved by another workstation) refuses the whole
 // operation and nothing is written.
 
-#include "core/writeoperation.h"
+#include "database/writeoperation.h"
 
 #include <QString>
 

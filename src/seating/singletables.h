@@ -4,10 +4,10 @@
 // empty one. Each command checks the caller's access, then in one write session reads again what it
 // depends on and writes only while that still holds. No message box but the lock's.
 
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 #include "seating/tablerow.h"
+#include "values/currency.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -7,7 +7,7 @@
 // are ignored by the seat choosers. The counters move in the same statement as the slot they
 // count, so a caller's write session keeps them together with its journal row.
 
-#include "core/writelock.h"
+#include "database/writelock.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "seating/tournamentstatus.h"
 
-#include "receipts/journal.h"
+#include "journal/journal.h"
 #include "seating/tablerow.h"
 
 namespace {

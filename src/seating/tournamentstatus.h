@@ -2,8 +2,8 @@
 // What the tournament tables screen's status panel shows of a tournament, read in a fixed handful
 // of queries whatever the number of its tables.
 
-#include "core/currency.h"
-#include "core/database.h"
+#include "database/database.h"
+#include "values/currency.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 // reads again what it depends on (the tournament still there and open, the name still free, the
 // table still empty, the seat limit) and writes every row it changes. No message box but the lock's.
 
-#include "core/currency.h"
-#include "core/writelock.h"
-#include "core/writeoperation.h"
+#include "database/writelock.h"
+#include "database/writeoperation.h"
+#include "values/currency.h"
 
 #include <QString>
 #include <QStringList>

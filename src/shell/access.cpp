@@ -1,8 +1,8 @@
 #include "shell/access.h"
 
-#include "core/mMain.h"
-#include "core/twips.h"
+#include "formkit/twips.h"
 #include "shell/fMain.h"
+#include "values/mMain.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // The main window's menu items by access level: the login disables them, then enables those whose
 // captions the logged-in level allows, and the INTSLOTS style cuts them down to the slots set.
 
-#include "core/actor.h"
+#include "values/actor.h"
 
 #include <QStringList>
 

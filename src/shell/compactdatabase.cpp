@@ -1,9 +1,9 @@
 #include "shell/compactdatabase.h"
 
-#include "core/compaction.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
+#include "database/compaction.h"
+#include "formkit/dialogs.h"
 #include "shell/fMain.h"
+#include "values/mMain.h"
 
 #include <QApplication>
 

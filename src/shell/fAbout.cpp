@@ -1,9 +1,9 @@
 #include "shell/fAbout.h"
 
-#include "core/hosts.h"
-#include "core/mMain.h"
-#include "core/twips.h"
+#include "formkit/twips.h"
 #include "shell/fSplash.h"
+#include "values/hosts.h"
+#include "values/mMain.h"
 
 #include <QCursor>
 #include <QDesktopServices>

@@ -3,7 +3,7 @@
 // template host's address as a link that turns red and underlined while the mouse is near it.
 // It reads only the loaded configuration.
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 
 #include <QPoint>
 #include <QTimer>

@@ -1,16 +1,16 @@
 #include "shell/fConfig.h"
 
-#include "core/configsettings.h"
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/moneybox.h"
-#include "core/outcomemessages.h"
-#include "core/printing.h"
-#include "core/settings.h"
-#include "core/texthelpers.h"
-#include "core/twips.h"
+#include "database/configsettings.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/moneybox.h"
+#include "formkit/outcomemessages.h"
+#include "formkit/twips.h"
+#include "output/printing.h"
+#include "shared/settings.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -2,8 +2,8 @@
 // The "System Options" screen: the site-wide options of the config row and this workstation's two
 // printers. It reads the row each time it becomes the active window and writes it on "&Save".
 
+#include "screens/screens.h"
 #include "shell/options.h"
-#include "shell/screens.h"
 
 #include <QList>
 #include <QPair>

@@ -1,10 +1,10 @@
 #include "shell/fEmployee.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
+#include "formkit/dialogs.h"
+#include "formkit/outcomemessages.h"
 #include "shell/fEmployeeProperties.h"
 #include "shell/staff.h"
+#include "values/mMain.h"
 
 fEmployee::fEmployee(QWidget *parent) : ListScreen(parent)
 {

@@ -2,7 +2,7 @@
 // The "Staff" screen: the staff logins in a list screen; adding and editing go through the staff
 // dialog, deleting happens here. Only administrators may use it.
 
-#include "shell/listscreen.h"
+#include "screens/listscreen.h"
 
 class fEmployee : public ListScreen {
     Q_OBJECT

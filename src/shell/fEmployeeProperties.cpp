@@ -1,9 +1,9 @@
 #include "shell/fEmployeeProperties.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/outcomemessages.h"
+#include "values/mMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

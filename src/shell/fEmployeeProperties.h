@@ -2,7 +2,7 @@
 // The staff dialog: an administrator adds a staff login or edits one. EditMode ("add" or "edit")
 // and EditRecordId say which; the staff list shows it modally and re-reads its grid afterwards.
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 #include "shell/staff.h"
 
 #include <optional>

@@ -1,12 +1,12 @@
 #include "shell/fLogin.h"
 
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
 #include "shell/access.h"
 #include "shell/fMain.h"
 #include "shell/login.h"
+#include "values/mMain.h"
 
 #include <QComboBox>
 #include <QGroupBox>

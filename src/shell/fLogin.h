@@ -3,7 +3,7 @@
 // disabled. A good login sets the user, shows the name in the header and enables the menus of the
 // user's access level.
 
-#include "core/formkit.h"
+#include "formkit/formkit.h"
 
 class fMain;
 class QComboBox;

@@ -1,14 +1,14 @@
 #include "shell/fMain.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/twips.h"
-#include "shell/popups.h"
-#include "shell/screens.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/twips.h"
+#include "screens/popups.h"
+#include "screens/screens.h"
 #include "shell/startup.h"
 #include "shell/userguide.h"
+#include "values/mMain.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -330,6 +330,32 @@ void fMain::ShowCurrentTournament(const QString &caption)
     LabHeader->show();
     PicHeader->show();
     ResizeHeader();
+}
+
+void fMain::PopUp(PopUpMenu menu, const QStringList &tag, const QPoint &at, const QString &playerName)
+{
+    QMenu *shown = nullptr;
+    QObject *holder = nullptr;
+    switch (menu) {
+    case PopUpMenu::SingleSeat:
+        shown = mnuPopUp_Single;
+        holder = mnuPlayerName1;
+        mnuPlayerName1->setText(playerName);
+        break;
+    case PopUpMenu::MultiSeat:
+        shown = mnuPopUp_Multi;
+        holder = mnuPlayerName2;
+        mnuPlayerName2->setText(playerName);
+        break;
+    case PopUpMenu::MultiHead:
+        holder = shown = mnuPopUp_MultiHead;
+        break;
+    case PopUpMenu::SingleHead:
+        holder = shown = mnuPopUp_SingleHead;
+        break;
+    }
+    SetTag(holder, tag);
+    shown->popup(at);
 }
 
 bool fMain::eventFilter(QObject *watched, QEvent *event)

@@ -3,7 +3,7 @@
 // the current tournament and the logged-in user, the tabbed area of child windows, and the four
 // pop-up menus that the seating charts show.
 
-#include "shell/popups.h"
+#include "screens/popups.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -24,7 +24,7 @@ enum class Menu { File, Import, Template, Seating, AddTable, Receipts, Results, 
 // An item's caption as the menu tables give it: "-" for a separator.
 QString Caption(const QAction *item);
 
-class fMain : public QMainWindow, public ChartPopUpItems {
+class fMain : public QMainWindow, public ScreenHost {
     Q_OBJECT
 public:
     fMain();
@@ -41,10 +41,10 @@ public:
 
     // Opens what a name stands for (see screens.h): a child screen already open is brought to the
     // front instead of opened twice. Answers the child screen shown, if any.
-    QWidget *Open(const QString &name);
+    QWidget *Open(const QString &name) override;
     // Runs what a pop-up item (or a chart button that does the same) stands for: a value left in
     // HandOverSelection and a screen shown, or a move or bust on the multi-table chart.
-    void RunPopUp(const PopUpCommand &command);
+    void RunPopUp(const PopUpCommand &command) override;
     // Closes every child window; answers false when one refused to close.
     bool CloseAllChildren();
     QMdiArea *mdiArea() const { return m_mdiArea; }
@@ -53,7 +53,8 @@ public:
     // Lays out the header strip for its width.
     void ResizeHeader();
     // Shows the current tournament's caption in the header strip.
-    void ShowCurrentTournament(const QString &caption);
+    void ShowCurrentTournament(const QString &caption) override;
+    void PopUp(PopUpMenu menu, const QStringList &tag, const QPoint &at, const QString &playerName = {}) override;
 
     // The header strip.
     QWidget *PicHeader;

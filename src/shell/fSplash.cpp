@@ -1,9 +1,9 @@
 #include "shell/fSplash.h"
 
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/splash.h"
-#include "core/twips.h"
+#include "formkit/formkit.h"
+#include "formkit/twips.h"
+#include "values/mMain.h"
+#include "values/splash.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "shell/fUpgrade.h"
 
-#include "core/currency.h"
-#include "core/dialogs.h"
-#include "core/filehelpers.h"
-#include "core/hosts.h"
-#include "core/mMain.h"
-#include "core/netgrab.h"
+#include "formkit/dialogs.h"
+#include "formkit/filehelpers.h"
+#include "output/netgrab.h"
 #include "shell/fSplash.h"
+#include "values/currency.h"
+#include "values/hosts.h"
+#include "values/mMain.h"
 
 #include <QApplication>
 #include <QTimer>

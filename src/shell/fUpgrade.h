@@ -3,7 +3,7 @@
 // from Help), the "Download New Version" dialog, and the two downloads that the template menu
 // uses on a hidden instance.
 
-#include "core/upgradedialog.h"
+#include "formkit/upgradedialog.h"
 
 #include <memory>
 

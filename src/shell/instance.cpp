@@ -1,6 +1,6 @@
 #include "shell/instance.h"
 
-#include "core/mMain.h"
+#include "values/mMain.h"
 
 #include <QCryptographicHash>
 #include <QDir>

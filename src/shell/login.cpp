@@ -1,9 +1,9 @@
 #include "shell/login.h"
 
-#include "core/database.h"
-#include "core/mMain.h"
-#include "core/passwords.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
+#include "values/mMain.h"
+#include "values/passwords.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The work of the login dialog: the list of active staff and one login attempt.
 
-#include "core/wallclock.h"
+#include "database/wallclock.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "shell/options.h"
 
-#include "core/configsettings.h"
-#include "core/currency.h"
-#include "core/database.h"
-#include "core/mMain.h"
-#include "core/settings.h"
+#include "database/configsettings.h"
+#include "database/database.h"
+#include "shared/settings.h"
+#include "values/currency.h"
+#include "values/mMain.h"
 
 namespace {
 

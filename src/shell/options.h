@@ -3,7 +3,7 @@
 // payment types with their markers, and the save (checks, the row in one transaction, this
 // workstation's printers and the settings file).
 
-#include "core/writeoperation.h"
+#include "database/writeoperation.h"
 
 #include <QHash>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "shell/shellscreens.h"
 
+#include "screens/screens.h"
 #include "shell/compactdatabase.h"
 #include "shell/fAbout.h"
 #include "shell/fConfig.h"
 #include "shell/fEmployee.h"
 #include "shell/fMain.h"
 #include "shell/fUpgrade.h"
-#include "shell/screens.h"
 #include "shell/templatedownload.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "shell/staff.h"
 
-#include "core/mMain.h"
-#include "core/passwords.h"
-#include "core/texthelpers.h"
+#include "values/mMain.h"
+#include "values/passwords.h"
+#include "values/texthelpers.h"
 
 #include <QRegularExpression>
 

@@ -3,8 +3,8 @@
 // checking and storing one staff row. At least one row with access level 3 always remains:
 // the only level-3 row (disabled rows count) can be neither deleted nor lowered nor disabled.
 
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 
 #include <QLocale>
 #include <QString>

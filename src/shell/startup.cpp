@@ -1,14 +1,14 @@
 #include "shell/startup.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/settings.h"
-#include "core/upgrade.h"
+#include "database/upgrade.h"
+#include "formkit/dialogs.h"
+#include "shared/settings.h"
 #include "shell/fLogin.h"
 #include "shell/fMain.h"
 #include "shell/fSplash.h"
 #include "shell/fUpgrade.h"
 #include "shell/instance.h"
+#include "values/mMain.h"
 
 #include <QAction>
 #include <QDir>
@@ -73,15 +73,6 @@ void CheckPrinters(const QStringList &installed)
     };
     report(QStringLiteral("Receipt printer could not be found!"), ReceiptPrinter);
     report(QStringLiteral("Card/other printer could not be found!"), CardPrinter);
-}
-
-bool InDevelopmentEnvironment()
-{
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
 }
 
 StartupResult Main(KivorProgram &program, const QStringList &arguments)

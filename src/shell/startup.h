@@ -38,5 +38,3 @@ void ShowLogin(fMain &main);
 // Switches printing off for a printer set to "None" and reports a configured printer that is not
 // installed.
 void CheckPrinters(const QStringList &installed = QPrinterInfo::availablePrinterNames());
-// True only in a development build, never in the delivered program.
-bool InDevelopmentEnvironment();

@@ -1,10 +1,10 @@
 #include "shell/templatedownload.h"
 
-#include "core/dialogs.h"
-#include "core/filehelpers.h"
-#include "core/hosts.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
+#include "formkit/filehelpers.h"
 #include "shell/fUpgrade.h"
+#include "values/hosts.h"
+#include "values/mMain.h"
 
 #include <QFileInfo>
 

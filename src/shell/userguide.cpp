@@ -1,9 +1,9 @@
 #include "shell/userguide.h"
 
-#include "core/dialogs.h"
-#include "core/filehelpers.h"
-#include "core/hosts.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
+#include "formkit/filehelpers.h"
+#include "values/hosts.h"
+#include "values/mMain.h"
 
 #include <QDesktopServices>
 #include <QDir>

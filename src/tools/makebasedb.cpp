@@ -1,6 +1,6 @@
 // Makes the empty base database shipped beside the program (kivor.md_).
-#include "core/database.h"
-#include "core/schema.h"
+#include "database/database.h"
+#include "database/schema.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "tournaments/fFlights.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/lists.h"
+#include "formkit/outcomemessages.h"
 #include "tournaments/fSelectTournament.h"
+#include "values/mMain.h"
 
 #include <QApplication>
 #include <QGroupBox>

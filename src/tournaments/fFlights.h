@@ -3,7 +3,7 @@
 // tournaments to the selected one and unlinking them, closing a flight with its tournaments and
 // deleting a flight. Every activation lists the flights again and selects the first.
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tournaments/flights.h"
 
 #include <QWidget>

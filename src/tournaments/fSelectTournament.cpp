@@ -1,13 +1,13 @@
 #include "tournaments/fSelectTournament.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
-#include "shell/fMain.h"
-#include "shell/listgrid.h"
-#include "shell/listsnapshot.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "screens/listgrid.h"
+#include "screens/listsnapshot.h"
+#include "screens/popups.h"
 #include "tournaments/opentournaments.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -82,7 +82,7 @@ void fSelectTournament::RefreshTournamentSelectList()
     }
     try {
         ListConnection.reset();
-        ListConnection.emplace(ConnectionString);
+        ListConnection.emplace(db::ConnectionString);
         ListRecordset->Refresh(*ListConnection, selection);
     } catch (const db::DbError &error) {
         ListRecordset->Clear();
@@ -104,7 +104,7 @@ void fSelectTournament::ChooseTournament()
         return;
     }
     const QString name = ListRecordset->text(row, NameColumn);
-    if (auto *main = qobject_cast<fMain *>(parentWidget()))
+    if (ScreenHost *main = HostOf(parentWidget()))
         main->ShowCurrentTournament(
             CurrentTournamentCaption(name, ListRecordset->date(row, DateColumn), ListRecordset->time(row, TimeColumn)));
     CurrentTournamentId = id;

@@ -4,8 +4,8 @@
 // tournament and is shown in the main window's header; in the search mode it is only answered
 // in ID().
 
-#include "core/database.h"
-#include "core/formkit.h"
+#include "database/database.h"
+#include "formkit/formkit.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,15 +1,15 @@
 #include "tournaments/fTournament.h"
 
-#include "core/dialogs.h"
-#include "core/formkit.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/twips.h"
-#include "core/wallclock.h"
-#include "shell/fMain.h"
-#include "shell/screens.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/formkit.h"
+#include "formkit/outcomemessages.h"
+#include "formkit/twips.h"
+#include "screens/popups.h"
+#include "screens/screens.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentdelete.h"
+#include "values/mMain.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -75,7 +75,7 @@ void fTournament::AddTournament()
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
     HandOverSelection = HandOver::tableAction(HandOver::Action::AddTables, added.id);
-    if (auto *main = qobject_cast<fMain *>(window()))
+    if (ScreenHost *main = HostOf(this))
         main->Open(QStringLiteral("fAddTablesMulti"));
 }
 

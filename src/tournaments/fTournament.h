@@ -3,7 +3,7 @@
 // ticked), found by the first characters of one column, sorted by any column, and added, edited
 // and deleted from the task pane. After an add it offers to go on to the new tournament's tables.
 
-#include "shell/listscreen.h"
+#include "screens/listscreen.h"
 
 class QCheckBox;
 

@@ -1,10 +1,10 @@
 #include "tournaments/fTournamentProperties.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/outcomemessages.h"
-#include "core/texthelpers.h"
+#include "formkit/dialogs.h"
+#include "formkit/outcomemessages.h"
 #include "tournaments/numberbox.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,7 +131,7 @@ fTournamentProperties::fTournamentProperties(QWidget *parent)
     buildControls();
 
     try {
-        m_connection.emplace(ConnectionString);
+        m_connection.emplace(db::ConnectionString);
     } catch (const db::DbError &) {
         // Loading then fills only what needs no database; an edit refuses to save.
     }

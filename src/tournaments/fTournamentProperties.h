@@ -3,8 +3,8 @@
 // (EditMode "edit"). When it ends, HandOverSelection holds the tournament it added (its id and
 // trimmed name), and is empty otherwise.
 
-#include "core/database.h"
-#include "core/formkit.h"
+#include "database/database.h"
+#include "formkit/formkit.h"
 #include "tournaments/tournamentrecord.h"
 
 #include <optional>

@@ -3,8 +3,8 @@
 // The link is tournament.flight_id (0 = none). Reading the open flights and a flight's tournaments,
 // and the commands of the linked-tournaments screen, each in one write session. No screen needed.
 
-#include "core/database.h"
-#include "core/writeoperation.h"
+#include "database/database.h"
+#include "database/writeoperation.h"
 #include "tournaments/opentournaments.h"
 
 #include <QDate>

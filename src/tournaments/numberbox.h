@@ -4,7 +4,7 @@
 // always read from the typed text, never from the shown one. Only digits can be typed, and in a
 // money box one decimal point, so "1,500" cannot be typed and read as 1.
 
-#include "core/currency.h"
+#include "values/currency.h"
 
 #include <QLineEdit>
 

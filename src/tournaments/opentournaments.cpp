@@ -1,10 +1,10 @@
 #include "tournaments/opentournaments.h"
 
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/texthelpers.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/lists.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QComboBox>
 #include <QListWidget>

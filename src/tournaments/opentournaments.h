@@ -2,8 +2,8 @@
 // The open tournaments that the tournament pickers and lists offer: one reading with a filter that
 // names how each list differs, and one filler of the lists.
 
-#include "core/currency.h"
-#include "core/database.h"
+#include "database/database.h"
+#include "values/currency.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 // Deleting a tournament with everything recorded for it.
 
-#include "core/writeoperation.h"
+#include "database/writeoperation.h"
 
 enum class TournamentRefusal { NotAllowed, Gone };
 using TournamentDeleteResult = WriteOutcome<Nothing, TournamentRefusal>;

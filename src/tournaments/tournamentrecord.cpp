@@ -1,6 +1,6 @@
 #include "tournaments/tournamentrecord.h"
 
-#include "receipts/journal.h"
+#include "journal/journal.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // onto the tournament's buy-in rows and the reopening of its linked tournament. No screen is
 // needed: the dialog hands its entries over as plain values and shows what comes back.
 
-#include "core/currency.h"
-#include "core/writelock.h"
-#include "core/writeoperation.h"
+#include "database/writelock.h"
+#include "database/writeoperation.h"
+#include "values/currency.h"
 
 #include <QDate>
 #include <QList>

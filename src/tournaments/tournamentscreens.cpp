@@ -1,6 +1,6 @@
 #include "tournaments/tournamentscreens.h"
 
-#include "shell/screens.h"
+#include "screens/screens.h"
 #include "tournaments/fFlights.h"
 #include "tournaments/fSelectTournament.h"
 #include "tournaments/fTournament.h"

@@ -5,8 +5,8 @@
 #include "clock/clocktime.h"
 #include "clock/mClock.h"
 #include "clock/playwave.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
+#include "values/mMain.h"
 
 #include <QDir>
 #include <QFile>

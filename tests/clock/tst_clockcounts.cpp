@@ -6,9 +6,9 @@
 #include "clock/clockengine.h"
 #include "clock/clockstartup.h"
 #include "clock/counts.h"
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/settings.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "shared/settings.h"
 #include "support/testdb.h"
 
 #include <QTest>
@@ -148,7 +148,7 @@ void TestClockCounts::refreshEveryRefreshTicksKeepsCorrections()
 {
     testsupport::TestDatabase database;
     ClockInstall install;
-    mMain::ConnectionString = database.settings();
+    db::ConnectionString = database.settings();
     db::Connection c = database.connect();
     const qint64 t = addTournament(c, 10);
     const qint64 table = addTable(c, t, {1});
@@ -186,7 +186,7 @@ void TestClockCounts::failedRefreshSwitchesToCountsByHand()
 {
     testsupport::TestDatabase database;
     ClockInstall install;
-    mMain::ConnectionString = database.settings();
+    db::ConnectionString = database.settings();
     auto &s = TournamentSettings;
     s.Players = 7;
     s.Entries = 9;
@@ -196,12 +196,12 @@ void TestClockCounts::failedRefreshSwitchesToCountsByHand()
     QVERIFY(engine.paused());
     {
         // Counts kept by hand: the database is not even opened.
-        mMain::ConnectionString.database = install.manager(QStringLiteral("none.mdb"));
-        mMain::ConnectionString.engine = db::Engine::SQLite;
+        db::ConnectionString.database = install.manager(QStringLiteral("none.mdb"));
+        db::ConnectionString.engine = db::Engine::SQLite;
         DialogScript script;
         engine.refreshCounts();
         QVERIFY(script.messages().isEmpty());
-        mMain::ConnectionString = database.settings();
+        db::ConnectionString = database.settings();
     }
     s.Refresh = 5;
     DialogScript script;
@@ -254,7 +254,7 @@ void TestClockCounts::managerConfigRow()
                                                            .set(QStringLiteral("auto_program_upgrade"), true));
         }
     }
-    const mMain::ConnectionSettings &s = database.settings();
+    const db::ConnectionSettings &s = database.settings();
     QByteArray ini;
     if (s.engine == db::Engine::SQLite) {
         ini = "DataBase=" + s.database.toUtf8() + "\r\n";
@@ -271,8 +271,8 @@ void TestClockCounts::managerConfigRow()
     QCOMPARE(mMain::CurrencySymbol, localeSymbol ? LocaleCurrencySymbol() : QStringLiteral("$"));
     QCOMPARE(mMain::HideTourny, hideTourny);
     QCOMPARE(mMain::AutoProgramUpgrade, symbolColumn != QLatin1String("missing"));
-    QCOMPARE(mMain::ConnectionString.engine, s.engine);
-    QVERIFY(mMain::ConnectionString.readOnly);
+    QCOMPARE(db::ConnectionString.engine, s.engine);
+    QVERIFY(db::ConnectionString.readOnly);
     if (s.engine == db::Engine::SQLite) {
         // The clock's connection cannot write the manager's database.
         db::Connection clock;

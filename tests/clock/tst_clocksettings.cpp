@@ -5,9 +5,9 @@
 #include "clock/blinds.h"
 #include "clock/clockini.h"
 #include "clock/clockstartup.h"
-#include "core/dialogs.h"
-#include "core/settings.h"
-#include "core/textfile.h"
+#include "formkit/dialogs.h"
+#include "shared/settings.h"
+#include "values/textfile.h"
 
 #include <QLocale>
 #include <QTest>
@@ -277,19 +277,19 @@ void TestClockSettings::connectionForms()
     QVERIFY_THROWS_EXCEPTION(FatalStartupError, LoadManagerConfig());
     QCOMPARE(script.messages().last().icon, MsgIcon::Critical);
     QVERIFY(script.texts().last().contains(QStringLiteral("none.mdb")));
-    QVERIFY(mMain::ConnectionString.readOnly);
-    QCOMPARE(mMain::ConnectionString.connectTimeout, ClockConnectTimeout);
+    QVERIFY(db::ConnectionString.readOnly);
+    QCOMPARE(db::ConnectionString.connectTimeout, ClockConnectTimeout);
 
     // The server forms: both blank is the trusted login; a password alone is a login with no name.
     WriteText(install.manager(QStringLiteral("kivor.ini")), "SQLServer=127.0.0.1:1\r\nDataBase=kv\r\nDBPassword=pw\r\n");
     QVERIFY_THROWS_EXCEPTION(FatalStartupError, LoadManagerConfig());
-    QCOMPARE(mMain::ConnectionString.engine, mMain::ConnectionSettings::Engine::PostgreSQL);
-    QCOMPARE(mMain::ConnectionString.port, 1);
-    QCOMPARE(mMain::ConnectionString.userName, QString());
-    QCOMPARE(mMain::ConnectionString.password, QStringLiteral("pw"));
+    QCOMPARE(db::ConnectionString.engine, db::ConnectionSettings::Engine::PostgreSQL);
+    QCOMPARE(db::ConnectionString.port, 1);
+    QCOMPARE(db::ConnectionString.userName, QString());
+    QCOMPARE(db::ConnectionString.password, QStringLiteral("pw"));
     WriteText(install.manager(QStringLiteral("kivor.ini")), "SQLServer=127.0.0.1:1\r\nDataBase=kv\r\nDBPassword= \r\n");
     QVERIFY_THROWS_EXCEPTION(FatalStartupError, LoadManagerConfig());
-    QCOMPARE(mMain::ConnectionString.password, QString());
+    QCOMPARE(db::ConnectionString.password, QString());
 }
 
 void TestClockSettings::requiredFiles()
@@ -431,4 +431,5 @@ void TestClockSettings::timeToBreakAndElapsed()
 }
 
 QTEST_MAIN(TestClockSettings)
+#include "database/connectionsettings.h"
 #include "tst_clocksettings.moc"

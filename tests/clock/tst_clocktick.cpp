@@ -4,7 +4,7 @@
 
 #include "clock/blinds.h"
 #include "clock/clockengine.h"
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -10,10 +10,10 @@
 #include "clock/clockwidgets.h"
 #include "clock/frmClock.h"
 #include "clock/frmHelp.h"
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/prizepooltemplate.h"
-#include "core/textfile.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "shared/prizepooltemplate.h"
+#include "values/textfile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -442,8 +442,8 @@ void TestFrmClock::startupNoticesOnTheScreen()
     WriteText(install.manager(QStringLiteral("prize-pool.csv")), "h\r\nx,1-50\r\n1,50\r\n");
     WriteText(ClockIniPath(), "Blinds=Main.blinds.csv\r\nBackground=Gone.jpg\r\nRefresh=5\r\nTournament_ID=7\r\n"
                               "Level=1\r\nTime=12:00\r\n");
-    mMain::ConnectionString.engine = db::Engine::SQLite;
-    mMain::ConnectionString.database = install.manager(QStringLiteral("missing/kivor.mdb"));
+    db::ConnectionString.engine = db::Engine::SQLite;
+    db::ConnectionString.database = install.manager(QStringLiteral("missing/kivor.mdb"));
     DialogScript script;
     KeepStartupNotices();
     ClockIniFile(QStringLiteral("read"));

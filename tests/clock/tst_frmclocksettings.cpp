@@ -8,10 +8,10 @@
 #include "clock/frmClock.h"
 #include "clock/frmClockSettings.h"
 #include "clock/settingstools.h"
-#include "core/database.h"
-#include "core/textfile.h"
-#include "core/wallclock.h"
+#include "database/database.h"
+#include "database/wallclock.h"
 #include "support/testdb.h"
+#include "values/textfile.h"
 
 #include <QApplication>
 #include <QComboBox>

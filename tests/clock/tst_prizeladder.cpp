@@ -3,7 +3,7 @@
 
 #include "clock/clockengine.h"
 #include "clock/prizeladder.h"
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 #include "clockfixture.h"
 
 #include "clock/fUpgrade.h"
-#include "core/hosts.h"
-#include "core/xpprogressbar.h"
+#include "formkit/xpprogressbar.h"
 #include "support/httpserver.h"
+#include "values/hosts.h"
 
 #include <QCryptographicHash>
 #include <QLabel>

@@ -3,13 +3,13 @@
 // should be, failures and the runs after them.
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/settings.h"
-#include "core/textfile.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
 #include "exchange/datasync.h"
 #include "exchange/fDataSync.h"
+#include "formkit/dialogs.h"
+#include "shared/settings.h"
+#include "values/mMain.h"
+#include "values/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,7 @@ struct Venue {
     // Makes this venue the workstation's database and venue.
     db::Connection use() const
     {
-        mMain::ConnectionString = database->settings();
+        db::ConnectionString = database->settings();
         mMain::FilePath = files;
         mMain::VenueName = name;
         return database->connect();

@@ -3,10 +3,10 @@
 // read, and a database that fails in the middle of a file.
 #include "importfixtures.h"
 
-#include "core/dialogs.h"
 #include "exchange/fImport.h"
 #include "exchange/importnames.h"
 #include "exchange/playercsv.h"
+#include "formkit/dialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>

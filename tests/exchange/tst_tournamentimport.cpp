@@ -4,12 +4,12 @@
 // selling buy-ins on another workstation while registrations are imported.
 #include "importfixtures.h"
 
-#include "core/banking.h"
-#include "core/dialogs.h"
-#include "core/filehelpers.h"
+#include "database/writelock.h"
 #include "exchange/fImportTournament.h"
 #include "exchange/tournamentimport.h"
-#include "core/writelock.h"
+#include "formkit/dialogs.h"
+#include "formkit/filehelpers.h"
+#include "receipts/banking.h"
 #include "support/workers.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // Small helpers of the player-register tests: the configuration they start from and rows they
 // add to the register, the journal and the tables.
 
-#include "core/database.h"
-#include "core/mMain.h"
+#include "database/database.h"
 #include "support/testdb.h"
+#include "values/mMain.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
 #include "players/fPlayerProperties.h"
 #include "players/passportscan.h"
 

@@ -6,9 +6,9 @@
 #include "support/gridtesting.h"
 #include "support/testdb.h"
 
-#include "core/currency.h"
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
 #include "players/fPlayerActivity.h"
+#include "values/currency.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -7,8 +7,8 @@
 #include "support/pdfreading.h"
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
-#include "core/printing.h"
+#include "formkit/dialogs.h"
+#include "output/printing.h"
 #include "players/fPlayerProperties.h"
 #include "players/playercards.h"
 

@@ -4,11 +4,11 @@
 
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
-#include "core/texthelpers.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/twips.h"
 #include "players/fPlayerProperties.h"
 #include "players/playerrecord.h"
+#include "values/texthelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,11 +4,11 @@
 
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
 #include "players/fPlayer.h"
 #include "players/playerscreens.h"
+#include "screens/screens.h"
 #include "shell/fMain.h"
-#include "shell/screens.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -464,11 +464,11 @@ void TestPlayerList::searchRecoversOnceTheServerIsBack()
     QCOMPARE(shown(screen, 0), QStringList{"Lee"});
 
     // Away: the screen's connection is cut, and a new one finds no server.
-    const mMain::ConnectionSettings server = mMain::ConnectionString;
+    const db::ConnectionSettings server = db::ConnectionString;
     c.execUnprepared(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                     "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
-    mMain::ConnectionString.host = QStringLiteral("127.0.0.1");
-    mMain::ConnectionString.port = 1;
+    db::ConnectionString.host = QStringLiteral("127.0.0.1");
+    db::ConnectionString.port = 1;
     for (const QString &typed : {QStringLiteral("e"), QStringLiteral("e")}) {
         script.clear();
         QTest::keyClicks(searchBox(screen), typed);
@@ -479,7 +479,7 @@ void TestPlayerList::searchRecoversOnceTheServerIsBack()
     }
 
     // Back.
-    mMain::ConnectionString = server;
+    db::ConnectionString = server;
     script.clear();
     searchBox(screen)->clear();
     QTest::keyClicks(searchBox(screen), QStringLiteral("Le"));

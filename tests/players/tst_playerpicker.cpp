@@ -4,7 +4,7 @@
 
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
 #include "players/fSelectPlayer.h"
 
 #include <QComboBox>

@@ -5,9 +5,9 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
 #include "players/playerrecord.h"
-#include "shell/listsnapshot.h"
+#include "screens/listsnapshot.h"
 
 #include <QTest>
 

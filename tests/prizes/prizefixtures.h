@@ -4,9 +4,9 @@
 
 #include "support/testdb.h"
 
-#include "core/database.h"
-#include "core/mMain.h"
+#include "database/database.h"
 #include "seating/tablerow.h"
+#include "values/mMain.h"
 
 #include <QDate>
 #include <QTime>

@@ -3,14 +3,14 @@
 #include "support/testdb.h"
 #include "support/xlsxreader.h"
 
-#include "core/dialogs.h"
-#include "core/filehelpers.h"
-#include "core/mMain.h"
-#include "core/wallclock.h"
-#include "core/workbook.h"
-#include "prizes/prizefixtures.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/filehelpers.h"
+#include "output/workbook.h"
 #include "prizes/fDisplayLeaderboard.h"
-#include "prizes/fReportLeaderboard.h"
+#include "prizes/prizefixtures.h"
+#include "reports/fReportLeaderboard.h"
+#include "values/mMain.h"
 
 #include <QComboBox>
 #include <QDateEdit>

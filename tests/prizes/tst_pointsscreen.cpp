@@ -3,12 +3,12 @@
 // refused after an award, Auto raising and lowering the total, and series saved and deleted.
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/wallclock.h"
-#include "prizes/prizefixtures.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
 #include "prizes/fPoints.h"
 #include "prizes/fPointsType.h"
+#include "prizes/prizefixtures.h"
+#include "values/mMain.h"
 
 #include <QFile>
 #include <QLabel>

@@ -4,9 +4,9 @@
 // question, and a second look-up.
 #include "receipts/buyinfixtures.h"
 
-#include "core/cashdrawer.h"
-#include "core/dialogs.h"
-#include "core/printing.h"
+#include "formkit/dialogs.h"
+#include "output/cashdrawer.h"
+#include "output/printing.h"
 #include "prizes/fPrize.h"
 #include "prizes/prizepool.h"
 #include "prizes/resultsdesk.h"
@@ -363,7 +363,7 @@ void TestPrizeDesk::secondLookUpResetsTheChoice()
     desk->cMultiTable->setCurrentIndex(0);
     QVERIFY(desk->cReceipt->isEnabled());
     if (!reachable)
-        mMain::ConnectionString = m_database->unreachable();
+        db::ConnectionString = m_database->unreachable();
     desk->tNumber->setText(number);
     desk->player->cOK->click();
     QCOMPARE(desk->lName->text(), name);

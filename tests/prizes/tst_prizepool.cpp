@@ -2,9 +2,9 @@
 // the automatic split with its rounding and remainder, and the paid-place guards.
 #include "support/testdb.h"
 
-#include "core/mMain.h"
-#include "prizes/prizepool.h"
 #include "prizes/prizefixtures.h"
+#include "prizes/prizepool.h"
+#include "values/mMain.h"
 
 #include <QTest>
 

@@ -3,12 +3,12 @@
 // automatic split from the template with its rounding dialog and player count.
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
 #include "prizes/fPrizePool.h"
 #include "prizes/fPrizePoolSingle.h"
 #include "prizes/prizefixtures.h"
+#include "values/mMain.h"
 
 #include <QFile>
 #include <QLabel>

@@ -4,13 +4,13 @@
 // and "&Clear List" change that tournament's list and no other.
 #include "prizes/prizefixtures.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
 #include "prizes/fPoints.h"
 #include "prizes/fPrizePool.h"
 #include "prizes/prizescreens.h"
 #include "shell/fMain.h"
+#include "values/mMain.h"
 
 #include <QAction>
 #include <QFile>

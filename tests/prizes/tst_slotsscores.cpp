@@ -5,14 +5,14 @@
 #include "support/testdb.h"
 #include "support/xlsxreader.h"
 
-#include "core/dialogs.h"
-#include "core/filehelpers.h"
-#include "core/mMain.h"
-#include "core/printing.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/filehelpers.h"
+#include "output/printing.h"
 #include "prizes/fPrizeSlots.h"
 #include "prizes/prizefixtures.h"
 #include "prizes/slotsscores.h"
+#include "values/mMain.h"
 
 #include <QFile>
 #include <QGroupBox>

@@ -3,11 +3,11 @@
 
 #include "support/testdb.h"
 
-#include "core/database.h"
-#include "core/mMain.h"
-#include "core/wallclock.h"
+#include "database/database.h"
+#include "database/wallclock.h"
 #include "receipts/buyin.h"
 #include "seating/tablerow.h"
+#include "values/mMain.h"
 
 #include <QDate>
 #include <QStringList>

@@ -2,10 +2,10 @@
 // What the desk tests stand in for the world: a recording receipt printer, the cash drawer and the
 // dialog layer; and typing at a desk's number box.
 
-#include "core/cashdrawer.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/printing.h"
+#include "formkit/dialogs.h"
+#include "output/cashdrawer.h"
+#include "output/printing.h"
+#include "values/mMain.h"
 
 #include <QLineEdit>
 #include <QTest>

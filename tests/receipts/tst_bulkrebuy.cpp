@@ -4,8 +4,8 @@
 #include "receipts/fReceiptReBuy.h"
 #include "receipts/fReceiptRebuyPlayer.h"
 #include "receipts/receiptscreens.h"
+#include "screens/taskpane.h"
 #include "shell/fMain.h"
-#include "shell/taskpane.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "receipts/rebuyfixtures.h"
 #include "support/workers.h"
 
-#include "core/dialogs.h"
-#include "core/writeoperation.h"
+#include "database/writeoperation.h"
+#include "formkit/dialogs.h"
 
 #include <QSet>
 #include <QTest>

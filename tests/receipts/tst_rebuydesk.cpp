@@ -2,8 +2,8 @@
 
 #include "receipts/deskfixtures.h"
 
-#include "core/texthelpers.h"
 #include "receipts/fReceiptRebuyPlayer.h"
+#include "values/texthelpers.h"
 
 #include <QComboBox>
 #include <QLabel>

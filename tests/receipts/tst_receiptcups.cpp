@@ -5,7 +5,7 @@
 
 #include "receipts/buyinfixtures.h"
 
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
 #include "receipts/fReceipt.h"
 
 #include <QDeadlineTimer>

@@ -1,10 +1,10 @@
 #include "receipts/buyinfixtures.h"
 #include "receipts/deskfixtures.h"
 
-#include "core/cashdrawer.h"
-#include "core/dialogs.h"
-#include "core/printing.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/twips.h"
+#include "output/cashdrawer.h"
+#include "output/printing.h"
 #include "receipts/fReceipt.h"
 #include "receipts/fSelectSeat.h"
 

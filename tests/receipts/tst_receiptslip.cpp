@@ -1,9 +1,9 @@
-#include "core/cashdrawer.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/printing.h"
-#include "core/wallclock.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "output/cashdrawer.h"
+#include "output/printing.h"
 #include "receipts/receiptslip.h"
+#include "values/mMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // must tell apart: a reserved seat with a player in it, and a player above the seats per table.
 #include "buyinfixtures.h"
 
-#include "core/writeoperation.h"
+#include "database/writeoperation.h"
 #include "receipts/chipcount.h"
 #include "receipts/receiptcancel.h"
 #include "seating/seatingchart.h"

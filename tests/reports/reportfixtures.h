@@ -7,15 +7,15 @@
 #include "support/testdb.h"
 #include "support/xlsxreader.h"
 
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/filehelpers.h"
-#include "core/mMain.h"
-#include "core/wallclock.h"
-#include "core/workbook.h"
+#include "database/database.h"
+#include "database/wallclock.h"
+#include "formkit/dialogs.h"
+#include "formkit/filehelpers.h"
+#include "output/workbook.h"
 #include "reports/reportscreens.h"
+#include "screens/screens.h"
 #include "shell/fMain.h"
-#include "shell/screens.h"
+#include "values/mMain.h"
 
 #include <QDate>
 #include <QFile>

@@ -5,10 +5,10 @@
 // close it once.
 #include "reportfixtures.h"
 
-#include "core/banking.h"
-#include "core/cashdrawer.h"
-#include "core/printing.h"
-#include "core/writeoperation.h"
+#include "database/writeoperation.h"
+#include "output/cashdrawer.h"
+#include "output/printing.h"
+#include "receipts/banking.h"
 #include "reports/drawercount.h"
 #include "reports/fReportBanking.h"
 

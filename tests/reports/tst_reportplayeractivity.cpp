@@ -6,7 +6,7 @@
 #include "support/gridtesting.h"
 
 #include "reports/fReportPlayerActivity.h"
-#include "shell/listsnapshot.h"
+#include "screens/listsnapshot.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // receipt printing, a receipt printer that is not installed, nothing in the journal.
 #include "reportfixtures.h"
 
-#include "core/printing.h"
+#include "output/printing.h"
 #include "reports/fReportStaffActivity.h"
 
 #include <QLabel>

@@ -3,13 +3,13 @@
 
 #include "tournaments/tournamentfixtures.h"
 
-#include "core/database.h"
-#include "core/mMain.h"
-#include "core/wallclock.h"
+#include "database/database.h"
+#include "database/wallclock.h"
 #include "seating/seatingscreens.h"
 #include "seating/singletables.h"
 #include "seating/tablerow.h"
 #include "shell/fMain.h"
+#include "values/mMain.h"
 
 #include <QTest>
 

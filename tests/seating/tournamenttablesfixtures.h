@@ -3,7 +3,7 @@
 
 #include "tournaments/tournamentfixtures.h"
 
-#include "core/database.h"
+#include "database/database.h"
 #include "seating/tablerow.h"
 
 #include <QStringList>

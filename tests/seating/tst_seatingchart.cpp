@@ -4,17 +4,17 @@
 // the search stepping through its hits, and the refresh that runs only while the chart is in front.
 #include "seatingchartfixtures.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/twips.h"
+#include "screens/popups.h"
 #include "seating/fAddTablesMulti.h"
 #include "seating/fSeatingChartMulti.h"
 #include "seating/scrolledwindow.h"
 #include "seating/seatgrid.h"
 #include "seating/seatingscreens.h"
 #include "shell/fMain.h"
-#include "shell/popups.h"
 #include "support/gridtesting.h"
+#include "values/mMain.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -3,8 +3,8 @@
 // without a write when a seat changed after the chart showed it.
 #include "seatingchartfixtures.h"
 
-#include "core/dialogs.h"
-#include "core/writelock.h"
+#include "database/writelock.h"
+#include "formkit/dialogs.h"
 #include "seating/seatingchart.h"
 #include "seating/seatmoves.h"
 #include "support/workers.h"

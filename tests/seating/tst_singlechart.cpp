@@ -3,12 +3,12 @@
 // rebuilds, the header and seat pop-ups of the main window with their rules, and the refresh timer.
 #include "singletablesfixtures.h"
 
-#include "core/dialogs.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/twips.h"
+#include "screens/popups.h"
 #include "seating/fAddTables.h"
 #include "seating/fSeatingChartSingle.h"
 #include "seating/scrolledwindow.h"
-#include "shell/popups.h"
 
 #include <QAction>
 #include <QCheckBox>

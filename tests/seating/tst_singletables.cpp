@@ -3,7 +3,7 @@
 // seat, closing and reopening with the fee squaring, deleting, and the chart's hand-overs.
 #include "singletablesfixtures.h"
 
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
 #include "seating/fAddTables.h"
 #include "tournaments/numberbox.h"
 

@@ -3,13 +3,13 @@
 // the Seating Matrix's clicks, on both engines.
 #include "tournamenttablesfixtures.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/writelock.h"
+#include "database/writelock.h"
+#include "formkit/dialogs.h"
 #include "seating/fAddTablesMulti.h"
 #include "seating/seatingscreens.h"
 #include "shell/fMain.h"
 #include "support/workers.h"
+#include "values/mMain.h"
 
 #include <QDialog>
 #include <QGroupBox>

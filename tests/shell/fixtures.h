@@ -2,9 +2,9 @@
 // Fixtures of the shell tests: screens that tests register in place of the ones other subsystems
 // build (they record what the main window hands them), and stored password hashes.
 
-#include "core/mMain.h"
-#include "core/passwords.h"
-#include "shell/screens.h"
+#include "screens/screens.h"
+#include "values/mMain.h"
+#include "values/passwords.h"
 
 #include <QCloseEvent>
 #include <QDialog>

@@ -1,9 +1,9 @@
 // Help > "&About": the set-up it shows by engine and refresh, the link to the template host, and
 // the link's hover state that follows the mouse pointer.
-#include "core/hosts.h"
-#include "core/mMain.h"
-#include "core/twips.h"
+#include "formkit/twips.h"
 #include "shell/fAbout.h"
+#include "values/hosts.h"
+#include "values/mMain.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -2,14 +2,14 @@
 // with every row kept, and the refusals that leave the database as it was.
 #include "fixtures.h"
 
-#include "core/compaction.h"
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/writelock.h"
+#include "database/compaction.h"
+#include "database/database.h"
+#include "database/writelock.h"
+#include "formkit/dialogs.h"
 #include "shell/compactdatabase.h"
 #include "shell/fMain.h"
 #include "support/testdb.h"
+#include "values/mMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // be reached) even once the database answers again.
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
 #include "players/fPlayerProperties.h"
 #include "shell/fEmployeeProperties.h"
+#include "values/mMain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,9 +94,9 @@ void TestEditDialogs::storesNothingItDidNotLoad()
     if (trouble == QLatin1String("deleted before opening"))
         testsupport::Fixture(c).exec(deleteRow, {id});
     if (trouble == QLatin1String("unreachable while opening"))
-        mMain::ConnectionString = database.unreachable();
+        db::ConnectionString = database.unreachable();
     const std::unique_ptr<QDialog> shown = edit.open(id);
-    mMain::ConnectionString = database.settings();  // the database answers again
+    db::ConnectionString = database.settings();  // the database answers again
     const qsizetype toldOnOpening = trouble == QLatin1String("deleted before OK") ? 0 : 1;
     QCOMPARE(script.texts().size(), toldOnOpening);
     if (trouble == QLatin1String("deleted before OK"))

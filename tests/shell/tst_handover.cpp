@@ -1,8 +1,8 @@
 #include "fixtures.h"
 
-#include "core/mMain.h"
+#include "screens/popups.h"
 #include "shell/fMain.h"
-#include "shell/popups.h"
+#include "values/mMain.h"
 
 #include <QDialog>
 #include <QMdiArea>

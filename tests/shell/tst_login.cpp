@@ -1,14 +1,14 @@
 #include "fixtures.h"
 
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/passwords.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
 #include "shell/access.h"
 #include "shell/fLogin.h"
 #include "shell/fMain.h"
 #include "shell/login.h"
 #include "support/testdb.h"
+#include "values/mMain.h"
+#include "values/passwords.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -259,9 +259,9 @@ void TestLogin::plainPasswordOnceThenHash()
 
     // Then it is a hash like any other: the same password opens, the hash stays, the plain text is
     // no password any more.
-    const mMain::ConnectionSettings settings = mMain::ConnectionString;
+    const db::ConnectionSettings settings = db::ConnectionString;
     mMain::ResetState();
-    mMain::ConnectionString = settings;
+    db::ConnectionString = settings;
     QVERIFY(AttemptLogin(c, qint32(anna), typed).staff);
     QCOMPARE(password(), hash);
     QVERIFY(!AttemptLogin(c, qint32(anna), hash).staff);
@@ -278,9 +278,9 @@ void TestLogin::plainMasterPasswordOnceThenHash()
     testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {QStringLiteral("Our Own 7")});
     const auto stored = [&c] { return c.scalar(QStringLiteral("SELECT master_password FROM config")).toString(); };
     const auto attempt = [&](const QString &typed) {
-        const mMain::ConnectionSettings settings = mMain::ConnectionString;
+        const db::ConnectionSettings settings = db::ConnectionString;
         mMain::ResetState();
-        mMain::ConnectionString = settings;
+        db::ConnectionString = settings;
         return AttemptLogin(c, qint32(anna), typed);
     };
 

@@ -1,12 +1,12 @@
 #include "fixtures.h"
 
-#include "core/dialogs.h"
-#include "core/hosts.h"
-#include "core/mMain.h"
-#include "core/twips.h"
+#include "formkit/dialogs.h"
+#include "formkit/twips.h"
 #include "shell/fMain.h"
 #include "shell/startup.h"
 #include "shell/userguide.h"
+#include "values/hosts.h"
+#include "values/mMain.h"
 
 #include <QDir>
 #include <QFile>

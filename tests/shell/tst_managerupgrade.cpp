@@ -3,17 +3,17 @@
 // the downloads that the template menu uses.
 #include "fixtures.h"
 
-#include "core/dialogs.h"
-#include "core/filehelpers.h"
-#include "core/hosts.h"
-#include "core/lists.h"
-#include "core/mMain.h"
+#include "formkit/dialogs.h"
+#include "formkit/filehelpers.h"
+#include "formkit/lists.h"
 #include "shell/fSplash.h"
 #include "shell/fUpgrade.h"
 #include "shell/startup.h"
 #include "shell/templatedownload.h"
 #include "support/httpserver.h"
 #include "support/testdb.h"
+#include "values/hosts.h"
+#include "values/mMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,17 +1,17 @@
 #include "fixtures.h"
 
-#include "core/configsettings.h"
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/printing.h"
-#include "core/settings.h"
+#include "database/configsettings.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "output/printing.h"
+#include "screens/screens.h"
+#include "shared/settings.h"
 #include "shell/fConfig.h"
 #include "shell/fMain.h"
 #include "shell/options.h"
-#include "shell/screens.h"
 #include "shell/shellscreens.h"
 #include "support/testdb.h"
+#include "values/mMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

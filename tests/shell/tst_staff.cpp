@@ -1,20 +1,20 @@
 #include "fixtures.h"
 
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/passwords.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "screens/screens.h"
+#include "screens/taskpane.h"
 #include "shell/fEmployee.h"
 #include "shell/fEmployeeProperties.h"
 #include "shell/fLogin.h"
 #include "shell/fMain.h"
-#include "shell/screens.h"
 #include "shell/shellscreens.h"
 #include "shell/staff.h"
 #include "shell/startup.h"
-#include "shell/taskpane.h"
 #include "support/testdb.h"
 #include "support/workers.h"
+#include "values/mMain.h"
+#include "values/passwords.h"
 
 #include <QCheckBox>
 #include <QComboBox>

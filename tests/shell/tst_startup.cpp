@@ -1,14 +1,14 @@
 #include "fixtures.h"
 
-#include "core/database.h"
-#include "core/dialogs.h"
-#include "core/lists.h"
-#include "core/mMain.h"
-#include "core/passwords.h"
+#include "database/database.h"
+#include "formkit/dialogs.h"
+#include "formkit/lists.h"
 #include "shell/fMain.h"
 #include "shell/instance.h"
 #include "shell/startup.h"
 #include "support/testdb.h"
+#include "values/mMain.h"
+#include "values/passwords.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -47,7 +47,7 @@ QString shippedDatabase()
     return QDir(qEnvironmentVariable("KIVOR_PROGRAM_DIR")).filePath(QStringLiteral("kivor.md_"));
 }
 
-void writeIni(const mMain::ConnectionSettings &settings, const QString &cardPrinter = QStringLiteral("None"))
+void writeIni(const db::ConnectionSettings &settings, const QString &cardPrinter = QStringLiteral("None"))
 {
     QString server;
     if (settings.engine == db::Engine::PostgreSQL)
@@ -137,7 +137,7 @@ void TestStartup::firstRun()
     QVERIFY(QFile::copy(shippedDatabase(), shipped));
     QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner);
     {
-        mMain::ConnectionSettings settings;
+        db::ConnectionSettings settings;
         settings.database = shipped;
         db::Connection c(settings);
         addStaff(c, "Ada", 3, "three");
@@ -229,7 +229,7 @@ void TestStartup::multiTableChartAtStart()
 void TestStartup::unreadableDatabaseEnds()
 {
     testsupport::TestDatabase database;
-    mMain::ConnectionSettings missing = database.settings();
+    db::ConnectionSettings missing = database.settings();
     missing.database = database.engine() == db::Engine::SQLite
                            ? QDir(mMain::ProgramFolder()).filePath(QStringLiteral("missing.mdb"))
                            : QStringLiteral("kivor_no_such_catalogue");

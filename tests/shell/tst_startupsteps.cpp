@@ -1,9 +1,9 @@
-#include "core/dialogs.h"
-#include "core/mMain.h"
-#include "core/splash.h"
+#include "formkit/dialogs.h"
 #include "shell/fSplash.h"
 #include "shell/instance.h"
 #include "shell/startup.h"
+#include "values/mMain.h"
+#include "values/splash.h"
 
 #include <QTest>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "support/testdb.h"
 
-#include "core/schema.h"
-#include "core/upgrade.h"
-#include "core/writelock.h"
+#include "database/schema.h"
+#include "database/upgrade.h"
+#include "database/writelock.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -36,12 +36,12 @@ QString QueryPlan(db::Connection &connection, QString select, const QVariantList
     return lines.join(u'\n');
 }
 
-std::optional<mMain::ConnectionSettings> PostgresServer()
+std::optional<db::ConnectionSettings> PostgresServer()
 {
     const QString description = qEnvironmentVariable("KIVOR_TEST_PG");
     if (description.trimmed().isEmpty())
         return std::nullopt;
-    mMain::ConnectionSettings s;
+    db::ConnectionSettings s;
     s.engine = db::Engine::PostgreSQL;
     s.database = QStringLiteral("postgres");
     for (const QString &part : description.split(u' ', Qt::SkipEmptyParts)) {
@@ -87,7 +87,7 @@ TestDatabase::TestDatabase(db::Engine engine, bool withBaseTables)
         if (withBaseTables)
             schema::CreateBaseTables(c);
     } else {
-        const mMain::ConnectionSettings server = *PostgresServer();
+        const db::ConnectionSettings server = *PostgresServer();
         m_pgName = QStringLiteral("kivor_test_%1_%2")
                        .arg(QCoreApplication::applicationPid())
                        .arg(databaseCounter.fetchAndAddRelaxed(1));
@@ -103,7 +103,7 @@ TestDatabase::TestDatabase(db::Engine engine, bool withBaseTables)
             schema::CreateBaseTables(c);
         }
     }
-    mMain::ConnectionString = m_settings;
+    db::ConnectionString = m_settings;
 }
 
 TestDatabase::~TestDatabase()
@@ -135,15 +135,15 @@ void OnEachEngine(const std::function<void(const char *name, const TestDatabase 
 
 void UpgradeToFullSchema(const TestDatabase &database)
 {
-    mMain::ConnectionString = database.settings();
+    db::ConnectionString = database.settings();
     mMain::FilePath = database.folder() + QLatin1Char('/');
     mMain::DataVersion.clear();
     UpgradeData();
 }
 
-mMain::ConnectionSettings TestDatabase::unreachable() const
+db::ConnectionSettings TestDatabase::unreachable() const
 {
-    mMain::ConnectionSettings settings = m_settings;
+    db::ConnectionSettings settings = m_settings;
     settings.database = engine() == db::Engine::SQLite ? folder() + QStringLiteral("/no such folder/kivor.mdb")
                                                        : settings.database + QStringLiteral("_missing");
     return settings;

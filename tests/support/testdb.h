@@ -3,9 +3,9 @@
 // A test class adds the engines as global rows in initTestCase_data() with AddEngineRows(); each
 // test then makes a fresh database for the row's engine with TestDatabase.
 
-#include "core/database.h"
-#include "core/writelock.h"
-#include "core/mMain.h"
+#include "database/database.h"
+#include "database/writelock.h"
+#include "values/mMain.h"
 
 #include <QTemporaryDir>
 
@@ -23,7 +23,7 @@ db::Engine CurrentEngine();
 class TestDatabase {
 public:
     // A new, empty database of the current engine; with base tables unless told otherwise.
-    // mMain::ConnectionString points at it while the object lives.
+    // db::ConnectionString points at it while the object lives.
     explicit TestDatabase(bool withBaseTables = true);
     // The same outside a QtTest row (workers, benchmarks).
     TestDatabase(db::Engine engine, bool withBaseTables);
@@ -31,18 +31,18 @@ public:
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
 
-    const mMain::ConnectionSettings &settings() const { return m_settings; }
+    const db::ConnectionSettings &settings() const { return m_settings; }
     db::Connection connect() const { return db::Connection(m_settings); }
     db::Engine engine() const { return m_settings.engine; }
     // Settings of the same engine that reach no database (a file in a missing folder, a catalogue
     // that does not exist).
-    mMain::ConnectionSettings unreachable() const;
+    db::ConnectionSettings unreachable() const;
     // A temporary folder that lives as long as the database.
     QString folder() const { return m_folder.path(); }
 
 private:
     QTemporaryDir m_folder;
-    mMain::ConnectionSettings m_settings;
+    db::ConnectionSettings m_settings;
     QString m_pgName;
 };
 
@@ -101,6 +101,6 @@ void OnEachEngine(const std::function<void(const char *name, const TestDatabase 
 QString QueryPlan(db::Connection &connection, QString select, const QVariantList &values);
 
 // The PostgreSQL server of KIVOR_TEST_PG, or none.
-std::optional<mMain::ConnectionSettings> PostgresServer();
+std::optional<db::ConnectionSettings> PostgresServer();
 
 }  // namespace testsupport

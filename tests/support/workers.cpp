@@ -2,12 +2,12 @@
 
 #include "support/testdb.h"
 
-#include "core/banking.h"
-#include "core/dialogs.h"
-#include "core/settings.h"
-#include "core/upgrade.h"
-#include "core/wallclock.h"
-#include "core/writeoperation.h"
+#include "database/upgrade.h"
+#include "database/wallclock.h"
+#include "database/writeoperation.h"
+#include "formkit/dialogs.h"
+#include "receipts/banking.h"
+#include "shared/settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -156,7 +156,7 @@ SalesResult RunSales(int count, int worker, bool checkOrder)
     return result;
 }
 
-QStringList WorkerArguments(const mMain::ConnectionSettings &database, const QStringList &task)
+QStringList WorkerArguments(const db::ConnectionSettings &database, const QStringList &task)
 {
     // The server and its login come from KIVOR_TEST_PG in the worker's environment, never from
     // the command line.
@@ -245,13 +245,13 @@ int RunWorker(int argc, char **argv)
     const QStringList arguments = app.arguments().mid(2);
     if (arguments.size() < 3)
         return 2;
-    mMain::ConnectionSettings settings;
+    db::ConnectionSettings settings;
     if (arguments.at(0) == QLatin1String("postgres")) {
-        settings = PostgresServer().value_or(mMain::ConnectionSettings());
+        settings = PostgresServer().value_or(db::ConnectionSettings());
         settings.engine = db::Engine::PostgreSQL;
     }
     settings.database = arguments.at(1);
-    mMain::ConnectionString = settings;
+    db::ConnectionString = settings;
     mMain::SeedRandom(static_cast<quint32>(QCoreApplication::applicationPid()));
     const QString task = arguments.at(2);
     waitForGo();

@@ -3,8 +3,8 @@
 // the same database. A test program starts copies of itself with WorkerArguments; its main hands
 // such a call to RunWorker (KIVOR_TEST_MAIN_WITH_WORKERS does both).
 
-#include "core/database.h"
-#include "core/mMain.h"
+#include "database/database.h"
+#include "values/mMain.h"
 
 #include <QSemaphore>
 #include <QStringList>
@@ -28,7 +28,7 @@ struct SalesResult {
 // The journal row of one sale, as the sales workers and the lock benchmark write it.
 db::Row SaleRow(qint64 receipt, Currency amount);
 
-// Runs count write sessions on mMain::ConnectionString, each taking the next receipt number,
+// Runs count write sessions on db::ConnectionString, each taking the next receipt number,
 // adding a "Receipt" row and posting its amount to the ledger. With checkOrder each session first
 // reads the last receipt committed and counts itself out of order when another took one between.
 SalesResult RunSales(int count, int worker, bool checkOrder);
@@ -40,7 +40,7 @@ SalesResult RunSales(int count, int worker, bool checkOrder);
 //   upgrade FOLDER      run the start-up upgrade with FilePath FOLDER and print the messages
 // Every worker prints "ready" and waits for a line on its standard input before it begins, so
 // workers started together begin together.
-QStringList WorkerArguments(const mMain::ConnectionSettings &database, const QStringList &task);
+QStringList WorkerArguments(const db::ConnectionSettings &database, const QStringList &task);
 
 struct WorkerRun {
     int exitCode = -1;

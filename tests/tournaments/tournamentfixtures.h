@@ -3,9 +3,9 @@
 
 #include "support/testdb.h"
 
-#include "core/database.h"
-#include "core/wallclock.h"
-#include "shell/screens.h"
+#include "database/database.h"
+#include "database/wallclock.h"
+#include "screens/screens.h"
 
 #include <QDate>
 #include <QTime>

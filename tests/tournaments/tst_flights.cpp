@@ -7,8 +7,8 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
-#include "core/dialogs.h"
-#include "core/writelock.h"
+#include "database/writelock.h"
+#include "formkit/dialogs.h"
 #include "shell/fMain.h"
 #include "tournaments/fFlights.h"
 #include "tournaments/fSelectTournament.h"

@@ -2,10 +2,10 @@
 // and the filler that puts them in a list.
 #include "tournamentfixtures.h"
 
-#include "core/mMain.h"
-#include "core/texthelpers.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/mMain.h"
+#include "values/texthelpers.h"
 
 #include <QComboBox>
 #include <QTest>

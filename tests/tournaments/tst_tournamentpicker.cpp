@@ -6,9 +6,9 @@
 #include "support/gridtesting.h"
 #include "support/testdb.h"
 
-#include "core/dialogs.h"
+#include "formkit/dialogs.h"
+#include "screens/screens.h"
 #include "shell/fMain.h"
-#include "shell/screens.h"
 #include "tournaments/fSelectTournament.h"
 #include "tournaments/tournamentscreens.h"
 

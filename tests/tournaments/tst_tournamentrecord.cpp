@@ -4,8 +4,8 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
-#include "core/dialogs.h"
-#include "core/writelock.h"
+#include "database/writelock.h"
+#include "formkit/dialogs.h"
 #include "tournaments/tournamentrecord.h"
 
 #include <QTest>

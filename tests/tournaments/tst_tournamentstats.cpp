@@ -2,10 +2,10 @@
 // and qualifiers, the lines that move with the payment types, and the closed mark.
 #include "seating/tournamenttablesfixtures.h"
 
-#include "core/dialogs.h"
-#include "core/twips.h"
-#include "tournaments/fTournamentStats.h"
-#include "tournaments/tournamentstats.h"
+#include "formkit/dialogs.h"
+#include "formkit/twips.h"
+#include "seating/fTournamentStats.h"
+#include "seating/tournamentstats.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,0 +1,359 @@
+#pragma once
+// The one database layer. Reads go through the connection their thread keeps (ReadConnection);
+// they run SELECT text with bound values. Writes go through the write session, which keeps a
+// connection of its own (core/writelock.h) and adds and changes rows by column name.
+// Every value goes to the engine as a bound parameter; the few differences between SQLite and
+// PostgreSQL live in Dialect.
+
+#include "database/connectionsettings.h"
+#include "values/currency.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class WriteSession;
+namespace db {
+class Connection;
+}
+namespace schema {
+void CreateBaseTables(db::Connection &connection);
+}
+
+namespace db {
+
+using Engine = db::ConnectionSettings::Engine;
+
+// A failure of the database. description() says in plain words what went wrong with which file or
+// server and what to do, with the engine's own text after it; what() and driverText() carry the
+// engine's text alone.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &driverText, const QString &nativeCode = QString(), bool busy = false);
+    QString description() const { return m_description; }
+    QString driverText() const { return m_driverText; }
+    QString nativeCode() const { return m_nativeCode; }
+    // Another connection holds what this one asked for (SQLite busy, PostgreSQL lock not available).
+    bool isBusy() const { return m_busy; }
+    // Names the database the failure is about, so the description can say which file or server.
+    DbError &about(const db::ConnectionSettings &settings);
+
+private:
+    QString m_driverText;
+    QString m_description;
+    QString m_nativeCode;
+    bool m_busy;
+};
+
+// The kinds of column a table declares.
+enum class Role { Identity, Money, Text, LongText, Whole, WideWhole, Number, Date, Time, Boolean };
+
+// A condition with its bound values, to be joined into a WHERE clause.
+struct Condition {
+    QString sql;
+    QVariantList params;
+};
+
+class Dialect {
+public:
+    explicit Dialect(Engine engine) : m_engine(engine) {}
+    Engine engine() const { return m_engine; }
+
+    // The column type for a role; width applies to Text (0 = unlimited).
+    QString typeWord(Role role, int width = 0) const;
+    // Texts joined in SQL.
+    QString concat(const QStringList &expressions) const;
+    // Case is ignored in every alphabet ("öz" finds "Özkaya"), on both engines alike, whatever the
+    // server's locale: both sides are folded by the same Unicode lower-casing.
+    // The expression's text matches the typed pattern ("%" and "_" keep their pattern meaning,
+    // nothing else does). The expression is folded as the statement runs, so no index serves it:
+    // a searched column of the register is matched on its stored folded text with likeFolded.
+    Condition likeIgnoringCase(const QString &expression, const QString &pattern) const;
+    // The same on a column that holds folded text (FoldedColumn): the pattern is folded here. Where
+    // it begins with plain text, the look-up is a range on the column, which the index made by
+    // searchIndexTerm serves.
+    Condition likeFolded(const QString &foldedColumn, const QString &pattern) const;
+    // The pattern of a search for texts that begin with what was typed.
+    static QString searchPattern(const QString &typed) { return typed + QLatin1Char('%'); }
+    // The column's text equals the bound text, without regard to case.
+    QString equalsIgnoringCase(const QString &expression) const;
+    // A column of folded text (FoldedColumn) equals the text, without regard to case.
+    static Condition equalsFolded(const QString &foldedColumn, const QString &text);
+    // The index term on a column of folded text that serves likeFolded and equalsFolded.
+    QString searchIndexTerm(const QString &foldedColumn) const;
+    // A text of digits without its leading zeros, the form in which numbers of any length compare
+    // by value ("007" gives "7"); NULL for any other text. Index the same expression to look
+    // numbers up by value.
+    QString digitsValue(const QString &expression) const;
+    // ORDER BY term that puts NULLs last in both directions, as both engines then agree.
+    QString orderNullsLast(const QString &expression, bool descending = false) const;
+
+private:
+    // The expression's text folded to lower case.
+    QString folded(const QString &expression) const;
+    // SQLite: the folded term matches the folded pattern, as a range where it begins with plain text.
+    Condition likeLowered(const QString &term, const QString &lowered) const;
+
+    Engine m_engine;
+};
+
+// The register's searched columns keep their text folded to lower case in a stored column beside
+// them ("last_name_folded"), plainly indexed: the folding is the program's, so the database file
+// needs no function of ours and any SQLite tool can check and read it. Connection::insert and
+// update write the folded text with every value of a searched column they are given.
+// The searched columns of a table ("players": first_name, last_name, nickname, player_number).
+QStringList FoldedSearchColumns(const QString &table);
+// The folded column of a searched one, or the empty text when the column is not searched so.
+QString FoldedColumn(const QString &table, const QString &column);
+// A text folded as the stored columns hold it (Unicode lower case); a null text stays null.
+QString Folded(const QString &text);
+
+// What Dialect::digitsValue gives for a text, to be bound against it: the text without its
+// leading zeros when it is all digits, else a null text.
+QString DigitsValue(const QString &text);
+
+// The gaming day of a date: 06:00 on that day up to 06:00 on the next.
+Condition GamingDay(QDate day, const QString &dateColumn = QStringLiteral("date"),
+                    const QString &timeColumn = QStringLiteral("time"));
+
+// Column values by name, in the order assigned (the recordset's add-or-edit, assign, update).
+class Row {
+public:
+    Row &set(const QString &column, const QVariant &value);
+    Row &set(const QString &column, Currency value) { return set(column, QVariant::fromValue(value)); }
+    const QList<QPair<QString, QVariant>> &fields() const { return m_fields; }
+    bool isEmpty() const { return m_fields.isEmpty(); }
+
+private:
+    QList<QPair<QString, QVariant>> m_fields;
+};
+
+// The rows of a SELECT, read forward; column names are matched without regard to case.
+class Query {
+public:
+    explicit Query(std::shared_ptr<QSqlQuery> query) : m_query(std::move(query)) {}
+    ~Query();
+    Query(Query &&) = default;
+    Query &operator=(Query &&other) noexcept;
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+    bool next() { return m_query->next(); }
+    bool hasColumn(const QString &column) const;
+    bool isNull(const QString &column) const;
+    QVariant value(const QString &column) const;
+    QVariant value(int index) const { return m_query->value(index); }
+    QString text(const QString &column) const;
+    qint64 integer(const QString &column) const;
+    double number(const QString &column) const;
+    Currency money(const QString &column) const;
+    bool boolean(const QString &column) const;
+    QDate date(const QString &column) const;
+    QTime time(const QString &column) const;
+    QStringList columns() const;
+    QSqlQuery &raw() { return *m_query; }
+
+private:
+    int indexOf(const QString &column) const;
+    const QSqlRecord &record() const;
+    // Shared with the connection, which so knows whether rows are still being read from it.
+    std::shared_ptr<QSqlQuery> m_query;
+    // The names of the result's columns, read once: building them anew for every value read by
+    // name costs more than the reads themselves on wide rows.
+    mutable std::optional<QSqlRecord> m_record;
+    // Each lower-case name's first column: a read by name is one look-up, not a pass over the names.
+    mutable QHash<QString, int> m_columnIndex;
+};
+
+// Every change of rows (INSERT, UPDATE or DELETE, through any call) needs the right to write on
+// its connection: the write session grants it to the connection that holds the lock, the creation
+// of the base tables to its own, and FixtureWrites to a test's thread. A change without it throws
+// std::logic_error: it is a programming error, never a user's.
+class Connection {
+public:
+    // Opens a connection; throws DbError with the engine's description when it cannot.
+    explicit Connection(const db::ConnectionSettings &settings = db::ConnectionString);
+    // For the build's base file and tests: an SQLite file that may not exist yet.
+    static Connection createSqliteFile(const QString &path);
+    ~Connection();
+    Connection(Connection &&other) noexcept;
+    Connection &operator=(Connection &&) = delete;
+    Connection(const Connection &) = delete;
+
+    const Dialect &dialect() const { return m_dialect; }
+    Engine engine() const { return m_dialect.engine(); }
+
+    // Every statement of these runs prepared, its values bound, even when it has none.
+    Query select(const QString &sql, const QVariantList &params = {});
+    // The first column of the first row, or an invalid value when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // INSERT, UPDATE or DELETE; returns the rows affected. An UPDATE or DELETE without a WHERE is
+    // refused: one meant for every row goes through execOnEveryRow.
+    int exec(const QString &sql, const QVariantList &params = {});
+    // An UPDATE or DELETE meant for every row of its table.
+    int execOnEveryRow(const QString &sql, const QVariantList &params = {});
+    // The layer's own statements that cannot be prepared: transaction control, pragmas and
+    // settings, DDL and the write lock's waits. Never for data: those take bound values.
+    void execUnprepared(const QString &sql);
+    // The write lock's wait on its row: a conditional change without values, unprepared so that a
+    // timeout leaves no prepared statement in the aborted transaction. Returns the rows changed.
+    int execWaiting(const QString &sql);
+    // Adds a row and returns its id. Here and in update, a searched column's folded text goes with it.
+    qint64 insert(const QString &table, const Row &row);
+    // Changes the rows matching the condition (which must not be empty); returns how many changed.
+    int update(const QString &table, const Row &row, const QString &where, const QVariantList &whereParams = {});
+    // Changes every row of the table; returns how many changed.
+    int updateEveryRow(const QString &table, const Row &row);
+
+    bool tableExists(const QString &table);
+    bool columnExists(const QString &table, const QString &column);
+
+    // Transactions: begin(true) starts a write transaction that holds the engine's write lock
+    // from its start (SQLite BEGIN IMMEDIATE).
+    void begin(bool write = false);
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+    // Lets readers (the clock) go on while a workstation writes. The mode stays with the SQLite
+    // file, so the start-up sets it once it knows the file is a sound database.
+    void useWriteAheadLog();
+    // How long SQLite waits for another writer before answering busy.
+    void setBusyTimeout(int milliseconds);
+    // How long PostgreSQL waits for a lock in the open transaction; 0 restores the default.
+    void setLockTimeout(int milliseconds);
+    // The same for every later transaction of this connection; sent only when it changes.
+    void setSessionLockTimeout(int milliseconds);
+
+    QSqlDatabase database() const;
+
+    // Whether a SELECT of this connection still has rows to be read: a further statement on the
+    // connection must not run meanwhile (PostgreSQL would drop the unread rows).
+    bool isReading();
+    // Whether the last statement failed: the connection may be broken.
+    bool lastStatementFailed() const { return m_lastStatementFailed; }
+
+private:
+    friend class WritePermit;
+    Connection(const QString &name, Engine engine);
+    // Throws std::logic_error when the statement changes rows and nobody granted the right.
+    void requireWriteRight(const QString &sql) const;
+    void openSqlite(const db::ConnectionSettings &settings, bool mustExist);
+    void openPostgres(const db::ConnectionSettings &settings);
+    std::shared_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &params);
+    std::shared_ptr<QSqlQuery> idleKeptStatement(const QString &sql);
+    void keepStatement(const QString &sql, const std::shared_ptr<QSqlQuery> &query);
+    QSqlQuery unprepared(const QString &sql);
+    int updateRows(const QString &table, const Row &row, const QString &condition, const QVariantList &conditionParams);
+    void finished(const QSqlQuery &query, bool ok);
+    // The rows a change affected, and the first column of the first row; both free the statement.
+    static int changed(const std::shared_ptr<QSqlQuery> &query);
+    static QVariant firstValue(const std::shared_ptr<QSqlQuery> &query);
+    QVariant bindable(const QVariant &value) const;
+
+    QString m_name;
+    Dialect m_dialect;
+    db::ConnectionSettings m_settings;  // what failures name
+    bool m_inTransaction = false;
+    bool m_lastStatementFailed = false;
+    int m_sessionLockTimeout = 0;
+    int m_writePermits = 0;
+    std::vector<std::weak_ptr<QSqlQuery>> m_selects;  // the SELECTs handed out, while they live
+    static constexpr qsizetype MaxKeptStatements = 256;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;  // by their text
+};
+
+// The right to change rows on one connection while it lives. Only the write session and the
+// creation of the base tables grant it.
+class WritePermit {
+public:
+    ~WritePermit();
+    WritePermit(const WritePermit &) = delete;
+    WritePermit &operator=(const WritePermit &) = delete;
+
+private:
+    friend class ::WriteSession;
+    friend void ::schema::CreateBaseTables(db::Connection &connection);
+    explicit WritePermit(Connection &connection);
+
+    Connection &m_connection;
+};
+
+// Rows that tests, benchmarks and the build's tools lay out straight onto a connection as their
+// fixtures, outside any write session: while one is in scope on a thread, that thread's writes are
+// allowed on any connection. The program never takes it; its writes go through a write session.
+class FixtureWrites {
+public:
+    FixtureWrites();
+    ~FixtureWrites();
+    FixtureWrites(const FixtureWrites &) = delete;
+    FixtureWrites &operator=(const FixtureWrites &) = delete;
+
+    static bool heldOnThisThread();
+};
+
+// This thread's kept connection for reads, opened at its first use and kept while the settings
+// stay the same: screens and reports read without opening a connection each time. A read nested
+// inside another's unread rows gets a further kept connection. After a failed statement the next
+// call opens a fresh one (the server may have gone); a reference held from before stays usable
+// until the next few renewals.
+Connection &ReadConnection();
+// Closes this thread's kept read connections; whatever replaces the database under the program
+// must call it.
+void CloseReadConnection();
+
+// Rolls back unless committed, so every path out of an operation ends its transaction.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection, bool write = true);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+// A savepoint in the open transaction: one step of a batch written in one session stays whole or
+// absent. release() keeps the step's rows; rollback() takes them back (and the engine's error
+// state with them) and leaves the transaction open for the next step. A savepoint ended neither
+// way rolls back.
+class Savepoint {
+public:
+    explicit Savepoint(Connection &connection);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+    void release();
+    void rollback();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+// A column name from the program's own fixed lists, checked and lower-cased; throws on anything
+// that is not a plain name, so no outside text ever becomes part of a statement.
+QString Identifier(const QString &name);
+// Names of the program's own lists, each checked as Identifier, joined by ", ".
+QString ColumnList(const QStringList &names);
+
+// How many statements this process has sent to the engines so far; benchmarks count a screen's
+// queries by the difference.
+qint64 StatementsSent();
+
+// The seats of a table row, each with its slot columns (seat_N_pid, seat_N_pname, ...).
+constexpr int SeatsPerTableRow = 12;
+// A seat's slot column: seat 1 to SeatsPerTableRow and the field ("pid") give "seat_1_pid".
+QString SeatColumn(int seat, const QString &field);
+
+}  // namespace db

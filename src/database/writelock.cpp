@@ -1,0 +1,315 @@
+#include "database/writelock.h"
+
+#include "formkit/dialogs.h"
+#include "values/mMain.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+thread_local bool sessionHeld = false;
+
+// The write connection this thread keeps between its sessions, and the database it is open on.
+struct KeptConnection {
+    db::ConnectionSettings settings;
+    std::optional<db::Connection> connection;
+};
+thread_local KeptConnection kept;
+
+// A database without the lock row: no conflict to retry or ask about, but an error for the caller.
+struct MissingLockRow : db::DbError {
+    MissingLockRow() : db::DbError(QStringLiteral("The lock table holds no row.")) {}
+};
+
+void requireLockRow(db::Connection &connection)
+{
+    if (!connection.tableExists(QStringLiteral("lock")) ||
+        connection.scalar(QStringLiteral("SELECT count(*) FROM \"lock\"")).toLongLong() == 0)
+        throw MissingLockRow();
+}
+
+// How often a waiting SQLite try asks again. SQLite's own busy handler sleeps up to 100 ms between
+// asks, which lets a workstation that sells in a quick loop take the lock again and again before a
+// sleeping waiter wakes; asking every millisecond keeps the queue fair enough.
+constexpr unsigned long sqlitePollMicroseconds = 1000;
+
+void beginImmediate(db::Connection &connection, int waitMilliseconds)
+{
+    const QDeadlineTimer deadline(waitMilliseconds);
+    connection.setBusyTimeout(0);
+    for (;;) {
+        try {
+            connection.begin(true);
+            break;
+        } catch (const db::DbError &error) {
+            if (!error.isBusy() || deadline.hasExpired())
+                throw;
+        }
+        QThread::usleep(sqlitePollMicroseconds);
+    }
+    // Held: should the engine still answer busy inside the session (while another connection
+    // recovers the write-ahead log), wait as a try would.
+    connection.setBusyTimeout(waitMilliseconds);
+}
+
+// Marks the lock row in the open transaction: the statement that waits while another session
+// holds it. It runs without values, unprepared, so that a timeout leaves no prepared statement
+// behind in the aborted transaction.
+void markLockRow(db::Connection &connection)
+{
+    if (connection.execWaiting(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\")")) != 1)
+        throw MissingLockRow();
+}
+
+// One try: begins the session's transaction and writes the lock row, waiting up to one try's
+// time for another holder. Throws DbError, busy when the lock stayed held.
+void lockOnce(db::Connection &connection, int wait)
+{
+    if (connection.engine() == db::Engine::PostgreSQL) {
+        // Kept by the connection, so a session sends only its BEGIN before the wait. The body's
+        // statements wait no longer than a try either; under the lock nothing should hold them.
+        connection.setSessionLockTimeout(qMax(1, wait));
+        connection.begin(true);
+    } else {
+        beginImmediate(connection, wait);
+    }
+    markLockRow(connection);
+}
+
+// The upgrade's try: holds the lock row, when there is one, without writing it, so that an upgrade
+// with nothing to do changes nothing but the stamp.
+void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow, int wait)
+{
+    if (connection.engine() != db::Engine::PostgreSQL) {
+        beginImmediate(connection, wait);
+        return;
+    }
+    connection.begin(true);
+    connection.setLockTimeout(qMax(1, wait));
+    // Upgrades keep each other out by a lock on no table (an advisory lock of their own number),
+    // so that the tables they alter never stand between them.
+    connection.execUnprepared(QStringLiteral("SELECT pg_advisory_xact_lock(4851127301)"));
+    if (hasLockRow)
+        connection.execUnprepared(QStringLiteral("SELECT id FROM \"lock\" ORDER BY id LIMIT 1 FOR UPDATE"));
+    connection.setLockTimeout(0);
+}
+
+void yieldOnce()
+{
+    const LockTiming &timing = WriteLockTiming();
+    if (timing.yield)
+        timing.yield();
+    else if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void backOff(int count)
+{
+    const double r = mMain::Random().generateDouble();
+    const auto steps = static_cast<qint64>(std::floor(r * 3000 + 1000)) * count * count;
+    QThread::usleep(static_cast<unsigned long>(steps * WriteLockTiming().pauseUnitMicroseconds));
+}
+
+void rollbackQuietly(db::Connection &connection)
+{
+    if (!connection.inTransaction())
+        return;
+    try {
+        connection.rollback();
+    } catch (const db::DbError &) {
+        // Giving up or retrying either way; the connection goes with the session.
+    }
+}
+
+using LockTry = std::function<void(int waitMilliseconds)>;
+
+// One short try without a question: false when the lock stayed held, any other failure thrown.
+bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce)
+{
+    try {
+        tryOnce(WriteLockTiming().tryOnceMilliseconds);
+        return true;
+    } catch (const db::DbError &error) {
+        rollbackQuietly(connection);
+        if (error.isBusy() && !dynamic_cast<const MissingLockRow *>(&error))
+            return false;
+        throw;
+    }
+}
+
+// Locks the row with its retries and the question; true when the session now holds the lock.
+bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
+{
+    int count = 0;
+    for (;;) {
+        try {
+            tryOnce(WriteLockTiming().tryWaitMilliseconds);
+            return true;
+        } catch (const db::DbError &error) {
+            rollbackQuietly(connection);
+            if (dynamic_cast<const MissingLockRow *>(&error))
+                throw;
+            if (!error.isBusy()) {
+                UnicodeMsgBox(QStringLiteral("Error ") + error.nativeCode() + QStringLiteral(": ") +
+                                  error.description() + QStringLiteral("\n\nNo data was updated. Please try again!"),
+                              MsgButtons::Ok, MsgIcon::Information);
+                return false;
+            }
+        }
+        ++count;
+        if (count > 2) {
+            const MsgResult answer =
+                UnicodeMsgBox(QStringLiteral("A database record has been locked by another user for editing \n Retry ?"),
+                              MsgButtons::YesNo, MsgIcon::Question);
+            if (answer != MsgResult::Yes)
+                return false;
+            count = 1;
+        }
+        yieldOnce();
+        backOff(count);
+    }
+}
+
+// This thread's kept write connection, opened when there is none or the database has changed.
+db::Connection &keptConnection()
+{
+    if (kept.connection && kept.settings == db::ConnectionString)
+        return *kept.connection;
+    kept.connection.reset();
+    db::Connection opened(db::ConnectionString);
+    requireLockRow(opened);
+    kept.connection.emplace(std::move(opened));
+    kept.settings = db::ConnectionString;
+    return *kept.connection;
+}
+
+}  // namespace
+
+LockTiming &WriteLockTiming()
+{
+    static LockTiming timing;
+    return timing;
+}
+
+WriteSession::~WriteSession()
+{
+    end(false);
+}
+
+bool WriteSession::heldOnThisThread()
+{
+    return sessionHeld;
+}
+
+db::Connection &WriteSession::connection()
+{
+    if (!m_connection)
+        throw std::logic_error("No write session is held.");
+    return *m_connection;
+}
+
+qint64 WriteSession::nextReceiptNumber()
+{
+    const QVariant number = connection().scalar(
+        QStringLiteral("UPDATE transactionnumber SET number = COALESCE(number, 0) + 1 "
+                       "WHERE id = (SELECT min(id) FROM transactionnumber) RETURNING number"));
+    if (!number.isValid())
+        throw db::DbError(QStringLiteral("The transactionnumber table holds no row."));
+    return number.toLongLong();
+}
+
+void WriteSession::commit()
+{
+    try {
+        connection().commit();
+    } catch (const db::DbError &) {
+        end(false);
+        throw;
+    }
+    end(true);
+}
+
+bool WriteSession::take(bool forUpgrade, LockWait wait)
+{
+    // A second take on this thread would wait for itself.
+    if (isHeld() || sessionHeld)
+        throw std::logic_error("This workstation already holds the write lock.");
+    if (forUpgrade) {
+        CloseKeptWriteConnection();
+        db::CloseReadConnection();
+        db::Connection &connection = m_upgradeConnection.emplace(db::ConnectionString);
+        // The upgrade, which makes the lock table and row, goes on without them.
+        const bool hasLockRow = connection.tableExists(QStringLiteral("lock"));
+        return hold(connection, [&](int ms) { lockOnceForUpgrade(connection, hasLockRow, ms); }, wait);
+    }
+    // A kept connection answers once before it is used: the server may have gone meanwhile.
+    if (kept.connection && kept.settings == db::ConnectionString) {
+        try {
+            kept.connection->execUnprepared(QStringLiteral("SELECT 1"));
+        } catch (const db::DbError &) {
+            CloseKeptWriteConnection();
+        }
+    }
+    db::Connection &connection = keptConnection();
+    return hold(connection, [&](int ms) { lockOnce(connection, ms); }, wait);
+}
+
+bool WriteSession::hold(db::Connection &connection, const LockTry &tryOnce, LockWait wait)
+{
+    const bool held = wait == LockWait::TryOnce ? TryLockRowOnce(connection, tryOnce) : SetLockRow(connection, tryOnce);
+    if (!held) {
+        m_upgradeConnection.reset();
+        return false;
+    }
+    m_connection = &connection;
+    m_permit.reset(new db::WritePermit(connection));
+    sessionHeld = true;
+    return true;
+}
+
+void WriteSession::end(bool committed)
+{
+    if (!m_connection)
+        return;
+    m_permit.reset();
+    m_connection = nullptr;
+    sessionHeld = false;
+    // Closing rolls back whatever was not committed. After a refusal or an error the kept
+    // connection goes too: the next session starts on a fresh one.
+    if (m_upgradeConnection)
+        m_upgradeConnection.reset();
+    else if (!committed)
+        CloseKeptWriteConnection();
+}
+
+void RefuseInsideWriteSession(const char *what)
+{
+    if (!WriteSession::heldOnThisThread())
+        return;
+    const std::string message = std::string(what) + " inside an open write session";
+    Q_ASSERT_X(false, "RefuseInsideWriteSession", message.c_str());
+    throw std::logic_error(message);
+}
+
+void CloseKeptWriteConnection()
+{
+    kept.connection.reset();
+}
+
+bool LockDatabase(WriteSession &session, bool take, LockWait wait)
+{
+    if (take)
+        return session.take(false, wait);
+    session.end(false);
+    return false;
+}
+
+bool LockDatabaseForUpgrade(WriteSession &session)
+{
+    return session.take(true, LockWait::AskToRetry);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The cross-workstation write lock. Taking it opens a write session: one connection and one
+// transaction that hold the lock (SQLite: BEGIN IMMEDIATE; PostgreSQL: the lock row locked for
+// update). Every row of the operation is written on that connection; commit() makes them durable
+// and releases the lock; a session that ends any other way (refusal, error, crash) rolls back and
+// releases it too, so the lock is never left stuck.
+//
+// Each thread keeps its write connection open from one committed session to the next, so a
+// session costs its lock and its transaction, not the opening of a connection. A session that
+// ends without its commit closes it, and the next one opens a fresh one.
+//
+// Operations do not take the session themselves: they go through RunWrite
+// (core/writeoperation.h), which takes it, runs their checks and writes in it, and commits.
+
+#include "database/database.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// How a take answers a lock that another workstation holds.
+enum class LockWait {
+    AskToRetry,  // retries, then asks "Retry ?" while it stays held
+    TryOnce,     // one short try and no question: for housekeeping that can wait for its next turn
+};
+
+class WriteSession {
+public:
+    WriteSession() = default;
+    ~WriteSession();
+    WriteSession(const WriteSession &) = delete;
+    WriteSession &operator=(const WriteSession &) = delete;
+
+    bool isHeld() const { return m_connection != nullptr; }
+    // The session's connection; it ends with the session.
+    db::Connection &connection();
+    // The next receipt number, taken in one step in this session (the counter is raised and read
+    // back by one statement). Every writer of numbered rows takes its number here.
+    qint64 nextReceiptNumber();
+    // Commits the session's rows and releases the lock.
+    void commit();
+
+    // Whether this thread holds a write session now.
+    static bool heldOnThisThread();
+
+private:
+    friend bool LockDatabase(WriteSession &session, bool take, LockWait wait);
+    friend bool LockDatabaseForUpgrade(WriteSession &session);
+    bool take(bool forUpgrade, LockWait wait);
+    bool hold(db::Connection &connection, const std::function<void(int waitMilliseconds)> &tryOnce, LockWait wait);
+    void end(bool committed);
+
+    db::Connection *m_connection = nullptr;
+    std::unique_ptr<db::WritePermit> m_permit;  // the right to write on m_connection while held
+    std::optional<db::Connection> m_upgradeConnection;  // the upgrade's own, never kept
+};
+
+// Refuses what must wait until the session has ended (a message box, a print, a drawer kick):
+// a debug assertion, and a std::logic_error in every build, which rolls the session back.
+void RefuseInsideWriteSession(const char *what);
+
+// Closes this thread's kept write connection; the next session opens a fresh one. Whatever
+// replaces the database file under the program must call it.
+void CloseKeptWriteConnection();
+
+// take = true: opens the write session; true when this workstation now holds the lock, false when
+// it was not obtained (the user has been told why, or chose not to retry; with TryOnce: the lock
+// was held, and nobody is told). A connection that cannot be opened, or a lock table that is
+// missing or empty, throws DbError to the caller; so does any other failure of a TryOnce take.
+// take = false: ends the session, rolling back whatever was not committed; always false.
+bool LockDatabase(WriteSession &session, bool take, LockWait wait = LockWait::AskToRetry);
+
+// The write session of the schema upgrade: as LockDatabase, and it also keeps other upgrades out,
+// so two workstations starting together upgrade one after the other. Works before the lock table
+// exists, and leaves the lock row as it is. It runs on a connection of its own and closes the
+// kept ones, write and read, so what follows opens its own on the upgraded tables.
+bool LockDatabaseForUpgrade(WriteSession &session);
+
+// How a take waits. One try waits up to tryWaitMilliseconds for the holder to finish, so sessions
+// of several cashiers at the same moment simply queue. A try that still finds the lock held is
+// followed by a pause of floor(r * 3000 + 1000) * count^2 units (r random in [0, 1), count the
+// retry count), so the question comes only when another workstation holds the lock for seconds.
+struct LockTiming {
+    int tryWaitMilliseconds = 2000;
+    int pauseUnitMicroseconds = 100;
+    // The one yield to the event loop before each pause; empty = process pending events.
+    std::function<void()> yield;
+    // The one try of LockWait::TryOnce, short enough not to stall a screen's refresh.
+    int tryOnceMilliseconds = 100;
+};
+
+// The timing every take uses; tests shorten it.
+LockTiming &WriteLockTiming();

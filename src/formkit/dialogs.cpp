@@ -1,0 +1,236 @@
+#include "formkit/dialogs.h"
+
+#include "database/database.h"
+#include "database/writelock.h"
+#include "formkit/fInputBox.h"
+#include "formkit/fList.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace {
+QString programTitle = QStringLiteral("Kivor");
+DialogScript *activeScript = nullptr;
+
+// The answer that lets nothing go ahead.
+MsgResult safeButton(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel:
+        return MsgResult::Cancel;
+    }
+    return MsgResult::Cancel;
+}
+
+bool hasScreen()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance());
+}
+
+// Whether a person can see a message box and answer it: not without a screen, nor on the
+// platforms that draw nowhere (the tests run on one), where it would wait for ever.
+bool anybodyToAsk()
+{
+    const QString platform = QGuiApplication::platformName();
+    return hasScreen() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+QMessageBox::StandardButtons standardButtons(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return QMessageBox::Ok;
+    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon standardIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MsgResult fromStandard(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return MsgResult::Ok;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Retry: return MsgResult::Retry;
+    default: return MsgResult::Cancel;
+    }
+}
+}  // namespace
+
+void ShowDataErrors(const QStringList &lines, QWidget *owner)
+{
+    UnicodeMsgBox(QStringLiteral("The following errors were found in the data:\n\n") + lines.join(u'\n') + u'\n',
+                  MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+}
+
+void ShowDbError(const db::DbError &error, QWidget *owner, const QString &message, MsgIcon icon)
+{
+    UnicodeMsgBox(message.arg(error.description()), MsgButtons::Ok, icon, QString(), owner);
+}
+
+QString ProgramTitle()
+{
+    return programTitle;
+}
+
+void SetProgramTitle(const QString &title)
+{
+    programTitle = title;
+}
+
+MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &caption,
+                        QWidget *owner)
+{
+    RefuseInsideWriteSession("A message box");
+    const ShownMessage shown{text, caption.isEmpty() ? ProgramTitle() : caption, buttons, icon};
+    if (DialogScript *script = DialogScript::active())
+        return script->take(shown);
+    if (!anybodyToAsk()) {
+        qWarning("Message shown to nobody: %s", qUtf8Printable(text));
+        return safeButton(buttons);
+    }
+    QMessageBox box(standardIcon(icon), shown.caption, text, standardButtons(buttons),
+                    owner ? owner : QApplication::activeWindow());
+    return fromStandard(box.exec());
+}
+
+int ExecModal(QDialog &dialog)
+{
+    RefuseInsideWriteSession("A modal dialog");
+    if (DialogScript *script = DialogScript::active())
+        return script->run(dialog);
+    if (!hasScreen())
+        return QDialog::Rejected;
+    return dialog.exec();
+}
+
+QString InputText(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    // A fresh dialog each time, so no earlier answer is left in it.
+    fInputBox box(prompt.isEmpty() ? QStringLiteral("Please input some text") : prompt,
+                  title.isEmpty() ? ProgramTitle() : title, defaultText);
+    ExecModal(box);
+    return box.Response();
+}
+
+QString ChooseFromList(const QString &prompt, const QStringList &entries, const QString &title)
+{
+    fList picker;
+    picker.setWindowTitle(title.isEmpty() ? ProgramTitle() : title);
+    picker.Label->setText(prompt);
+    picker.List(QStringList{QString()} + entries);  // the picker lists from index 1
+    ExecModal(picker);
+    return picker.Item();
+}
+
+namespace {
+
+QString chooseFile(const ShownFileChoice &shown, const std::function<QString()> &show)
+{
+    if (DialogScript *script = DialogScript::active())
+        return script->takePath(shown);
+    if (!hasScreen())
+        return QString();
+    return show();
+}
+
+}  // namespace
+
+QString ChooseFileToOpen(QWidget *owner, const QString &title, const QString &folder, const QString &filter)
+{
+    return chooseFile({FileChoice::Open, title, folder, filter},
+                      [&] { return QFileDialog::getOpenFileName(owner, title, folder, filter); });
+}
+
+QString ChooseFileToSave(QWidget *owner, const QString &title, const QString &suggestedPath, const QString &filter)
+{
+    return chooseFile({FileChoice::Save, title, suggestedPath, filter},
+                      [&] { return QFileDialog::getSaveFileName(owner, title, suggestedPath, filter); });
+}
+
+QString BrowseForFolder(QWidget *owner, const QString &title, const QString &initialFolder)
+{
+    return chooseFile({FileChoice::Folder, title, initialFolder, QString()}, [&] {
+        return QFileDialog::getExistingDirectory(owner, title, initialFolder, QFileDialog::ShowDirsOnly);
+    });
+}
+
+DialogScript::DialogScript() : m_previous(activeScript)
+{
+    activeScript = this;
+}
+
+DialogScript::~DialogScript()
+{
+    activeScript = m_previous;
+}
+
+DialogScript *DialogScript::active()
+{
+    return activeScript;
+}
+
+QStringList DialogScript::texts() const
+{
+    QStringList out;
+    for (const ShownMessage &m : m_messages)
+        out << m.text;
+    return out;
+}
+
+MsgResult DialogScript::take(const ShownMessage &shown)
+{
+    m_messages.append(shown);
+    if (m_answers.isEmpty())
+        return safeButton(shown.buttons);
+    return m_answers.takeFirst();
+}
+
+QString DialogScript::takePath(const ShownFileChoice &shown)
+{
+    m_fileChoices.append(shown);
+    return m_paths.isEmpty() ? QString() : m_paths.takeFirst();
+}
+
+void DialogScript::onModal(const QString &objectName, ModalHandler handler)
+{
+    m_handlers[objectName].append(std::move(handler));
+}
+
+int DialogScript::run(QDialog &dialog)
+{
+    m_modals.append(dialog.objectName());
+    bool finished = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
+    QList<ModalHandler> &queue = m_handlers[dialog.objectName()];
+    if (!queue.isEmpty())
+        queue.takeFirst()(dialog);
+    if (!finished)
+        dialog.reject();  // what the window's close button does
+    QObject::disconnect(watch);
+    return dialog.result();
+}

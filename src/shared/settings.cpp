@@ -1,0 +1,268 @@
+#include "shared/settings.h"
+
+#include "database/configsettings.h"
+#include "database/database.h"
+#include "database/schema.h"
+#include "formkit/dialogs.h"
+#include "values/currency.h"
+#include "values/mMain.h"
+#include "values/splash.h"
+#include "values/textfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPrinterInfo>
+
+#include <limits>
+#include <variant>
+
+using namespace mMain;
+
+namespace {
+
+const QString iniFileName = QStringLiteral("kivor.ini");
+
+QString withSeparator(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+void renameShippedDatabase()
+{
+    const QDir folder(ProgramFolder());
+    const QString shipped = folder.filePath(QStringLiteral("kivor.md_"));
+    const QString database = folder.filePath(QStringLiteral("kivor.mdb"));
+    if (!QFileInfo::exists(shipped) || QFileInfo::exists(database))
+        return;
+    QFile file(shipped);
+    if (!file.rename(database))
+        EndStartup(QStringLiteral("Cannot rename database file: ") + file.errorString(), MsgIcon::None);
+}
+
+void setFirstRunDefaults()
+{
+    ReceiptPrinter = QStringLiteral("None");
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    if (!defaultPrinter.isEmpty())
+        ReceiptPrinter = defaultPrinter;
+    CardPrinter = QStringLiteral("None");
+    DatabaseName = QDir(ProgramFolder()).filePath(QStringLiteral("kivor.mdb"));
+    FilePath = withSeparator(ProgramFolder());
+    PrintCards = false;
+    MagCards = false;
+    DataSync.clear();
+    SqlServerName.clear();
+    DbUserName.clear();
+    DbPassword.clear();
+    SqlServerMode = false;
+    RefreshInterval = 2000;
+}
+
+// Reads the file's lines; returns whether a Refresh line was seen.
+bool readIniFile()
+{
+    const QHash<QString, QString> values = ParseSettingsText(ReadOutsideTextFile(IniFilePath()));
+    const auto take = [&values](const char *key, QString &variable) {
+        const auto found = values.constFind(QString::fromLatin1(key));
+        if (found != values.constEnd())
+            variable = *found;
+    };
+    take("database", DatabaseName);
+    take("filepath", FilePath);
+    take("card_printer", CardPrinter);
+    take("receipt_printer", ReceiptPrinter);
+    take("datasync", DataSync);
+    take("sqlserver", SqlServerName);
+    take("dbusername", DbUserName);
+    take("dbpassword", DbPassword);
+    const auto refresh = values.constFind(QStringLiteral("refresh"));
+    if (refresh == values.constEnd())
+        return false;
+    RefreshInterval = static_cast<qint32>(RoundHalfEven(LeadingNumber(*refresh) * 1000.0));
+    return true;
+}
+
+void checkFilePath()
+{
+    if (FilePath.trimmed().isEmpty()) {
+        CloseSplashScreen();
+        UnicodeMsgBox(QStringLiteral("No file path was found in kivor.ini"), MsgButtons::Ok, MsgIcon::Exclamation);
+        FilePath = ProgramFolder();
+    }
+    FilePath = withSeparator(FilePath);
+    if (!QFileInfo(FilePath.chopped(1)).isDir()) {
+        CloseSplashScreen();
+        UnicodeMsgBox(FilePath + QStringLiteral(" not found"), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+}
+
+QString refreshText()
+{
+    if (RefreshInterval % 1000 == 0)
+        return QString::number(RefreshInterval / 1000);
+    return Currency::fromTicks(static_cast<qint64>(RefreshInterval) * 10).toShortString();
+}
+
+void writeIniFile()
+{
+    const QStringList lines = {
+        QStringLiteral("DataBase=") + DatabaseName,
+        QStringLiteral("FilePath=") + FilePath,
+        QStringLiteral("Card_Printer=") + CardPrinter,
+        QStringLiteral("Receipt_Printer=") + ReceiptPrinter,
+        QStringLiteral("DataSync=") + DataSync,
+        QStringLiteral("SQLServer=") + SqlServerName,
+        QStringLiteral("DBUserName=") + DbUserName,
+        QStringLiteral("DBPassword=") + DbPassword,
+        QStringLiteral("Refresh=") + refreshText(),
+    };
+    // DBPassword may be in it: readable by its owner only.
+    WriteFileAtomically(IniFilePath(), (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8(), true);
+}
+
+void normaliseRefresh(bool seen)
+{
+    if (seen) {
+        if (RefreshInterval >= 1 && RefreshInterval <= 999)
+            RefreshInterval = 1000;
+    } else if (RefreshInterval < 1000) {
+        RefreshInterval = 1000;
+    }
+    if (RefreshInterval > 10000)
+        RefreshInterval = 10000;
+}
+
+void loadConfigRow()
+{
+    try {
+        db::Connection connection;
+        if (connection.engine() == db::Engine::PostgreSQL && !connection.tableExists(QStringLiteral("config")))
+            schema::CreateBaseTables(connection);
+        {
+            db::Query row = connection.select(QStringLiteral("SELECT * FROM config ORDER BY id"));
+            if (!row.next())
+                throw db::DbError(QStringLiteral("The config table holds no row."));
+            LoadConfigVariables(row, ConfigReader::Manager);
+        }
+        connection.useWriteAheadLog();
+    } catch (const db::DbError &error) {
+        EndStartup(error.description(), MsgIcon::Critical);
+    }
+}
+
+}  // namespace
+
+QHash<QString, QString> ParseSettingsText(const QString &text)
+{
+    QHash<QString, QString> values;
+    for (const QString &line : SplitLines(text)) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals >= 0)
+            values.insert(line.left(equals).toLower(), line.mid(equals + 1));
+    }
+    return values;
+}
+
+QString LocaleCurrencySymbol()
+{
+    return QLocale().toCurrencyString(0.0, QString(), 0).remove(u'0').trimmed();
+}
+
+void SetEngineVariables()
+{
+    SqlServerMode = !SqlServerName.trimmed().isEmpty();
+    DateDelimiter = SqlServerMode ? QStringLiteral("'") : QStringLiteral("#");
+    BooleanQuote = SqlServerMode ? QStringLiteral("'") : QString();
+}
+
+QString IniFilePath()
+{
+    return QDir(ProgramFolder()).filePath(iniFileName);
+}
+
+void IniFile(const QString &requestedMode)
+{
+    QString mode = requestedMode.trimmed().toUpper();
+    // A missing file on reading is a new workstation. A write always writes what is in memory: a
+    // file deleted while the program runs must not turn the settings in use back into defaults.
+    if (mode == QLatin1String("READ") && !QFileInfo::exists(IniFilePath())) {
+        renameShippedDatabase();
+        FirstRun = true;
+        setFirstRunDefaults();
+        mode = QStringLiteral("WRITE");
+    }
+    bool refreshSeen = false;
+    try {
+        if (mode == QLatin1String("READ")) {
+            refreshSeen = readIniFile();
+            checkFilePath();
+        } else if (mode == QLatin1String("WRITE")) {
+            writeIniFile();
+        }
+    } catch (const std::runtime_error &error) {
+        EndStartup(QStringLiteral("INI file ") + mode.toLower() + QStringLiteral(" error: ") +
+                       QString::fromStdString(error.what()),
+                   MsgIcon::None);
+    }
+    SetEngineVariables();
+    if (mode == QLatin1String("READ"))
+        normaliseRefresh(refreshSeen);
+}
+
+QString DayMonthOrderOf(const QString &shortDate)
+{
+    const QString firstTwo = shortDate.left(2);
+    bool ok = false;
+    const int number = firstTwo.toInt(&ok);
+    if (ok && firstTwo.size() == 2 && firstTwo[0].isDigit() && firstTwo[1].isDigit())
+        return number == 12 ? QStringLiteral("mm/dd") : QStringLiteral("dd/mm");
+    // No leading two digits: whichever of month and day the text shows first.
+    const qsizetype month = shortDate.indexOf(QLatin1String("12"));
+    const qsizetype day = shortDate.indexOf(QLatin1String("30"));
+    return (month >= 0 && day >= 0 && month < day) ? QStringLiteral("mm/dd") : QStringLiteral("dd/mm");
+}
+
+void BuildConnectionString()
+{
+    db::ConnectionSettings settings;
+    settings.database = DatabaseName;
+    if (!SqlServerName.trimmed().isEmpty()) {
+        settings.engine = db::ConnectionSettings::Engine::PostgreSQL;
+        QString host = SqlServerName.trimmed();
+        const qsizetype colon = host.lastIndexOf(u':');
+        if (colon > 0) {
+            bool ok = false;
+            const int port = host.mid(colon + 1).toInt(&ok);
+            if (ok) {
+                settings.port = port;
+                host = host.left(colon);
+            }
+        }
+        settings.host = host;
+        // Both blank: the platform's trusted login (peer or .pgpass).
+        if (!(DbUserName.trimmed().isEmpty() && DbPassword.trimmed().isEmpty())) {
+            settings.userName = DbUserName;
+            settings.password = DbPassword;
+        }
+    }
+    db::ConnectionString = settings;
+}
+
+void LoadSettings(std::optional<quint32> randomSeed)
+{
+    SetSplashNotice(QStringLiteral("Initialize"));
+    const QLocale locale;
+    DayMonthOrder = DayMonthOrderOf(locale.toString(QDate(1999, 12, 30), QLocale::ShortFormat));
+    DayMonthShort = DayMonthOrder == QLatin1String("mm/dd") ? QStringLiteral("m/d") : QStringLiteral("d/m");
+    CurrencySymbol = LocaleCurrencySymbol();
+    IniFile(QStringLiteral("read"));
+    SeedRandom(randomSeed.value_or(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())));
+    LastImportFolder = ProgramFolder();
+    VersionText = ProgramVersion();
+    BuildConnectionString();
+    loadConfigRow();
+    if (CardPrinter == QLatin1String("None"))
+        PrintCards = false;
+}

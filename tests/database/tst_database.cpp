@@ -1,0 +1,492 @@
+#include "database/database.h"
+#include "database/schema.h"
+#include "support/testdb.h"
+#include "values/passwords.h"
+
+#include <QFile>
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+using testsupport::TestDatabase;
+
+class TestDatabaseLayer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
+    void baseDatabaseContents();
+    void columnNamesIgnoreCase();
+    void valuesRoundTrip();
+    void outsideTextStaysAValue();
+    void transactionRollsBackUnlessCommitted();
+    void changeWithoutConditionIsRefused();
+    void statementsGoThroughTheirOwnCall();
+    void gamingDaySelectsTheSameRows();
+    void prefixSearch_data();
+    void prefixSearch();
+    void searchesUseTheirIndexes();
+    void valueOfDigits_data();
+    void valueOfDigits();
+    void equalIgnoringCase();
+    void moneySumsAreExact();
+    void missingColumnIsAnError();
+    void failuresSayWhatIsWrong();
+    void readConnectionIsKeptAndRenewed();
+    void keptStatementsStayRight();
+};
+
+void TestDatabaseLayer::baseDatabaseContents()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    for (const schema::Table &table : schema::BaseTables())
+        QVERIFY2(c.tableExists(table.name), qPrintable(table.name));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM config")).toInt(), 1);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT player_number FROM playernumber")).toInt(), 0);
+    const QString hash = c.scalar(QStringLiteral("SELECT master_password FROM config")).toString();
+    QVERIFY(!hash.contains(schema::DefaultMasterPassword()));
+    QVERIFY(VerifyPassword(schema::DefaultMasterPassword(), hash));
+    QVERIFY(!VerifyPassword(QStringLiteral("PINECOT8"), hash));
+
+    db::Query staff = c.select(QStringLiteral("SELECT * FROM staff"));
+    QVERIFY(staff.next());
+    QCOMPARE(staff.text(QStringLiteral("firstname")), QStringLiteral("Administrator"));
+    QCOMPARE(staff.integer(QStringLiteral("accesslevel")), 3);
+    QVERIFY(staff.isNull(QStringLiteral("password")));
+    QVERIFY(!staff.boolean(QStringLiteral("inactive")));
+    QVERIFY(!staff.next());
+    // All twelve seat slots exist whatever a table seats.
+    QVERIFY(c.columnExists(QStringLiteral("tables"), QStringLiteral("seat_12_txid")));
+}
+
+void TestDatabaseLayer::columnNamesIgnoreCase()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    QVERIFY(c.columnExists(QStringLiteral("players"), QStringLiteral("Last_Name")));
+    QVERIFY(c.columnExists(QStringLiteral("PLAYERS"), QStringLiteral("last_name")));
+    QVERIFY(!c.columnExists(QStringLiteral("players"), QStringLiteral("last_names")));
+    QVERIFY(!c.tableExists(QStringLiteral("lock_table")));
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("Last_Name"), QStringLiteral("Smith")));
+    db::Query q = c.select(QStringLiteral("SELECT Last_Name FROM players"));
+    QVERIFY(q.next());
+    QCOMPARE(q.text(QStringLiteral("LAST_NAME")), QStringLiteral("Smith"));
+}
+
+void TestDatabaseLayer::valuesRoundTrip()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    const Currency amount = *Currency::parse(QStringLiteral("1234.5678"));
+    const qint64 id = testsupport::Fixture(c).insert(QStringLiteral("transactions"),
+                               db::Row()
+                                   .set(QStringLiteral("amount"), amount)
+                                   .set(QStringLiteral("date"), QDate(2017, 7, 20))
+                                   .set(QStringLiteral("time"), QTime(23, 59, 58))
+                                   .set(QStringLiteral("player_number"), 7.5)
+                                   .set(QStringLiteral("type"), QStringLiteral("Receipt")));
+    QVERIFY(id > 0);
+    QCOMPARE(testsupport::Fixture(c).update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("seat"), 4), QStringLiteral("id = ?"), {id}), 1);
+    QCOMPARE(testsupport::Fixture(c).update(QStringLiteral("transactions"), db::Row().set(QStringLiteral("seat"), 5), QStringLiteral("id = ?"), {id + 1}), 0);
+
+    db::Query q = c.select(QStringLiteral("SELECT * FROM transactions WHERE id = ?"), {id});
+    QVERIFY(q.next());
+    QCOMPARE(q.money(QStringLiteral("amount")), amount);
+    QCOMPARE(q.date(QStringLiteral("date")), QDate(2017, 7, 20));
+    QCOMPARE(q.time(QStringLiteral("time")), QTime(23, 59, 58));
+    QCOMPARE(q.number(QStringLiteral("player_number")), 7.5);
+    QCOMPARE(q.integer(QStringLiteral("seat")), 4);
+    QVERIFY(q.isNull(QStringLiteral("event_date")));
+    QVERIFY(!q.date(QStringLiteral("event_date")).isValid());
+
+    testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), false).set(QStringLiteral("event_name"), QStringLiteral("Open")));
+    testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("closed"), true).set(QStringLiteral("event_name"), QStringLiteral("Shut")));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT event_name FROM tournament WHERE closed = ?"), {false}).toString(), QStringLiteral("Open"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT event_name FROM tournament WHERE closed = ?"), {true}).toString(), QStringLiteral("Shut"));
+
+    // A Null of any kind stays Null.
+    const qint64 player = testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
+                                                                  .set(QStringLiteral("consent_signed"), QVariant(QMetaType::fromType<bool>()))
+                                                                  .set(QStringLiteral("dob"), QDate())
+                                                                  .set(QStringLiteral("first_name"), QVariant()));
+    db::Query p = c.select(QStringLiteral("SELECT consent_signed, dob, first_name FROM players WHERE id = ?"), {player});
+    QVERIFY(p.next());
+    QVERIFY(p.isNull(QStringLiteral("consent_signed")));
+    QVERIFY(p.isNull(QStringLiteral("dob")));
+    QVERIFY(p.isNull(QStringLiteral("first_name")));
+}
+
+void TestDatabaseLayer::outsideTextStaysAValue()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    const QString nasty = QStringLiteral("O'Brien'; DROP TABLE players; --");
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), nasty));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT last_name FROM players WHERE last_name = ?"), {nasty}).toString(), nasty);
+    QVERIFY(c.tableExists(QStringLiteral("players")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::Row().set(QStringLiteral("name; DROP TABLE x"), 1));
+}
+
+void TestDatabaseLayer::transactionRollsBackUnlessCommitted()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    {
+        db::Transaction t(c);
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+    }  // no commit: rolled back
+    QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
+    try {
+        db::Transaction t(c);
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE no_such_table SET x = 1"));
+        t.commit();
+    } catch (const db::DbError &) {
+    }
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
+    {
+        db::Transaction t(c);
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
+        t.commit();
+    }
+    QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 1);
+}
+
+void TestDatabaseLayer::changeWithoutConditionIsRefused()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    for (const char *name : {"Ann", "Bob"})
+        testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name)));
+    const db::Row note = db::Row().set(QStringLiteral("notes"), QStringLiteral("x"));
+    const auto notes = [&c] {
+        return c.scalar(QStringLiteral("SELECT count(*) FROM players WHERE notes = ?"), {QStringLiteral("x")}).toInt();
+    };
+
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).update(QStringLiteral("players"), note, QString()));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).update(QStringLiteral("players"), note, QStringLiteral("  ")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).exec(QStringLiteral("UPDATE players SET notes = ?"), {QStringLiteral("x")}));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).exec(QStringLiteral(" delete from players")));
+    QCOMPARE(notes(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM players")).toInt(), 2);
+
+    QCOMPARE(testsupport::Fixture(c).update(QStringLiteral("players"), note, QStringLiteral("first_name = ?"), {QStringLiteral("Ann")}), 1);
+    QCOMPARE(testsupport::Fixture(c).updateEveryRow(QStringLiteral("players"), note), 2);
+    QCOMPARE(notes(), 2);
+    QCOMPARE(testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM players")), 2);
+}
+
+void TestDatabaseLayer::statementsGoThroughTheirOwnCall()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    // DDL cannot be prepared on PostgreSQL: refused on both engines alike.
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).exec(QStringLiteral("CREATE TABLE extra (id INTEGER)")));
+    c.execUnprepared(QStringLiteral("CREATE TABLE extra (id INTEGER)"));
+    QVERIFY(c.tableExists(QStringLiteral("extra")));
+    // Rows change only with bound values.
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.execUnprepared(QStringLiteral("INSERT INTO extra (id) VALUES (1)")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.execUnprepared(QStringLiteral("DELETE FROM extra WHERE id = 1")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).execOnEveryRow(QStringLiteral("SELECT id FROM extra")));
+    QCOMPARE(testsupport::Fixture(c).exec(QStringLiteral("INSERT INTO extra (id) VALUES (?)"), {7}), 1);
+}
+
+void TestDatabaseLayer::gamingDaySelectsTheSameRows()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    const struct {
+        const char *name;
+        QDate date;
+        QTime time;
+    } tables[] = {
+        {"before the day", QDate(2017, 7, 20), QTime(5, 59, 59)},
+        {"opening", QDate(2017, 7, 20), QTime(6, 0)},
+        {"evening", QDate(2017, 7, 20), QTime(23, 30)},
+        {"small hours", QDate(2017, 7, 21), QTime(2, 0)},
+        {"next day", QDate(2017, 7, 21), QTime(6, 0)},
+    };
+    for (const auto &t : tables)
+        testsupport::Fixture(c).insert(QStringLiteral("tables"), db::Row()
+                                               .set(QStringLiteral("name"), QString::fromLatin1(t.name))
+                                               .set(QStringLiteral("date"), t.date)
+                                               .set(QStringLiteral("time"), t.time));
+    const db::Condition day = db::GamingDay(QDate(2017, 7, 20));
+    db::Query q = c.select(QStringLiteral("SELECT name FROM tables WHERE ") + day.sql + QStringLiteral(" ORDER BY id"), day.params);
+    QStringList names;
+    while (q.next())
+        names << q.text(QStringLiteral("name"));
+    QCOMPARE(names, (QStringList{QStringLiteral("opening"), QStringLiteral("evening"), QStringLiteral("small hours")}));
+}
+
+void TestDatabaseLayer::prefixSearch_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("case-insensitive") << "o" << QStringList{"O'Brien", "Obama"};
+    QTest::newRow("apostrophe") << "o'b" << QStringList{"O'Brien"};
+    QTest::newRow("percent keeps its meaning") << "%a" << QStringList{"A\\B", "Obama", "Van_Dyke", "Özkaya-Lind"};
+    QTest::newRow("underscore keeps its meaning") << "van_" << QStringList{"Van_Dyke"};
+    QTest::newRow("backslash is plain") << "a\\" << QStringList{"A\\B"};
+    QTest::newRow("every alphabet: ö") << "öz" << QStringList{"Özkaya-Lind"};
+    QTest::newRow("every alphabet: É") << "ÉMI" << QStringList{"émile"};
+    QTest::newRow("every alphabet: Σ") << "σωκ" << QStringList{"Σωκράτης"};
+    QTest::newRow("an accent is a letter of its own") << "a" << QStringList{"A\\B"};
+    QTest::newRow("empty finds all")
+        << "" << QStringList{"A\\B", "O'Brien", "Obama", "Van_Dyke", "Åberg", "Özkaya-Lind", "émile", "Σωκράτης"};
+}
+
+void TestDatabaseLayer::prefixSearch()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    TestDatabase database;
+    db::Connection c = database.connect();
+    for (const char *name : {"O'Brien", "Obama", "Van_Dyke", "A\\B", "Åberg", "Özkaya-Lind", "émile", "Σωκράτης"})
+        testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("last_name"), QString::fromUtf8(name)));
+    // The text folded as the statement runs, and the stored folded text, find the same.
+    const QString pattern = db::Dialect::searchPattern(typed);
+    for (const db::Condition &match : {c.dialect().likeIgnoringCase(QStringLiteral("last_name"), pattern),
+                                       c.dialect().likeFolded(QStringLiteral("last_name_folded"), pattern)}) {
+        db::Query q = c.select(QStringLiteral("SELECT last_name FROM players WHERE ") + match.sql, match.params);
+        QStringList names;
+        while (q.next())
+            names << q.text(QStringLiteral("last_name"));
+        names.sort();  // by code point: the engines' orders of accented names differ
+        QCOMPARE(names, found);
+    }
+}
+
+// The searches of the register stay index-backed with their case folding.
+void TestDatabaseLayer::searchesUseTheirIndexes()
+{
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    if (c.engine() == db::Engine::PostgreSQL)
+        c.execUnprepared(QStringLiteral("SET enable_seqscan = off"));  // a table this small would be read whole
+    const auto plan = [&](const QString &where, const QVariantList &values) {
+        return testsupport::QueryPlan(c, QStringLiteral("SELECT id FROM players WHERE ") + where, values);
+    };
+    const db::Condition prefix = c.dialect().likeFolded(QStringLiteral("last_name_folded"), QStringLiteral("Öz%"));
+    QVERIFY2(plan(prefix.sql, prefix.params).contains(QStringLiteral("players_last_name_folded")),
+             qPrintable(plan(prefix.sql, prefix.params)));
+    const db::Condition equal = db::Dialect::equalsFolded(QStringLiteral("nickname_folded"), QStringLiteral("Émile"));
+    QVERIFY2(plan(equal.sql, equal.params).contains(QStringLiteral("players_nickname_folded")),
+             qPrintable(plan(equal.sql, equal.params)));
+}
+
+void TestDatabaseLayer::valueOfDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");  // null: Null
+    QTest::newRow("digits") << "42" << "42";
+    QTest::newRow("leading zeros") << "007" << "7";
+    QTest::newRow("zeros") << "000" << "";
+    QTest::newRow("twenty-five digits") << "0001234567890123456789012345" << "1234567890123456789012345";
+    QTest::newRow("empty") << "" << QString();
+    QTest::newRow("letter after digits") << "12a" << QString();
+    QTest::newRow("blank before digits") << " 12" << QString();
+    QTest::newRow("sign") << "-12" << QString();
+    QTest::newRow("decimal point") << "1.5" << QString();
+}
+
+// The expression in SQL and the value bound against it agree.
+void TestDatabaseLayer::valueOfDigits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    TestDatabase database;
+    db::Connection c = database.connect();
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("player_number"), text));
+    const QVariant found = c.scalar(QStringLiteral("SELECT %1 FROM players").arg(c.dialect().digitsValue(QStringLiteral("player_number"))));
+    QCOMPARE(found.isNull(), value.isNull());
+    QCOMPARE(found.toString(), value);
+    QCOMPARE(db::DigitsValue(text).isNull(), value.isNull());
+    QCOMPARE(db::DigitsValue(text), value);
+}
+
+void TestDatabaseLayer::equalIgnoringCase()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    for (const char *name : {"D'Arcy", "d_arcy", "Darcy", "émile", "ÖZİL"})
+        testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("nickname"), QString::fromUtf8(name)));
+    const QString sql = QStringLiteral("SELECT count(*) FROM players WHERE ") +
+                        c.dialect().equalsIgnoringCase(QStringLiteral("nickname"));
+    // As the statement folds the text, and by the stored folded text.
+    const auto count = [&](const QString &typed) {
+        const db::Condition stored = db::Dialect::equalsFolded(QStringLiteral("nickname_folded"), typed);
+        const int folded = c.scalar(QStringLiteral("SELECT count(*) FROM players WHERE ") + stored.sql, stored.params).toInt();
+        const int found = c.scalar(sql, {typed}).toInt();
+        return found == folded ? found : -1;
+    };
+    QCOMPARE(count(QStringLiteral("d'ARCY")), 1);
+    QCOMPARE(count(QStringLiteral("D_ARCY")), 1);  // no pattern: "_" is itself
+    QCOMPARE(count(QStringLiteral("Darc")), 0);
+    QCOMPARE(count(QStringLiteral("Émile")), 1);
+    QCOMPARE(count(QStringLiteral("Emile")), 0);  // an accent is a letter of its own
+}
+
+void TestDatabaseLayer::moneySumsAreExact()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    for (int i = 0; i < 10; ++i)
+        testsupport::Fixture(c).insert(QStringLiteral("banking"), db::Row().set(QStringLiteral("credit"), *Currency::parse(QStringLiteral("0.1"))));
+    const Currency sum = Currency::fromTicks(c.scalar(QStringLiteral("SELECT SUM(credit) FROM banking")).toLongLong());
+    QCOMPARE(sum, Currency::fromWhole(1));
+}
+
+void TestDatabaseLayer::missingColumnIsAnError()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    db::Query q = c.select(QStringLiteral("SELECT * FROM config"));
+    QVERIFY(q.next());
+    QVERIFY(!q.hasColumn(QStringLiteral("no_such_column")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, q.value(QStringLiteral("no_such_column")));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseLayer)
+// A failure names the file or server, says what is wrong in plain words, and keeps the engine's
+// own text after it.
+void TestDatabaseLayer::failuresSayWhatIsWrong()
+{
+    testsupport::TestDatabase database;
+    QList<QPair<db::ConnectionSettings, QString>> cases;  // where, what the message must say
+    db::ConnectionSettings where = database.settings();
+    if (database.engine() == db::Engine::SQLite) {
+        where.database = database.folder() + QStringLiteral("/none.mdb");
+        cases.append({where, QStringLiteral("could not be found or opened")});
+
+        where.database = database.folder() + QStringLiteral("/notes.mdb");
+        QFile notes(where.database);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(QByteArray("These are the floor manager's notes, not a database.\n").repeated(100));
+        notes.close();
+        cases.append({where, QStringLiteral("is not a database")});
+
+        where.database = database.folder() + QStringLiteral("/damaged.mdb");
+        {
+            db::Connection made = db::Connection::createSqliteFile(where.database);
+            made.execUnprepared(QStringLiteral("CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT)"));
+            for (int i = 0; i < 200; ++i)
+                testsupport::Fixture(made).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("name"), QString(200, u'x')));
+        }
+        QFile damaged(where.database);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.seek(4096));  // past the catalogue's page: the table's pages are overwritten
+        damaged.write(QByteArray(int(damaged.size() - 4096), '\xff'));
+        damaged.close();
+        cases.append({where, QStringLiteral("is damaged")});
+    } else {
+        where.host = QStringLiteral("127.0.0.1");
+        where.port = 1;
+        cases.append({where, QStringLiteral("could not be reached")});
+        where = database.settings();
+        where.database = QStringLiteral("kivor_never_made");
+        cases.append({where, QStringLiteral("does not exist on the server")});
+    }
+    for (const auto &[settings, said] : cases) {
+        try {
+            db::Connection c(settings);
+            c.scalar(QStringLiteral("SELECT count(*) FROM players"));
+            QFAIL(qPrintable(settings.database + QStringLiteral(" opened")));
+        } catch (const db::DbError &error) {
+            QVERIFY2(error.description().contains(said), qPrintable(error.description()));
+            QVERIFY(error.description().endsWith(error.driverText()));
+            QCOMPARE(QString::fromStdString(error.what()), error.driverText());
+        }
+    }
+}
+
+// Reads share one kept connection per thread; a read nested in another's unread rows gets one of
+// its own; the kept connection follows the settings, and a broken one fails once and is renewed.
+void TestDatabaseLayer::readConnectionIsKeptAndRenewed()
+{
+    TestDatabase database;
+    const QString count = QStringLiteral("SELECT count(*) FROM players");
+    for (const char *name : {"Ann", "Bob"})
+        testsupport::Fixture(database.connect()).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name)));
+    db::Connection &kept = db::ReadConnection();
+    QCOMPARE(&db::ReadConnection(), &kept);
+    {
+        db::Query outer = kept.select(QStringLiteral("SELECT first_name FROM players ORDER BY id"));
+        QVERIFY(outer.next());
+        db::Connection &nested = db::ReadConnection();
+        QVERIFY(&nested != &kept);
+        QCOMPARE(nested.scalar(count).toInt(), 2);
+        QVERIFY(outer.next());
+        QCOMPARE(outer.text(QStringLiteral("first_name")), QStringLiteral("Bob"));
+        QVERIFY(!outer.next());
+        QCOMPARE(&db::ReadConnection(), &kept);  // read to its end, the first is free again
+    }
+
+    TestDatabase other;  // the settings now name another database
+    QCOMPARE(db::ReadConnection().scalar(count).toInt(), 0);
+    db::ConnectionString = database.settings();
+    QCOMPARE(db::ReadConnection().scalar(count).toInt(), 2);
+
+    if (database.engine() == db::Engine::PostgreSQL) {
+        db::Connection &broken = db::ReadConnection();
+        const QVariant pid = broken.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        database.connect().scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        QVERIFY_THROWS_EXCEPTION(db::DbError, broken.scalar(count));
+        QCOMPARE(db::ReadConnection().scalar(count).toInt(), 2);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, broken.scalar(count));  // still there, still failing
+    }
+}
+
+// Statements kept by the connection answer right for new values, one still being read is not run
+// again under its reader, and on PostgreSQL a table changed by another connection is planned afresh.
+void TestDatabaseLayer::keptStatementsStayRight()
+{
+    TestDatabase database;
+    db::Connection c = database.connect();
+    QMap<QString, qint64> ids;
+    for (const char *name : {"Ann", "Bob", "Cid"})
+        ids.insert(QString::fromLatin1(name),
+                   testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QString::fromLatin1(name))));
+    const QString byName = QStringLiteral("SELECT id FROM players WHERE first_name = ?");
+    for (int round = 0; round < 2; ++round) {
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+            QCOMPARE(c.scalar(byName, {it.key()}).toLongLong(), it.value());
+    }
+    QVERIFY(!c.scalar(byName, {QStringLiteral("Nobody")}).isValid());
+    const QString rename = QStringLiteral("UPDATE players SET last_name = ? WHERE first_name = ?");
+    QCOMPARE(testsupport::Fixture(c).exec(rename, {QStringLiteral("Leeds"), QStringLiteral("Ann")}), 1);
+    QCOMPARE(testsupport::Fixture(c).exec(rename, {QStringLiteral("York"), QStringLiteral("Nobody")}), 0);
+
+    const QString all = QStringLiteral("SELECT first_name FROM players ORDER BY id");
+    db::Query outer = c.select(all);
+    QStringList first;
+    while (outer.next())
+        first << outer.text(QStringLiteral("first_name"));
+    db::Query again = c.select(all);  // the first is still held: this one runs apart from it
+    QStringList second;
+    while (again.next())
+        second << again.text(QStringLiteral("first_name"));
+    QCOMPARE(second, first);
+    QCOMPARE(first, QStringList({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cid")}));
+
+    if (database.engine() == db::Engine::PostgreSQL) {
+        c.execUnprepared(QStringLiteral("CREATE TABLE kept (id INTEGER, a TEXT)"));
+        testsupport::Fixture(c).exec(QStringLiteral("INSERT INTO kept (id, a) VALUES (?, ?)"), {1, QStringLiteral("x")});
+        const QString row = QStringLiteral("SELECT * FROM kept WHERE id = ?");
+        {
+            db::Query before = c.select(row, {1});
+            QVERIFY(before.next());
+            QCOMPARE(before.columns(), QStringList({QStringLiteral("id"), QStringLiteral("a")}));
+        }
+        database.connect().execUnprepared(QStringLiteral("ALTER TABLE kept ADD COLUMN b TEXT"));
+        db::Query changed = c.select(row, {1});
+        QVERIFY(changed.next());
+        QCOMPARE(changed.columns(), QStringList({QStringLiteral("id"), QStringLiteral("a"), QStringLiteral("b")}));
+    }
+}
+
+#include "tst_database.moc"

@@ -1,0 +1,276 @@
+#include "formkit/dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void messageBoxCaptionAndText();
+    void unscriptedQuestionsAnswerTheSafeButton_data();
+    void unscriptedQuestionsAnswerTheSafeButton();
+    void inputTextDefaults();
+    void inputTextAnswers_data();
+    void inputTextAnswers();
+    void inputTextStartsAfresh();
+    void listPicker_data();
+    void listPicker();
+    void unscriptedModalIsClosed();
+    void scriptedFileChoices_data();
+    void scriptedFileChoices();
+    void browseForFolder_data();
+    void browseForFolder();
+};
+
+void TestDialogs::messageBoxCaptionAndText()
+{
+    DialogScript script;
+    script.answer(MsgResult::No);
+    const QString names = QStringLiteral("Zoë Ørsted, 张伟, Ελένη, Łukasz");
+    QCOMPARE(UnicodeMsgBox(names, MsgButtons::YesNo, MsgIcon::Question), MsgResult::No);
+    UnicodeMsgBox(QStringLiteral("Saved"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Staff"));
+    QCOMPARE(script.messages().size(), 2);
+    QCOMPARE(script.messages()[0].text, names);
+    QCOMPARE(script.messages()[0].caption, ProgramTitle());
+    QCOMPARE(script.messages()[1].caption, QStringLiteral("Staff"));
+}
+
+void TestDialogs::unscriptedQuestionsAnswerTheSafeButton_data()
+{
+    QTest::addColumn<bool>("scripted");  // false: no script at all, on a platform nobody sees
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<MsgResult>("answer");
+    for (const bool scripted : {true, false}) {
+        const char *how = scripted ? "script without answers: " : "no script: ";
+        QTest::addRow("%sOK", how) << scripted << MsgButtons::Ok << MsgResult::Ok;
+        QTest::addRow("%sOK, Cancel", how) << scripted << MsgButtons::OkCancel << MsgResult::Cancel;
+        QTest::addRow("%sYes, No", how) << scripted << MsgButtons::YesNo << MsgResult::No;
+        QTest::addRow("%sYes, No, Cancel", how) << scripted << MsgButtons::YesNoCancel << MsgResult::Cancel;
+        QTest::addRow("%sRetry, Cancel", how) << scripted << MsgButtons::RetryCancel << MsgResult::Cancel;
+    }
+}
+
+void TestDialogs::unscriptedQuestionsAnswerTheSafeButton()
+{
+    QFETCH(bool, scripted);
+    QFETCH(MsgButtons, buttons);
+    QFETCH(MsgResult, answer);
+    std::optional<DialogScript> script;
+    if (scripted)
+        script.emplace();
+    QCOMPARE(UnicodeMsgBox(QStringLiteral("Retry ?"), buttons, MsgIcon::Question), answer);
+    if (scripted)
+        QCOMPARE(script->texts(), QStringList{QStringLiteral("Retry ?")});
+}
+
+void TestDialogs::inputTextDefaults()
+{
+    DialogScript script;
+    QString prompt;
+    QString caption;
+    script.onModal(QStringLiteral("fInputBox"), [&](QDialog &box) {
+        prompt = box.findChild<QLabel *>(QStringLiteral("Label"))->text();
+        caption = box.windowTitle();
+    });
+    QCOMPARE(InputText(), QString());
+    QCOMPARE(prompt, QStringLiteral("Please input some text"));
+    QCOMPARE(caption, ProgramTitle());
+    QCOMPARE(script.modals(), QStringList{QStringLiteral("fInputBox")});
+}
+
+void TestDialogs::inputTextAnswers_data()
+{
+    QTest::addColumn<QString>("typed");  // null: nothing typed
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("OK without typing") << QString() << "ok" << "Table 7";
+    QTest::newRow("Enter without typing") << QString() << "enter" << "Table 7";
+    QTest::newRow("typed then OK") << "Table 9" << "ok" << "Table 9";
+    QTest::newRow("typed then Enter") << "Table 9" << "enter" << "Table 9";
+    QTest::newRow("Cancel") << "Table 9" << "cancel" << "";
+    QTest::newRow("Escape") << "Table 9" << "escape" << "";
+    QTest::newRow("close button") << QString() << "close" << "";
+}
+
+void TestDialogs::inputTextAnswers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    DialogScript script;
+    script.onModal(QStringLiteral("fInputBox"), [&](QDialog &box) {
+        auto *text = box.findChild<QLineEdit *>(QStringLiteral("Text"));
+        QCOMPARE(text->text(), QStringLiteral("Table 7"));
+        if (!typed.isNull()) {
+            text->selectAll();
+            QTest::keyClicks(text, typed);
+        }
+        if (action == QLatin1String("ok"))
+            QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        else if (action == QLatin1String("enter"))
+            QTest::keyClick(text, Qt::Key_Return);
+        else if (action == QLatin1String("cancel"))
+            QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+        else if (action == QLatin1String("escape"))
+            QTest::keyClick(text, Qt::Key_Escape);
+    });
+    QCOMPARE(InputText(QStringLiteral("Table name:"), QStringLiteral("Add Table"), QStringLiteral("Table 7")), answer);
+}
+
+void TestDialogs::inputTextStartsAfresh()
+{
+    DialogScript script;
+    script.onModal(QStringLiteral("fInputBox"), [](QDialog &box) {
+        QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    QCOMPARE(InputText(QStringLiteral("Name"), QString(), QStringLiteral("first")), QStringLiteral("first"));
+    QCOMPARE(InputText(QStringLiteral("Name")), QString());  // closed: no answer left from before
+}
+
+void TestDialogs::listPicker_data()
+{
+    QTest::addColumn<QString>("choose");  // the entry to select; empty: none
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("OK with an entry") << "Series B" << "ok" << "Series B";
+    QTest::newRow("double-click") << "Series A" << "double-click" << "Series A";
+    QTest::newRow("OK without an entry") << "" << "ok" << "";
+    QTest::newRow("Cancel") << "Series B" << "cancel" << "";
+    QTest::newRow("Escape does nothing") << "Series B" << "escape" << "";
+}
+
+void TestDialogs::listPicker()
+{
+    QFETCH(QString, choose);
+    QFETCH(QString, action);
+    QFETCH(QString, item);
+    DialogScript script;
+    QStringList offered;
+    QStringList shownTexts;
+    script.onModal(QStringLiteral("fList"), [&](QDialog &picker) {
+        shownTexts << picker.windowTitle() << picker.findChild<QLabel *>(QStringLiteral("Label"))->text();
+        auto *list = picker.findChild<QListWidget *>(QStringLiteral("lstList"));
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        QListWidgetItem *entry = nullptr;
+        if (!choose.isEmpty()) {
+            entry = list->findItems(choose, Qt::MatchExactly).value(0);
+            list->setCurrentItem(entry);
+        }
+        if (action == QLatin1String("ok"))
+            QTest::mouseClick(picker.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        else if (action == QLatin1String("cancel"))
+            QTest::mouseClick(picker.findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+        else if (action == QLatin1String("double-click"))
+            Q_EMIT list->itemDoubleClicked(entry);
+        else if (action == QLatin1String("escape")) {
+            bool closed = false;
+            const auto watch = connect(&picker, &QDialog::finished, this, [&closed] { closed = true; });
+            QTest::keyClick(list, Qt::Key_Escape);
+            disconnect(watch);
+            QVERIFY(!closed);  // the picker has no cancel button
+        }
+    });
+    const QStringList entries{QStringLiteral("Series A"), QStringLiteral("Series B")};
+    QCOMPARE(ChooseFromList(QStringLiteral("Choose a points structure"), entries, QStringLiteral("Points")), item);
+    QCOMPARE(offered, entries);
+    QCOMPARE(shownTexts, (QStringList{QStringLiteral("Points"), QStringLiteral("Choose a points structure")}));
+}
+
+void TestDialogs::unscriptedModalIsClosed()
+{
+    DialogScript script;
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("fAbout"));
+    bool finished = false;
+    connect(&dialog, &QDialog::finished, this, [&finished] { finished = true; });
+    QCOMPARE(ExecModal(dialog), int(QDialog::Rejected));
+    QVERIFY(finished);
+    QCOMPARE(script.modals(), QStringList{QStringLiteral("fAbout")});
+}
+
+void TestDialogs::scriptedFileChoices_data()
+{
+    QTest::addColumn<FileChoice>("kind");
+    QTest::addColumn<QString>("answer");  // empty: nothing scripted, which is Cancel
+    QTest::newRow("open") << FileChoice::Open << "/srv/import/players.csv";
+    QTest::newRow("open, cancelled") << FileChoice::Open << "";
+    QTest::newRow("save") << FileChoice::Save << "/home/desk/report.xlsx";
+    QTest::newRow("folder") << FileChoice::Folder << "/srv/sync";
+    QTest::newRow("folder, cancelled") << FileChoice::Folder << "";
+}
+
+void TestDialogs::scriptedFileChoices()
+{
+    QFETCH(FileChoice, kind);
+    QFETCH(QString, answer);
+    DialogScript script;
+    if (!answer.isEmpty())
+        script.choose(answer);
+    const QString title = QStringLiteral("Choose");
+    const QString start = QStringLiteral("/home/desk");
+    const QString filter = kind == FileChoice::Folder ? QString() : QStringLiteral("Files (*.csv *.xlsx)");
+    QString chosen;
+    switch (kind) {
+    case FileChoice::Open: chosen = ChooseFileToOpen(nullptr, title, start, filter); break;
+    case FileChoice::Save: chosen = ChooseFileToSave(nullptr, title, start, filter); break;
+    case FileChoice::Folder: chosen = BrowseForFolder(nullptr, title, start); break;
+    }
+    QCOMPARE(chosen, answer);
+    QCOMPARE(script.fileChoices().size(), 1);
+    const ShownFileChoice &shown = script.fileChoices().first();
+    QCOMPARE(shown.kind, kind);
+    QCOMPARE(shown.title, title);
+    QCOMPARE(shown.start, start);
+    QCOMPARE(shown.filter, filter);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestDialogs::browseForFolder_data()
+{
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("choose a folder") << true;
+}
+
+void TestDialogs::browseForFolder()
+{
+    QFETCH(bool, choose);
+    QTemporaryDir dir;
+    const QString initial = dir.filePath(QStringLiteral("sync folder"));
+    const QString chosen = initial + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(chosen));
+    QString shownFolder;
+    QString shownTitle;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownFolder = dialog->directory().absolutePath();
+        shownTitle = dialog->windowTitle();
+        if (choose) {
+            dialog->setDirectory(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
+        }
+    });
+    const QString answer = BrowseForFolder(nullptr, QStringLiteral("Select the export folder"), initial);
+    QCOMPARE(shownFolder, initial);
+    QCOMPARE(shownTitle, QStringLiteral("Select the export folder"));
+    QCOMPARE(answer, choose ? chosen : QString());
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
