@@ -95,7 +95,6 @@ void ResetState()
 
     HandOverSelection.clear();
     SelectedPlayerId = 0;
-    SelectedPlayerNumber.clear();
     EditMode.clear();
     EditRecordId = 0;
     CurrentTournamentId = 0;
