@@ -9,6 +9,7 @@
 #include "receipts/buyin.h"
 #include "seating/tablerow.h"
 #include "seating/tournamenttables.h"
+#include "tournaments/qualifiers.h"
 #include "tournaments/tournamentrecord.h"
 #include "values/mMain.h"
 #include "values/textfile.h"
@@ -213,27 +214,13 @@ std::optional<TableRow> namedTable(db::Connection &c, qint64 tournamentId, const
     return ReadTable(c, id.toLongLong());
 }
 
-// The first qualifier of each player of the tournament, by player.
-QHash<qint64, qint64> qualifiersByPlayer(db::Connection &c, qint64 tournamentId)
-{
-    QHash<qint64, qint64> qualifiers;
-    db::Query q = c.select(QStringLiteral("SELECT id, player_id FROM qualifiers WHERE tourny_id = ? ORDER BY id"),
-                           {tournamentId});
-    while (q.next()) {
-        const qint64 player = q.integer(QStringLiteral("player_id"));
-        if (!qualifiers.contains(player))
-            qualifiers.insert(player, q.integer(QStringLiteral("id")));
-    }
-    return qualifiers;
-}
-
 // The lines of one batch of registrations. The tournament and its qualifiers are read once; each
 // table the lines name is read once and then follows the batch's own sales.
 class Registration {
 public:
     Registration(WriteSession &session, const TournamentImportSettings &s, qint64 tournamentId)
         : m_session(session), m_c(session.connection()), m_s(s), m_t(tournamentInSession(m_c, tournamentId)),
-          m_qualifiers(qualifiersByPlayer(m_c, m_t.id))
+          m_qualifiers(FirstQualifierOfEachPlayer(m_c, m_t.id))
     {
     }
 
@@ -321,11 +308,7 @@ LineStep qualifierLine(WriteSession &session, qint64 tournamentId, const QString
 {
     db::Connection &c = session.connection();
     const SplitName name = SplitPlayerName(fields[0]);
-    if (c.scalar(QStringLiteral("SELECT 1 FROM qualifiers WHERE tourny_id = ? AND ") +
-                     c.dialect().equalsIgnoringCase(QStringLiteral("first_name")) + QStringLiteral(" AND ") +
-                     c.dialect().equalsIgnoringCase(QStringLiteral("last_name")),
-                 {tournamentId, name.first, name.last})
-            .isValid())
+    if (HasQualifierNamed(c, tournamentId, name.first, name.last))
         return reject(QStringLiteral("Already imported"));
     QList<FoundPlayer> players = exactMatches(c, name);
     if (players.isEmpty())
@@ -333,12 +316,7 @@ LineStep qualifierLine(WriteSession &session, qint64 tournamentId, const QString
     const qint64 playerId = players.isEmpty()
                                 ? AddImportedPlayer(session, name.first, name.last, QString::number(NextPlayerNumber(session)))
                                 : players.first().id;
-    c.insert(QStringLiteral("qualifiers"), db::Row()
-                                               .set(QStringLiteral("tourny_id"), tournamentId)
-                                               .set(QStringLiteral("first_name"), name.first)
-                                               .set(QStringLiteral("last_name"), name.last)
-                                               .set(QStringLiteral("player_id"), playerId)
-                                               .set(QStringLiteral("used"), false));
+    InsertQualifier(session, tournamentId, name.first, name.last, playerId);
     return playerId;
 }
 

@@ -102,8 +102,7 @@ void fSelectPlayer::buildControls()
     connect(cmdAction[0], &QPushButton::clicked, this, &fSelectPlayer::ChoosePlayer);
     connect(cmdAction[1], &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdAction[2], &QPushButton::clicked, this, [this] {
-        SelectedPlayerId = 0;
-        SelectedPlayerNumber = QStringLiteral("ADD_NEW");
+        m_choice = PlayerChoice{.addNew = true};
         accept();
     });
 }
@@ -160,15 +159,12 @@ void fSelectPlayer::ChoosePlayer()
 {
     const QModelIndex current = ssdbgrid1->currentIndex();
     if (!current.isValid() || ListRecordset->isNull(current.row(), PlayerNumberColumn)) {
-        // No half answer: both cleared, and the dialog stays.
-        SelectedPlayerId = 0;
-        SelectedPlayerNumber.clear();
+        // No half answer: none, and the dialog stays.
+        m_choice.reset();
         return;
     }
-    SelectedPlayerId = static_cast<qint32>(ListRecordset->id(current.row()));
-    SelectedPlayerNumber = ListRecordset->text(current.row(), PlayerNumberColumn);
-    m_playerId = SelectedPlayerId;
-    m_playerNumber = SelectedPlayerNumber;
+    m_choice = PlayerChoice{.playerId = static_cast<qint32>(ListRecordset->id(current.row())),
+                            .playerNumber = ListRecordset->text(current.row(), PlayerNumberColumn)};
     accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The player picker "Select Player". An opener shows it modally and reads the answer from
-// SelectedPlayerId and SelectedPlayerNumber: OK (or a double-click) gives the row's id and
-// number, "&Add New Player" (or Escape) gives 0 and "ADD_NEW", Cancel leaves both as they were.
+// The player picker "Select Player". An opener shows it modally and reads its answer after it
+// closes: OK (or a double-click) chooses the row's player, "&Add New Player" (or Escape) asks for a
+// new player, Cancel answers nothing.
 
 #include "database/database.h"
 #include "formkit/formkit.h"
@@ -15,15 +15,21 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
+// The picker's answer: a chosen player, or the wish to add a new one.
+struct PlayerChoice {
+    bool addNew = false;
+    qint32 playerId = 0;   // of the chosen player
+    QString playerNumber;  // as stored
+};
+
 class fSelectPlayer : public FormDialog {
     Q_OBJECT
 public:
     explicit fSelectPlayer(QWidget *parent = nullptr);
     ~fSelectPlayer() override;
 
-    // The last choice of this dialog: 0 and empty until OK chose a row.
-    qint32 PlayerID() const { return m_playerId; }
-    QString PlayerNumber() const { return m_playerNumber; }
+    // The answer; none after Cancel, before an answer, or after a row that could not be read.
+    std::optional<PlayerChoice> choice() const { return m_choice; }
 
     // Every player, ordered by last name, on a newly opened connection.
     void RefreshSelectList();
@@ -34,7 +40,8 @@ public:
     void SearchNamesContaining();
     // Sorts by the column (the direction alternates) and searches in it from then on.
     void SortSelectList(int column);
-    // Answers the current row and closes; a row that cannot be read clears the answer and stays.
+    // Answers the current row's player and closes; a row that cannot be read clears the answer
+    // and stays.
     void ChoosePlayer();
 
 protected:
@@ -50,8 +57,7 @@ private:
     std::optional<db::Connection> ListConnection;
     ListSnapshot *ListRecordset;
     int SearchColumn = 0;
-    qint32 m_playerId = 0;
-    QString m_playerNumber;
+    std::optional<PlayerChoice> m_choice;
 
     QLineEdit *txtSearch2;
     QLineEdit *txtSearch;

@@ -4,6 +4,7 @@
 #include "journal/journal.h"
 #include "receipts/banking.h"
 #include "seating/tablerow.h"
+#include "tournaments/qualifiers.h"
 #include "tournaments/tournamentrecord.h"
 #include "values/mMain.h"
 
@@ -127,7 +128,8 @@ private:
     using Check = std::optional<Refusal<BuyInRefusal>>;
 
     // The event's row with the player's points balance and whether the qualifier is used, in one
-    // read; a player or qualifier no longer there reads Null.
+    // read (so the qualifier's mark is read here, not through its unit); a player or qualifier no
+    // longer there reads Null.
     void readRows()
     {
         const QString event = m_sale.isSingleTableSale() ? QStringLiteral("tables") : QStringLiteral("tournament");
@@ -323,7 +325,7 @@ public:
                      {QVariant::fromValue(m_sale.saleAmount()), m_t->id});
         InsertJournalEntry(m_session, entry(sold));
         if (m_sale.qualifierId > 0)
-            m_c.exec(QStringLiteral("UPDATE qualifiers SET used = ? WHERE id = ?"), {true, m_sale.qualifierId});
+            MarkQualifierUsed(m_session, m_sale.qualifierId, true);
         if (m_booking.postToDrawer)
             AddToBanking(m_session, m_sale.saleAmount());
         return sold;

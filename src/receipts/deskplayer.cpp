@@ -97,7 +97,6 @@ DeskPlayerPanels::DeskPlayerPanels(QWidget *parent, const Layout &layout)
 void DeskPlayerPanels::clear()
 {
     SelectedPlayerId = 0;
-    SelectedPlayerNumber.clear();
     tNumber->setEnabled(true);
     tNumber->clear();
     lName->clear();
@@ -123,21 +122,21 @@ std::optional<FoundPlayer> DeskPlayerPanels::lookUp()
 // as they were.
 void DeskPlayerPanels::search()
 {
-    const qint32 shownId = SelectedPlayerId;
-    const QString shownNumber = SelectedPlayerNumber;
     fSelectPlayer picker(m_desk);
-    const int answer = ExecModal(picker);
-    if (m_addsPlayers && SelectedPlayerNumber == QLatin1String("ADD_NEW")) {
-        Q_EMIT newPlayerAsked();
+    ExecModal(picker);
+    const std::optional<PlayerChoice> choice = picker.choice();
+    if (!choice)
+        return;
+    if (choice->addNew) {
+        if (m_addsPlayers) {
+            SelectedPlayerId = 0;  // the new player's dialog adds rather than edits
+            Q_EMIT newPlayerAsked();
+        }
         return;
     }
-    if (answer == QDialog::Accepted && SelectedPlayerId > 0) {
-        tNumber->setText(SelectedPlayerNumber);
-        Q_EMIT lookUpAsked();
-        return;
-    }
-    SelectedPlayerId = shownId;
-    SelectedPlayerNumber = shownNumber;
+    SelectedPlayerId = choice->playerId;
+    tNumber->setText(choice->playerNumber);
+    Q_EMIT lookUpAsked();
 }
 
 bool DeskPlayerPanels::eventFilter(QObject *watched, QEvent *event)

@@ -13,6 +13,7 @@
 #include "receipts/receiptslip.h"
 #include "seating/tablerow.h"
 #include "tournaments/opentournaments.h"
+#include "tournaments/qualifiers.h"
 #include "tournaments/tournamentrecord.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"
@@ -420,10 +421,7 @@ void fReceipt::ShowQualifierFrame()
     bool any = false;
     try {
         db::Connection &connection = db::ReadConnection();
-        any = connection
-                  .scalar(QStringLiteral("SELECT 1 FROM qualifiers WHERE tourny_id = ? LIMIT 1"),
-                          {cMultitable->currentData().toLongLong()})
-                  .isValid();
+        any = HasQualifiers(connection, cMultitable->currentData().toLongLong());
     } catch (const db::DbError &) {
         // No panel: the sale goes on without a qualifier.
     }
@@ -437,31 +435,18 @@ void fReceipt::FillQualifierList(const QString &filter)
         return;
     QualifierId = 0;
     try {
-        db::Connection &connection = db::ReadConnection();
-        // The typed text is bound, never part of the statement.
-        db::Condition names{QStringLiteral("1 = 1"), {}};
-        if (!filter.isEmpty()) {
-            const db::Dialect &dialect = connection.dialect();
-            names = dialect.likeIgnoringCase(
-                dialect.concat({QStringLiteral("COALESCE(first_name, '')"), QStringLiteral("COALESCE(last_name, '')")}),
-                u'%' + txtQualifier->text() + u'%');
-        }
-        db::Query q = connection.select(QStringLiteral("SELECT id, first_name, last_name, player_id FROM qualifiers "
-                                                       "WHERE tourny_id = ? AND used = ? AND %1 ORDER BY last_name ASC, id")
-                                            .arg(names.sql),
-                                        QVariantList{cMultitable->currentData().toLongLong(), false} + names.params);
-        bool cleared = false;
-        while (q.next()) {
-            if (!cleared) {
-                lstQualifier->clear();
-                cleared = true;
-            }
-            auto *item = new QListWidgetItem(q.text(QStringLiteral("first_name")) + u' ' + q.text(QStringLiteral("last_name")));
-            item->setData(Qt::UserRole, q.integer(QStringLiteral("id")));
+        const QList<QualifierRow> qualifiers =
+            UnusedQualifiers(db::ReadConnection(), cMultitable->currentData().toLongLong(), filter);
+        // No match leaves the list as it was.
+        if (!qualifiers.isEmpty())
+            lstQualifier->clear();
+        for (const QualifierRow &qualifier : qualifiers) {
+            auto *item = new QListWidgetItem(qualifier.firstName + u' ' + qualifier.lastName);
+            item->setData(Qt::UserRole, qualifier.id);
             lstQualifier->addItem(item);
             // A qualifier without a player is never taken as the player's own.
-            if (SelectedPlayerId != 0 && q.integer(QStringLiteral("player_id")) == SelectedPlayerId)
-                QualifierId = q.integer(QStringLiteral("id"));
+            if (SelectedPlayerId != 0 && qualifier.playerId == SelectedPlayerId)
+                QualifierId = qualifier.id;
         }
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
@@ -481,8 +466,7 @@ void fReceipt::qualifierPicked()
     QString number;
     try {
         db::Connection &connection = db::ReadConnection();
-        SelectedPlayerId = static_cast<qint32>(
-            connection.scalar(QStringLiteral("SELECT player_id FROM qualifiers WHERE id = ?"), {QualifierId}).toLongLong());
+        SelectedPlayerId = static_cast<qint32>(QualifierPlayer(connection, QualifierId));
         number = connection.scalar(QStringLiteral("SELECT player_number FROM players WHERE id = ?"), {SelectedPlayerId})
                      .toString();
     } catch (const db::DbError &error) {

@@ -4,6 +4,7 @@
 #include "journal/journal.h"
 #include "receipts/banking.h"
 #include "seating/tablerow.h"
+#include "tournaments/qualifiers.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ private:
                        {m_row.rowId, m_row.type}) != 1)
             return refusal(CancelRefusal::Gone, QStringLiteral("Receipt not found!"));
         if (m_qualifierId > 0)
-            m_c.exec(QStringLiteral("UPDATE qualifiers SET used = ? WHERE id = ?"), {false, m_qualifierId});
+            MarkQualifierUsed(m_session, m_qualifierId, false);
         return std::nullopt;
     }
 

@@ -2,6 +2,7 @@
 
 #include "journal/journal.h"
 #include "seating/tablerow.h"
+#include "tournaments/qualifiers.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ void tallyReceipts(db::Connection &connection, qint64 tournamentId, TournamentSt
     while (q.next())
         TallyPaymentType(stats.receipts, q.text(QStringLiteral("payment_type")),
                          static_cast<int>(q.integer(QStringLiteral("receipts"))));
-}
-
-void countQualifiers(db::Connection &connection, qint64 tournamentId, TournamentStats &stats)
-{
-    db::Query q = connection.select(QStringLiteral("SELECT count(*) AS total, "
-                                                   "CAST(COALESCE(sum(CASE WHEN used THEN 0 ELSE 1 END), 0) AS BIGINT) "
-                                                   "AS no_show FROM qualifiers WHERE tourny_id = ?"),
-                                    {tournamentId});
-    if (q.next()) {
-        stats.qualifiers = static_cast<int>(q.integer(QStringLiteral("total")));
-        stats.noShows = static_cast<int>(q.integer(QStringLiteral("no_show")));
-    }
 }
 
 }  // namespace
@@ -75,6 +64,8 @@ TournamentStats ReadTournamentStats(db::Connection &connection, qint64 tournamen
         stats.closed = t.boolean(QStringLiteral("closed"));
     }
     tallyReceipts(connection, tournamentId, stats);
-    countQualifiers(connection, tournamentId, stats);
+    const QualifierCounts qualifiers = CountQualifiers(connection, tournamentId);
+    stats.qualifiers = qualifiers.total;
+    stats.noShows = qualifiers.unused;
     return stats;
 }

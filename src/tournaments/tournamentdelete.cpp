@@ -1,10 +1,11 @@
 #include "tournaments/tournamentdelete.h"
 
+#include "tournaments/qualifiers.h"
+
 namespace {
 
-// Everything recorded for a tournament, by table.
+// Everything else recorded for a tournament, by table.
 constexpr const char *DependentRows[] = {
-    "DELETE FROM qualifiers WHERE tourny_id = ?",
     "DELETE FROM transactions WHERE tournament_id = ?",
     "DELETE FROM tables WHERE tournament_id = ?",
     "DELETE FROM prizes WHERE tournament_id = ?",
@@ -24,6 +25,7 @@ TournamentDeleteResult DeleteTournamentRecord(const Actor &actor, qint64 tournam
             db::Connection &c = session.connection();
             if (c.exec(QStringLiteral("DELETE FROM tournament WHERE id = ?"), {tournamentId}) != 1)
                 return Refusal<TournamentRefusal>{TournamentRefusal::Gone, {}};
+            DeleteTournamentQualifiers(session, tournamentId);
             for (const char *statement : DependentRows)
                 c.exec(QString::fromLatin1(statement), {tournamentId});
             return Nothing();

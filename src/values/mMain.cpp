@@ -121,7 +121,6 @@ void ResetState()
 
     HandOverSelection.clear();
     SelectedPlayerId = 0;
-    SelectedPlayerNumber.clear();
     EditMode.clear();
     EditRecordId = 0;
     CurrentTournamentId = 0;

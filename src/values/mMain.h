@@ -76,7 +76,6 @@ Actor LoggedInActor();
 // --- Hand-over between screens ---
 inline HandOver HandOverSelection;
 inline qint32 SelectedPlayerId = 0;
-inline QString SelectedPlayerNumber;
 inline QString EditMode;
 inline qint32 EditRecordId = 0;
 inline qint32 CurrentTournamentId = 0;

@@ -29,7 +29,6 @@ inline void UsePlayerSettings()
     AllPlayerFields = false;
     EditMode.clear();
     SelectedPlayerId = 0;
-    SelectedPlayerNumber.clear();
     PickerColumnSearchLast = false;
 }
 

@@ -1,5 +1,5 @@
-// The player picker as the desks use it: what each way of closing it answers in SelectedPlayerId
-// and SelectedPlayerNumber, its two search boxes, sorting and where the focus starts.
+// The player picker as the desks use it: what each way of closing it answers, its two search
+// boxes, sorting and where the focus starts.
 #include "playerfixtures.h"
 
 #include "support/testdb.h"
@@ -123,27 +123,25 @@ void TestPlayerPicker::answers_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<int>("id");  // -1: the first row, -2: the second row
+    QTest::addColumn<QString>("answer");  // the chosen player's last name, "add new", or empty: none
     QTest::addColumn<QString>("number");
-    QTest::newRow("OK without moving: the first row") << "ok" << true << -1 << "12";
-    QTest::newRow("OK on another row") << "second row, ok" << true << -2 << "007";
-    QTest::newRow("double-click a row") << "double-click" << true << -2 << "007";
-    QTest::newRow("Add New Player") << "add" << true << 0 << "ADD_NEW";
-    QTest::newRow("Escape") << "escape" << true << 0 << "ADD_NEW";
-    QTest::newRow("Cancel") << "cancel" << false << 5 << "55";
-    QTest::newRow("close button") << "close" << false << 5 << "55";
-    QTest::newRow("Enter presses nothing") << "enter" << false << 5 << "55";
+    QTest::newRow("OK without moving: the first row") << "ok" << true << "Adams" << "12";
+    QTest::newRow("OK on another row") << "second row, ok" << true << "Baker" << "007";
+    QTest::newRow("double-click a row") << "double-click" << true << "Baker" << "007";
+    QTest::newRow("Add New Player") << "add" << true << "add new" << "";
+    QTest::newRow("Escape") << "escape" << true << "add new" << "";
+    QTest::newRow("Cancel") << "cancel" << false << "" << "";
+    QTest::newRow("close button") << "close" << false << "" << "";
+    QTest::newRow("Enter presses nothing") << "enter" << false << "" << "";
 }
 
 void TestPlayerPicker::answers()
 {
     QFETCH(QString, action);
     QFETCH(bool, accepted);
-    QFETCH(int, id);
+    QFETCH(QString, answer);
     QFETCH(QString, number);
-    const qint64 expectedId = id == -1 ? m_adams : id == -2 ? m_baker : id;
     mMain::SelectedPlayerId = 5;  // what the opening desk shows
-    mMain::SelectedPlayerNumber = QStringLiteral("55");
     DialogScript script;
     bool openAfterEnter = false;
     script.onModal(QStringLiteral("fSelectPlayer"), [&](QDialog &picker) {
@@ -173,13 +171,17 @@ void TestPlayerPicker::answers()
     });
     fSelectPlayer picker;
     QCOMPARE(ExecModal(picker) == QDialog::Accepted, accepted);
-    QCOMPARE(mMain::SelectedPlayerId, static_cast<qint32>(expectedId));
-    QCOMPARE(mMain::SelectedPlayerNumber, number);
     if (action == QLatin1String("enter"))
         QVERIFY(openAfterEnter);
-    const bool chose = accepted && id < 0;
-    QCOMPARE(picker.PlayerID(), chose ? static_cast<qint32>(expectedId) : 0);
-    QCOMPARE(picker.PlayerNumber(), chose ? number : QString());
+    const std::optional<PlayerChoice> choice = picker.choice();
+    QCOMPARE(choice.has_value(), !answer.isEmpty());
+    if (choice) {
+        const qint64 chosenId = answer == QLatin1String("Adams") ? m_adams : answer == QLatin1String("Baker") ? m_baker : 0;
+        QCOMPARE(choice->addNew, answer == QLatin1String("add new"));
+        QCOMPARE(choice->playerId, static_cast<qint32>(chosenId));
+        QCOMPARE(choice->playerNumber, number);
+    }
+    QCOMPARE(mMain::SelectedPlayerId, 5);  // the opener decides what the answer changes
     QVERIFY(script.texts().isEmpty());
 }
 
@@ -190,14 +192,11 @@ void TestPlayerPicker::choiceThatCannotBeRead()
     for (const bool empty : {false, true}) {
         if (empty)
             testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM players"));
-        mMain::SelectedPlayerId = 5;
-        mMain::SelectedPlayerNumber = QStringLiteral("55");
         fSelectPlayer picker;
         showActive(picker);
         button(picker, 0)->click();
         QVERIFY(picker.isVisible());
-        QCOMPARE(mMain::SelectedPlayerId, 0);
-        QCOMPARE(mMain::SelectedPlayerNumber, QString());
+        QVERIFY(!picker.choice());
     }
 }
 
@@ -365,7 +364,8 @@ void TestPlayerPicker::sorting()
     QCOMPARE(shown(picker, 1), QStringList{"Bob"});
     // OK takes the first row shown after a sort.
     button(picker, 0)->click();
-    QCOMPARE(mMain::SelectedPlayerId, static_cast<qint32>(m_adams));
+    QVERIFY(picker.choice());
+    QCOMPARE(picker.choice()->playerId, static_cast<qint32>(m_adams));
 }
 
 QTEST_MAIN(TestPlayerPicker)

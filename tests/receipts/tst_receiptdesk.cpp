@@ -58,6 +58,8 @@ private Q_SLOTS:
     void seatMessageWithoutReceipts();
     void numberLookUp_data();
     void numberLookUp();
+    void searchForAPlayer_data();
+    void searchForAPlayer();
     void printerProblemsKeepTheSale_data();
     void printerProblemsKeepTheSale();
 
@@ -471,6 +473,42 @@ void TestReceiptDesk::numberLookUp()
     QCOMPARE(desk->lPlayerDetail->text(), QStringLiteral("Nickname: Lucky\n1 High St (Town)"));
     QCOMPARE(mMain::SelectedPlayerId, c.scalar(QStringLiteral("SELECT id FROM players")).toInt());
     QVERIFY(m_dialogs->messages().isEmpty());
+}
+
+void TestReceiptDesk::searchForAPlayer_data()
+{
+    QTest::addColumn<int>("pickerButton");  // cmdAction(n)
+    QTest::addColumn<QStringList>("modals");
+    QTest::addColumn<QString>("shown");  // the player the desk shows afterwards
+    QTest::newRow("OK: the first row's player") << 0 << QStringList{"fSelectPlayer"} << "Bob Adams";
+    QTest::newRow("Cancel: the shown player stays") << 1 << QStringList{"fSelectPlayer"} << "Ann Lee";
+    QTest::newRow("Add New Player: the new player's dialog")
+        << 2 << QStringList{"fSelectPlayer", "fPlayerProperties"} << "";
+}
+
+void TestReceiptDesk::searchForAPlayer()
+{
+    QFETCH(int, pickerButton);
+    QFETCH(QStringList, modals);
+    QFETCH(QString, shown);
+    db::Connection c = m_database->connect();
+    const qint64 ann = AddPlayer(c, QStringLiteral("12"));
+    const qint64 bob = AddPlayer(c, QStringLiteral("13"), QStringLiteral("Bob"), QStringLiteral("Adams"));
+    auto desk = openDesk();
+    TypeNumber(*desk, QStringLiteral("12"));
+    m_dialogs->onModal(QStringLiteral("fSelectPlayer"), [&](QDialog &picker) {
+        picker.findChild<QPushButton *>(QStringLiteral("cmdAction(%1)").arg(pickerButton))->click();
+    });
+    QString newPlayerTitle;
+    m_dialogs->onModal(QStringLiteral("fPlayerProperties"), [&](QDialog &dialog) {
+        newPlayerTitle = dialog.windowTitle();
+    });
+    desk->cSearch->click();
+    QCOMPARE(m_dialogs->modals(), modals);
+    QCOMPARE(desk->lName->text(), shown);
+    QCOMPARE(mMain::SelectedPlayerId, shown.isEmpty() ? 0 : static_cast<qint32>(shown == "Ann Lee" ? ann : bob));
+    if (modals.size() > 1)
+        QCOMPARE(newPlayerTitle, QStringLiteral("New Player"));  // adds, though a player was shown
 }
 
 void TestReceiptDesk::printerProblemsKeepTheSale_data()
