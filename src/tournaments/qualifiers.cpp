@@ -1,6 +1,6 @@
 #include "tournaments/qualifiers.h"
 
-#include "core/writelock.h"
+#include "database/writelock.h"
 
 QHash<qint64, qint64> FirstQualifierOfEachPlayer(db::Connection &connection, qint64 tournamentId)
 {

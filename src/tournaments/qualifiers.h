@@ -3,7 +3,7 @@
 // his entry is sold and unused again when that receipt is cancelled. Every statement on the
 // qualifiers table is here; the sale's check reads the used mark inside its own read of the event.
 
-#include "core/database.h"
+#include "database/database.h"
 
 #include <QHash>
 #include <QList>
