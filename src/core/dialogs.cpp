@@ -117,6 +117,16 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, c
     return fromStandard(box.exec());
 }
 
+void InstallLockQuestionsInDialogs()
+{
+    InstallLockQuestions({
+        [](const QString &question) {
+            return UnicodeMsgBox(question, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+        },
+        [](const QString &message) { UnicodeMsgBox(message, MsgButtons::Ok, MsgIcon::Information); },
+    });
+}
+
 int ExecModal(QDialog &dialog)
 {
     RefuseInsideWriteSession("A modal dialog");

@@ -35,6 +35,10 @@ void ShowDataErrors(const QStringList &lines, QWidget *owner = nullptr);
 void ShowDbError(const db::DbError &error, QWidget *owner, const QString &message = QStringLiteral("%1"),
                  MsgIcon icon = MsgIcon::Exclamation);
 
+// Makes the write lock ask its "Retry ?" (Yes retries) and tell its failures through message boxes;
+// the program installs it at start-up.
+void InstallLockQuestionsInDialogs();
+
 // The program title shown as caption of every message box.
 QString ProgramTitle();
 void SetProgramTitle(const QString &title);

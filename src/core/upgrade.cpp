@@ -1,7 +1,6 @@
 #include "core/upgrade.h"
 
 #include "core/configsettings.h"
-#include "core/dialogs.h"
 #include "core/mMain.h"
 #include "core/passwords.h"
 #include "core/schema.h"

@@ -1,12 +1,12 @@
 #include "prizes/fReportLeaderboard.h"
 
-#include "core/banking.h"
 #include "core/dialogs.h"
 #include "core/formkit.h"
 #include "core/texthelpers.h"
 #include "core/wallclock.h"
 #include "prizes/fDisplayLeaderboard.h"
 #include "prizes/pointsseries.h"
+#include "receipts/journal.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

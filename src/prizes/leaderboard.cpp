@@ -5,7 +5,6 @@
 #include "core/texthelpers.h"
 #include "core/workbook.h"
 #include "receipts/journal.h"
-#include "reports/reportscreen.h"
 
 #include <QHash>
 #include <QMap>

@@ -230,3 +230,9 @@ std::optional<StoredReceipt> ReadStoredRow(db::Connection &connection, qint64 ro
 {
     return firstRow(connection, {QStringLiteral("id = ?"), {rowId}});
 }
+
+qint32 CountTransactions()
+{
+    db::Connection &connection = db::ReadConnection();
+    return static_cast<qint32>(connection.scalar(QStringLiteral("SELECT count(*) FROM transactions")).toLongLong());
+}

@@ -1,6 +1,7 @@
 #include "reports/fReportBanking.h"
 
 #include "core/cashdrawer.h"
+#include "core/currency.h"
 #include "core/dialogs.h"
 #include "core/mMain.h"
 

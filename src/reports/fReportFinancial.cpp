@@ -1,8 +1,8 @@
 #include "reports/fReportFinancial.h"
 
-#include "core/banking.h"
 #include "core/dialogs.h"
 #include "core/formkit.h"
+#include "receipts/journal.h"
 #include "reports/financial.h"
 
 #include <QComboBox>

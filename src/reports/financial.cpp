@@ -3,7 +3,6 @@
 #include "core/mMain.h"
 #include "core/workbook.h"
 #include "receipts/journal.h"
-#include "reports/reportscreen.h"
 
 #include <QHash>
 #include <QMap>

@@ -2,7 +2,6 @@
 
 #include "core/workbook.h"
 #include "receipts/journal.h"
-#include "reports/reportscreen.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "core/banking.h"
 #include "core/cashdrawer.h"
+#include "core/currency.h"
 #include "core/printing.h"
 #include "core/writeoperation.h"
 #include "reports/drawercount.h"

@@ -1,5 +1,6 @@
 #include "support/testdb.h"
 
+#include "core/dialogs.h"
 #include "core/schema.h"
 #include "core/upgrade.h"
 #include "core/writelock.h"
@@ -79,6 +80,8 @@ TestDatabase::TestDatabase(bool withBaseTables) : TestDatabase(CurrentEngine(), 
 
 TestDatabase::TestDatabase(db::Engine engine, bool withBaseTables)
 {
+    // As the program at start-up: the lock's questions go to the dialog layer, which tests script.
+    InstallLockQuestionsInDialogs();
     if (engine == db::Engine::SQLite) {
         m_settings.engine = db::Engine::SQLite;
         m_settings.database = m_folder.filePath(QStringLiteral("test.db"));

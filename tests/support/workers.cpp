@@ -253,6 +253,7 @@ int RunWorker(int argc, char **argv)
     settings.database = arguments.at(1);
     mMain::ConnectionString = settings;
     mMain::SeedRandom(static_cast<quint32>(QCoreApplication::applicationPid()));
+    InstallLockQuestionsInDialogs();
     const QString task = arguments.at(2);
     waitForGo();
     try {
