@@ -122,6 +122,7 @@ void CheckRequiredFiles()
 int Main()
 {
     SetProgramTitle(ClockTitle);
+    InstallDialogHooks();
     SetUpFolders();
     KeepStartupNotices();
     try {

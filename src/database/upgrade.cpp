@@ -6,11 +6,10 @@
 #include "values/mMain.h"
 #include "values/passwords.h"
 #include "values/splash.h"
+#include "values/texthelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include "values/texthelpers.h"
 
 using namespace mMain;
 using db::Role;

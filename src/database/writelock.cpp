@@ -1,6 +1,5 @@
 #include "database/writelock.h"
 
-#include "formkit/dialogs.h"
 #include "values/mMain.h"
 
 #include <QCoreApplication>
@@ -9,6 +8,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -126,6 +126,21 @@ void rollbackQuietly(db::Connection &connection)
     }
 }
 
+LockQuestions installedQuestions;
+
+bool askRetry(const QString &question)
+{
+    return installedQuestions.askRetry && installedQuestions.askRetry(question);
+}
+
+void tell(const QString &message)
+{
+    if (installedQuestions.tell)
+        installedQuestions.tell(message);
+    else
+        qWarning("Write lock not taken: %s", qUtf8Printable(message));
+}
+
 using LockTry = std::function<void(int waitMilliseconds)>;
 
 // One short try without a question: false when the lock stayed held, any other failure thrown.
@@ -155,18 +170,14 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
             if (dynamic_cast<const MissingLockRow *>(&error))
                 throw;
             if (!error.isBusy()) {
-                UnicodeMsgBox(QStringLiteral("Error ") + error.nativeCode() + QStringLiteral(": ") +
-                                  error.description() + QStringLiteral("\n\nNo data was updated. Please try again!"),
-                              MsgButtons::Ok, MsgIcon::Information);
+                tell(QStringLiteral("Error ") + error.nativeCode() + QStringLiteral(": ") + error.description() +
+                     QStringLiteral("\n\nNo data was updated. Please try again!"));
                 return false;
             }
         }
         ++count;
         if (count > 2) {
-            const MsgResult answer =
-                UnicodeMsgBox(QStringLiteral("A database record has been locked by another user for editing \n Retry ?"),
-                              MsgButtons::YesNo, MsgIcon::Question);
-            if (answer != MsgResult::Yes)
+            if (!askRetry(QStringLiteral("A database record has been locked by another user for editing \n Retry ?")))
                 return false;
             count = 1;
         }
@@ -194,6 +205,11 @@ LockTiming &WriteLockTiming()
 {
     static LockTiming timing;
     return timing;
+}
+
+LockQuestions InstallLockQuestions(LockQuestions questions)
+{
+    return std::exchange(installedQuestions, std::move(questions));
 }
 
 WriteSession::~WriteSession()

@@ -14,6 +14,8 @@
 
 #include "database/database.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,3 +93,16 @@ struct LockTiming {
 
 // The timing every take uses; tests shorten it.
 LockTiming &WriteLockTiming();
+
+// How a take's questions reach the user; the program installs the dialog layer's at start-up
+// (InstallDialogHooks). A member left empty answers as a program without a user would:
+// a lock that stays held is given up, not retried for ever, and a failure goes to the log only.
+struct LockQuestions {
+    // Asks whether to try again for a lock another workstation holds; true retries.
+    std::function<bool(const QString &question)> askRetry;
+    // Tells why the take failed.
+    std::function<void(const QString &message)> tell;
+};
+
+// Installs the questions every take asks from now on; answers the ones they replace.
+LockQuestions InstallLockQuestions(LockQuestions questions);

@@ -4,6 +4,7 @@
 #include "database/writelock.h"
 #include "formkit/fInputBox.h"
 #include "formkit/fList.h"
+#include "values/splash.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -115,6 +116,17 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, c
     QMessageBox box(standardIcon(icon), shown.caption, text, standardButtons(buttons),
                     owner ? owner : QApplication::activeWindow());
     return fromStandard(box.exec());
+}
+
+void InstallDialogHooks()
+{
+    InstallStartupMessage([](const QString &message, MsgIcon icon) { UnicodeMsgBox(message, MsgButtons::Ok, icon); });
+    InstallLockQuestions({
+        [](const QString &question) {
+            return UnicodeMsgBox(question, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+        },
+        [](const QString &message) { UnicodeMsgBox(message, MsgButtons::Ok, MsgIcon::Information); },
+    });
 }
 
 int ExecModal(QDialog &dialog)

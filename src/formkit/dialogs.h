@@ -33,6 +33,11 @@ void ShowDataErrors(const QStringList &lines, QWidget *owner = nullptr);
 void ShowDbError(const db::DbError &error, QWidget *owner, const QString &message = QStringLiteral("%1"),
                  MsgIcon icon = MsgIcon::Exclamation);
 
+// Makes the layers below the screens reach the user through message boxes: the write lock asks its
+// "Retry ?" (Yes retries) and tells its failures, and a start that cannot go on says why. The
+// programs install it at start-up.
+void InstallDialogHooks();
+
 // The program title shown as caption of every message box.
 QString ProgramTitle();
 void SetProgramTitle(const QString &title);

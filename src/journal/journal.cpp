@@ -235,3 +235,9 @@ bool StoredReceipt::isPrize() const
 {
     return type == journal::Prize().stored || type == journal::Prize().cancelled;
 }
+
+qint32 CountTransactions()
+{
+    db::Connection &connection = db::ReadConnection();
+    return static_cast<qint32>(connection.scalar(QStringLiteral("SELECT count(*) FROM transactions")).toLongLong());
+}

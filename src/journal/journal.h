@@ -152,3 +152,6 @@ qint64 InsertJournalEntry(WriteSession &session, const JournalEntry &entry);
 std::optional<StoredReceipt> ReadStoredReceipt(db::Connection &connection, qint64 receiptNo);
 // The same of the row with this id.
 std::optional<StoredReceipt> ReadStoredRow(db::Connection &connection, qint64 rowId);
+
+// The number of rows of the journal, every type included.
+qint32 CountTransactions();

@@ -265,3 +265,12 @@ QString Workbook::save() const
     }
     return path;
 }
+
+void WriteTitleAndHeaders(Workbook &book, const QString &title, const QStringList &headers, int lastColumn)
+{
+    for (int column = 0; column < headers.size(); ++column)
+        book.writeText(3, column + 1, headers.at(column));
+    book.writeText(1, 1, title);
+    book.emphasise(1, 1, 1);
+    book.emphasise(3, 1, lastColumn);
+}

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QTime>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 #include <vector>
@@ -87,3 +88,7 @@ private:
     };
     std::vector<WidthRule> m_widths;  // applied in order, the last one for a column wins
 };
+
+// A sheet's title in A1 and its headers in row 3 from column A; A1 and row 3 up to lastColumn are
+// made bold and vertically centred (lastColumn may lie beyond the last header).
+void WriteTitleAndHeaders(Workbook &book, const QString &title, const QStringList &headers, int lastColumn);

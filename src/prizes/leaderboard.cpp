@@ -2,7 +2,6 @@
 
 #include "journal/journal.h"
 #include "output/workbook.h"
-#include "screens/reportscreen.h"
 #include "values/currency.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"

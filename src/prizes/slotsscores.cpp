@@ -3,7 +3,6 @@
 #include "journal/journal.h"
 #include "output/printing.h"
 #include "output/workbook.h"
-#include "screens/reportscreen.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"
 

@@ -9,17 +9,7 @@ namespace {
 // A new period: a row with every sum at 0.
 qint64 openPeriod(db::Connection &connection)
 {
-    return connection.insert(QStringLiteral("banking"),
-                             StampNow(db::Row(), QStringLiteral("bdate"), QStringLiteral("btime"))
-                                 .set(QStringLiteral("bank_amount"), Currency())
-                                 .set(QStringLiteral("float"), Currency())
-                                 .set(QStringLiteral("drawer"), Currency())
-                                 .set(QStringLiteral("debit"), Currency())
-                                 .set(QStringLiteral("credit"), Currency())
-                                 .set(QStringLiteral("balance"), Currency())
-                                 .set(QStringLiteral("comment"), QStringLiteral(""))
-                                 .set(QStringLiteral("staff_id"), 0)
-                                 .set(QStringLiteral("staff_name"), QStringLiteral("")));
+    return connection.insert(QStringLiteral("banking"), NewBankingPeriodRow(Now()));
 }
 
 void post(WriteSession &session, Currency amount)
@@ -40,14 +30,30 @@ void post(WriteSession &session, Currency amount)
 
 }  // namespace
 
+db::Row BankingPeriodRow(const QDateTime &at, Currency deposit, Currency balance, const QString &comment,
+                         qint64 staffId, const QString &staffName)
+{
+    return db::Row()
+        .set(QStringLiteral("bdate"), at.date())
+        .set(QStringLiteral("btime"), at.time())
+        .set(QStringLiteral("bank_amount"), deposit)
+        .set(QStringLiteral("float"), Currency())
+        .set(QStringLiteral("drawer"), deposit)
+        .set(QStringLiteral("balance"), balance)
+        .set(QStringLiteral("comment"), comment)
+        .set(QStringLiteral("staff_id"), staffId)
+        .set(QStringLiteral("staff_name"), staffName);
+}
+
+db::Row NewBankingPeriodRow(const QDateTime &at)
+{
+    return BankingPeriodRow(at, Currency(), Currency(), QStringLiteral(""), 0, QStringLiteral(""))
+        .set(QStringLiteral("debit"), Currency())
+        .set(QStringLiteral("credit"), Currency());
+}
+
 void AddToBanking(WriteSession &session, Currency amount)
 {
     if (!amount.isZero())
         post(session, amount);
-}
-
-qint32 CountTransactions()
-{
-    db::Connection &connection = db::ReadConnection();
-    return static_cast<qint32>(connection.scalar(QStringLiteral("SELECT count(*) FROM transactions")).toLongLong());
 }

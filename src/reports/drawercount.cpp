@@ -2,10 +2,9 @@
 
 #include "database/wallclock.h"
 #include "output/printing.h"
+#include "receipts/banking.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"
-
-#include <QLocale>
 
 namespace {
 
@@ -14,21 +13,6 @@ QStringList PeriodMovedLines()
     return {QStringLiteral("The cash drawer has changed since this count was opened."),
             QStringLiteral("The figures shown are now the drawer's."), QStringLiteral(""),
             QStringLiteral("Please check the count and save again.")};
-}
-
-db::Row periodRow(const QDateTime &at, Currency deposit, Currency balance, const QString &comment, qint64 staffId,
-                  const QString &staffName)
-{
-    return db::Row()
-        .set(QStringLiteral("bdate"), at.date())
-        .set(QStringLiteral("btime"), at.time())
-        .set(QStringLiteral("bank_amount"), deposit)
-        .set(QStringLiteral("float"), Currency())
-        .set(QStringLiteral("drawer"), deposit)
-        .set(QStringLiteral("balance"), balance)
-        .set(QStringLiteral("comment"), comment)
-        .set(QStringLiteral("staff_id"), staffId)
-        .set(QStringLiteral("staff_name"), staffName);
 }
 
 using CloseStep = WriteStep<ClosedDrawer, DrawerCloseRefusal>;
@@ -41,13 +25,11 @@ CloseStep closeInSession(WriteSession &session, const DrawerClose &close)
         return Refusal<DrawerCloseRefusal>{DrawerCloseRefusal::PeriodMoved, PeriodMovedLines()};
     const Currency balance = close.deposit - open->total();
     const QDateTime now = Now();
-    db::Row closed = periodRow(now, close.deposit, balance, close.comment.left(DrawerCommentLength), close.actor.staffId,
-                               close.actor.staffName);
+    db::Row closed = BankingPeriodRow(now, close.deposit, balance, close.comment.left(DrawerCommentLength),
+                                      close.actor.staffId, close.actor.staffName);
     if (c.update(QStringLiteral("banking"), closed, QStringLiteral("id = ?"), {open->id}) != 1)
         return Refusal<DrawerCloseRefusal>{DrawerCloseRefusal::PeriodMoved, PeriodMovedLines()};
-    c.insert(QStringLiteral("banking"), periodRow(now, Currency(), Currency(), QStringLiteral(""), 0, QStringLiteral(""))
-                                            .set(QStringLiteral("debit"), Currency())
-                                            .set(QStringLiteral("credit"), Currency()));
+    c.insert(QStringLiteral("banking"), NewBankingPeriodRow(now));
     return ClosedDrawer{close.deposit, balance, now};
 }
 
@@ -90,20 +72,6 @@ DrawerCloseResult CloseDrawerPeriod(const DrawerClose &close)
         return DrawerCloseResult::refused(DrawerCloseRefusal::CountProblem, problem);
     return RunWrite<ClosedDrawer, DrawerCloseRefusal>(
         [&close](WriteSession &session) { return closeInSession(session, close); });
-}
-
-QString RegionalMoneyText(Currency amount)
-{
-    const QLocale locale;
-    const Currency size = amount < Currency() ? -amount : amount;
-    // The figures are laid out exactly, then put where the locale puts the figures of zero.
-    QString figures = size.format(QStringLiteral("###,##0.00"));
-    figures.replace(u',', u'\x1f').replace(u'.', locale.decimalPoint()).replace(QChar(u'\x1f'), locale.groupSeparator());
-    const QString zero = locale.toString(0.0, 'f', 2);
-    QString text = locale.toCurrencyString(0.0, QString(), 2);
-    const qsizetype at = text.indexOf(zero);
-    text = at < 0 ? figures : text.replace(at, zero.size(), figures);
-    return amount < Currency() ? locale.negativeSign() + text : text;
 }
 
 void PrintBankDeposit(Currency deposit, const QDateTime &closedAt)

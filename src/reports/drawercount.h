@@ -65,9 +65,6 @@ using DrawerCloseResult = WriteOutcome<ClosedDrawer, DrawerCloseRefusal>;
 
 DrawerCloseResult CloseDrawerPeriod(const DrawerClose &close);
 
-// The amount in the workstation's own currency format: its symbol, decimals and grouping.
-QString RegionalMoneyText(Currency amount);
-
 // The "BANK DEPOSIT" slip on the receipt printer. It never goes to another printer, and a
 // failure at any step is silent: the period is closed and the cashier is told the deposit anyway.
 void PrintBankDeposit(Currency deposit, const QDateTime &closedAt);

@@ -2,6 +2,7 @@
 
 #include "formkit/dialogs.h"
 #include "output/cashdrawer.h"
+#include "values/currency.h"
 #include "values/mMain.h"
 
 #include <QGroupBox>

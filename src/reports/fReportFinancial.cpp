@@ -2,7 +2,7 @@
 
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
-#include "receipts/banking.h"
+#include "journal/journal.h"
 #include "reports/financial.h"
 
 #include <QComboBox>

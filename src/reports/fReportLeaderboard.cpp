@@ -3,9 +3,9 @@
 #include "database/wallclock.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
+#include "journal/journal.h"
 #include "prizes/fDisplayLeaderboard.h"
 #include "prizes/pointsseries.h"
-#include "receipts/banking.h"
 #include "values/texthelpers.h"
 
 #include <QCloseEvent>

@@ -113,15 +113,6 @@ void RunExcelReport(QWidget *screen, const ExcelReport &report)
         button->setEnabled(true);
 }
 
-void WriteTitleAndHeaders(Workbook &book, const QString &title, const QStringList &headers, int lastColumn)
-{
-    for (int column = 0; column < headers.size(); ++column)
-        book.writeText(3, column + 1, headers.at(column));
-    book.writeText(1, 1, title);
-    book.emphasise(1, 1, 1);
-    book.emphasise(3, 1, lastColumn);
-}
-
 QDateEdit *NewRangePicker(QWidget *parent, QAnyStringView name, const TwipsArea &area)
 {
     auto *picker = new QDateEdit(parent);

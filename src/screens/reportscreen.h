@@ -70,7 +70,3 @@ void RunExcelReport(QWidget *screen, const ExcelReport &report);
 QDateEdit *NewRangePicker(QWidget *parent, QAnyStringView name, const TwipsArea &area);
 // A To date before the From date becomes the From date, in the picker too.
 void PutRangeInOrder(const QDateEdit *from, QDateEdit *to);
-
-// A sheet's title in A1 and its headers in row 3 from column A; A1 and row 3 up to lastColumn are
-// made bold and vertically centred (lastColumn may lie beyond the last header).
-void WriteTitleAndHeaders(Workbook &book, const QString &title, const QStringList &headers, int lastColumn);

@@ -80,6 +80,7 @@ StartupResult Main(KivorProgram &program, const QStringList &arguments)
     if (!CheckPreviousInstance(program))
         return {false, 0};
     mMain::RedrawLockEnabled = true;
+    InstallDialogHooks();
 
     // A hidden splash screen still takes the phase texts.
     auto splash = std::make_unique<fSplash>();

@@ -317,3 +317,17 @@ QString Currency::toMoneyText() const
         return u'-' + mMain::CurrencySymbol + amount.mid(1);
     return mMain::CurrencySymbol + amount;
 }
+
+QString RegionalMoneyText(Currency amount)
+{
+    const QLocale locale;
+    const Currency size = amount < Currency() ? -amount : amount;
+    // The figures are laid out exactly, then put where the locale puts the figures of zero.
+    QString figures = size.format(QStringLiteral("###,##0.00"));
+    figures.replace(u',', u'\x1f').replace(u'.', locale.decimalPoint()).replace(QChar(u'\x1f'), locale.groupSeparator());
+    const QString zero = locale.toString(0.0, 'f', 2);
+    QString text = locale.toCurrencyString(0.0, QString(), 2);
+    const qsizetype at = text.indexOf(zero);
+    text = at < 0 ? figures : text.replace(at, zero.size(), figures);
+    return amount < Currency() ? locale.negativeSign() + text : text;
+}

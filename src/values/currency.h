@@ -74,6 +74,9 @@ private:
 
 Q_DECLARE_METATYPE(Currency)
 
+// The amount in the workstation's own currency format: its symbol, decimals and grouping.
+QString RegionalMoneyText(Currency amount);
+
 // numerator / denominator rounded to a whole number; a zero denominator throws std::domain_error.
 qint64 DivideRounded(__int128 numerator, __int128 denominator, Rounding rounding);
 // Rounds a floating value to the nearest whole number, halves to even.

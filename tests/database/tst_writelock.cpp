@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using testsupport::OtherWorkstation;
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void retryDialogue();
     void retryCountStartsAfreshForEachTake();
     void otherErrorIsShownOnceWithoutRetry();
+    void withoutInstalledQuestionsATakeGivesUp_data();
+    void withoutInstalledQuestionsATakeGivesUp();
     void missingLockTableGoesToCaller_data();
     void missingLockTableGoesToCaller();
     void lockRowHoldsTrueAndReleaseWithoutLockDoesNothing();
@@ -211,6 +214,37 @@ void TestWriteLock::otherErrorIsShownOnceWithoutRetry()
     QCOMPARE(shown.icon, MsgIcon::Information);
     QCOMPARE(shown.buttons, MsgButtons::Ok);
     QVERIFY(!session.isHeld());
+}
+
+void TestWriteLock::withoutInstalledQuestionsATakeGivesUp_data()
+{
+    QTest::addColumn<bool>("heldElsewhere");  // else the lock table cannot be written
+    QTest::newRow("lock held by another workstation") << true;
+    QTest::newRow("another failure") << false;
+}
+
+// A program without a user (no questions installed) never retries a held lock for ever and
+// shows nothing: the take simply fails.
+void TestWriteLock::withoutInstalledQuestionsATakeGivesUp()
+{
+    QFETCH(bool, heldElsewhere);
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    std::optional<OtherWorkstation> other;
+    if (heldElsewhere)
+        QVERIFY(other.emplace().tookLock());
+    else
+        database.connect().execUnprepared(QStringLiteral("ALTER TABLE lock DROP COLUMN lock"));
+
+    const LockQuestions dialogs = InstallLockQuestions({});
+    DialogScript script;
+    script.answer(MsgResult::Yes);  // a message box would retry, and be recorded
+    WriteSession session;
+    const bool taken = LockDatabase(session, true);
+    InstallLockQuestions(dialogs);
+    QVERIFY(!taken);
+    QCOMPARE(m_yields, heldElsewhere ? 2 : 0);
+    QVERIFY(script.messages().isEmpty());
 }
 
 void TestWriteLock::missingLockTableGoesToCaller_data()

@@ -62,7 +62,6 @@ private Q_SLOTS:
     void postsToTheOpenPeriod();
     void postedWithItsSaleOrNotAtAll_data();
     void postedWithItsSaleOrNotAtAll();
-    void countTransactions();
 };
 
 void TestBanking::postings_data()
@@ -165,19 +164,6 @@ void TestBanking::postedWithItsSaleOrNotAtAll()
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM banking")), sales);
     QCOMPARE(count(c, QStringLiteral("SELECT COALESCE(sum(credit), 0) FROM banking")),
              count(c, QStringLiteral("SELECT COALESCE(sum(amount), 0) FROM transactions")));
-}
-
-void TestBanking::countTransactions()
-{
-    TestDatabase database;
-    QCOMPARE(CountTransactions(), 0);
-    db::Connection c = database.connect();
-    for (const char *type : {"Receipt", "Cancelled Receipt", "Prize"})
-        testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QString::fromLatin1(type)));
-    // A staff-report marker has no type at all.
-    testsupport::Fixture(c).insert(QStringLiteral("transactions"),
-             db::Row().set(QStringLiteral("event_name"), QStringLiteral("<STAFF REPORT>")));
-    QCOMPARE(CountTransactions(), 4);
 }
 
 KIVOR_TEST_MAIN_WITH_WORKERS(TestBanking)

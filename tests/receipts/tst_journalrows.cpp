@@ -2,12 +2,13 @@
 // the bulk rebuys, the cancellation, the imports, the sync and the staff report), read back whole
 // and compared with the golden file of its scenario, on both engines: a row type's columns, what
 // each leaves empty and what each sets to 0 stay as they were written before. KIVOR_WRITE_GOLDEN
-// writes the files instead.
+// writes the files instead. CountTransactions counts the rows of every type.
 #include "receipts/rebuyfixtures.h"
 
 #include "exchange/datasync.h"
 #include "exchange/syncfile.h"
 #include "exchange/tournamentimport.h"
+#include "journal/journal.h"
 #include "prizes/prizepayment.h"
 #include "prizes/prizepool.h"
 #include "receipts/chipcount.h"
@@ -344,6 +345,7 @@ private Q_SLOTS:
     void initTestCase_data() { testsupport::AddEngineRows(); }
     void rowsAsWritten_data();
     void rowsAsWritten();
+    void countTransactions();
 };
 
 void TestJournalRows::rowsAsWritten_data()
@@ -373,6 +375,19 @@ void TestJournalRows::rowsAsWritten()
     if (QTest::currentTestFailed())
         return;
     compareWithGolden(journalText(c), golden);
+}
+
+void TestJournalRows::countTransactions()
+{
+    testsupport::TestDatabase database;
+    QCOMPARE(CountTransactions(), 0);
+    db::Connection c = database.connect();
+    for (const char *type : {"Receipt", "Cancelled Receipt", "Prize"})
+        testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("type"), QString::fromLatin1(type)));
+    // A staff-report marker has no type at all.
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"),
+             db::Row().set(QStringLiteral("event_name"), QStringLiteral("<STAFF REPORT>")));
+    QCOMPARE(CountTransactions(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestJournalRows)

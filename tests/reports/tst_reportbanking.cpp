@@ -11,6 +11,7 @@
 #include "receipts/banking.h"
 #include "reports/drawercount.h"
 #include "reports/fReportBanking.h"
+#include "values/currency.h"
 
 #include <QApplication>
 #include <QLabel>

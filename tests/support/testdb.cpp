@@ -3,6 +3,7 @@
 #include "database/schema.h"
 #include "database/upgrade.h"
 #include "database/writelock.h"
+#include "formkit/dialogs.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -79,6 +80,8 @@ TestDatabase::TestDatabase(bool withBaseTables) : TestDatabase(CurrentEngine(), 
 
 TestDatabase::TestDatabase(db::Engine engine, bool withBaseTables)
 {
+    // As the program at start-up: the lock's questions go to the dialog layer, which tests script.
+    InstallDialogHooks();
     if (engine == db::Engine::SQLite) {
         m_settings.engine = db::Engine::SQLite;
         m_settings.database = m_folder.filePath(QStringLiteral("test.db"));

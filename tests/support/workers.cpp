@@ -253,6 +253,7 @@ int RunWorker(int argc, char **argv)
     settings.database = arguments.at(1);
     db::ConnectionString = settings;
     mMain::SeedRandom(static_cast<quint32>(QCoreApplication::applicationPid()));
+    InstallDialogHooks();
     const QString task = arguments.at(2);
     waitForGo();
     try {
