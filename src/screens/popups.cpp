@@ -51,8 +51,9 @@ PopUpCommand SingleSeatCommand(SingleSeatItem item, const QStringList &tag)
     case SingleSeatItem::Cancel: return ShowCommand(receipt, QStringLiteral("fReceiptCancel"));
     case SingleSeatItem::Prize: return ShowCommand(receipt, QStringLiteral("fPrize"));
     case SingleSeatItem::AddSeat:
-    case SingleSeatItem::CloseTable: return {};  // never visible
+    case SingleSeatItem::CloseTable: break;  // never visible
     }
+    return {};
 }
 
 PopUpCommand MultiSeatCommand(MultiSeatItem item, const QStringList &tag)

@@ -5,6 +5,7 @@
 #include "clock/blinds.h"
 #include "clock/clockini.h"
 #include "clock/clockstartup.h"
+#include "database/connectionsettings.h"
 #include "formkit/dialogs.h"
 #include "shared/settings.h"
 #include "values/textfile.h"
@@ -431,5 +432,4 @@ void TestClockSettings::timeToBreakAndElapsed()
 }
 
 QTEST_MAIN(TestClockSettings)
-#include "database/connectionsettings.h"
 #include "tst_clocksettings.moc"

@@ -1,6 +1,8 @@
 #include "formkit/formkit.h"
 #include "formkit/twips.h"
+#include "values/mMain.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -34,9 +36,12 @@ public:
 class TestFormKit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { mMain::ResetState(); }
     void controlsAreNamedAndPlacedInTwips();
     void enterAndEscape_data();
     void enterAndEscape();
+    void applyCurrencySymbol_data();
+    void applyCurrencySymbol();
 };
 
 void TestFormKit::controlsAreNamedAndPlacedInTwips()
@@ -78,6 +83,40 @@ void TestFormKit::enterAndEscape()
     QCOMPARE(dialog.okClicks, okClicks);
     QCOMPARE(dialog.cancelClicks, cancelClicks);
     QVERIFY(dialog.isVisible());  // no key closes the dialog by itself
+}
+
+// A label derived from the plain one, standing for the other label controls.
+class CaptionLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+};
+
+void TestFormKit::applyCurrencySymbol_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("nested");
+    QTest::newRow("euro") << "€" << "Total €:" << "€€ per chip";
+    QTest::newRow("dollar keeps dollars") << "$" << "Total $:" << "$$ per chip";
+    QTest::newRow("longer symbol") << "CHF " << "Total CHF :" << "CHF CHF  per chip";
+}
+
+void TestFormKit::applyCurrencySymbol()
+{
+    QFETCH(QString, symbol);
+    QFETCH(QString, plain);
+    QFETCH(QString, nested);
+    mMain::CurrencySymbol = symbol;
+    QWidget screen;
+    auto *lblTotal = new QLabel(QStringLiteral("Total $?:"), &screen);
+    auto *panel = new QWidget(&screen);
+    auto *lblChip = new QLabel(QStringLiteral("$$ per? chip?"), panel);
+    auto *derived = new CaptionLabel(QStringLiteral("Fee $?"), &screen);
+    ApplyCurrencySymbol(&screen);
+    QCOMPARE(lblTotal->text(), plain);
+    QCOMPARE(lblChip->text(), nested);
+    QCOMPARE(derived->text(), QStringLiteral("Fee $?"));
 }
 
 QTEST_MAIN(TestFormKit)

@@ -54,6 +54,8 @@ struct ProgramFolderFixture {
 class TestSettings : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // As the program at start-up: a start that cannot go on says why through the dialog layer.
+    void initTestCase() { InstallDialogHooks(); }
     void readsKeys_data();
     void readsKeys();
     void refreshInterval_data();

@@ -1,7 +1,6 @@
 #include "values/mMain.h"
 #include "values/texthelpers.h"
 
-#include <QLabel>
 #include <QTest>
 
 class TestTextHelpers : public QObject {
@@ -20,8 +19,6 @@ private Q_SLOTS:
     void formatTime();
     void roundUpToFive_data();
     void roundUpToFive();
-    void applyCurrencySymbol_data();
-    void applyCurrencySymbol();
     void compareVersions_data();
     void compareVersions();
 };
@@ -183,40 +180,6 @@ void TestTextHelpers::roundUpToFive()
     QFETCH(QString, amount);
     QFETCH(QString, expected);
     QCOMPARE(RoundUpToFive(*Currency::parse(amount)), *Currency::parse(expected));
-}
-
-// A label derived from the plain one, standing for the other label controls.
-class CaptionLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-};
-
-void TestTextHelpers::applyCurrencySymbol_data()
-{
-    QTest::addColumn<QString>("symbol");
-    QTest::addColumn<QString>("plain");
-    QTest::addColumn<QString>("nested");
-    QTest::newRow("euro") << "€" << "Total €:" << "€€ per chip";
-    QTest::newRow("dollar keeps dollars") << "$" << "Total $:" << "$$ per chip";
-    QTest::newRow("longer symbol") << "CHF " << "Total CHF :" << "CHF CHF  per chip";
-}
-
-void TestTextHelpers::applyCurrencySymbol()
-{
-    QFETCH(QString, symbol);
-    QFETCH(QString, plain);
-    QFETCH(QString, nested);
-    mMain::CurrencySymbol = symbol;
-    QWidget screen;
-    auto *lblTotal = new QLabel(QStringLiteral("Total $?:"), &screen);
-    auto *panel = new QWidget(&screen);
-    auto *lblChip = new QLabel(QStringLiteral("$$ per? chip?"), panel);
-    auto *derived = new CaptionLabel(QStringLiteral("Fee $?"), &screen);
-    ApplyCurrencySymbol(&screen);
-    QCOMPARE(lblTotal->text(), plain);
-    QCOMPARE(lblChip->text(), nested);
-    QCOMPARE(derived->text(), QStringLiteral("Fee $?"));
 }
 
 void TestTextHelpers::compareVersions_data()
