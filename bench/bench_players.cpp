@@ -9,6 +9,7 @@
 #include "support/benchfigures.h"
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "database/upgrade.h"
 #include "formkit/dialogs.h"
 #include "players/fPlayer.h"

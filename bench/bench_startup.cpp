@@ -1,6 +1,7 @@
 // Times the start-up from its beginning to the login dialog, once per database given, and prints
 // the median of several starts and the ratio of each to the first.
 // Usage: bench_startup DATABASE... (SQLite files; scripts/make-bench-database.sh makes a large one)
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "shell/startup.h"
 #include "values/mMain.h"

@@ -5,6 +5,7 @@
 #include "support/benchfigures.h"
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "seating/tablerow.h"
 #include "values/mMain.h"
 

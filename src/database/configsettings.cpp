@@ -240,3 +240,46 @@ void ReadCurrencySymbolColumn(db::Query &row)
     if (!useLocale.value_or(false))
         mMain::CurrencySymbol = QStringLiteral("$");
 }
+
+namespace mMain {
+
+void ResetState()
+{
+    DatabaseName.clear();
+    FilePath.clear();
+    CardPrinter.clear();
+    ReceiptPrinter.clear();
+    DataSync.clear();
+    SqlServerName.clear();
+    DbUserName.clear();
+    DbPassword.clear();
+    RefreshInterval = 0;
+    SqlServerMode = false;
+    DateDelimiter.clear();
+    BooleanQuote.clear();
+    FirstRun = false;
+    DayMonthOrder.clear();
+    DayMonthShort.clear();
+    CurrencySymbol.clear();
+    LastImportFolder.clear();
+    VersionText.clear();
+
+    config::ResetVariables();
+    db::ConnectionString = {};
+
+    StaffId = 0;
+    StaffName.clear();
+    AccessLevel = 0;
+    AllPlayerFields = false;
+
+    HandOverSelection.clear();
+    SelectedPlayerId = 0;
+    EditMode.clear();
+    EditRecordId = 0;
+    CurrentTournamentId = 0;
+    CurrentTournamentName.clear();
+    PickerColumnSearchLast = false;
+    RedrawLockEnabled = false;
+}
+
+}  // namespace mMain

@@ -67,3 +67,9 @@ void LoadConfigVariables(db::Query &row, ConfigReader reader);
 // The column user_win_csymbol of a config row: True or Null keep CurrencySymbol, False, a missing
 // or an unreadable column give "$".
 void ReadCurrencySymbolColumn(db::Query &row);
+
+namespace mMain {
+// Puts every shared variable back to its start value (empty, 0, false): the shared state, the config
+// row's settings and the program's connection.
+void ResetState();
+}  // namespace mMain

@@ -100,7 +100,4 @@ bool InDevelopmentEnvironment();
 // 2.2.0. A part is its leading number and a missing part is 0, so "" compares as 0.0.0.
 std::strong_ordering CompareVersions(const QString &a, const QString &b);
 
-// Puts every variable back to its start value (empty, 0, false).
-void ResetState();
-
 }  // namespace mMain

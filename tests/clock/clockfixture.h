@@ -5,6 +5,7 @@
 #include "clock/clocktime.h"
 #include "clock/mClock.h"
 #include "clock/playwave.h"
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "values/mMain.h"
 

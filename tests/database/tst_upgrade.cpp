@@ -1,6 +1,7 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
+#include "database/configsettings.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
 #include "database/writelock.h"

@@ -3,6 +3,7 @@
 // should be, failures and the runs after them.
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "database/wallclock.h"
 #include "exchange/datasync.h"
 #include "exchange/fDataSync.h"

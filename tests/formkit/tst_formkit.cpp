@@ -1,3 +1,4 @@
+#include "database/configsettings.h"
 #include "formkit/formkit.h"
 #include "formkit/twips.h"
 #include "values/mMain.h"

@@ -1,3 +1,4 @@
+#include "database/configsettings.h"
 #include "formkit/fInputBox.h"
 #include "formkit/fList.h"
 #include "formkit/lists.h"

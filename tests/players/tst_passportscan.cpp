@@ -5,6 +5,7 @@
 
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "players/fPlayerProperties.h"
 #include "players/passportscan.h"

@@ -6,6 +6,7 @@
 #include "support/gridtesting.h"
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "players/fPlayerActivity.h"
 #include "values/currency.h"

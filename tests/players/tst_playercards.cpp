@@ -7,6 +7,7 @@
 #include "support/pdfreading.h"
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "output/printing.h"
 #include "players/fPlayerProperties.h"

@@ -4,6 +4,7 @@
 
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "players/fSelectPlayer.h"
 

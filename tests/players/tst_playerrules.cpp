@@ -5,6 +5,7 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "players/playerrecord.h"
 #include "screens/listsnapshot.h"

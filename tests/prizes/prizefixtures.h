@@ -4,6 +4,7 @@
 
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "database/database.h"
 #include "seating/tablerow.h"
 #include "values/mMain.h"

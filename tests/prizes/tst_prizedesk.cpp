@@ -4,6 +4,7 @@
 // question, and a second look-up.
 #include "receipts/buyinfixtures.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "output/cashdrawer.h"
 #include "output/printing.h"

@@ -2,6 +2,7 @@
 // the automatic split with its rounding and remainder, and the paid-place guards.
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "prizes/prizefixtures.h"
 #include "prizes/prizepool.h"
 #include "values/mMain.h"

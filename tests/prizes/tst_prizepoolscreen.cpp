@@ -3,6 +3,7 @@
 // automatic split from the template with its rounding dialog and player count.
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "database/wallclock.h"
 #include "formkit/dialogs.h"
 #include "prizes/fPrizePool.h"

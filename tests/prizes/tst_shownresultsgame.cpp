@@ -4,6 +4,7 @@
 // and "&Clear List" change that tournament's list and no other.
 #include "prizes/prizefixtures.h"
 
+#include "database/configsettings.h"
 #include "database/wallclock.h"
 #include "formkit/dialogs.h"
 #include "prizes/fPoints.h"

@@ -1,6 +1,7 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
+#include "database/configsettings.h"
 #include "database/wallclock.h"
 #include "database/writeoperation.h"
 #include "formkit/dialogs.h"

@@ -1,6 +1,7 @@
 #include "receipts/deskfixtures.h"
 #include "receipts/rebuyfixtures.h"
 
+#include "database/configsettings.h"
 #include "receipts/fReceiptReBuy.h"
 #include "receipts/fReceiptRebuyPlayer.h"
 #include "receipts/receiptscreens.h"

@@ -1,6 +1,7 @@
 #include "receipts/rebuyfixtures.h"
 #include "support/workers.h"
 
+#include "database/configsettings.h"
 #include "database/writeoperation.h"
 #include "formkit/dialogs.h"
 

@@ -2,6 +2,7 @@
 
 #include "receipts/deskfixtures.h"
 
+#include "database/configsettings.h"
 #include "receipts/fReceiptRebuyPlayer.h"
 #include "values/texthelpers.h"
 

@@ -3,9 +3,10 @@
 // cancellation is defined for, a number held by several rows, a single table, a chip count, an
 // entry paid with points; the totals of a player made by each path; and the desk driven as the
 // cashier does it.
-#include "receipts/rebuyfixtures.h"
 #include "receipts/deskfixtures.h"
+#include "receipts/rebuyfixtures.h"
 
+#include "database/configsettings.h"
 #include "exchange/datasync.h"
 #include "exchange/playercsv.h"
 #include "exchange/syncfile.h"

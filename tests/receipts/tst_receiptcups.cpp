@@ -5,6 +5,7 @@
 
 #include "receipts/buyinfixtures.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "receipts/fReceipt.h"
 

@@ -1,6 +1,7 @@
 #include "receipts/buyinfixtures.h"
 #include "receipts/deskfixtures.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
 #include "output/cashdrawer.h"

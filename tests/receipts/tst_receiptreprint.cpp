@@ -3,6 +3,7 @@
 #include "receipts/deskfixtures.h"
 #include "receipts/rebuyfixtures.h"
 
+#include "database/configsettings.h"
 #include "prizes/prizepayment.h"
 #include "prizes/prizepool.h"
 #include "receipts/chipcount.h"

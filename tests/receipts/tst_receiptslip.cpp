@@ -1,3 +1,4 @@
+#include "database/configsettings.h"
 #include "database/wallclock.h"
 #include "formkit/dialogs.h"
 #include "output/cashdrawer.h"

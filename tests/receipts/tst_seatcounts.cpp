@@ -4,6 +4,7 @@
 // must tell apart: a reserved seat with a player in it, and a player above the seats per table.
 #include "buyinfixtures.h"
 
+#include "database/configsettings.h"
 #include "database/writeoperation.h"
 #include "receipts/chipcount.h"
 #include "receipts/receiptcancel.h"

@@ -7,6 +7,7 @@
 #include "support/testdb.h"
 #include "support/xlsxreader.h"
 
+#include "database/configsettings.h"
 #include "database/database.h"
 #include "database/wallclock.h"
 #include "formkit/dialogs.h"

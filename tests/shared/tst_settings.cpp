@@ -1,3 +1,4 @@
+#include "database/configsettings.h"
 #include "database/database.h"
 #include "database/schema.h"
 #include "formkit/dialogs.h"

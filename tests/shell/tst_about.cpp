@@ -1,5 +1,6 @@
 // Help > "&About": the set-up it shows by engine and refresh, the link to the template host, and
 // the link's hover state that follows the mouse pointer.
+#include "database/configsettings.h"
 #include "formkit/twips.h"
 #include "shell/fAbout.h"
 #include "values/hosts.h"

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 
 #include "database/compaction.h"
+#include "database/configsettings.h"
 #include "database/database.h"
 #include "database/writelock.h"
 #include "formkit/dialogs.h"

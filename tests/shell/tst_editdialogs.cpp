@@ -3,6 +3,7 @@
 // be reached) even once the database answers again.
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "players/fPlayerProperties.h"
 #include "shell/fEmployeeProperties.h"

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "database/configsettings.h"
 #include "screens/popups.h"
 #include "shell/fMain.h"
 #include "values/mMain.h"

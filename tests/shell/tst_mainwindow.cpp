@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
 #include "shell/fMain.h"

@@ -3,6 +3,7 @@
 // the downloads that the template menu uses.
 #include "fixtures.h"
 
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "formkit/filehelpers.h"
 #include "formkit/lists.h"

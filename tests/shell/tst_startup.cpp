@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "database/configsettings.h"
 #include "database/database.h"
 #include "formkit/dialogs.h"
 #include "formkit/lists.h"

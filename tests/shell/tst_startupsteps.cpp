@@ -1,3 +1,4 @@
+#include "database/configsettings.h"
 #include "formkit/dialogs.h"
 #include "shell/fSplash.h"
 #include "shell/instance.h"

@@ -3,6 +3,7 @@
 
 #include "support/testdb.h"
 
+#include "database/configsettings.h"
 #include "database/database.h"
 #include "database/wallclock.h"
 #include "screens/screens.h"

@@ -4,6 +4,7 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
+#include "database/configsettings.h"
 #include "database/writelock.h"
 #include "formkit/dialogs.h"
 #include "tournaments/tournamentrecord.h"

@@ -1,3 +1,4 @@
+#include "database/configsettings.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"
 
