@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
+KIVOR_QT_CHECKS=ON bash "$root/scripts/build.sh"
 build=${KIVOR_BUILD_DIR:-$root/build}
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
