@@ -307,9 +307,7 @@ void RefuseInsideWriteSession(const char *what)
 {
     if (!WriteSession::heldOnThisThread())
         return;
-    const std::string message = std::string(what) + " inside an open write session";
-    Q_ASSERT_X(false, "RefuseInsideWriteSession", message.c_str());
-    throw std::logic_error(message);
+    throw std::logic_error(std::string(what) + " inside an open write session");
 }
 
 void CloseKeptWriteConnection()

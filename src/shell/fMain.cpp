@@ -65,7 +65,12 @@ fMain::fMain()
     SetBackColour(QColor(0x40, 0x40, 0x40));
 }
 
-fMain::~fMain() = default;
+fMain::~fMain()
+{
+    // The area reports activations while its children are torn down; by then this window and the
+    // screens that listen are half gone, so nobody may hear it any more.
+    disconnect(m_mdiArea, &QMdiArea::subWindowActivated, nullptr, nullptr);
+}
 
 void fMain::buildHeader()
 {
