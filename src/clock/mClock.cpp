@@ -2,8 +2,10 @@
 
 #include "values/mMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <utility>
 
@@ -56,6 +58,14 @@ void ClockNotice(const QString &text, MsgIcon icon)
         keptNotices << text;
     else
         UnicodeMsgBox(text, MsgButtons::Ok, icon);
+}
+
+void ClockNoticeAfterTick(const QString &text, MsgIcon icon)
+{
+    if (keepingNotices)
+        ClockNotice(text, icon);
+    else
+        QTimer::singleShot(0, QCoreApplication::instance(), [text, icon] { ClockNotice(text, icon); });
 }
 
 void KeepStartupNotices()

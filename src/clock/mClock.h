@@ -88,6 +88,9 @@ QString FileInFolder(const QString &folder, const QString &name);
 // A notice for the director. While the clock starts, notices are kept for the clock screen to show,
 // so a clock that starts unattended never waits for an OK; at other times a notice is a message box.
 void ClockNotice(const QString &text, MsgIcon icon);
+// A notice raised inside a tick: its box opens once the tick has returned to the event loop, so
+// the countdown runs on under it. While the clock starts it is kept as ClockNotice keeps it.
+void ClockNoticeAfterTick(const QString &text, MsgIcon icon);
 // From now on notices are kept, until the clock screen takes them.
 void KeepStartupNotices();
 // The notices kept; later notices are message boxes again.

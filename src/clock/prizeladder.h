@@ -47,7 +47,8 @@ private:
 };
 
 // The clock's reading of prize-pool.csv (the manager's folder first, then the clock's own). A fault
-// of the template is shown once for each change of the file, not at every rebuild.
+// of the template is shown once for each change of the file, not at every rebuild, and its box
+// opens after the tick that read it.
 class ClockPrizeTemplate {
 public:
     QList<Currency> loadPrizePercentages(int entries);

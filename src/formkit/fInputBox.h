@@ -20,6 +20,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitPrompt();
     void ok();
     void cancel();
 

@@ -16,6 +16,8 @@
 #include <QShowEvent>
 #include <QTableView>
 
+#include <utility>
+
 using namespace mMain;
 
 namespace {
@@ -114,9 +116,13 @@ void fSelectPlayer::reread(Read read)
         if (!ListConnection)
             ListConnection.emplace(db::ConnectionString);
         read(*ListConnection);
-    } catch (const db::DbError &) {
+        m_failureShown = false;
+    } catch (const db::DbError &error) {
         ListConnection.reset();  // opened again at the next use
         ListRecordset->Clear();
+        // The search runs at every keystroke: one box for a failure, not one a key.
+        if (!std::exchange(m_failureShown, true))
+            ShowDbError(error, this);
     }
     StandAtFirstRow(ssdbgrid1);
 }

@@ -50,7 +50,8 @@ protected:
 
 private:
     void buildControls();
-    // Runs a read; a failing one leaves the list without rows and says nothing.
+    // Runs a read; a failing one leaves the list without rows and says why, once until a read
+    // succeeds again.
     template <typename Read>
     void reread(Read read);
 
@@ -58,6 +59,7 @@ private:
     ListSnapshot *ListRecordset;
     int SearchColumn = 0;
     std::optional<PlayerChoice> m_choice;
+    bool m_failureShown = false;  // the last read failed and the user was told
 
     QLineEdit *txtSearch2;
     QLineEdit *txtSearch;

@@ -86,9 +86,12 @@ struct LoginWrite {
 // The login's one write operation, which reads the rows again: a password must still match
 // (another workstation may have changed it meanwhile), and one stored as plain text is replaced by
 // its hash in the same step, so it is accepted once. It stamps the staff row when stampStaff, and
-// hashes the master password when plainMaster holds the typed text that matched it.
-LoginWrite recordLogin(bool stampStaff, qint32 staffId, const QString &compared, const QString &stamp,
-                       const QString &plainMaster)
+// hashes the master password when plainMaster holds the typed text that matched it. The lock is
+// tried once without a question, so a right password never waits for another workstation: while
+// one holds the lock nothing is written (none), and the next login that gets it writes the stamp
+// and the hashes.
+std::optional<LoginWrite> recordLogin(bool stampStaff, qint32 staffId, const QString &compared, const QString &stamp,
+                                      const QString &plainMaster)
 {
     const auto outcome = RunWrite<LoginWrite, Nothing>([&](WriteSession &session) -> WriteStep<LoginWrite, Nothing> {
         db::Connection &c = session.connection();
@@ -107,9 +110,11 @@ LoginWrite recordLogin(bool stampStaff, qint32 staffId, const QString &compared,
                                       db::Row().set(QStringLiteral("master_password"), HashPassword(plainMaster)),
                                       QStringLiteral("id = ?"), {master->configId}) == 1;
         return written;
-    });
+    }, LockWait::TryOnce);
     if (outcome.status == WriteStatus::Failed)
         throw db::DbError(outcome.failure);
+    if (outcome.status == WriteStatus::NotLocked)
+        return std::nullopt;
     return outcome.value;
 }
 
@@ -138,14 +143,15 @@ LoginAttempt AttemptLogin(db::Connection &connection, qint32 staffId, const QStr
     const std::optional<StoredMaster> master = storedMaster(connection);
     attempt.master = masterPasswordMatches(master, typed);
     const bool plainMaster = attempt.master && !IsPasswordHash(master->password);
-    // The write first, so that a failing write leaves nobody half logged in.
+    // The write first, so that a failing write leaves nobody half logged in. Without the lock the
+    // passwords as read here decide.
     if (staffMatches || plainMaster) {
-        const LoginWrite written =
+        const std::optional<LoginWrite> written =
             recordLogin(staffMatches, staffId, compared, LastLoginText(now, mMain::Clock24Hour, mMain::DayMonthOrder),
                         plainMaster ? typed : QString());
-        attempt.staff = written.staff;
-        if (plainMaster)
-            attempt.master = written.master;
+        attempt.staff = written ? written->staff : staffMatches;
+        if (plainMaster && written)
+            attempt.master = written->master;
     }
     if (attempt.staff) {
         mMain::StaffId = staffId;

@@ -34,7 +34,9 @@ struct LoginAttempt {
 // as plain text is replaced by its hash in the login's one write session, so it is accepted as plain
 // text once only. A staff match sets StaffId, StaffName, AccessLevel, AllPlayerFields and stamps
 // the row's lastlogin; a master match gives level 3 with all player fields, and names the user
-// "Master" unless the staff password matched too.
+// "Master" unless the staff password matched too. The write session tries the lock once without
+// asking: while another workstation holds it, a right password still logs in, and the stamp and
+// the hashes wait for the next login that gets the lock (a plain password stays plain until then).
 LoginAttempt AttemptLogin(db::Connection &connection, qint32 staffId, const QString &typed,
                           const QDateTime &now = Now());
 

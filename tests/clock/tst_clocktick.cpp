@@ -59,6 +59,7 @@ private Q_SLOTS:
     void countKeys_data();
     void countKeys();
     void idleCursorIsHidden();
+    void templateFaultBoxOpensAfterTheTick();
 };
 
 void TestClockTick::addTime_data()
@@ -422,6 +423,28 @@ void TestClockTick::idleCursorIsHidden()
     QVERIFY(!clock.engine.cursorHidden());
     clock.run(5);
     QVERIFY(clock.engine.cursorHidden());
+}
+
+// A faulty payout template read by a tick: the box opens after the tick has returned, so the clock
+// neither stands nor waits while it is open, and the same file is not reported again.
+void TestClockTick::templateFaultBoxOpensAfterTheTick()
+{
+    ClockInstall install;
+    clocktest::WriteText(install.clock(QStringLiteral("prize-pool.csv")), "h\r\nx,\"1-10\"\r\n1,60\r\n2,50\r\n");
+    TournamentSettings.Entries = 5;
+    RunningClock clock(QStringLiteral("20/0"), 1, QStringLiteral("10:00"));
+    DialogScript script;
+    clock.run(3);  // the third second reads the template
+    QVERIFY(script.messages().isEmpty());
+    QVERIFY(!clock.engine.paused());
+    QCoreApplication::processEvents();
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("The prize pool cannot be applied because it exceeds 100%")});
+    QCOMPARE(script.messages().first().icon, MsgIcon::Information);
+    QCOMPARE(script.messages().first().caption, ClockTitle);
+    clock.run(6);
+    QCoreApplication::processEvents();
+    QCOMPARE(script.messages().size(), 1);
+    QCOMPARE(TournamentSettings.Time, QStringLiteral("09:51"));
 }
 
 QTEST_GUILESS_MAIN(TestClockTick)

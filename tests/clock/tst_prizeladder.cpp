@@ -186,17 +186,20 @@ void TestPrizeLadder::templateFaultShownOncePerChange()
     DialogScript script;
     for (int i = 0; i < 5; ++i)
         QVERIFY(reader.loadPrizePercentages(5).isEmpty());
+    QCoreApplication::processEvents();  // the box opens once the reader has returned
     QCOMPARE(script.texts(), QStringList{QStringLiteral("The prize pool cannot be applied because it exceeds 100%")});
     QCOMPARE(script.messages()[0].icon, MsgIcon::Information);
     // A change of the file that is still faulty is reported again, once.
     WriteText(path, "h\r\n");
     for (int i = 0; i < 3; ++i)
         reader.loadPrizePercentages(5);
+    QCoreApplication::processEvents();
     QCOMPARE(script.messages().size(), 2);
     QCOMPARE(script.texts()[1], QStringLiteral("The prize pool template file is not the correct format"));
     // The manager's template wins over the clock's own.
     WriteText(install.manager(QStringLiteral("prize-pool.csv")), "h\r\nx,1-10\r\n1,100\r\n");
     QCOMPARE(reader.loadPrizePercentages(5), percents(QStringLiteral("100")));
+    QCoreApplication::processEvents();
     QCOMPARE(script.messages().size(), 2);
 }
 

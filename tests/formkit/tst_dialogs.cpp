@@ -1,4 +1,5 @@
 #include "formkit/dialogs.h"
+#include "formkit/twips.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void inputTextAnswers_data();
     void inputTextAnswers();
     void inputTextStartsAfresh();
+    void inputTextShowsItsWholePrompt_data();
+    void inputTextShowsItsWholePrompt();
     void listPicker_data();
     void listPicker();
     void unscriptedModalIsClosed();
@@ -136,6 +139,43 @@ void TestDialogs::inputTextStartsAfresh()
     });
     QCOMPARE(InputText(QStringLiteral("Name"), QString(), QStringLiteral("first")), QStringLiteral("first"));
     QCOMPARE(InputText(QStringLiteral("Name")), QString());  // closed: no answer left from before
+}
+
+void TestDialogs::inputTextShowsItsWholePrompt_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<bool>("oneLine");  // keeps the standard size
+    const QString find = QStringLiteral("Enter the player's name or part of name to find");
+    QTest::newRow("one line") << "Table name:" << true;
+    QTest::newRow("five lines") << "Find a player seated in:\nTable 1\n\n\n" + find << false;
+    QTest::newRow("six lines") << "Find a player seated in:\nTable 1\n\n\n\n" + find << false;
+    QTest::newRow("five lines that wrap")
+        << QStringList(5, find + QStringLiteral(" in the room tonight")).join(u'\n') << false;
+}
+
+// Every line of the prompt stands above the text box: the prompt's area is as tall as its lines.
+void TestDialogs::inputTextShowsItsWholePrompt()
+{
+    QFETCH(QString, prompt);
+    QFETCH(bool, oneLine);
+    DialogScript script;
+    script.onModal(QStringLiteral("fInputBox"), [&](QDialog &box) {
+        box.show();
+        const auto *label = box.findChild<QLabel *>(QStringLiteral("Label"));
+        const auto *text = box.findChild<QLineEdit *>(QStringLiteral("Text"));
+        QVERIFY2(label->y() + label->heightForWidth(label->width()) <= text->y(),
+                 qPrintable(QStringLiteral("prompt needs %1 px from %2, the text box starts at %3")
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(label->y())
+                                .arg(text->y())));
+        QVERIFY(box.rect().contains(text->geometry()));
+        QVERIFY(box.height() >= TwipsToPixels(1830));
+        if (oneLine)
+            QCOMPARE(box.height(), TwipsToPixels(1830));
+        QCOMPARE(box.width(), TwipsToPixels(6255));
+    });
+    InputText(prompt, QStringLiteral("Player Search"));
+    QCOMPARE(script.modals(), QStringList{QStringLiteral("fInputBox")});
 }
 
 void TestDialogs::listPicker_data()

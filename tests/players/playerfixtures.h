@@ -32,6 +32,18 @@ inline void UsePlayerSettings()
     PickerColumnSearchLast = false;
 }
 
+// The PostgreSQL server goes away under the open screens: every other connection to the test
+// database is cut, and a new one finds no server. Answers the settings that reach it again.
+inline db::ConnectionSettings CutTheServer(db::Connection &c)
+{
+    const db::ConnectionSettings server = db::ConnectionString;
+    c.execUnprepared(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    db::ConnectionString.host = QStringLiteral("127.0.0.1");
+    db::ConnectionString.port = 1;
+    return server;
+}
+
 struct NewPlayer {
     QString first;
     QString last;

@@ -465,11 +465,7 @@ void TestPlayerList::searchRecoversOnceTheServerIsBack()
     QCOMPARE(shown(screen, 0), QStringList{"Lee"});
 
     // Away: the screen's connection is cut, and a new one finds no server.
-    const db::ConnectionSettings server = db::ConnectionString;
-    c.execUnprepared(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
-    db::ConnectionString.host = QStringLiteral("127.0.0.1");
-    db::ConnectionString.port = 1;
+    const db::ConnectionSettings server = CutTheServer(c);
     for (const QString &typed : {QStringLiteral("e"), QStringLiteral("e")}) {
         script.clear();
         QTest::keyClicks(searchBox(screen), typed);

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void namesSearch();
     void focusAndTheOtherBox();
     void sorting();
+    void searchWhileTheServerIsAway();
 
 private:
     std::unique_ptr<TestDatabase> m_database;
@@ -367,6 +368,40 @@ void TestPlayerPicker::sorting()
     button(picker, 0)->click();
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->playerId, static_cast<qint32>(m_adams));
+}
+
+// The server goes away under the open picker and comes back: while it is away the search shows no
+// rows and says why once, however many keys are typed; once it is back the search finds again
+// without reopening the picker, and the next failure is told again.
+void TestPlayerPicker::searchWhileTheServerIsAway()
+{
+    if (m_database->engine() != db::Engine::PostgreSQL)
+        QSKIP("a server that goes away is a PostgreSQL matter");
+    db::Connection c = m_database->connect();
+    fSelectPlayer picker;
+    showActive(picker);
+    DialogScript script;
+    QTest::keyClicks(columnBox(picker), QStringLiteral("B"));
+    QCOMPARE(shown(picker, 0), QStringList{"Baker"});
+
+    const db::ConnectionSettings server = CutTheServer(c);
+    QTest::keyClicks(columnBox(picker), QStringLiteral("ak"));
+    QTest::keyClick(columnBox(picker), Qt::Key_Backspace);
+    QCOMPARE(shown(picker, 0), QStringList{});
+    QCOMPARE(script.texts().size(), 1);
+    QVERIFY2(script.texts().first().contains(QStringLiteral("could not be reached")), qPrintable(script.texts().first()));
+    QCOMPARE(script.messages().first().icon, MsgIcon::Exclamation);
+
+    db::ConnectionString = server;
+    script.clear();
+    QTest::keyClick(columnBox(picker), Qt::Key_Backspace);
+    QCOMPARE(shown(picker, 0), QStringList{"Baker"});
+    QVERIFY(script.texts().isEmpty());
+
+    CutTheServer(c);
+    QTest::keyClicks(namesBox(picker), QStringLiteral("jo"));
+    QCOMPARE(shown(picker, 0), QStringList{});
+    QCOMPARE(script.texts().size(), 1);
 }
 
 QTEST_MAIN(TestPlayerPicker)

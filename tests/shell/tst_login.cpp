@@ -8,6 +8,7 @@
 #include "shell/fMain.h"
 #include "shell/login.h"
 #include "support/testdb.h"
+#include "support/workers.h"
 #include "values/mMain.h"
 #include "values/passwords.h"
 
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void plainPasswordOnceThenHash_data();
     void plainPasswordOnceThenHash();
     void plainMasterPasswordOnceThenHash();
+    void rightPasswordWhileTheLockIsHeld_data();
+    void rightPasswordWhileTheLockIsHeld();
     void menusByLevel_data();
     void menusByLevel();
     void failedSlotsAttemptStillCutsDown();
@@ -309,6 +312,67 @@ void TestLogin::plainMasterPasswordOnceThenHash()
     QVERIFY(both.staff && both.master);
     QVERIFY(VerifyPassword(QStringLiteral("ANNA"), stored()));
     QVERIFY(!c.scalar(QStringLiteral("SELECT lastlogin FROM staff WHERE id = ?"), {anna}).toString().isEmpty());
+}
+
+void TestLogin::rightPasswordWhileTheLockIsHeld_data()
+{
+    QTest::addColumn<bool>("plainStaff");  // Anna's password stored as plain text
+    QTest::addColumn<QString>("master");   // the master password stored as plain text; null: the shipped hash
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("staffName");  // who is logged in; empty: nobody
+    QTest::newRow("staff password") << false << QString() << "secret" << "Anna Smith";
+    QTest::newRow("plain staff password") << true << QString() << "secret" << "Anna Smith";
+    QTest::newRow("plain master password") << false << "Our Own 7" << "Our Own 7" << "Master";
+    QTest::newRow("wrong password") << true << "Our Own 7" << "wrong" << "";
+}
+
+// Another workstation holds the write lock: a right password logs in without a question, and
+// what the login writes waits for the next login that gets the lock.
+void TestLogin::rightPasswordWhileTheLockIsHeld()
+{
+    QFETCH(bool, plainStaff);
+    QFETCH(QString, master);
+    QFETCH(QString, typed);
+    QFETCH(QString, staffName);
+    testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    const qint64 anna = addStaff(c, "Anna", "Smith", 1, "secret");
+    if (plainStaff)
+        testsupport::Fixture(c).exec(QStringLiteral("UPDATE staff SET password = ? WHERE id = ?"), {"secret", anna});
+    if (!master.isNull())
+        testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {master});
+    // Anna's password, the master password and Anna's lastlogin, as stored.
+    const auto stored = [&] {
+        return QStringList{
+            c.scalar(QStringLiteral("SELECT password FROM staff WHERE id = ?"), {anna}).toString(),
+            c.scalar(QStringLiteral("SELECT master_password FROM config")).toString(),
+            c.scalar(QStringLiteral("SELECT lastlogin FROM staff WHERE id = ?"), {anna}).toString()};
+    };
+    const QStringList before = stored();
+    fMain main;
+    Outcome outcome;
+    {
+        testsupport::OtherWorkstation other;
+        QVERIFY(other.tookLock());
+        outcome = login(main, "Smith, Anna", typed);
+        other.finish();
+    }
+    const bool good = !staffName.isEmpty();
+    QCOMPARE(outcome.accepted, good);
+    QCOMPARE(outcome.messages, good ? QStringList() : QStringList{"Password error"});
+    QCOMPARE(mMain::StaffName, staffName);
+    QCOMPARE(mMain::AccessLevel, qint16(!good ? 0 : staffName == QLatin1String("Master") ? 3 : 1));
+    QCOMPARE(main.item(Menu::Receipts, 0)->isEnabled(), good);
+    QCOMPARE(stored(), before);
+    if (!good)
+        return;
+
+    // The lock is free again: the next login stamps the staff row and stores the hashes.
+    QVERIFY(login(main, "Smith, Anna", typed).accepted);
+    const QStringList after = stored();
+    QVERIFY(IsPasswordHash(after[0]) && IsPasswordHash(after[1]));
+    QCOMPARE(!after[2].isEmpty(), staffName != QLatin1String("Master"));
 }
 
 void TestLogin::menusByLevel_data()
