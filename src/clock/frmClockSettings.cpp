@@ -5,7 +5,6 @@
 #include "clock/playwave.h"
 #include "clock/settingstools.h"
 #include "database/database.h"
-#include "database/wallclock.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
 #include "values/currency.h"
@@ -411,7 +410,7 @@ void frmClockSettings::fillTournamentList()
     m_tournamentListRead = false;
     QList<TournamentChoice> choices;
     try {
-        choices = ReadTournamentChoices(mMain::HideTourny, Now().date(), m_tournament.Tournament_ID);
+        choices = ReadTournamentChoices(mMain::HideTourny, m_tournament.Tournament_ID);
         m_tournamentListRead = true;
     } catch (const db::DbError &error) {
         ShowDbError(error, this, QStringLiteral("The tournaments could not be read from Kivor:\n\n%1"));

@@ -2,6 +2,7 @@
 
 #include "clock/counts.h"
 #include "database/database.h"
+#include "database/wallclock.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -88,13 +89,13 @@ QString FileDisplayName(const QString &fileName)
     return shown;
 }
 
-QList<TournamentChoice> ReadTournamentChoices(bool hidePast, const QDate &today, qint32 followed)
+QList<TournamentChoice> ReadTournamentChoices(bool hidePast, qint32 followed)
 {
     QString sql = QStringLiteral("SELECT id, event_name FROM tournament WHERE closed = ? AND type <> ?");
     QVariantList params{false, QStringLiteral("Chip Count")};
     if (hidePast) {
         sql += QStringLiteral(" AND (date >= ? OR id = ?)");
-        params << today << followed;
+        params << CurrentGamingDay() << followed;
     }
     db::Connection connection;
     sql += QStringLiteral(" ORDER BY %1, id").arg(connection.dialect().orderNullsLast(QStringLiteral("date")));

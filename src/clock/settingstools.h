@@ -5,7 +5,6 @@
 
 #include "values/currency.h"
 
-#include <QDate>
 #include <QLabel>
 #include <QList>
 #include <QScrollBar>
@@ -62,9 +61,9 @@ struct TournamentChoice {
 };
 
 // The open tournaments the clock can follow, by date: not closed and no chip-count event; with
-// hidePast only those dated today or later, and the followed one while it is open whatever its
-// date, so a save after midnight keeps following it. Throws db::DbError.
-QList<TournamentChoice> ReadTournamentChoices(bool hidePast, const QDate &today, qint32 followed);
+// hidePast only those dated on the current gaming day or later, and the followed one while it is
+// open whatever its date, so a save after midnight keeps following it. Throws db::DbError.
+QList<TournamentChoice> ReadTournamentChoices(bool hidePast, qint32 followed);
 
 struct TournamentData {
     QString name;

@@ -12,6 +12,16 @@ QDateTime Now()
     return now;
 }
 
+QDate GamingDayOf(const QDateTime &moment)
+{
+    return moment.time() < QTime(6, 0) ? moment.date().addDays(-1) : moment.date();
+}
+
+QDate CurrentGamingDay()
+{
+    return GamingDayOf(Now());
+}
+
 WallClockOverride::WallClockOverride(const QDateTime &now) : m_now(now), m_previous(activeOverride)
 {
     activeOverride = this;

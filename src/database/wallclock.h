@@ -9,6 +9,12 @@
 // The local date and time, to the second.
 QDateTime Now();
 
+// The gaming day a moment belongs to: the card room's day runs from 06:00 to 06:00 the next
+// morning, so before 06:00 it is the day before's date.
+QDate GamingDayOf(const QDateTime &moment);
+// The gaming day of Now().
+QDate CurrentGamingDay();
+
 // Sets a date column and a time-of-day column of the row to Now().
 db::Row StampNow(db::Row row, const QString &dateColumn, const QString &timeColumn);
 

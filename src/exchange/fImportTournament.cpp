@@ -1,6 +1,5 @@
 #include "exchange/fImportTournament.h"
 
-#include "database/wallclock.h"
 #include "database/writeoperation.h"
 #include "formkit/dialogs.h"
 #include "formkit/filehelpers.h"
@@ -48,7 +47,7 @@ void TournamentImportScreen::FillImportTournaments()
     QList<PickerEntry> tournaments;
     try {
         db::Connection &c = db::ReadConnection();
-        tournaments = ReadReportPickers(c, {false, mMain::HideTourny, Now().date(), true}).tournaments;
+        tournaments = ReadReportPickers(c, {false, mMain::HideTourny, true}).tournaments;
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
     }

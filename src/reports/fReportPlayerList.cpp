@@ -1,6 +1,5 @@
 #include "reports/fReportPlayerList.h"
 
-#include "database/wallclock.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/lists.h"
@@ -46,7 +45,7 @@ void PickerReportScreen::FillPickers()
     ReportPickerLists lists;
     try {
         db::Connection &connection = db::ReadConnection();
-        lists = ReadReportPickers(connection, {Check1->isChecked(), mMain::HideTourny, Now().date(), m_withChipCounts});
+        lists = ReadReportPickers(connection, {Check1->isChecked(), mMain::HideTourny, m_withChipCounts});
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
     }

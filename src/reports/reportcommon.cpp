@@ -1,6 +1,7 @@
 #include "reports/reportcommon.h"
 
 #include "database/configsettings.h"
+#include "database/wallclock.h"
 #include "tournaments/opentournaments.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"
@@ -16,7 +17,7 @@ QList<PickerEntry> tournamentEntries(db::Connection &c, const PickerChoice &choi
     const db::Dialect &dialect = c.dialect();
     db::Condition where{QStringLiteral("1 = 1"), {}};
     if (!choice.listAll)
-        where = OpenTournaments(choice.hidePast, choice.today);
+        where = OpenTournaments(choice.hidePast);
     if (!choice.withChipCounts) {
         where.sql = QStringLiteral("(%1) AND (type IS NULL OR type <> ?)").arg(where.sql);
         where.params << QStringLiteral("Chip Count");
@@ -42,7 +43,7 @@ QList<PickerEntry> tableEntries(db::Connection &c, const PickerChoice &choice)
     db::Condition where{QStringLiteral("single = ?"), {true}};
     if (!choice.listAll) {
         where.sql += QStringLiteral(" AND date >= ?");
-        where.params << choice.today.addDays(-RecentTableDays);
+        where.params << Now().date().addDays(-RecentTableDays);
     }
     db::Query q = c.select(QStringLiteral("SELECT id, name, time FROM tables WHERE %1 ORDER BY %2, id DESC")
                                .arg(where.sql, c.dialect().orderNullsLast(QStringLiteral("date"), true)),

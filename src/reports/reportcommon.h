@@ -5,7 +5,6 @@
 
 #include "database/database.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -23,8 +22,7 @@ struct ReportPickerLists {
 
 struct PickerChoice {
     bool listAll = false;          // every tournament and every single table
-    bool hidePast = false;         // without listAll: no tournament dated before today
-    QDate today;
+    bool hidePast = false;         // without listAll: no tournament dated before the gaming day
     bool withChipCounts = true;    // chip-count tournaments listed, marked
 };
 
@@ -33,9 +31,9 @@ inline constexpr char ChipCountMark[] = "   [C-Count]";
 // Whether a tournament entry is a chip-count event: its text ends in the mark.
 bool IsChipCountEntry(const QString &text);
 
-// Tournaments: with listAll every one, newest first; otherwise the open ones (dated today or later
-// when hidePast), oldest first. Single tables: with listAll every one, otherwise those dated from
-// 14 days before today on; newest first.
+// Tournaments: with listAll every one, newest first; otherwise the open ones (dated on the current
+// gaming day or later when hidePast), oldest first. Single tables: with listAll every one, otherwise
+// those dated from 14 days before today on; newest first.
 ReportPickerLists ReadReportPickers(db::Connection &connection, const PickerChoice &choice);
 
 // Refills a picker with the entries, nothing selected.

@@ -1,8 +1,9 @@
 #pragma once
 // What the main window's menus, header buttons and pop-up menus open, by name: a child screen, a
 // modal dialog or a command. Screens go by their class names ("fPlayer", "fReceipt",
-// "fSelectTournament"); the commands are "CheckForUpgrade", "CompactDatabase" and
-// "TemplateDownload:" followed by the template's file name ("TemplateDownload:prize-pool.csv").
+// "fSelectTournament"); the commands are "CheckForUpgrade", "CompactDatabase",
+// "TemplateDownload:" followed by the template's file name ("TemplateDownload:prize-pool.csv"), and
+// "RecountSeatCounters", which the start-up runs.
 // Each subsystem registers its screens before the start-up runs; a name nobody registered opens
 // nothing, so a menu item stays in place until its screen exists.
 

@@ -305,7 +305,7 @@ void fAddTables::AddSingleTable()
         return;
     try {
         db::Connection &c = db::ReadConnection();
-        if (OpenSingleTableNamed(c, table.name, GamingDayOf(Now()))) {
+        if (OpenSingleTableNamed(c, table.name, CurrentGamingDay())) {
             if (!confirmed(QStringLiteral("Table ") + table.name +
                                QStringLiteral(" is already being used\n\nDo you want to add it anyway?"),
                            true))

@@ -73,7 +73,7 @@ void fSeatingChartSingle::buildControls()
     PlaceControl(DTPicker1, "DTPicker1", {800, 150, 1560, 375});
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(DatePickerFormat());
-    DTPicker1->setDate(GamingDayOf(Now()));
+    DTPicker1->setDate(CurrentGamingDay());
     Check1 = NewTickBox(FramePlus2, "Check1", QStringLiteral("Show Closed"), {2510, 220, 1500, 285});
     Check1->setChecked(true);
     l1 = NewLabel(FramePlus2, "l1", QStringLiteral("Legend:"), {0, 220, 700, 285});

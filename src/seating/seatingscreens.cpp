@@ -5,6 +5,7 @@
 #include "seating/fAddTablesMulti.h"
 #include "seating/fSeatingChartMulti.h"
 #include "seating/fSeatingChartSingle.h"
+#include "seating/tablerow.h"
 
 void RegisterSeatingScreens()
 {
@@ -12,4 +13,6 @@ void RegisterSeatingScreens()
     screens::RegisterChild(QStringLiteral("fAddTables"), [] { return new fAddTables; });
     screens::RegisterChild(QStringLiteral("fSeatingChartSingle"), [] { return new fSeatingChartSingle; });
     screens::RegisterChild(QStringLiteral("fSeatingChartMulti"), [] { return new fSeatingChartMulti; });
+    // A busy or failing database leaves the recount to the next start.
+    screens::RegisterCommand(QStringLiteral("RecountSeatCounters"), [] { RecountSeatCounters(); });
 }

@@ -1,5 +1,6 @@
 #include "seating/singletables.h"
 
+#include "database/wallclock.h"
 #include "seating/feesquaring.h"
 
 namespace {

@@ -252,6 +252,36 @@ int ResyncSeatsUsed(WriteSession &session, qint64 tournamentId, int seatCount)
                            {tournamentId});
 }
 
+int RecountTournamentTables(WriteSession &session)
+{
+    db::Connection &connection = session.connection();
+    // One statement per seats-per-table value (at most a dozen), as no_seats_used counts only the
+    // seats up to it.
+    QList<int> seatCounts;
+    db::Query q = connection.select(QStringLiteral("SELECT DISTINCT seats_per_table FROM tournament "
+                                                   "WHERE seats_per_table IS NOT NULL"));
+    while (q.next())
+        seatCounts << static_cast<int>(q.integer(QStringLiteral("seats_per_table")));
+    const db::Condition seated = sumOverSeats(QStringLiteral("(CASE WHEN {pid} > 0 THEN 1 ELSE 0 END)"), MaxSeats);
+    int written = 0;
+    for (const int seatCount : seatCounts) {
+        const db::Condition used = sumOverSeats(QString::fromLatin1(usedSeat), seatCount);
+        written += connection.exec(
+            QStringLiteral("UPDATE tables SET no_seats_used = %1, no_seated = %2 "
+                           "WHERE tournament_id IN (SELECT id FROM tournament WHERE seats_per_table = ?) "
+                           "AND (COALESCE(no_seats_used, 0) <> %1 OR COALESCE(no_seated, 0) <> %2)")
+                .arg(used.sql, seated.sql),
+            {seatCount});
+    }
+    return written;
+}
+
+RecountOutcome RecountSeatCounters()
+{
+    return RunWrite<int, RecountRefusal>([](WriteSession &session) { return RecountTournamentTables(session); },
+                                         LockWait::TryOnce);
+}
+
 TournamentRoom RoomInTournament(db::Connection &connection, qint64 tournamentId)
 {
     // Stops at the first table with room, which automatic seating keeps near the start.
@@ -269,11 +299,6 @@ TournamentRoom RoomInTournament(db::Connection &connection, qint64 tournamentId)
             .isValid())
         return TournamentRoom::Full;
     return TournamentRoom::NoTables;
-}
-
-QDate GamingDayOf(const QDateTime &moment)
-{
-    return moment.time() < QTime(6, 0) ? moment.date().addDays(-1) : moment.date();
 }
 
 db::Condition SingleTablesOfGamingDay(QDate day)

@@ -8,6 +8,7 @@
 // count, so a caller's write session keeps them together with its journal row.
 
 #include "database/writelock.h"
+#include "database/writeoperation.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -143,6 +144,18 @@ int CountUsedSeats(const TableRow &table, int seatCount);
 // the counts saying no room or disagreeing with the seats.
 int ResyncSeatsUsed(WriteSession &session, qint64 tournamentId, int seatCount);
 
+// The recount of both counters of every tournament table whose counters disagree with its seats,
+// which an earlier version could leave so: no_seats_used as ResyncSeatsUsed makes it, and no_seated
+// as the seats 1 to 12 that hold a player. Single tables keep theirs. Answers how many rows were
+// written; none on a sound database.
+int RecountTournamentTables(WriteSession &session);
+enum class RecountRefusal {};
+using RecountOutcome = WriteOutcome<int, RecountRefusal>;
+// RecountTournamentTables in a write session of its own, run at every start after the schema
+// upgrade. Housekeeping: one short try of the lock (LockWait::TryOnce), and when another
+// workstation holds it the next start recounts.
+RecountOutcome RecountSeatCounters();
+
 // Whether a tournament has a table with a seat among its seats per table that is neither occupied
 // nor reserved, counted from the slots without writing.
 enum class TournamentRoom { NoTables, Full, Room };
@@ -156,10 +169,6 @@ struct SeatCounts {
 };
 // The counts over the slots 1 to seatCount of every table row of the tournament, in one query.
 SeatCounts CountTournamentSeats(db::Connection &connection, qint64 tournamentId, int seatCount = MaxSeats);
-
-// The gaming day a moment belongs to: its date from 06:00, the day before until 06:00. The current
-// gaming day is GamingDayOf(QDateTime::currentDateTime()).
-QDate GamingDayOf(const QDateTime &moment);
 
 // The single tables of a gaming day: dated that day from 06:00, or the next day before 06:00.
 db::Condition SingleTablesOfGamingDay(QDate day);

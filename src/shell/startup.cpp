@@ -106,6 +106,8 @@ StartupResult Main(KivorProgram &program, const QStringList &arguments)
     } catch (const FatalStartupError &) {
         return {false, 1};
     }
+    // Counters an earlier version left wrong would keep automatic seating off a table.
+    program.main->Open(QStringLiteral("RecountSeatCounters"));
     splash.reset();
 
     ShowLogin(*program.main);

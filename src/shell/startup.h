@@ -1,6 +1,7 @@
 #pragma once
 // The start-up of the manager: one copy only, the splash screen, the settings, the main window with
-// its menus trimmed, the schema upgrade, the login, and the first-run branch or the printer check.
+// its menus trimmed, the schema upgrade and the seat-counter recount, the login, and the first-run
+// branch or the printer check.
 
 #include <QPrinterInfo>
 #include <QStringList>

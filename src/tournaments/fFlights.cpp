@@ -1,6 +1,5 @@
 #include "tournaments/fFlights.h"
 
-#include "database/wallclock.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/lists.h"
@@ -142,7 +141,7 @@ void fFlights::FillFlightsFromTournaments()
     lstFlights->clear();
     try {
         db::Connection &connection = db::ReadConnection();
-        lstFlights->addItems(FlightNamesOfComingTournaments(connection, Now().date()));
+        lstFlights->addItems(FlightNamesOfComingTournaments(connection));
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
     }

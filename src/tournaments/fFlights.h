@@ -23,8 +23,8 @@ public:
 
     void FillFlights();
     void FillFlightTournaments();
-    // Lists the flights of the open tournaments dated today or later, by name only. Nothing calls
-    // it: the flights list is filled by FillFlights.
+    // Lists the flights of the open tournaments dated on the current gaming day or later, by name
+    // only. Nothing calls it: the flights list is filled by FillFlights.
     void FillFlightsFromTournaments();
 
     void AddLinked();

@@ -1,6 +1,5 @@
 #include "tournaments/fSelectTournament.h"
 
-#include "database/wallclock.h"
 #include "formkit/dialogs.h"
 #include "screens/listgrid.h"
 #include "screens/listsnapshot.h"
@@ -75,7 +74,7 @@ void fSelectTournament::buildControls()
 
 void fSelectTournament::RefreshTournamentSelectList()
 {
-    ListSelection selection{OpenTournaments(HideTourny, Now().date()), {DateColumn, TimeColumn}};
+    ListSelection selection{OpenTournaments(HideTourny), {DateColumn, TimeColumn}};
     if (m_notLinked) {
         selection.where.sql += QStringLiteral(" AND flight_id = ?");
         selection.where.params << 0;

@@ -1,6 +1,5 @@
 #include "tournaments/fTournament.h"
 
-#include "database/wallclock.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/outcomemessages.h"
@@ -57,7 +56,7 @@ ListSelection fTournament::RefreshSelection() const
 {
     ListSelection selection{{}, {DateColumn, TimeColumn}};
     if (!Check1->isChecked())
-        selection.where = OpenTournaments(HideTourny, Now().date());
+        selection.where = OpenTournaments(HideTourny);
     return selection;
 }
 

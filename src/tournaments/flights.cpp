@@ -48,9 +48,9 @@ QList<OpenTournament> FlightTournaments(db::Connection &connection, qint64 fligh
     return ReadOpenTournaments(connection, filter);
 }
 
-QStringList FlightNamesOfComingTournaments(db::Connection &connection, const QDate &today)
+QStringList FlightNamesOfComingTournaments(db::Connection &connection)
 {
-    const db::Condition open = OpenTournaments(true, today);
+    const db::Condition open = OpenTournaments(true);
     db::Query q = connection.select(QStringLiteral("SELECT flight_id FROM tournament WHERE %1 AND flight_id > 0 "
                                                    "ORDER BY date, time, id")
                                         .arg(open.sql),

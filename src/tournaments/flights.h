@@ -7,7 +7,6 @@
 #include "database/writeoperation.h"
 #include "tournaments/opentournaments.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -22,9 +21,9 @@ QList<FlightLine> OpenFlights(db::Connection &connection);
 QString FlightName(db::Connection &connection, qint64 flightId);
 // The open tournaments of the flight by date and time (past ones hidden as HideTourny says).
 QList<OpenTournament> FlightTournaments(db::Connection &connection, qint64 flightId);
-// The names of the flights of the open tournaments dated today or later, each once, in the order
-// of the tournaments' dates.
-QStringList FlightNamesOfComingTournaments(db::Connection &connection, const QDate &today);
+// The names of the flights of the open tournaments dated on the current gaming day or later, each
+// once, in the order of the tournaments' dates.
+QStringList FlightNamesOfComingTournaments(db::Connection &connection);
 
 // Gone: the flight or the tournament is no longer there (or no longer linked as shown).
 // AlreadyLinked: the tournament was linked to a flight meanwhile.

@@ -10,29 +10,34 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
-db::Condition OpenTournaments(bool hidePast, const QDate &today)
+db::Condition OpenTournaments(bool hidePast, const QDate &from)
 {
     if (hidePast)
-        return {QStringLiteral("date >= ? AND closed = ?"), {today, false}};
+        return {QStringLiteral("date >= ? AND closed = ?"), {from, false}};
     return {QStringLiteral("closed = ?"), {false}};
+}
+
+db::Condition OpenTournaments(bool hidePast)
+{
+    return OpenTournaments(hidePast, CurrentGamingDay());
 }
 
 namespace {
 
 db::Condition openCondition(OpenTournamentFilter::Past past)
 {
-    const QDate today = Now().date();
     switch (past) {
     case OpenTournamentFilter::Past::Shown:
-        return OpenTournaments(false, today);
+        return OpenTournaments(false);
     case OpenTournamentFilter::Past::Hidden:
-        return OpenTournaments(true, today);
+        return OpenTournaments(true);
     case OpenTournamentFilter::Past::BeforeYesterday:
-        return OpenTournaments(mMain::HideTourny, today.addDays(-1));
+        // Yesterday's date is never after the gaming day, so these lists keep at least as much.
+        return OpenTournaments(mMain::HideTourny, Now().date().addDays(-1));
     case OpenTournamentFilter::Past::AsSet:
         break;
     }
-    return OpenTournaments(mMain::HideTourny, today);
+    return OpenTournaments(mMain::HideTourny);
 }
 
 void add(db::Condition &where, const db::Condition &more)

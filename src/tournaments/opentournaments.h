@@ -15,9 +15,12 @@
 class QComboBox;
 class QListWidget;
 
-// Tournaments not closed and, when past ones are hidden (HideTourny), dated today or later. A
+// Tournaments not closed and, when past ones are hidden (HideTourny), dated `from` or later. A
 // tournament whose closed flag is Null counts as closed, as the tournament dialog shows it.
-db::Condition OpenTournaments(bool hidePast, const QDate &today);
+db::Condition OpenTournaments(bool hidePast, const QDate &from);
+// The same from the current gaming day: the lists' bound, so that the evening's tournament is still
+// offered after midnight, until 06:00.
+db::Condition OpenTournaments(bool hidePast);
 
 // Which open tournaments a list offers, and in which order.
 struct OpenTournamentFilter {
@@ -25,7 +28,7 @@ struct OpenTournamentFilter {
     enum class Past {
         AsSet,          // as HideTourny says
         Shown,          // none
-        Hidden,         // those dated before today, whatever HideTourny says (the bulk rebuy screen)
+        Hidden,         // those dated before the gaming day, whatever HideTourny says (the bulk rebuy screen)
         BeforeYesterday // as HideTourny says, but yesterday's stay in: a game that ran past midnight
                         // still has its results entered (the prize and points lists)
     };

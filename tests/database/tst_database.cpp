@@ -1,5 +1,6 @@
 #include "database/database.h"
 #include "database/schema.h"
+#include "database/wallclock.h"
 #include "support/testdb.h"
 #include "values/passwords.h"
 
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void changeWithoutConditionIsRefused();
     void statementsGoThroughTheirOwnCall();
     void gamingDaySelectsTheSameRows();
+    void gamingDayOfAMoment_data();
+    void gamingDayOfAMoment();
     void prefixSearch_data();
     void prefixSearch();
     void searchesUseTheirIndexes();
@@ -220,6 +223,24 @@ void TestDatabaseLayer::gamingDaySelectsTheSameRows()
     while (q.next())
         names << q.text(QStringLiteral("name"));
     QCOMPARE(names, (QStringList{QStringLiteral("opening"), QStringLiteral("evening"), QStringLiteral("small hours")}));
+}
+
+void TestDatabaseLayer::gamingDayOfAMoment_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<int>("daysBack");
+    QTest::newRow("just before midnight") << QTime(23, 59, 30) << 0;
+    QTest::newRow("just before six") << QTime(5, 59) << 1;
+    QTest::newRow("six") << QTime(6, 0) << 0;
+    QTest::newRow("midnight") << QTime(0, 0) << 1;
+}
+
+void TestDatabaseLayer::gamingDayOfAMoment()
+{
+    QFETCH(QTime, time);
+    QFETCH(int, daysBack);
+    const QDate day(2026, 3, 1);
+    QCOMPARE(GamingDayOf(QDateTime(day, time)), day.addDays(-daysBack));
 }
 
 void TestDatabaseLayer::prefixSearch_data()

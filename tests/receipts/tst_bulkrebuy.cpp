@@ -1,5 +1,6 @@
 #include "receipts/deskfixtures.h"
 #include "receipts/rebuyfixtures.h"
+#include "support/daytimeclock.h"
 
 #include "database/configsettings.h"
 #include "receipts/fReceiptReBuy.h"
@@ -49,12 +50,14 @@ private Q_SLOTS:
 private:
     std::unique_ptr<fReceiptReBuy> openScreen();
     qint64 addTournament(const QString &name, const Terms &terms = {}, int daysAhead = 0);
+    std::unique_ptr<WallClockOverride> m_clock;
     std::unique_ptr<testsupport::TestDatabase> m_database;
     std::unique_ptr<DeskSeams> m_seams;
 };
 
 void TestBulkRebuy::init()
 {
+    m_clock = testsupport::DaytimeClock();
     m_database = StartWithBuyIns();
     m_seams = std::make_unique<DeskSeams>();
 }
@@ -65,6 +68,7 @@ void TestBulkRebuy::cleanup()
     m_database.reset();
     screens::Clear();
     mMain::ResetState();
+    m_clock.reset();
 }
 
 std::unique_ptr<fReceiptReBuy> TestBulkRebuy::openScreen()

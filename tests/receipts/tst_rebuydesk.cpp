@@ -1,6 +1,7 @@
 #include "receipts/rebuyfixtures.h"
 
 #include "receipts/deskfixtures.h"
+#include "support/daytimeclock.h"
 
 #include "database/configsettings.h"
 #include "receipts/fReceiptRebuyPlayer.h"
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<Desk> openDesk();
     std::unique_ptr<RebuyDesk> openDesk(RebuyKind kind);
     qint64 tournamentWithBuyIn(const Terms &terms = {});
+    std::unique_ptr<WallClockOverride> m_clock;
     std::unique_ptr<testsupport::TestDatabase> m_database;
     std::unique_ptr<DeskSeams> m_seams;
     qint64 m_player = 0;
@@ -70,6 +72,7 @@ private:
 
 void TestRebuyDesk::init()
 {
+    m_clock = testsupport::DaytimeClock();
     m_database = StartWithBuyIns();
     mMain::PrintFees = true;
     m_seams = std::make_unique<DeskSeams>();
@@ -83,6 +86,7 @@ void TestRebuyDesk::cleanup()
     m_seams.reset();
     m_database.reset();
     mMain::ResetState();
+    m_clock.reset();
 }
 
 template <typename Desk>

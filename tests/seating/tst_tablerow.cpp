@@ -70,8 +70,6 @@ private Q_SLOTS:
     void playerNumbers();
     void sortKey_data();
     void sortKey();
-    void gamingDayOfAMoment_data();
-    void gamingDayOfAMoment();
 
     void createdRowsOfBothKinds();
     void singleTableFillsWithoutTheUsedCounter();
@@ -157,24 +155,6 @@ void TestTableRow::sortKey()
 {
     QFETCH(QString, name);
     QTEST(TableSortKey(name), "key");
-}
-
-void TestTableRow::gamingDayOfAMoment_data()
-{
-    QTest::addColumn<QTime>("time");
-    QTest::addColumn<int>("daysBack");
-    QTest::newRow("just before midnight") << QTime(23, 59, 30) << 0;
-    QTest::newRow("just before six") << QTime(5, 59) << 1;
-    QTest::newRow("six") << QTime(6, 0) << 0;
-    QTest::newRow("midnight") << QTime(0, 0) << 1;
-}
-
-void TestTableRow::gamingDayOfAMoment()
-{
-    QFETCH(QTime, time);
-    QFETCH(int, daysBack);
-    const QDate day(2026, 3, 1);
-    QCOMPARE(GamingDayOf(QDateTime(day, time)), day.addDays(-daysBack));
 }
 
 void TestTableRow::createdRowsOfBothKinds()

@@ -95,6 +95,7 @@ private Q_SLOTS:
 private:
     fAddTablesMulti *open(const HandOver &handOver);
 
+    std::unique_ptr<WallClockOverride> m_clock;
     std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<fMain> m_main;
     qint64 m_first = 0;   // "Alpha", listed first
@@ -103,6 +104,7 @@ private:
 
 void TestTablesScreen::init()
 {
+    m_clock = testsupport::DaytimeClock();
     m_database = tournaments_test::StartWithTournaments();
     mMain::CurrencySymbol = QStringLiteral("$");
     mMain::SystemStyle = QStringLiteral("OTHER");
@@ -118,6 +120,7 @@ void TestTablesScreen::cleanup()
 {
     m_main.reset();
     tournaments_test::EndWithTournaments(m_database);
+    m_clock.reset();
 }
 
 fAddTablesMulti *TestTablesScreen::open(const HandOver &handOver)

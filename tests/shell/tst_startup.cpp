@@ -1,9 +1,11 @@
 #include "fixtures.h"
+#include "receipts/buyinfixtures.h"
 
 #include "database/configsettings.h"
 #include "database/database.h"
 #include "formkit/dialogs.h"
 #include "formkit/lists.h"
+#include "seating/seatingscreens.h"
 #include "shell/fMain.h"
 #include "shell/instance.h"
 #include "shell/startup.h"
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void multiTableChartAtStart();
     void unreadableDatabaseEnds();
     void secondCopyEndsSilently();
+    void driftedSeatCountersRecounted();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -88,6 +91,17 @@ void scriptLogin(DialogScript &script, const QString &name, const QString &passw
         names->setCurrentIndex(names->findText(name));
         dialog.findChild<QLineEdit *>(QStringLiteral("tPassword"))->setText(password);
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    });
+}
+
+// Seats players 1 to count of the table, keeping its counters as every seat writer does.
+void seatPlayers(qint64 tableId, int count)
+{
+    testsupport::InWriteSession([&](WriteSession &session) {
+        for (int seat = 1; seat <= count; ++seat) {
+            const SeatHolder holder{1000 + seat, QStringLiteral("Seated Player"), seat, QStringLiteral("0")};
+            QVERIFY(TakeSeat(session, tableId, seat, holder));
+        }
     });
 }
 
@@ -260,6 +274,48 @@ void TestStartup::secondCopyEndsSilently()
     QVERIFY(script.messages().isEmpty());
     QVERIFY(script.modals().isEmpty());
     QVERIFY(!program.main);
+}
+
+// A database whose counters an earlier version left wrong: table 1 holds two players but says
+// eight (seven seated), so automatic seating would never choose it. The start puts the counters
+// right, and the sales then go to the emptiest table; a single table keeps its counter unset.
+void TestStartup::driftedSeatCountersRecounted()
+{
+    testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    writeIni(database.settings());
+    db::Connection c = database.connect();
+    buyin_test::NewTournament t;
+    t.tables = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    const qint64 tournament = buyin_test::AddTournament(c, t);
+    const qint64 table1 = buyin_test::TableId(c, tournament, QStringLiteral("1"));
+    seatPlayers(table1, 2);
+    seatPlayers(buyin_test::TableId(c, tournament, QStringLiteral("2")), 5);
+    seatPlayers(buyin_test::TableId(c, tournament, QStringLiteral("3")), 6);
+    const qint64 single = buyin_test::AddSingleTable(c);
+    seatPlayers(single, 2);
+    testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET no_seats_used = ?, no_seated = ? WHERE id = ?"),
+                                 {8, 7, table1});
+    RegisterSeatingScreens();
+    DialogScript script;
+    scriptLogin(script, "Administrator", "pinecot8");
+    KivorProgram program;
+    QVERIFY(Main(program, {"nosplash"}).run);
+
+    const auto counters = [&](qint64 tableId) {
+        const TableRow table = *ReadTable(c, tableId);
+        return QVariantList{table.noSeatsUsed ? QVariant(*table.noSeatsUsed) : QVariant(), table.noSeated};
+    };
+    QCOMPARE(counters(table1), (QVariantList{2, 2}));
+    QCOMPARE(counters(single), (QVariantList{QVariant(), 2}));
+    for (int sale = 1; sale <= 3; ++sale) {
+        const QString number = QString::number(500 + sale);
+        const BuyInResult sold =
+            SellBuyIn(buyin_test::TournamentSale(tournament, buyin_test::AddPlayer(c, number), number));
+        QVERIFY(sold.done());
+        QCOMPARE(sold.value.tableId, table1);
+    }
+    QCOMPARE(counters(table1), (QVariantList{5, 5}));
 }
 
 QTEST_MAIN(TestStartup)

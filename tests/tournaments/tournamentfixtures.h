@@ -1,6 +1,7 @@
 #pragma once
 // Rows the tournament-screen tests start from.
 
+#include "support/daytimeclock.h"
 #include "support/testdb.h"
 
 #include "database/configsettings.h"

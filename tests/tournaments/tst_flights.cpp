@@ -93,12 +93,14 @@ private Q_SLOTS:
 private:
     fFlights &openScreen();
 
+    std::unique_ptr<WallClockOverride> m_clock;
     std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<fMain> m_main;
 };
 
 void TestFlights::init()
 {
+    m_clock = testsupport::DaytimeClock();
     m_database = StartWithTournaments();
     mMain::CurrencySymbol = QStringLiteral("$");
     RegisterTournamentScreens();
@@ -110,6 +112,7 @@ void TestFlights::cleanup()
 {
     m_main.reset();
     EndWithTournaments(m_database);
+    m_clock.reset();
 }
 
 fFlights &TestFlights::openScreen()

@@ -1,7 +1,12 @@
 // The open tournaments as the lists read them: each difference the filter names, on the same rows,
-// and the filler that puts them in a list.
+// the filler that puts them in a list, and every list that hides past tournaments across the night.
 #include "tournamentfixtures.h"
 
+#include "clock/settingstools.h"
+#include "prizes/gamelist.h"
+#include "receipts/rebuysale.h"
+#include "reports/reportcommon.h"
+#include "tournaments/flights.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
 #include "values/mMain.h"
@@ -9,6 +14,8 @@
 
 #include <QComboBox>
 #include <QTest>
+
+#include <functional>
 
 using namespace tournaments_test;
 using namespace testsupport;
@@ -57,20 +64,128 @@ qint64 idOf(db::Connection &c, const QString &name)
     return c.scalar(QStringLiteral("SELECT id FROM tournament WHERE event_name = ?"), {name}).toLongLong();
 }
 
+// The evening of 13 December: its tournament, its chip-count event and a flight, with a buy-in the
+// rebuy desk finds.
+const QDate Evening(2026, 12, 13);
+
+void addEvening(db::Connection &c)
+{
+    const qint64 flight = Fixture(c).insert(
+        QStringLiteral("flights"),
+        db::Row().set(QStringLiteral("name"), QStringLiteral("Late Flight")).set(QStringLiteral("closed"), false));
+    const qint64 evening = AddTournamentRow(c, {QStringLiteral("Evening"), Evening, QTime(18, 0), false, flight});
+    Fixture(c).exec(QStringLiteral("UPDATE tournament SET type = ?, allow_rebuy = ?, total_points = ? WHERE id = ?"),
+                    {tournamenttype::Cash, true, 100, evening});
+    const qint64 chips = AddTournamentRow(c, {QStringLiteral("Evening chips"), Evening, QTime(20, 0)});
+    Fixture(c).exec(QStringLiteral("UPDATE tournament SET type = ? WHERE id = ?"), {tournamenttype::ChipCount, chips});
+    Fixture(c).insert(QStringLiteral("transactions"), db::Row()
+                                                       .set(QStringLiteral("player_id"), 1)
+                                                       .set(QStringLiteral("tournament_id"), evening)
+                                                       .set(QStringLiteral("type"), QStringLiteral("Receipt"))
+                                                       .set(QStringLiteral("date"), Evening));
+}
+
+QStringList eventNames(const QList<OpenTournament> &tournaments)
+{
+    QStringList names;
+    for (const OpenTournament &t : tournaments)
+        names << t.eventName;
+    return names;
+}
+
+QStringList eventNames(db::Connection &c, const db::Condition &statement)
+{
+    QStringList names;
+    db::Query q = c.select(statement.sql, statement.params);
+    while (q.next())
+        names << q.text(QStringLiteral("event_name"));
+    return names;
+}
+
+QStringList eventNames(db::Connection &c, const QList<qint64> &ids)
+{
+    QStringList names;
+    for (const qint64 id : ids)
+        names << c.scalar(QStringLiteral("SELECT event_name FROM tournament WHERE id = ?"), {id}).toString();
+    return names;
+}
+
+QList<OpenTournament> readFiltered(db::Connection &c, OpenTournamentFilter::Past past, OpenTournamentFilter::Kind kind)
+{
+    OpenTournamentFilter filter;
+    filter.past = past;
+    filter.kind = kind;
+    return ReadOpenTournaments(c, filter);
+}
+
+// Each list as its screen reads it, by the names it offers.
+using ListReader = std::function<QStringList(db::Connection &)>;
+QHash<QString, ListReader> nightLists()
+{
+    using Past = OpenTournamentFilter::Past;
+    using Kind = OpenTournamentFilter::Kind;
+    return {
+        {"buy-in desk", [](db::Connection &c) { return eventNames(readFiltered(c, Past::AsSet, Kind::NotChipCount)); }},
+        {"rebuy desk", [](db::Connection &c) { return eventNames(EligibleTournaments(c, RebuyKind::Rebuy, 1)); }},
+        {"chip count desk",
+         [](db::Connection &c) { return eventNames(readFiltered(c, Past::AsSet, Kind::ChipCount)); }},
+        {"bulk rebuys",
+         [](db::Connection &c) { return eventNames(readFiltered(c, Past::Hidden, Kind::NotChipCount)); }},
+        {"multi chart and tables screen", [](db::Connection &c) { return eventNames(ReadOpenTournaments(c, {})); }},
+        {"tournament picker and list",
+         [](db::Connection &c) {
+             const db::Condition open = OpenTournaments(true);
+             return eventNames(c, {QStringLiteral("SELECT event_name FROM tournament WHERE ") + open.sql, open.params});
+         }},
+        {"flight's tournaments",
+         [](db::Connection &c) {
+             return eventNames(FlightTournaments(c, c.scalar(QStringLiteral("SELECT id FROM flights")).toLongLong()));
+         }},
+        {"flights of coming tournaments", [](db::Connection &c) { return FlightNamesOfComingTournaments(c); }},
+        {"import frame and report pickers",
+         [](db::Connection &c) {
+             QList<qint64> ids;
+             for (const PickerEntry &entry : ReadReportPickers(c, {false, true, true}).tournaments)
+                 ids << entry.id;
+             return eventNames(c, ids);
+         }},
+        {"clock",
+         [](db::Connection &c) {
+             QList<qint64> ids;
+             for (const pendax::TournamentChoice &choice : pendax::ReadTournamentChoices(true, 0))
+                 ids << choice.id;
+             return eventNames(c, ids);
+         }},
+        {"prize pool and points lists",
+         [](db::Connection &c) { return eventNames(c, TournamentGamesStatement(true)); }},
+    };
+}
+
 }  // namespace
 
 class TestOpenTournaments : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase_data() { AddEngineRows(); }
-    void init() { m_database = StartWithTournaments(); }
-    void cleanup() { EndWithTournaments(m_database); }
+    void init()
+    {
+        m_clock = DaytimeClock();
+        m_database = StartWithTournaments();
+    }
+    void cleanup()
+    {
+        EndWithTournaments(m_database);
+        m_clock.reset();
+    }
 
     void filters_data();
     void filters();
     void fillsAList();
+    void eveningListedUntilSix_data();
+    void eveningListedUntilSix();
 
 private:
+    std::unique_ptr<WallClockOverride> m_clock;
     std::unique_ptr<TestDatabase> m_database;
 };
 
@@ -162,6 +277,37 @@ void TestOpenTournaments::fillsAList()
     QCOMPARE(list.itemText(1),
              QStringLiteral("Chips - ") + FormatShortDate(DaysFromToday(1), false) + u' ' + FormatTime(QTime(18, 0)));
     QCOMPARE(list.itemData(1).toLongLong(), idOf(c, QStringLiteral("Chips")));
+}
+
+// The card room's day runs to 06:00: until then every list still offers the evening's tournament,
+// and the lists that keep yesterday's keep it after 06:00 too.
+void TestOpenTournaments::eveningListedUntilSix_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("listed");  // by the lists that go by the gaming day
+    QTest::newRow("23:59") << QDateTime(Evening, QTime(23, 59)) << true;
+    QTest::newRow("00:04") << QDateTime(Evening.addDays(1), QTime(0, 4)) << true;
+    QTest::newRow("05:59") << QDateTime(Evening.addDays(1), QTime(5, 59)) << true;
+    QTest::newRow("06:00") << QDateTime(Evening.addDays(1), QTime(6, 0)) << false;
+}
+
+void TestOpenTournaments::eveningListedUntilSix()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(bool, listed);
+    db::Connection c = m_database->connect();
+    addEvening(c);
+    const WallClockOverride clock(now);
+    const QHash<QString, QString> shownAs{{"chip count desk", "Evening chips"},
+                                          {"flights of coming tournaments", "Late Flight"}};
+    const QHash<QString, ListReader> lists = nightLists();
+    for (auto list = lists.cbegin(); list != lists.cend(); ++list) {
+        // The bulk screen hides past tournaments whatever the option says.
+        mMain::HideTourny = list.key() != QLatin1String("bulk rebuys");
+        const bool keepsYesterday = list.key() == QLatin1String("prize pool and points lists");
+        const bool shown = list.value()(c).contains(shownAs.value(list.key(), QStringLiteral("Evening")));
+        QVERIFY2(shown == (listed || keepsYesterday), qPrintable(list.key()));
+    }
 }
 
 QTEST_MAIN(TestOpenTournaments)

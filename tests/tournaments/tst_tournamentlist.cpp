@@ -104,17 +104,20 @@ private Q_SLOTS:
     void deleteIsAllOrNothing();
 
 private:
+    std::unique_ptr<WallClockOverride> m_clock;
     std::unique_ptr<TestDatabase> m_database;
 };
 
 void TestTournamentList::init()
 {
+    m_clock = testsupport::DaytimeClock();
     m_database = StartWithTournaments();
 }
 
 void TestTournamentList::cleanup()
 {
     EndWithTournaments(m_database);
+    m_clock.reset();
 }
 
 void TestTournamentList::opensFromTheFileMenu()
