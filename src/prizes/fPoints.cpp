@@ -49,6 +49,8 @@ fPoints::fPoints()
     lstMultitable->setFont(ScreenFont());
     SetListTabStops(QStringLiteral("100;70"), lstMultitable);
     OnGameChosen(lstMultitable, this, [this](qint64 id) {
+        if (!editsSaved())
+            return;
         TournamentId = id;
         ShowPointsList();
     });
@@ -111,6 +113,8 @@ void fPoints::ScreenActivated()
 {
     MaximiseChildScreen(this);
     show();
+    if (!editsSaved())
+        return;
     TournamentId = HandedOverTournament(TournamentId);
     FillList();
     ShowPointsList();
@@ -210,15 +214,19 @@ void fPoints::UpdateGridAmts(int row)
 
 void fPoints::SaveGrid(int row)
 {
-    m_unsavedPlaces.save(Places.at(row).id);
+    const PointsPlace &place = Places.at(row);
+    const QString name = QStringLiteral("%1: place %2, %3 points").arg(Tournament.eventName).arg(place.place).arg(place.points);
+    m_unsavedPlaces.save({TournamentId, place.id, name, {LoggedInActor(), TournamentId, place}});
 }
 
-WriteStatus fPoints::savePlace(qint64 placeId)
+bool fPoints::editsSaved()
 {
-    const auto place = std::find_if(Places.cbegin(), Places.cend(), [placeId](const PointsPlace &p) { return p.id == placeId; });
-    if (place == Places.cend())
-        return WriteStatus::Done;
-    const auto outcome = SavePointsPlace({LoggedInActor(), TournamentId, *place});
+    return m_unsavedPlaces.readyToReload(lstMultitable, this);
+}
+
+WriteStatus fPoints::savePlace(const PointsPlaceSave &place)
+{
+    const auto outcome = SavePointsPlace(place);
     if (outcome.status == WriteStatus::Refused || outcome.status == WriteStatus::Failed) {
         ReportWriteOutcome(outcome, this);
         ShowPointsList();
@@ -234,7 +242,7 @@ void fPoints::closeEvent(QCloseEvent *event)
 
 void fPoints::AddPointsPlaces()
 {
-    if (TournamentId == 0)
+    if (TournamentId == 0 || !editsSaved())
         return;
     const qint64 wanted = ConfirmedPlaceCount(Text2, Places.size(), QStringLiteral("points prize list"), this);
     if (wanted == 0)
@@ -248,7 +256,7 @@ void fPoints::AddPointsPlaces()
 
 void fPoints::ClearPointsList()
 {
-    if (TournamentId == 0 || NumberAtStart(Text2->text()) == 0)
+    if (TournamentId == 0 || NumberAtStart(Text2->text()) == 0 || !editsSaved())
         return;
     if (std::any_of(Places.cbegin(), Places.cend(), [](const PointsPlace &p) { return p.isAwarded(); })) {
         UnicodeMsgBox(PointsClearRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);
@@ -262,7 +270,7 @@ void fPoints::ClearPointsList()
 
 void fPoints::ApplyPointsTemplate()
 {
-    if (TournamentId == 0)
+    if (TournamentId == 0 || !editsSaved())
         return;
     if (std::any_of(Places.cbegin(), Places.cend(), [](const PointsPlace &p) { return p.isAwarded(); })) {
         UnicodeMsgBox(PointsApplyRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);

@@ -53,8 +53,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    WriteStatus savePlace(qint64 placeId);
-    UnsavedGridEdits<qint64> m_unsavedPlaces{[this](qint64 placeId) { return savePlace(placeId); }};
+    WriteStatus savePlace(const PointsPlaceSave &place);
+    UnsavedGridEdits<PointsPlaceSave> m_unsavedPlaces{[this](const PointsPlaceSave &place) { return savePlace(place); }};
+    // Before the list is read afresh or acted on: false while a typed edit cannot be saved yet.
+    bool editsSaved();
 
     void showGrid();
     void showBalance();

@@ -72,6 +72,8 @@ void fPrizePool::ScreenActivated()
 {
     MaximiseChildScreen(this);
     show();
+    if (!EditsSaved())
+        return;
     TournamentId = HandedOverTournament(TournamentId);
     FillList();
     CalculatePrizePool();

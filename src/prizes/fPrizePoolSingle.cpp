@@ -32,8 +32,10 @@ void fPrizePoolSingle::GameChosen(qint64 id)
 
 void fPrizePoolSingle::ScreenActivated()
 {
-    FillList();
-    CalculateSinglePrizePool();
+    if (EditsSaved()) {
+        FillList();
+        CalculateSinglePrizePool();
+    }
     MaximiseChildScreen(this);
     show();
 }

@@ -43,7 +43,7 @@ fPrizeSlots::fPrizeSlots()
     PlaceControl(List1, "List1", {120, 300, 5160, 6120});
     SetListTabStops(QStringLiteral("100;70"), List1);
     connect(List1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!item)
+        if (!item || !scoresSaved())
             return;
         SelectedTableId = item->data(Qt::UserRole).toLongLong();
         ShowSlotsScores();
@@ -80,8 +80,10 @@ void fPrizeSlots::resizeEvent(QResizeEvent *event)
 
 void fPrizeSlots::ScreenActivated()
 {
-    FillList();
-    ShowSlotsScores();
+    if (scoresSaved()) {
+        FillList();
+        ShowSlotsScores();
+    }
     MaximiseChildScreen(this);
     show();
 }
@@ -149,15 +151,22 @@ void fPrizeSlots::saveScore(int row, const QString &text)
         return;
     Grid->item(row, ScoreColumn)->setText(text);
     const qint64 receiptId = Grid->item(row, ReceiptColumn)->text().toLongLong();
-    m_typedScores.insert(receiptId, NumberAtStart(text));
-    m_unsavedScores.save(receiptId);
+    const double score = NumberAtStart(text);
+    const QString name = QStringLiteral("%1: seat %2, %3, score %4")
+                             .arg(GameCaption, Grid->item(row, 0)->text(), Grid->item(row, 1)->text(), ScoreText(score));
+    m_unsavedScores.save({SelectedTableId, receiptId, name, {LoggedInActor(), SelectedTableId, receiptId, score}});
 }
 
-WriteStatus fPrizeSlots::storeScore(qint64 receiptId)
+WriteStatus fPrizeSlots::storeScore(const SlotsScoreSave &score)
 {
-    const auto outcome = SaveSlotsScore({LoggedInActor(), SelectedTableId, receiptId, m_typedScores.value(receiptId)});
+    const auto outcome = SaveSlotsScore(score);
     ReportWriteOutcome(outcome, this);
     return outcome.status;
+}
+
+bool fPrizeSlots::scoresSaved()
+{
+    return m_unsavedScores.readyToReload(List1, this);
 }
 
 void fPrizeSlots::closeEvent(QCloseEvent *event)
@@ -168,7 +177,7 @@ void fPrizeSlots::closeEvent(QCloseEvent *event)
 
 void fPrizeSlots::ClearScores()
 {
-    if (SelectedTableId < 1 ||
+    if (SelectedTableId < 1 || !scoresSaved() ||
         UnicodeMsgBox(QStringLiteral("Are you sure you want to clear all scores?\n\n") + GameCaption, MsgButtons::YesNo,
                       MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
@@ -178,6 +187,8 @@ void fPrizeSlots::ClearScores()
 
 void fPrizeSlots::WriteSheet()
 {
+    if (!scoresSaved())
+        return;
     const qint64 tableId = SelectedTableId;
     const QString caption = GameCaption;
     RunExcelReport(this, {QStringLiteral("Scores"), {}, {cmdXLS}, nullptr,
@@ -188,6 +199,8 @@ void fPrizeSlots::WriteSheet()
 
 void fPrizeSlots::PrintScores()
 {
+    if (!scoresSaved())
+        return;
     try {
         db::Connection &c = db::ReadConnection();
         const QList<SlotsScore> ranked = RankSlotsScores(c, SelectedTableId);

@@ -5,9 +5,9 @@
 // players in a workbook or on a receipt-printer slip.
 
 #include "prizes/gridsaves.h"
+#include "prizes/slotsscores.h"
 #include "screens/screens.h"
 
-#include <QHash>
 #include <QWidget>
 
 class QGroupBox;
@@ -44,8 +44,9 @@ protected:
 private:
     // Stores the score typed into the row's Score cell (see UnsavedGridEdits).
     void saveScore(int row, const QString &text);
-    WriteStatus storeScore(qint64 receiptId);
+    WriteStatus storeScore(const SlotsScoreSave &score);
+    // Before the scores are read afresh or acted on: false while a typed score cannot be saved yet.
+    bool scoresSaved();
 
-    QHash<qint64, double> m_typedScores;  // by receipt id
-    UnsavedGridEdits<qint64> m_unsavedScores{[this](qint64 receiptId) { return storeScore(receiptId); }};
+    UnsavedGridEdits<SlotsScoreSave> m_unsavedScores{[this](const SlotsScoreSave &score) { return storeScore(score); }};
 };

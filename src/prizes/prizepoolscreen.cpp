@@ -52,7 +52,10 @@ PrizePoolScreen::PrizePoolScreen(const QString &name, const QString &caption, co
     GameList = new QListWidget(Frame1);
     PlaceControl(GameList, listName, {120, 300, 5160, 6120});
     SetListTabStops(QStringLiteral("100;70"), GameList);
-    OnGameChosen(GameList, this, [this](qint64 id) { GameChosen(id); });
+    OnGameChosen(GameList, this, [this](qint64 id) {
+        if (EditsSaved())
+            GameChosen(id);
+    });
 
     StatusPanel = NewPanel(Frame1, "Frame2", QStringLiteral("Status"), {5400, 240, 4980, 2820});
     Label19 = NewLabel(StatusPanel, "Label19", QString(), {120, 240, 4700, 255});
@@ -85,7 +88,10 @@ PrizePoolScreen::PrizePoolScreen(const QString &name, const QString &caption, co
     Command3 = NewButton(prizes, "Command3", QStringLiteral("&Auto"), {3480, 1350, 1380, 375});
     Command2 = NewButton(prizes, "Command2", QStringLiteral("&Clear List"), {3480, 1800, 1380, 375});
     connect(Command1, &QPushButton::clicked, this, &PrizePoolScreen::AddPrizePlaces);
-    connect(Command3, &QPushButton::clicked, this, [this] { ApplySplit(); });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        if (EditsSaved())
+            ApplySplit();
+    });
     connect(Command2, &QPushButton::clicked, this, &PrizePoolScreen::ClearPrizeList);
 }
 
@@ -144,15 +150,20 @@ void PrizePoolScreen::showBalance()
     Label2->setText(Grid.percentLeft().toShortString());
 }
 
-WriteStatus PrizePoolScreen::saveGrid()
+WriteStatus PrizePoolScreen::saveGrid(const PrizeGridSave &grid)
 {
-    const auto outcome = SavePrizeGrid({LoggedInActor(), Game, Grid.places});
+    const auto outcome = SavePrizeGrid(grid);
     ReportWriteOutcome(outcome, this);
     if (outcome.done() && !outcome.value.isEmpty()) {
         UnicodeMsgBox(PaidMeanwhileText(outcome.value), MsgButtons::Ok, MsgIcon::Information, QString(), this);
         Recalculate();
     }
     return outcome.status;
+}
+
+bool PrizePoolScreen::EditsSaved()
+{
+    return m_unsavedGrid.readyToReload(GameList, this);
 }
 
 void PrizePoolScreen::closeEvent(QCloseEvent *event)
@@ -195,12 +206,13 @@ void PrizePoolScreen::applyEdit(int row, int column, const QString &text)
     }
     }
     showGrid();
-    m_unsavedGrid.save(0);
+    const qint64 game = Game.isSingleTable() ? Game.singleTableId : Game.tournamentId;
+    m_unsavedGrid.save({game, 0, Label19->text() + QStringLiteral(": the prize list"), {LoggedInActor(), Game, Grid.places}});
 }
 
 void PrizePoolScreen::AddPrizePlaces()
 {
-    if (!Game.isChosen())
+    if (!Game.isChosen() || !EditsSaved())
         return;
     const qint64 wanted = ConfirmedPlaceCount(Text2, Grid.places.size(), QStringLiteral("prize pool"), this);
     if (wanted == 0)
@@ -214,7 +226,7 @@ void PrizePoolScreen::AddPrizePlaces()
 
 void PrizePoolScreen::ClearPrizeList()
 {
-    if (!Game.isChosen() || NumberAtStart(Text2->text()) == 0)
+    if (!Game.isChosen() || NumberAtStart(Text2->text()) == 0 || !EditsSaved())
         return;
     // A paid place is refused before the question; the write checks again on the rows it deletes.
     if (anyPlacePaid(Grid))

@@ -64,6 +64,9 @@ protected:
     bool SplitMayReplaceList();
     // The game is shown again after a change of its list.
     virtual void Recalculate() = 0;
+    // Before the places are read afresh or the list acted on: false while a typed edit cannot be
+    // saved yet (see UnsavedGridEdits), and the caller stops.
+    bool EditsSaved();
 
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -73,8 +76,8 @@ private:
     void showBalance();
     void applyEdit(int row, int column, const QString &text);
     // The whole grid in one save (see UnsavedGridEdits); places paid meanwhile are told and shown.
-    WriteStatus saveGrid();
-    UnsavedGridEdits<int> m_unsavedGrid{[this](int) { return saveGrid(); }};
+    WriteStatus saveGrid(const PrizeGridSave &grid);
+    UnsavedGridEdits<PrizeGridSave> m_unsavedGrid{[this](const PrizeGridSave &grid) { return saveGrid(grid); }};
 
     bool m_placeEditable;
 };

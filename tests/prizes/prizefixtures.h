@@ -1,8 +1,10 @@
 #pragma once
-// A fresh database at the full schema, and a single table of six seats with its entries seated and
-// a receipt for each, as the single-table prize pool reads them.
+// A fresh database at the full schema, a single table of six seats with its entries seated and
+// a receipt for each, as the single-table prize pool reads them, and what the grids say of an edit
+// another workstation's lock keeps unsaved.
 
 #include "support/testdb.h"
+#include "support/workers.h"
 
 #include "database/configsettings.h"
 #include "database/database.h"
@@ -10,9 +12,13 @@
 #include "values/mMain.h"
 
 #include <QDate>
+#include <QStringList>
+#include <QWidget>
 #include <QTime>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace prize_test {
 
@@ -58,6 +64,28 @@ inline qint64 AddSingleTableGame(db::Connection &c, const SingleTableGame &g)
                                                      .set(QStringLiteral("other_fee"), g.otherFee)
                                                      .set(QStringLiteral("fpp_fee"), g.fppFee));
     return id;
+}
+
+// A grid's list is read afresh or acted on while an edit waits for the lock.
+inline const QString KeptEditText = QStringLiteral(
+    "Another workstation is using the database: your last change to the list could not be saved yet.\nIt stays on "
+    "the screen and will be saved when the database is free.");
+
+// A grid's screen is left with these edits unsaved.
+inline QString LostEditsText(const QStringList &names)
+{
+    return QStringLiteral("Another workstation is using the database: these changes could not be saved:\n\n") +
+           names.join(QLatin1Char('\n')) + QStringLiteral("\n\nPlease enter them again.");
+}
+
+// Types while another workstation holds the lock, frees it unless held, and closes the screen.
+inline void TypeThenLeave(QWidget &screen, bool held, const std::function<void()> &type)
+{
+    std::optional<testsupport::OtherWorkstation> other(std::in_place);
+    type();
+    if (!held)
+        other.reset();
+    screen.close();
 }
 
 }  // namespace prize_test

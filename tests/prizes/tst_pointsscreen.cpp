@@ -1,7 +1,9 @@
 // The Points and Points Series screens as a director uses them, on both engines: the list with
 // its cap and balance, two workstations editing one list, awarded places kept, Clear List and Auto
-// refused after an award, Auto raising and lowering the total, and series saved and deleted.
+// refused after an award, Auto raising and lowering the total, points typed while another
+// workstation holds the lock, and series saved and deleted.
 #include "support/testdb.h"
+#include "support/workers.h"
 
 #include "database/wallclock.h"
 #include "formkit/dialogs.h"
@@ -89,6 +91,9 @@ void award(db::Connection &c, qint64 tournamentId, qint64 place)
                           "WHERE tournament_id = ? AND place = ?"),
            {QStringLiteral("Ann Lee"), tournamentId, place});
 }
+
+// What reads the Points screen's list afresh or acts on it.
+using ScreenStep = std::function<void(fPoints &)>;
 
 }  // namespace
 
@@ -240,6 +245,73 @@ private Q_SLOTS:
         QCOMPARE(screen.Label2->text(), Currency::fromWhole(total).format(QStringLiteral("###,##0")));
         if (points.size() > 1)
             QCOMPARE(stored(c, id, QStringLiteral("total_pool")).first(), points.first() + points.at(1) + points.value(2));
+    }
+
+    // Points typed while another workstation holds the lock: each way of reading the list afresh
+    // or acting on it waits, the points still in their cell and the tournament still chosen, and
+    // goes on once the lock is free, the points stored.
+    void heldLockKeepsTypedPoints_data()
+    {
+        QTest::addColumn<ScreenStep>("step");
+        QTest::newRow("another tournament chosen")
+            << ScreenStep([](fPoints &s) { s.lstMultitable->setCurrentRow(1 - s.lstMultitable->currentRow()); });
+        QTest::newRow("&OK") << ScreenStep([](fPoints &s) { s.Command1->click(); });
+        QTest::newRow("&Auto") << ScreenStep([](fPoints &s) { s.Command3->click(); });        // no structure once free
+        QTest::newRow("&Clear List") << ScreenStep([](fPoints &s) { s.Command2->click(); });  // Cancel once free
+        QTest::newRow("coming back to the screen") << ScreenStep([](fPoints &s) { s.ScreenActivated(); });
+    }
+    void heldLockKeepsTypedPoints()
+    {
+        QFETCH(ScreenStep, step);
+        db::Connection c = m_database->connect();
+        addTournament(c, 1000);
+        const qint64 id = addTournament(c, 1000);
+        DialogScript script;
+        fPoints screen;
+        open(screen, id);
+        addPlaces(screen, script, 2);
+        script.clear();
+
+        testsupport::OtherWorkstation other;
+        QVERIFY(other.tookLock());
+        typeInCell(screen, 0, 1, QStringLiteral("600"));
+        step(screen);
+        QCOMPARE(script.texts(), QStringList{prize_test::KeptEditText});
+        QCOMPARE(column(screen, 1), (QStringList{"600", "0"}));
+        QCOMPARE(screen.TournamentId, id);
+        QCOMPARE(screen.lstMultitable->selectedItems().value(0)->data(Qt::UserRole).toLongLong(), id);
+        QCOMPARE(stored(c, id, QStringLiteral("points")), (QList<qint64>{0, 0}));
+
+        other.finish();
+        script.clear();
+        step(screen);
+        QVERIFY(!script.texts().contains(prize_test::KeptEditText));
+        QCOMPARE(stored(c, id, QStringLiteral("points")), (QList<qint64>{600, 0}));
+    }
+
+    // Leaving with points unsaved names each place; once the lock is free they are stored without a word.
+    void leavingWithUnsavedPoints()
+    {
+        db::Connection c = m_database->connect();
+        const qint64 id = addTournament(c, 1000);
+        DialogScript script;
+        {
+            fPoints screen;
+            open(screen, id);
+            addPlaces(screen, script, 2);
+        }
+        for (const bool held : {true, false}) {
+            script.clear();
+            fPoints screen;
+            open(screen, id);
+            prize_test::TypeThenLeave(screen, held, [&] {
+                typeInCell(screen, 0, 1, QStringLiteral("600"));
+                typeInCell(screen, 1, 1, QStringLiteral("300"));
+            });
+            const QStringList told{prize_test::LostEditsText({"Points Cup: place 1, 600 points", "Points Cup: place 2, 300 points"})};
+            QCOMPARE(script.texts(), held ? told : QStringList());
+            QCOMPARE(stored(c, id, QStringLiteral("points")), held ? (QList<qint64>{0, 0}) : (QList<qint64>{600, 300}));
+        }
     }
 
     void series()

@@ -1,7 +1,9 @@
 // "Prize Pool / Multi" as a director uses it, on both engines: the status of a handed-over
-// tournament, editing a place through the cell editor with its cap, lengthening the list, and the
-// automatic split from the template with its rounding dialog and player count.
+// tournament, editing a place through the cell editor with its cap, lengthening the list, the
+// automatic split from the template with its rounding dialog and player count, and an amount typed
+// while another workstation holds the lock, on both prize-pool screens.
 #include "support/testdb.h"
+#include "support/workers.h"
 
 #include "database/configsettings.h"
 #include "database/wallclock.h"
@@ -86,6 +88,23 @@ void typeInCell(PrizePoolScreen &screen, int row, int c, const QString &text)
     QTest::keyClick(screen.GridView, Qt::Key_Return);
     screen.Text1->setText(text);
 }
+
+QStringList storedAmounts(db::Connection &c, const PrizeGame &game)
+{
+    QStringList amounts;
+    for (const PrizePlace &p : LoadPrizePlaces(c, game))
+        amounts << p.amount.toShortString();
+    return amounts;
+}
+
+qint64 selectedGame(const QListWidget &list)
+{
+    const QList<QListWidgetItem *> selected = list.selectedItems();
+    return selected.isEmpty() ? 0 : selected.first()->data(Qt::UserRole).toLongLong();
+}
+
+// What reads a prize-pool screen's places afresh or acts on its list.
+using ScreenStep = std::function<void(PrizePoolScreen &)>;
 
 }  // namespace
 
@@ -237,6 +256,88 @@ private Q_SLOTS:
         again.ScreenActivated();
         QCOMPARE(column(again, 0), (QStringList{"1", "2"}));
         QCOMPARE(column(again, 1), (QStringList{"98", "53"}));
+    }
+
+    // An amount typed while another workstation holds the lock: each way of reading the places
+    // afresh or acting on the list waits, the amount still in its cell and the game still chosen,
+    // and goes on once the lock is free, the amount stored.
+    void heldLockKeepsTypedAmount_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<ScreenStep>("step");
+        const ScreenStep otherGame = [](PrizePoolScreen &s) { s.GameList->setCurrentRow(1 - s.GameList->currentRow()); };
+        const ScreenStep more = [](PrizePoolScreen &s) { s.Command1->click(); };
+        const ScreenStep split = [](PrizePoolScreen &s) { s.Command3->click(); };  // Cancel once free
+        const ScreenStep clear = [](PrizePoolScreen &s) { s.Command2->click(); };  // Cancel once free
+        const ScreenStep back = [](PrizePoolScreen &s) { s.ScreenActivated(); };
+        for (const bool single : {false, true}) {
+            const char *screen = single ? "single" : "multi";
+            QTest::addRow("%s: another game chosen", screen) << single << otherGame;
+            QTest::addRow("%s: &OK", screen) << single << more;
+            QTest::addRow("%s: &Auto", screen) << single << split;
+            QTest::addRow("%s: &Clear List", screen) << single << clear;
+            QTest::addRow("%s: coming back to the screen", screen) << single << back;
+        }
+    }
+    void heldLockKeepsTypedAmount()
+    {
+        QFETCH(bool, single);
+        QFETCH(ScreenStep, step);
+        db::Connection c = m_database->connect();
+        std::unique_ptr<PrizePoolScreen> screen;
+        if (single) {
+            addSingleTable(c, Now().date(), QTime(18, 0), 6);
+            mMain::HandOverSelection = HandOver::singleTable(addSingleTable(c, Now().date(), QTime(21, 0), 6));
+            screen = std::make_unique<fPrizePoolSingle>();
+        } else {
+            addTournament(c, money("200"));
+            mMain::HandOverSelection = HandOver::tournament(addTournament(c, money("200")));
+            screen = std::make_unique<fPrizePool>();
+        }
+        DialogScript script;
+        screen->ScreenActivated();
+        screen->Text2->setText(QStringLiteral("2"));
+        script.answer(MsgResult::Ok);
+        screen->Command1->click();
+        const PrizeGame game = screen->Game;
+        const qint64 chosen = selectedGame(*screen->GameList);
+        script.clear();
+
+        testsupport::OtherWorkstation other;
+        QVERIFY(other.tookLock());
+        typeInCell(*screen, 0, 1, QStringLiteral("120"));
+        step(*screen);
+        QCOMPARE(script.texts(), QStringList{prize_test::KeptEditText});
+        QCOMPARE(column(*screen, 1).first(), QStringLiteral("120"));
+        QCOMPARE(selectedGame(*screen->GameList), chosen);
+        QCOMPARE(storedAmounts(c, game), (QStringList{"0", "0"}));
+
+        other.finish();
+        script.clear();
+        step(*screen);
+        QVERIFY(!script.texts().contains(prize_test::KeptEditText));
+        QCOMPARE(storedAmounts(c, game), (QStringList{"120", "0"}));
+    }
+
+    // Leaving with the amount unsaved names it; once the lock is free it is stored without a word.
+    void leavingWithAnUnsavedAmount()
+    {
+        db::Connection c = m_database->connect();
+        const PrizeGame game{addTournament(c, money("200")), 0, {}, {}};
+        QVERIFY(::AddPrizePlaces(mMain::LoggedInActor(), game, money("200"), 1).done());
+        DialogScript script;
+        for (const bool held : {true, false}) {
+            fPrizePool screen;
+            mMain::HandOverSelection = HandOver::tournament(game.tournamentId);
+            screen.ScreenActivated();
+            prize_test::TypeThenLeave(screen, held, [&] {
+                typeInCell(screen, 0, 1, QStringLiteral("150"));
+            });
+            const QStringList told{prize_test::LostEditsText({"Friday Deep: the prize list"})};
+            QCOMPARE(script.texts(), held ? told : QStringList());
+            QCOMPARE(storedAmounts(c, game), QStringList{held ? "0" : "150"});
+            script.clear();
+        }
     }
 
 private:

@@ -1,8 +1,10 @@
 // "Single-table Scores" on both engines: the heats listed around 06:00 and the cut-off, scores
 // typed on two workstations, Clear, the ranking with shared places, the workbook read back and
-// the printed slip, a full twelve-seat heat included.
+// the printed slip, a full twelve-seat heat included, and scores typed while another workstation
+// holds the lock.
 #include "support/pdfreading.h"
 #include "support/testdb.h"
+#include "support/workers.h"
 #include "support/xlsxreader.h"
 
 #include "database/wallclock.h"
@@ -68,6 +70,9 @@ void typeScore(fPrizeSlots &screen, int row, const QString &keys)
     QTest::keyClick(screen.Text1, Qt::Key_Delete);
     QTest::keyClicks(screen.Text1, keys);
 }
+
+// What reads the heat's scores afresh or acts on them.
+using ScreenStep = std::function<void(fPrizeSlots &)>;
 
 }  // namespace
 
@@ -158,6 +163,71 @@ private Q_SLOTS:
         first.cmdClear->click();
         QCOMPARE(storedScores(c, game), (QList<double>{0, 0, 0}));
         QCOMPARE(script.messages().at(0).text, QStringLiteral("Are you sure you want to clear all scores?\n\nS1 - 10/3/26 20:00"));
+    }
+
+    // A score typed while another workstation holds the lock: each way of reading the scores
+    // afresh or acting on them waits, the score still in its cell and the heat still chosen, and
+    // goes on once the lock is free, the score stored in the heat it was typed for.
+    void heldLockKeepsTypedScore_data()
+    {
+        QTest::addColumn<ScreenStep>("step");
+        QTest::newRow("another heat chosen")
+            << ScreenStep([](fPrizeSlots &s) { s.List1->setCurrentRow(1 - s.List1->currentRow()); });
+        QTest::newRow("&Clear") << ScreenStep([](fPrizeSlots &s) { s.cmdClear->click(); });  // No once free
+        QTest::newRow("&Print") << ScreenStep([](fPrizeSlots &s) { s.cmdPrint->click(); });  // no printer once free
+        QTest::newRow("coming back to the screen") << ScreenStep([](fPrizeSlots &s) { s.ScreenActivated(); });
+    }
+    void heldLockKeepsTypedScore()
+    {
+        QFETCH(ScreenStep, step);
+        mMain::ReceiptPrinter = QStringLiteral("None");
+        db::Connection c = m_database->connect();
+        const qint64 game = addGame(c, Today, QTime(20, 0));
+        const qint64 later = addGame(c, Today, QTime(21, 0), QStringLiteral("S2"));
+        addPlayer(c, game, 1, 0);
+        addPlayer(c, game, 2, 0);
+        addPlayer(c, later, 1, 0);
+        DialogScript script;
+        fPrizeSlots screen;
+        screen.ScreenActivated();
+        QCOMPARE(screen.SelectedTableId, game);
+
+        testsupport::OtherWorkstation other;
+        QVERIFY(other.tookLock());
+        typeScore(screen, 0, QStringLiteral("1500"));
+        step(screen);
+        QCOMPARE(script.texts(), QStringList{prize_test::KeptEditText});
+        QCOMPARE(screen.Grid->item(0, 2)->text(), QStringLiteral("1500"));
+        QCOMPARE(screen.SelectedTableId, game);
+        QCOMPARE(screen.List1->currentItem()->data(Qt::UserRole).toLongLong(), game);
+        QCOMPARE(storedScores(c, game), (QList<double>{0, 0}));
+
+        other.finish();
+        script.clear();
+        step(screen);
+        QVERIFY(!script.texts().contains(prize_test::KeptEditText));
+        QCOMPARE(storedScores(c, game), (QList<double>{1500, 0}));
+        QCOMPARE(storedScores(c, later), QList<double>{0});
+    }
+
+    // Leaving with a score unsaved names it; once the lock is free it is stored without a word.
+    void leavingWithAnUnsavedScore()
+    {
+        db::Connection c = m_database->connect();
+        const qint64 game = addGame(c, Today, QTime(20, 0));
+        addPlayer(c, game, 1, 0);
+        DialogScript script;
+        for (const bool held : {true, false}) {
+            script.clear();
+            fPrizeSlots screen;
+            screen.ScreenActivated();
+            prize_test::TypeThenLeave(screen, held, [&] {
+                typeScore(screen, 0, QStringLiteral("12.5"));
+            });
+            const QStringList told{prize_test::LostEditsText({"S1 - 10/3/26 20:00: seat 1, Player 1, score 12.5"})};
+            QCOMPARE(script.texts(), held ? told : QStringList());
+            QCOMPARE(storedScores(c, game), QList<double>{held ? 0 : 12.5});
+        }
     }
 
     void ranking_data()
