@@ -15,8 +15,6 @@
 
 namespace {
 
-// A long list of passed-over records is cut here; the rest is counted.
-constexpr int ListedNotes = 30;
 constexpr qint64 ProgressMilliseconds = 100;
 
 // A separator line in the system's dark shadow colour, from left to right (twips) at a height.
@@ -33,11 +31,11 @@ void newLine(QWidget *parent, int left, int right, int top)
 
 }  // namespace
 
-QString DataSyncCompletedText(const QStringList &notes, const QStringList &unwritable)
+ListedMessage DataSyncCompletedText(const QStringList &notes, const QStringList &unwritable)
 {
-    return QStringLiteral("DataSync completed") + ListedSection(QStringLiteral("Passed over:"), notes, ListedNotes) +
-           ListedSection(QStringLiteral("Sent with \"?\" for the characters the sync file cannot carry:"), unwritable,
-                         ListedNotes);
+    return ListedMessage{QStringLiteral("DataSync completed")}
+        .add(QStringLiteral("Passed over:"), notes)
+        .add(QStringLiteral("Sent with \"?\" for the characters the sync file cannot carry:"), unwritable);
 }
 
 fDataSync::fDataSync(QWidget *parent) : FormDialog(parent, "fDataSync", 8475, 2460, 8.25)
@@ -79,7 +77,8 @@ void fDataSync::RunDataSync()
         UnicodeMsgBox(message.text, MsgButtons::Ok, message.icon, QString(), this);
     if (result.completed) {
         Label2->clear();
-        UnicodeMsgBox(DataSyncCompletedText(result.notes, result.unwritable), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        const ListedMessage completed = DataSyncCompletedText(result.notes, result.unwritable);
+        UnicodeMsgBox(completed.text, MsgButtons::Ok, MsgIcon::Information, QString(), this, completed.details);
     }
     accept();
 }

@@ -4,6 +4,7 @@
 // and runs the sync (datasync.h); the dialog closes at the end of every run.
 
 #include "formkit/formkit.h"
+#include "values/texthelpers.h"
 
 #include <QElapsedTimer>
 
@@ -45,4 +46,4 @@ public:
 
 // The closing message of a run: "DataSync completed", then the files and records passed over and
 // the values sent with "?" for what the code page lacks.
-QString DataSyncCompletedText(const QStringList &notes, const QStringList &unwritable = {});
+ListedMessage DataSyncCompletedText(const QStringList &notes, const QStringList &unwritable = {});

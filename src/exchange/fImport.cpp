@@ -18,9 +18,6 @@
 
 namespace {
 
-// A long list of lines passed over is cut here; the rest is counted.
-constexpr int ListedLines = 30;
-
 QString instructions()
 {
     QString text = QStringLiteral("Import or Export players, select your option below. If you are importing players then\n"
@@ -32,12 +29,11 @@ QString instructions()
            QStringLiteral(", First Name, Last Name, Street, Suburb, Postcode,\nMobile, Email, Phone");
 }
 
-QString importedText(const PlayerImportResult &result)
+ListedMessage importedText(const PlayerImportResult &result)
 {
-    return CountText(result.imported) + QStringLiteral(" players imported!") +
-           ListedSection(QStringLiteral("These lines could not be read and were passed over:"), result.passedOver,
-                         ListedLines) +
-           ListedSection(QStringLiteral("These lines had fewer fields than the layout:"), result.shortLines, ListedLines);
+    return ListedMessage{CountText(result.imported) + QStringLiteral(" players imported!")}
+        .add(QStringLiteral("These lines could not be read and were passed over:"), result.passedOver)
+        .add(QStringLiteral("These lines had fewer fields than the layout:"), result.shortLines);
 }
 
 }  // namespace
@@ -98,7 +94,8 @@ void fImport::Import()
         mMain::SelectedPlayerId = static_cast<qint32>(result.lastPlayerId);
     if (!result.failure.isEmpty())
         UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-    UnicodeMsgBox(importedText(result), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    const ListedMessage imported = importedText(result);
+    UnicodeMsgBox(imported.text, MsgButtons::Ok, MsgIcon::Information, QString(), this, imported.details);
 }
 
 void fImport::Export()
@@ -140,9 +137,9 @@ void fImport::Export()
         CloseChildScreen(this);
         return;
     }
-    UnicodeMsgBox(CountText(result.read) + QStringLiteral(" players exported!\n\n") + path +
-                      ListedSection(QStringLiteral("These values hold characters the file cannot carry and were "
-                                                   "written with \"?\" for them:"),
-                                    result.unwritable, ListedLines),
-                  MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    const ListedMessage exported =
+        ListedMessage{CountText(result.read) + QStringLiteral(" players exported!\n\n") + path}.add(
+            QStringLiteral("These values hold characters the file cannot carry and were written with \"?\" for them:"),
+            result.unwritable);
+    UnicodeMsgBox(exported.text, MsgButtons::Ok, MsgIcon::Information, QString(), this, exported.details);
 }

@@ -115,7 +115,7 @@ void TournamentImportScreen::RunImport()
     if (!result.failure.isEmpty())
         UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
     if (result.rejects.isEmpty()) {
-        if (result.failure.isEmpty() && !result.notLocked)
+        if (result.failure.isEmpty())
             UnicodeMsgBox(m_kind.completion, MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
     }
@@ -124,10 +124,12 @@ void TournamentImportScreen::RunImport()
 
 void TournamentImportScreen::reportRejects(const TournamentImportResult &result, const QString &tournament)
 {
-    UnicodeMsgBox(QStringLiteral("There were ") + countText(result.rejects.size()) + m_kind.noticeWords +
-                      QStringLiteral("\ninto ") + tournament + QStringLiteral("\n\nA reject list will now be displayed."),
-                  MsgButtons::Ok, MsgIcon::Information, QString(), this);
     const QString path = mMain::ProgramFolder() + QStringLiteral("/reject.csv");
+    // The path is named here too: a viewer that starts and then fails leaves nothing else.
+    UnicodeMsgBox(QStringLiteral("There were ") + countText(result.rejects.size()) + m_kind.noticeWords +
+                      QStringLiteral("\ninto ") + tournament + QStringLiteral("\n\nA reject list will now be displayed.\n") +
+                      QDir::toNativeSeparators(path),
+                  MsgButtons::Ok, MsgIcon::Information, QString(), this);
     bool written = true;
     try {
         RejectReport(path, m_kind.reportTitle, tournament, m_kind.reportHeader, result.rejects);

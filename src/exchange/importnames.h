@@ -1,6 +1,7 @@
 #pragma once
 // Names as the imports read them from files: folded to the register's form, split into first and
-// last name, and looked up in the register, case ignored.
+// last name, and looked up in the register, case ignored. And why an import stops early when the
+// write lock is declined.
 
 #include "database/database.h"
 
@@ -24,3 +25,6 @@ SplitName SplitPlayerName(const QString &name);
 // ignored. The look-up goes through the index on the first name: the stored first name must be
 // one of the beginnings of the text.
 db::Condition ExactNameMatch(const db::Dialect &dialect, const SplitName &name);
+
+// The reason an import gives for stopping when the user declined to wait for the write lock.
+inline const QString ImportLockDeclined = QStringLiteral("The database was locked by another user.");

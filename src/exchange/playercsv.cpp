@@ -42,29 +42,79 @@ const QStringList internationalColumns{QStringLiteral("player_number"), QStringL
                                        QStringLiteral("first_name"), QStringLiteral("last_name"),
                                        QStringLiteral("email"), QStringLiteral("mobile"), QStringLiteral("street")};
 
-// The fields of an import line: number, first and last name, street, suburb, postcode, mobile,
-// email and phone; or alias, first and last name, email and residence.
-constexpr qsizetype DomesticImportFields = 9;
-constexpr qsizetype InternationalImportFields = 5;
+// The export's header after its caption cells (the player number's, and in the international
+// styles the nickname's), which the site names.
+const QStringList domesticHeader{QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Email"),
+                                 QStringLiteral("Mobile"),     QStringLiteral("Street"),    QStringLiteral("Suburb"),
+                                 QStringLiteral("Postcode"),   QStringLiteral("Phone")};
+const QStringList internationalHeader{QStringLiteral("First Name"), QStringLiteral("Last Name"),
+                                      QStringLiteral("Email"), QStringLiteral("Mobile"), QStringLiteral("Residence")};
 
-// A line of the file that can be written: its number (from 1) and its fields, at least nine.
+// Where each value of a player stands in a line, by field from 0; -1 where the layout has none.
+// The player number, read in the Domestic style only, is field 0 in both of its layouts.
+struct LineLayout {
+    int nickname, first, last, street, suburb, postcode, mobile, email, phone;
+    qsizetype fields;
+};
+
+// The import's own layouts: number, first and last name, street, suburb, postcode, mobile, email
+// and phone; or alias, first and last name, email and residence.
+constexpr LineLayout domesticImport{-1, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+constexpr LineLayout internationalImport{0, 1, 2, 4, -1, -1, -1, 3, -1, 5};
+// The export's, read back after its header line.
+constexpr LineLayout domesticExport{-1, 1, 2, 5, 6, 7, 4, 3, 8, 9};
+constexpr LineLayout internationalExport{1, 2, 3, 6, -1, -1, 5, 4, -1, 7};
+
+// A player's values as a line gives them, before the import's rules make them the stored values.
+struct LineValues {
+    QString nickname, first, last, street, suburb, postcode, mobile, email, phone;
+};
+
+LineValues valuesOf(const QStringList &fields, const LineLayout &at)
+{
+    const auto field = [&fields](int n) { return n < 0 ? QString() : fields.value(n); };
+    return {field(at.nickname), field(at.first),  field(at.last),  field(at.street), field(at.suburb),
+            field(at.postcode), field(at.mobile), field(at.email), field(at.phone)};
+}
+
+// The site's own export header, whatever its captions hold: the cells after them, trimmed.
+bool isExportHeader(const QStringList &fields, bool international)
+{
+    const QStringList &header = international ? internationalHeader : domesticHeader;
+    const qsizetype captions = international ? 2 : 1;
+    if (fields.size() < captions + header.size())
+        return false;
+    for (qsizetype n = 0; n < header.size(); ++n)
+        if (fields[captions + n].trimmed() != header[n])
+            return false;
+    return true;
+}
+
+// A line of the file that can be written: its number (from 1) and its values.
 struct ReadLine {
     qint64 number = 0;
-    QStringList fields;
+    LineValues values;
     QString playerNumber;  // Domestic: the number's value
 };
+
+QString stoppedAt(qint64 line, const QString &why, qint64 firstNotSaved)
+{
+    return QStringLiteral("The import stopped at line %1 of the file:\n\n").arg(line) + why +
+           QStringLiteral("\n\nThe players of the lines before line %1 are saved.").arg(firstNotSaved);
+}
 
 QString lineNote(qint64 number, const QString &why)
 {
     return QStringLiteral("line %1: ").arg(number) + why;
 }
 
-// The lines to write; those that cannot be read go to passedOver, blank lines nowhere, and those
-// written with fewer fields than the layout has to shortLines.
+// The lines to write; those that cannot be read go to passedOver, blank lines and the export's
+// header nowhere, and those written with fewer fields than the layout has to shortLines. The
+// lines after the export's header are read in the export's layout.
 QList<ReadLine> readLines(const QStringList &lines, bool international, QStringList &passedOver,
                           QStringList &shortLines)
 {
-    const qsizetype layout = international ? InternationalImportFields : DomesticImportFields;
+    const LineLayout *layout = international ? &internationalImport : &domesticImport;
     QList<ReadLine> read;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const qint64 number = i + 1;
@@ -75,16 +125,17 @@ QList<ReadLine> readLines(const QStringList &lines, bool international, QStringL
             passedOver << lineNote(number, QStringLiteral("a quote is never closed"));
             continue;
         }
+        if (isExportHeader(*fields, international)) {
+            layout = international ? &internationalExport : &domesticExport;
+            continue;
+        }
         if (fields->size() < 3) {
             passedOver << lineNote(number, QStringLiteral("fewer than three fields"));
             continue;
         }
-        ReadLine line{number, *fields, QString()};
-        while (line.fields.size() < DomesticImportFields)
-            line.fields << QString();
-        const qsizetype given = fields->size();
+        ReadLine line{number, valuesOf(*fields, *layout), QString()};
         if (!international) {
-            const QString typed = line.fields[0].trimmed();
+            const QString typed = fields->first().trimmed();
             const bool digits = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
                 return c >= u'0' && c <= u'9';
             });
@@ -94,8 +145,9 @@ QList<ReadLine> readLines(const QStringList &lines, bool international, QStringL
                 continue;
             }
         }
-        if (given < layout)
-            shortLines << lineNote(number, QStringLiteral("stored with %1 fields, the rest left empty").arg(given));
+        if (fields->size() < layout->fields)
+            shortLines << lineNote(number,
+                                   QStringLiteral("stored with %1 fields, the rest left empty").arg(fields->size()));
         read << line;
     }
     return read;
@@ -119,17 +171,18 @@ db::Row newPlayerDefaults(const QDate &today)
 qint64 writeDomestic(WriteSession &session, const ReadLine &line, const QDate &today)
 {
     db::Connection &c = session.connection();
-    const QString first = NormaliseName(line.fields[1]);
-    const QString last = NormaliseName(line.fields[2]);
+    const LineValues &v = line.values;
+    const QString first = NormaliseName(v.first);
+    const QString last = NormaliseName(v.last);
     db::Row values;
     values.set(QStringLiteral("first_name"), first)
         .set(QStringLiteral("last_name"), last)
-        .set(QStringLiteral("street"), ProperCaseName(line.fields[3]))
-        .set(QStringLiteral("suburb"), ProperCaseName(line.fields[4]))
-        .set(QStringLiteral("postcode"), line.fields[5])
-        .set(QStringLiteral("mobile"), line.fields[6])
-        .set(QStringLiteral("email"), line.fields[7].toLower())
-        .set(QStringLiteral("phone"), line.fields[8]);
+        .set(QStringLiteral("street"), ProperCaseName(v.street))
+        .set(QStringLiteral("suburb"), ProperCaseName(v.suburb))
+        .set(QStringLiteral("postcode"), v.postcode)
+        .set(QStringLiteral("mobile"), v.mobile)
+        .set(QStringLiteral("email"), v.email.toLower())
+        .set(QStringLiteral("phone"), v.phone);
     db::Query found = c.select(QStringLiteral("SELECT id, first_name, last_name FROM players WHERE %1 = ? "
                                               "ORDER BY id LIMIT 1")
                                    .arg(c.dialect().digitsValue(QStringLiteral("player_number"))),
@@ -154,17 +207,18 @@ qint64 writeDomestic(WriteSession &session, const ReadLine &line, const QDate &t
 qint64 writeInternational(WriteSession &session, const ReadLine &line, const QDate &today)
 {
     db::Connection &c = session.connection();
-    const QString first = NormaliseName(line.fields[1]);
-    const QString last = NormaliseName(line.fields[2]);
+    const LineValues &v = line.values;
+    const QString first = NormaliseName(v.first);
+    const QString last = NormaliseName(v.last);
     db::Row row = newPlayerDefaults(today);
     row.set(QStringLiteral("player_number"), QString::number(NextPlayerNumber(session)))
-        .set(QStringLiteral("nickname"), line.fields[0])
+        .set(QStringLiteral("nickname"), v.nickname)
         .set(QStringLiteral("first_name"), first)
         .set(QStringLiteral("last_name"), last)
-        .set(QStringLiteral("email"), line.fields[3].toLower())
-        .set(QStringLiteral("street"), ProperCaseName(line.fields[4]))
+        .set(QStringLiteral("email"), v.email.toLower())
+        .set(QStringLiteral("street"), ProperCaseName(v.street))
         .set(QStringLiteral("suburb"), QStringLiteral(""))
-        .set(QStringLiteral("mobile"), QStringLiteral(""))
+        .set(QStringLiteral("mobile"), v.mobile)
         .set(QStringLiteral("phone"), QStringLiteral(""))
         .set(QStringLiteral("postcode"), QStringLiteral(""))
         .set(QStringLiteral("soundex"), PlayerSearchKey(first, last));
@@ -186,13 +240,9 @@ PlayerExportResult ExportPlayers(const PlayerExport &s, const QString &path)
         return result;
     }
     const QStringList &columns = s.international ? internationalColumns : domesticColumns;
-    const QStringList captions =
-        s.international ? QStringList{s.playerNumberCaption, s.nicknameCaption, QStringLiteral("First Name"),
-                                      QStringLiteral("Last Name"), QStringLiteral("Email"), QStringLiteral("Mobile"),
-                                      QStringLiteral("Residence")}
-                        : QStringList{s.playerNumberCaption, QStringLiteral("First Name"), QStringLiteral("Last Name"),
-                                      QStringLiteral("Email"), QStringLiteral("Mobile"), QStringLiteral("Street"),
-                                      QStringLiteral("Suburb"), QStringLiteral("Postcode"), QStringLiteral("Phone")};
+    const QStringList captions = s.international
+                                     ? QStringList{s.playerNumberCaption, s.nicknameCaption} + internationalHeader
+                                     : QStringList{s.playerNumberCaption} + domesticHeader;
     QStringList lines{captions.join(u',')};
     try {
         db::Connection &c = db::ReadConnection();
@@ -240,12 +290,11 @@ PlayerImportResult ImportPlayers(const PlayerImport &s, const QStringList &lines
         });
         if (written.status == WriteStatus::NotLocked) {
             result.notLocked = true;
+            result.failure = stoppedAt(read[start].number, ImportLockDeclined, read[start].number);
             break;
         }
         if (!written.done()) {
-            result.failure = QStringLiteral("The import stopped at line %1 of the file:\n\n").arg(read[at < end ? at : end - 1].number) +
-                             written.failure +
-                             QStringLiteral("\n\nThe players of the lines before line %1 are saved.").arg(read[start].number);
+            result.failure = stoppedAt(read[at < end ? at : end - 1].number, written.failure, read[start].number);
             break;
         }
         result.imported += end - start;

@@ -2,8 +2,9 @@
 // The player register in and out as comma-separated text. The export writes every numbered player
 // to "kivor.csv" in the layout of the system style; the import adds or updates players from a file
 // in the import layout of the style: Domestic files are keyed by player number, international
-// files add a player per line with the next free number. Nothing here shows a message but the
-// write lock's own question.
+// files add a player per line with the next free number. An export of the same style imported
+// again is known by its header line: the lines after it are read in the export's layout. Nothing
+// here shows a message but the write lock's own question.
 
 #include "values/actor.h"
 
@@ -49,7 +50,7 @@ struct PlayerImportResult {
     qint64 lastPlayerId = 0; // the row written last, 0 when none
     QStringList passedOver;  // "line 3: ..." for every line that could not be read
     QStringList shortLines;  // "line 4: stored with 5 fields, the rest left empty"
-    QString failure;         // the database failure that stopped the run, naming the line
+    QString failure;         // why the run stopped early (a database failure, the lock declined), naming the line
 };
 
 // Called after each write operation with the lines done so far.

@@ -85,6 +85,7 @@ public:
             });
             if (written.status == WriteStatus::NotLocked) {
                 m_result.notLocked = true;
+                m_result.failure = stoppedAt(start, ImportLockDeclined);
                 break;
             }
             if (!written.done()) {

@@ -43,7 +43,7 @@ struct TournamentImportResult {
     bool notLocked = false;  // the lock was not obtained: the run stopped there
     qint64 applied = 0;
     QList<ImportReject> rejects;
-    QString failure;         // the database failure that stopped the run, naming the line
+    QString failure;         // why the run stopped early (a database failure, the lock declined), naming the line
     qint64 lastPlayerId = 0; // the player of the last line applied
 };
 

@@ -103,10 +103,10 @@ void SetProgramTitle(const QString &title)
 }
 
 MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &caption,
-                        QWidget *owner)
+                        QWidget *owner, const QString &details)
 {
     RefuseInsideWriteSession("A message box");
-    const ShownMessage shown{text, caption.isEmpty() ? ProgramTitle() : caption, buttons, icon};
+    const ShownMessage shown{text, caption.isEmpty() ? ProgramTitle() : caption, buttons, icon, details};
     if (DialogScript *script = DialogScript::active())
         return script->take(shown);
     if (!anybodyToAsk()) {
@@ -115,6 +115,7 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, c
     }
     QMessageBox box(standardIcon(icon), shown.caption, text, standardButtons(buttons),
                     owner ? owner : QApplication::activeWindow());
+    box.setDetailedText(details);
     return fromStandard(box.exec());
 }
 

@@ -19,10 +19,11 @@ class DbError;
 }
 
 // Shows a message box with the program title as caption when none is given. The owner defaults
-// to the active window.
+// to the active window. Details, when given, sit in the box's scrollable details area, opened by
+// its own button: a long list is read there whole (ListedMessage).
 MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
                         MsgIcon icon = MsgIcon::None, const QString &caption = QString(),
-                        QWidget *owner = nullptr);
+                        QWidget *owner = nullptr, const QString &details = QString());
 
 // The message of a save whose checks failed: "The following errors were found in the data:", an
 // empty line and one line per problem, with the exclamation icon.
@@ -73,6 +74,7 @@ struct ShownMessage {
     QString caption;
     MsgButtons buttons;
     MsgIcon icon;
+    QString details;
 };
 
 enum class FileChoice { Open, Save, Folder };

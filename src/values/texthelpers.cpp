@@ -193,12 +193,15 @@ QString OrdinalSuffix(qint64 place)
     }
 }
 
-QString ListedSection(const QString &heading, const QStringList &items, qsizetype shown)
+ListedMessage &ListedMessage::add(const QString &heading, const QStringList &items, qsizetype shown)
 {
     if (items.isEmpty())
-        return QString();
-    QString text = QStringLiteral("\n\n") + heading + u'\n' + items.mid(0, shown).join(u'\n');
+        return *this;
+    text += QStringLiteral("\n\n") + heading + u'\n' + items.mid(0, shown).join(u'\n');
     if (items.size() > shown)
         text += QStringLiteral("\n... and %1 more").arg(items.size() - shown);
-    return text;
+    if (!details.isEmpty())
+        details += QStringLiteral("\n\n");
+    details += heading + u'\n' + items.join(u'\n');
+    return *this;
 }

@@ -46,6 +46,13 @@ QString OrdinalSuffix(qint64 place);
 Currency RoundUpToFive(Currency amount);
 
 
-// A section of a closing message: an empty line, the heading, then the items, one a line, the
-// first `shown` of them and a count of the rest; nothing when there are no items.
-QString ListedSection(const QString &heading, const QStringList &items, qsizetype shown = 30);
+// A closing message that lists lines under headings. Each section adds to the text an empty line,
+// the heading, then the first `shown` items, one a line, and a count of the rest; to the details the
+// heading and every item, for the message box's details area, where the whole list can be read. A
+// section without items adds nothing.
+struct ListedMessage {
+    QString text;
+    QString details;
+
+    ListedMessage &add(const QString &heading, const QStringList &items, qsizetype shown = 30);
+};

@@ -417,7 +417,8 @@ void TestDataSync::incomingFiles()
     writeFile(m_folder + u'/' + name, file);
 
     const QList<ShownMessage> shown = runSync(harbour, m_folder);
-    QCOMPARE(lastText(shown), DataSyncCompletedText(notes));
+    QCOMPARE(lastText(shown), DataSyncCompletedText(notes).text);
+    QCOMPARE(shown.last().details, DataSyncCompletedText(notes).details);
     db::Connection c = harbour.use();
     QCOMPARE(::players(c), players);
     QCOMPARE(::logged(c), logged ? QStringList{name} : QStringList());
@@ -438,7 +439,7 @@ void TestDataSync::namesBeyondTheCodePage()
         addPlayer(c, QStringLiteral("57"), QStringLiteral("Ann"), QStringLiteral("Lee"));
     }
     QCOMPARE(lastText(runSync(harbour, m_folder)),
-             DataSyncCompletedText({}, {QStringLiteral("56: First Name"), QStringLiteral("56: Last Name")}));
+             DataSyncCompletedText({}, {QStringLiteral("56: First Name"), QStringLiteral("56: Last Name")}).text);
     QCOMPARE(readFile(harbour.outFile()),
              QByteArray("<player>\r\n56^???^?ukasz^^^^^^^\r\n<player>\r\n57^Ann^Lee^^^^^^^\r\n"));
 

@@ -1,19 +1,43 @@
 // The player register out to kivor.csv and in from CSV files through the real screen, on both
-// engines: the layouts of both styles, files as other systems write them, lines that cannot be
-// read, and a database that fails in the middle of a file.
+// engines: the layouts of both styles, an export read back, files as other systems write them,
+// lines that cannot be read, and a database that fails or a lock declined in the middle of a file.
 #include "importfixtures.h"
 
 #include "exchange/fImport.h"
 #include "exchange/importnames.h"
 #include "exchange/playercsv.h"
 #include "formkit/dialogs.h"
+#include "support/workers.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace import_test;
+
+namespace {
+
+// Player 12, every column of both export layouts filled.
+void addAnn(db::Connection &c)
+{
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
+                                            .set(QStringLiteral("player_number"), QStringLiteral("12"))
+                                            .set(QStringLiteral("first_name"), QStringLiteral("Ann"))
+                                            .set(QStringLiteral("last_name"), QStringLiteral("Lee"))
+                                            .set(QStringLiteral("nickname"), QStringLiteral("Annie"))
+                                            .set(QStringLiteral("email"), QStringLiteral("ann@x.com"))
+                                            .set(QStringLiteral("mobile"), QStringLiteral("0400"))
+                                            .set(QStringLiteral("street"), QStringLiteral("1 Main St, Apt 2"))
+                                            .set(QStringLiteral("suburb"), QStringLiteral("Zoë"))
+                                            .set(QStringLiteral("postcode"), QStringLiteral("2000"))
+                                            .set(QStringLiteral("phone"), QStringLiteral("02 9")));
+}
+
+}  // namespace
 
 class TestPlayerCsv : public QObject {
     Q_OBJECT
@@ -27,10 +51,14 @@ private Q_SLOTS:
     void exportLayouts_data();
     void exportLayouts();
     void exportOfAnEmptyRegister();
+    void exportImportedAgain_data();
+    void exportImportedAgain();
     void importDomestic_data();
     void importDomestic();
     void importInternational();
     void failureStopsTheRunAtItsLine();
+    void lockDeclinedMidway();
+    void everyListedLineInTheDetails();
     void accessLevel();
 
 private:
@@ -53,6 +81,7 @@ void TestPlayerCsv::init()
 
 void TestPlayerCsv::cleanup()
 {
+    WriteLockTiming() = LockTiming();
     m_database.reset();
 }
 
@@ -122,17 +151,7 @@ void TestPlayerCsv::exportLayouts()
     QFETCH(QByteArray, file);
     mMain::SystemStyle = style;
     db::Connection c = m_database->connect();
-    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
-                                            .set(QStringLiteral("player_number"), QStringLiteral("12"))
-                                            .set(QStringLiteral("first_name"), QStringLiteral("Ann"))
-                                            .set(QStringLiteral("last_name"), QStringLiteral("Lee"))
-                                            .set(QStringLiteral("nickname"), QStringLiteral("Annie"))
-                                            .set(QStringLiteral("email"), QStringLiteral("ann@x.com"))
-                                            .set(QStringLiteral("mobile"), QStringLiteral("0400"))
-                                            .set(QStringLiteral("street"), QStringLiteral("1 Main St, Apt 2"))
-                                            .set(QStringLiteral("suburb"), QStringLiteral("Zoë"))
-                                            .set(QStringLiteral("postcode"), QStringLiteral("2000"))
-                                            .set(QStringLiteral("phone"), QStringLiteral("02 9")));
+    addAnn(c);
     AddPlayer(c, QString(), QStringLiteral("No"), QStringLiteral("Number"));
     AddPlayer(c, QStringLiteral("abc"), QStringLiteral("Text"), QStringLiteral("Number"));
     testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
@@ -158,6 +177,39 @@ void TestPlayerCsv::exportOfAnEmptyRegister()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QStringLiteral("No players to export"));
     QVERIFY(!QFileInfo::exists(m_files->path() + QStringLiteral("/kivor.csv")));
+}
+
+void TestPlayerCsv::exportImportedAgain_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("player");
+    // Domestic: the number kept, the nickname not carried; international: the next number issued.
+    QTest::newRow("domestic") << "OTHER" << "12|Ann|Lee||ann@x.com|0400|1 Main St, Apt 2|Zoë|2000|02 9";
+    QTest::newRow("international") << "VELD" << "21|Ann|Lee|Annie|ann@x.com|0400|1 Main St, Apt 2|||";
+}
+
+// A register moved through its own export: every value back in its column, whatever the captions
+// of the header say by then.
+void TestPlayerCsv::exportImportedAgain()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, player);
+    mMain::SystemStyle = style;
+    db::Connection c = m_database->connect();
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE playernumber SET player_number = ?"), {20});
+    addAnn(c);
+    QCOMPARE(runExport(m_files->path()).size(), 2);
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM players"));
+    mMain::PlayerNumberCaption = QStringLiteral("Card");
+    mMain::NicknameCaption = QStringLiteral("Handle");
+
+    const QList<ShownMessage> shown = runImport(m_files->path() + QStringLiteral("/kivor.csv"));
+
+    QCOMPARE(shown.last().text, QStringLiteral("1 players imported!"));
+    QCOMPARE(Players(c, {QStringLiteral("nickname"), QStringLiteral("email"), QStringLiteral("mobile"),
+                         QStringLiteral("street"), QStringLiteral("suburb"), QStringLiteral("postcode"),
+                         QStringLiteral("phone")}),
+             QStringList{player});
 }
 
 void TestPlayerCsv::importDomestic_data()
@@ -194,6 +246,19 @@ void TestPlayerCsv::importDomestic_data()
                             "line 6: stored with 3 fields, the rest left empty";
     QTest::newRow("one number twice") << QByteArray("5,a,one,,,,,,\r\n005,b,two,,,,,,\r\n")
                                       << QStringList{existing, "5|B|Two|BT|EDIT|"} << "2 players imported!";
+    // The export's header, edited by hand: its cells trimmed, its caption anything. The import's
+    // own rules still shape the values read in the export's layout.
+    QTest::newRow("export header")
+        << QByteArray("No.,First Name , Last Name,Email,Mobile,Street,Suburb,Postcode,Phone\r\n"
+                      "42,ann,o'brien,ANN@X.COM,0400 111,1 MAIN ST,springfield,2000,02 9999\r\n5,bob,van der berg\r\n")
+        << QStringList{updated, added}
+        << "2 players imported!" + shortLines + "line 3: stored with 3 fields, the rest left empty";
+    QTest::newRow("international export header")
+        << QByteArray("Member,Alias,First Name,Last Name,Email,Mobile,Residence\r\n5,bob,van der berg\r\n")
+        << QStringList{existing, added}
+        << "1 players imported!\n\nThese lines could not be read and were passed over:\n"
+           "line 1: the player number is not a whole number above 0" +
+               shortLines + "line 2: stored with 3 fields, the rest left empty";
 }
 
 void TestPlayerCsv::importDomestic()
@@ -261,6 +326,57 @@ void TestPlayerCsv::failureStopsTheRunAtItsLine()
     QVERIFY2(result.failure.endsWith(QStringLiteral("The players of the lines before line 3 are saved.")),
              qPrintable(result.failure));
     QCOMPARE(Players(c), QStringList({"1|A|A", "2|B|B"}));
+}
+
+// Another workstation takes the lock after the first write and the user declines to wait: the
+// run says where it stopped and what it stored before.
+void TestPlayerCsv::lockDeclinedMidway()
+{
+    WriteLockTiming() = {50, 1, [] {}};
+    QByteArray file;
+    for (int n = 1; n <= 300; ++n)
+        file += QByteArray::number(n) + ",first,last,,,,,,\r\n";
+    const QString path = WriteBytes(m_files->path(), QStringLiteral("players.csv"), file);
+    DialogScript script;
+    script.choose(path);
+    script.answer(MsgResult::Yes);  // "Ready to import"; "Retry ?" gets No
+    fImport screen;
+    std::optional<testsupport::OtherWorkstation> other;
+    connect(screen.ProgressBar1, &QProgressBar::valueChanged, this, [&other](int percent) {
+        if (percent > 0 && !other)
+            other.emplace();
+    });
+    screen.Command1->click();
+    QVERIFY(other && other->tookLock());
+    other.reset();
+
+    QCOMPARE(script.texts().mid(2),
+             QStringList({"The import stopped at line 251 of the file:\n\nThe database was locked by another user.\n\n"
+                          "The players of the lines before line 251 are saved.",
+                          "250 players imported!"}));
+    QVERIFY2(script.texts()[1].endsWith(QStringLiteral("Retry ?")), qPrintable(script.texts()[1]));
+    QCOMPARE(script.messages()[2].icon, MsgIcon::Exclamation);
+    db::Connection c = m_database->connect();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM players")).toLongLong(), 250);
+    QCOMPARE(Players(c).last(), QStringLiteral("250|First|Last"));
+}
+
+// The closing message keeps its first lines; the message box's details hold every one.
+void TestPlayerCsv::everyListedLineInTheDetails()
+{
+    QByteArray file;
+    QStringList passedOver;
+    for (int n = 1; n <= 32; ++n) {
+        file += "x,first,last\r\n";
+        passedOver << QStringLiteral("line %1: the player number is not a whole number above 0").arg(n);
+    }
+    const QString heading = QStringLiteral("These lines could not be read and were passed over:\n");
+
+    const ShownMessage shown = runImport(WriteBytes(m_files->path(), QStringLiteral("players.csv"), file)).last();
+
+    QCOMPARE(shown.text, QStringLiteral(" players imported!\n\n") + heading + passedOver.mid(0, 30).join(u'\n') +
+                             QStringLiteral("\n... and 2 more"));
+    QCOMPARE(shown.details, heading + passedOver.join(u'\n'));
 }
 
 void TestPlayerCsv::accessLevel()

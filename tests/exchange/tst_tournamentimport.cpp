@@ -1,7 +1,8 @@
 // Registrations, qualifiers and results applied to a tournament through the real screens, on both
 // engines: what each line writes, the reasons of the lines rejected and the reject report read
-// back, files in the forms other systems write, a failure in the middle of a line, and a cashier
-// selling buy-ins on another workstation while registrations are imported.
+// back, files in the forms other systems write, a failure in the middle of a line, a lock declined
+// in the middle of a file, and a cashier selling buy-ins on another workstation while registrations
+// are imported.
 #include "importfixtures.h"
 
 #include "database/writelock.h"
@@ -15,9 +16,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <thread>
 
 using namespace import_test;
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void results();
     void resultAmongManyNamesakes();
     void failureInTheMiddleOfALine();
+    void lockDeclinedMidway();
     void lineRefusedInTheMiddleOfABatch_data();
     void lineRefusedInTheMiddleOfABatch();
     void rejectCells_data();
@@ -80,8 +84,9 @@ private Q_SLOTS:
 
 private:
     template <typename Screen>
-    // desktopShows: a program is registered for CSV files.
-    Run run(const QByteArray &file, MsgResult confirm = MsgResult::Yes, bool desktopShows = true);
+    // desktopShows: a program is registered for CSV files; prepare works on the screen before the run.
+    Run run(const QByteArray &file, MsgResult confirm = MsgResult::Yes, bool desktopShows = true,
+            const std::function<void(ImportScreen &)> &prepare = {});
     QString tournamentText();
 
     std::unique_ptr<testsupport::TestDatabase> m_database;
@@ -112,12 +117,14 @@ void TestTournamentImport::init()
 
 void TestTournamentImport::cleanup()
 {
+    WriteLockTiming() = LockTiming();
     mMain::SetProgramFolder(QString());
     m_database.reset();
 }
 
 template <typename Screen>
-Run TestTournamentImport::run(const QByteArray &file, MsgResult confirm, bool desktopShows)
+Run TestTournamentImport::run(const QByteArray &file, MsgResult confirm, bool desktopShows,
+                              const std::function<void(ImportScreen &)> &prepare)
 {
     const QString path = WriteBytes(m_folder->path(), QStringLiteral("import.csv"), file);
     DialogScript script;
@@ -128,6 +135,8 @@ Run TestTournamentImport::run(const QByteArray &file, MsgResult confirm, bool de
     script.answer(confirm);
     Screen screen;
     screen.ScreenActivated();
+    if (prepare)
+        prepare(screen);
     screen.Command1->click();
     Run shown;
     for (const ShownMessage &m : script.messages())
@@ -162,7 +171,8 @@ void TestTournamentImport::registrations()
     QCOMPARE(shown.messages,
              QStringList({"You are about to import 11 registrations for \n" + tournament + "\n\nDo you wish to continue?",
                           "There were 7 players which could not be registered\ninto " + tournament +
-                              "\n\nA reject list will now be displayed."}));
+                              "\n\nA reject list will now be displayed.\n" +
+                              QDir::toNativeSeparators(mMain::ProgramFolder() + QStringLiteral("/reject.csv"))}));
     const QString report = mMain::ProgramFolder() + QStringLiteral("/reject.csv");
     QCOMPARE(shown.opened, QStringList{report});
     QCOMPARE(ReadBytes(report), "PLAYERS NOT REGISTERED\r\n" + tournament.toLatin1() +
@@ -403,6 +413,39 @@ void TestTournamentImport::failureInTheMiddleOfALine()
     QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), 1);
     QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM players WHERE id = ? AND total_buyin_to_date = 0"), {m_bob}), 1);
     QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM qualifiers WHERE used = ?"), {true}), 0);
+}
+
+// Another workstation takes the lock after the first batch and the user declines to wait: the run
+// says where it stopped and what it stored before, then lists the line it rejected before that.
+void TestTournamentImport::lockDeclinedMidway()
+{
+    WriteLockTiming() = {50, 1, [] {}};
+    QByteArray file = ",no name\r\n";
+    for (int n = 0; n < 300; ++n)
+        file += "qualifier" + QByteArray::number(n) + " new\r\n";
+    std::optional<testsupport::OtherWorkstation> other;
+    const Run shown = run<fImportQualifiers>(file, MsgResult::Yes, true, [&other, this](ImportScreen &screen) {
+        connect(screen.ProgressBar1, &QProgressBar::valueChanged, this, [&other](int percent) {
+            if (percent > 0 && !other)
+                other.emplace();
+        });
+    });
+    QVERIFY(other && other->tookLock());
+    other.reset();
+
+    db::Connection c = m_database->connect();
+    const qint64 stored = Count(c, QStringLiteral("SELECT COUNT(*) FROM qualifiers WHERE tourny_id = ?"), {m_tournament});
+    QVERIFY(stored > 0 && stored < 300);
+    const QString report = mMain::ProgramFolder() + QStringLiteral("/reject.csv");
+    QCOMPARE(shown.messages.size(), 4);
+    QVERIFY2(shown.messages[1].endsWith(QStringLiteral("Retry ?")), qPrintable(shown.messages[1]));
+    QCOMPARE(shown.messages.mid(2),
+             QStringList({QStringLiteral("The import stopped at line %1 of the file:\n\nThe database was locked by "
+                                         "another user.\n\nThe lines before it are saved.")
+                              .arg(stored + 2),
+                          "There were 1 players could not be imported\ninto " + tournamentText() +
+                              "\n\nA reject list will now be displayed.\n" + QDir::toNativeSeparators(report)}));
+    QCOMPARE(shown.opened, QStringList{report});
 }
 
 void TestTournamentImport::lineRefusedInTheMiddleOfABatch_data()

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void roundUpToFive();
     void compareVersions_data();
     void compareVersions();
+    void listedMessage_data();
+    void listedMessage();
 };
 
 void TestTextHelpers::properCaseName_data()
@@ -204,6 +206,35 @@ void TestTextHelpers::compareVersions()
     const std::strong_ordering forward = mMain::CompareVersions(a, b);
     QCOMPARE((forward < 0) ? -1 : (forward > 0) ? 1 : 0, order);
     QVERIFY(mMain::CompareVersions(b, a) == (0 <=> forward));
+}
+
+void TestTextHelpers::listedMessage_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("details");
+    const QStringList three{"a", "b", "c"};
+    QTest::newRow("no items") << QStringList() << QStringList() << "Done" << "";
+    QTest::newRow("within the cut") << QStringList{"a", "b"} << QStringList() << "Done\n\nOne:\na\nb" << "One:\na\nb";
+    QTest::newRow("beyond the cut: every line in the details")
+        << three << QStringList{"x"} << "Done\n\nOne:\na\nb\n... and 1 more\n\nTwo:\nx"
+        << "One:\na\nb\nc\n\nTwo:\nx";
+    QTest::newRow("second list only") << QStringList() << three << "Done\n\nTwo:\na\nb\n... and 1 more"
+                                      << "Two:\na\nb\nc";
+}
+
+void TestTextHelpers::listedMessage()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(QString, text);
+    QFETCH(QString, details);
+    const ListedMessage message = ListedMessage{QStringLiteral("Done")}
+                                      .add(QStringLiteral("One:"), first, 2)
+                                      .add(QStringLiteral("Two:"), second, 2);
+    QCOMPARE(message.text, text);
+    QCOMPARE(message.details, details);
 }
 
 QTEST_MAIN(TestTextHelpers)
