@@ -6,8 +6,10 @@
 #include "formkit/outcomemessages.h"
 #include "players/playerrecord.h"
 #include "prizes/prizepayment.h"
+#include "prizes/prizepool.h"
 #include "receipts/deskplayer.h"
 #include "receipts/receiptslip.h"
+#include "screens/popups.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"
 
@@ -91,6 +93,7 @@ void fPrize::buildControls()
     cClear = NewButton(prize, "cClear", QStringLiteral("&Clear and Start Again"), {120, 6450, 2900, 405});
     cReceipt = NewButton(prize, "cReceipt", QStringLiteral("&Pay and Print Receipt "), {3120, 6195, 3000, 660});
     cReceipt->setFont(ScreenFont(9, true));
+    cEditPrizePool = NewButton(prize, "cEditPrizePool", QStringLiteral("&Edit Prize Pool"), {120, 5940, 2900, 405});
 
     connect(player, &DeskPlayerPanels::lookUpAsked, this, &fPrize::UpdateDisplay);
     connect(cMultiTable, &QComboBox::currentIndexChanged, this, [this] { gameChosen(false); });
@@ -101,6 +104,7 @@ void fPrize::buildControls()
         tNumber->setFocus();
     });
     connect(cReceipt, &QPushButton::clicked, this, &fPrize::ProcessPrize);
+    connect(cEditPrizePool, &QPushButton::clicked, this, &fPrize::editPrizePool);
 
     // Only the desk's own caption is large and bold; the panels inside keep the screen's font.
     for (QGroupBox *panel : FramePlus4->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly))
@@ -127,6 +131,7 @@ void fPrize::resetChoice()
     }
     Combo1->setEnabled(false);
     cReceipt->setEnabled(false);
+    cEditPrizePool->setEnabled(false);
     for (QLabel *label : {lHead, lCash, lPoints})
         label->clear();
     lPoints->setAutoFillBackground(true);
@@ -223,6 +228,7 @@ void fPrize::gameChosen(bool singleTable)
     GameTournamentId = singleTable ? 0 : id;
     GameTableId = singleTable ? id : 0;
     IsSingleTable = singleTable;
+    cEditPrizePool->setEnabled(HasLevel(LoggedInActor().level, PrizeListLevel));
     // A single table pays no points: its box stays blank and is not drawn.
     lPoints->setAutoFillBackground(!singleTable);
     showPlaces(list->currentText(), places);
@@ -268,6 +274,13 @@ void fPrize::placeChosen()
     if (PointsPlaceId != 0)
         lPoints->setText(QString::number(chosen.points));
     cReceipt->setEnabled(true);
+}
+
+void fPrize::editPrizePool()
+{
+    if (ScreenHost *main = HostOf(this))
+        main->RunPopUp(PrizePoolCommand(IsSingleTable ? HandOver::singleTable(GameTableId)
+                                                      : HandOver::tournament(GameTournamentId)));
 }
 
 void fPrize::ProcessPrize()

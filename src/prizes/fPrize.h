@@ -4,6 +4,7 @@
 // an open place, chooses the place and pays it (prizes/prizepayment.h); the prize slip is printed
 // with the drawer kick and the desk cleared. A seat pop-up hands the receipt of the seat's
 // buy-in over in HandOverSelection: the desk then loads that player and that game by itself.
+// "&Edit Prize Pool" hands the chosen game to its prize-pool screen, for those who keep prize lists.
 
 #include "prizes/resultsdesk.h"
 #include "receipts/deskplayer.h"
@@ -40,7 +41,7 @@ public:
     QComboBox *cMultiTable, *cSingleTable;
     QLabel *lHead, *Label12, *Label6, *lCash, *Label4, *lPoints;
     QComboBox *Combo1;
-    QPushButton *cClear, *cReceipt;
+    QPushButton *cClear, *cReceipt, *cEditPrizePool;
 
 protected:
     // Every activation: cleared, then a handed-over receipt number taken.
@@ -52,6 +53,7 @@ private:
     void gameChosen(bool singleTable);
     void showPlaces(const QString &head, const QList<DeskPlace> &places);
     void placeChosen();
+    void editPrizePool();
     void takeHandOver();
     // The player's games listed, the game given chosen where it is one of them.
     void showPlayerGames(const HandOver &game);

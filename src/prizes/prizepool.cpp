@@ -56,7 +56,7 @@ WriteOutcome<Value, PrizeListRefusal> runPrizeListChange(
     LockWait wait = LockWait::AskToRetry)
 {
     return RunWriteAs<Value, PrizeListRefusal>(
-        actor, AccessLevel::Supervisor, QStringLiteral("change prize lists"), PrizeListRefusal::NotAllowed,
+        actor, PrizeListLevel, QStringLiteral("change prize lists"), PrizeListRefusal::NotAllowed,
         change, wait);
 }
 

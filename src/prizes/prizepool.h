@@ -10,11 +10,16 @@
 
 #include "database/database.h"
 #include "database/writeoperation.h"
+#include "values/actor.h"
 #include "values/currency.h"
 
 #include <QList>
 #include <QTime>
 #include <QString>
+
+// The level that keeps prize lists (that of the prize-pool menu items): every change of a list,
+// and the results desk's way to the prize-pool screens, need it.
+inline constexpr AccessLevel PrizeListLevel = AccessLevel::Supervisor;
 
 // The game a prize list belongs to: a tournament (tournamentId) or a single table (singleTableId).
 struct PrizeGame {

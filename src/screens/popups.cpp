@@ -33,6 +33,12 @@ PopUpCommand ShowCommand(const HandOver &handOver, const QString &screen, bool h
     return command;
 }
 
+PopUpCommand PrizePoolCommand(const HandOver &game)
+{
+    return ShowCommand(game, game.is(HandOver::Kind::SingleTable) ? QStringLiteral("fPrizePoolSingle")
+                                                                  : QStringLiteral("fPrizePool"));
+}
+
 void SetTag(QObject *holder, const QStringList &fields)
 {
     holder->setProperty(tagProperty, fields);
@@ -100,7 +106,7 @@ PopUpCommand MultiHeadCommand(MultiHeadItem item, const QStringList &tag)
     case MultiHeadItem::AddTable: return ShowCommand(HandOver::tableAction(Action::AddTables, tournament), addTables, true);
     case MultiHeadItem::CloseTournament: return ShowCommand(HandOver::tableAction(Action::CloseOrOpen, tournament), addTables, true);
     case MultiHeadItem::DeleteTable: return ShowCommand(HandOver::tableAction(Action::Delete, tournament, tag.value(2)), addTables, true);
-    case MultiHeadItem::PrizePool: return ShowCommand(HandOver::tournament(tournament), QStringLiteral("fPrizePool"));
+    case MultiHeadItem::PrizePool: return PrizePoolCommand(HandOver::tournament(tournament));
     default: return {};
     }
 }
@@ -114,7 +120,7 @@ PopUpCommand SingleHeadCommand(SingleHeadItem item, const QStringList &tag)
     case SingleHeadItem::AddSeat: return ShowCommand(HandOver::tableAction(Action::AddSeat, table), QStringLiteral("fAddTables"));
     case SingleHeadItem::CloseTable: return ShowCommand(HandOver::tableAction(Action::CloseOrOpen, table), QStringLiteral("fAddTables"));
     case SingleHeadItem::DeleteTable: return ShowCommand(HandOver::tableAction(Action::Delete, table), QStringLiteral("fAddTables"));
-    case SingleHeadItem::PrizePool: return ShowCommand(HandOver::singleTable(table), QStringLiteral("fPrizePoolSingle"));
+    case SingleHeadItem::PrizePool: return PrizePoolCommand(HandOver::singleTable(table));
     default: return {};
     }
 }

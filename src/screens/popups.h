@@ -40,6 +40,8 @@ struct PopUpCommand {
 // A value left in HandOverSelection and the screen then shown; hideSeatingMatrix hides the
 // screen's fraSeatingMatrix once it is shown.
 PopUpCommand ShowCommand(const HandOver &handOver, const QString &screen, bool hideSeatingMatrix = false);
+// The prize-pool screen of the game handed over: a tournament's or a single table's.
+PopUpCommand PrizePoolCommand(const HandOver &game);
 
 // The items of the pop-ups (mnuPopUp1 .. mnuPopUp4), in their menus' order.
 enum class SingleSeatItem { Reprint, Cancel, Prize, AddSeat, CloseTable };

@@ -1,19 +1,29 @@
 #include "fixtures.h"
+#include "receipts/buyinfixtures.h"
 
 #include "database/configsettings.h"
+#include "formkit/dialogs.h"
+#include "prizes/fPrize.h"
+#include "prizes/prizepool.h"
+#include "prizes/prizepoolscreen.h"
+#include "prizes/prizescreens.h"
 #include "screens/popups.h"
 #include "shell/fMain.h"
 #include "values/mMain.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 class TestHandOver : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { testsupport::AddEngineRows(); }
     void init();
     void cleanup();
     void popUps_data();
@@ -25,6 +35,8 @@ private Q_SLOTS:
     void menuFindsNothingPending();
     void ownModalDialogIsNoActivation();
     void activationFromAnotherChild();
+    void resultsDeskEditsPrizePool_data();
+    void resultsDeskEditsPrizePool();
 
 private:
     static Receiver *active(fMain &main);
@@ -238,6 +250,76 @@ void TestHandOver::activationFromAnotherChild()
     main.mdiArea()->activeSubWindow()->close();  // closing it brings the other one forward
     QCOMPARE(active(main)->objectName(), QStringLiteral("fPrize"));
     QVERIFY(active(main)->seen == (QList<HandOver>{{}, {}}));
+}
+
+void TestHandOver::resultsDeskEditsPrizePool_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<QString>("refusal");  // empty: the prize-pool screen selects the game
+    QTest::newRow("tournament") << false << 2 << 0 << "";
+    QTest::newRow("tournament, administrator") << false << 3 << 0 << "";
+    QTest::newRow("tournament, cashier") << false << 1 << 0 << "";
+    QTest::newRow("tournament of yesterday") << false << 2 << 1 << "";
+    QTest::newRow("tournament before yesterday") << false << 2 << 2 << "Cannot edit the selected tournament.";
+    QTest::newRow("single table") << true << 2 << 0 << "";
+    QTest::newRow("single table, cashier") << true << 1 << 0 << "";
+    QTest::newRow("single table before yesterday") << true << 2 << 2 << "Cannot edit the selected table.";
+}
+
+// The results desk hands its chosen game to the game's prize-pool screen, the real screens on a
+// database; the desk lists a game of any age, the prize-pool lists only their recent ones.
+void TestHandOver::resultsDeskEditsPrizePool()
+{
+    using namespace buyin_test;
+    QFETCH(bool, single);
+    QFETCH(int, level);
+    QFETCH(int, daysAgo);
+    QFETCH(QString, refusal);
+    const WallClockOverride clock(QDateTime(QDate(2026, 3, 14), QTime(20, 0)));
+    const auto database = StartWithBuyIns();
+    mMain::HideTourny = true;
+    mMain::AccessLevel = static_cast<qint16>(level);
+    RegisterPrizeScreens();
+    DialogScript dialogs;
+    db::Connection c = database->connect();
+    const QDate day = Now().date().addDays(-daysAgo);
+    const qint64 player = AddPlayer(c, QStringLiteral("7"));
+    PrizeGame game;
+    if (single) {
+        NewSingleTable table;
+        table.date = day;
+        game.singleTableId = AddSingleTable(c, table);
+        QVERIFY(SellBuyIn(SingleTableSale(game.singleTableId, player, QStringLiteral("7"))).done());
+    } else {
+        NewTournament tournament;
+        tournament.date = day;
+        game.tournamentId = AddTournament(c, tournament);
+        QVERIFY(SellBuyIn(TournamentSale(game.tournamentId, player, QStringLiteral("7"))).done());
+    }
+    QVERIFY(ApplyPrizeSplit({PrizeListLevel}, game, Currency::fromWhole(100), {Currency::fromWhole(100)}, 0).done());
+    const qint64 receipt = Count(c, QStringLiteral("SELECT transaction_no FROM transactions WHERE player_id = ?"), {player});
+
+    fMain main;
+    main.show();
+    auto *desk = dynamic_cast<fPrize *>(main.Open(QStringLiteral("fPrize")));
+    QVERIFY(desk);
+    QVERIFY(!desk->cEditPrizePool->isEnabled());  // no game chosen yet
+    main.RunPopUp(ShowCommand(HandOver::receipt(receipt), QStringLiteral("fPrize")));
+    QVERIFY(desk->Combo1->isEnabled());
+    QCOMPARE(desk->cEditPrizePool->isEnabled(), level >= 2);
+    if (level < 2)
+        return;
+    desk->cEditPrizePool->click();
+    auto *screen = dynamic_cast<PrizePoolScreen *>(main.mdiArea()->activeSubWindow()->widget());
+    QVERIFY(screen);
+    QCOMPARE(screen->objectName(), single ? QStringLiteral("fPrizePoolSingle") : QStringLiteral("fPrizePool"));
+    QCOMPARE(dialogs.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    const QList<QListWidgetItem *> selected = screen->GameList->selectedItems();
+    const qint64 shown = selected.isEmpty() ? 0 : selected.first()->data(Qt::UserRole).toLongLong();
+    QCOMPARE(shown == (single ? game.singleTableId : game.tournamentId), refusal.isEmpty());
+    QVERIFY(mMain::HandOverSelection.isEmpty());
 }
 
 QTEST_MAIN(TestHandOver)
