@@ -12,7 +12,9 @@
 #include "values/mMain.h"
 
 #include <QDate>
+#include <QListWidget>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <QTime>
 
@@ -76,6 +78,13 @@ inline QString LostEditsText(const QStringList &names)
 {
     return QStringLiteral("Another workstation is using the database: these changes could not be saved:\n\n") +
            names.join(QLatin1Char('\n')) + QStringLiteral("\n\nPlease enter them again.");
+}
+
+// A click on the other of a list's first two games, as a user chooses one.
+inline void ClickOtherGame(QListWidget &games)
+{
+    QListWidgetItem *other = games.item(1 - games.currentRow());
+    QTest::mouseClick(games.viewport(), Qt::LeftButton, {}, games.visualItemRect(other).center());
 }
 
 // Types while another workstation holds the lock, frees it unless held, and closes the screen.

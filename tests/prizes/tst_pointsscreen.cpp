@@ -254,7 +254,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<ScreenStep>("step");
         QTest::newRow("another tournament chosen")
-            << ScreenStep([](fPoints &s) { s.lstMultitable->setCurrentRow(1 - s.lstMultitable->currentRow()); });
+            << ScreenStep([](fPoints &s) { prize_test::ClickOtherGame(*s.lstMultitable); });
         QTest::newRow("&OK") << ScreenStep([](fPoints &s) { s.Command1->click(); });
         QTest::newRow("&Auto") << ScreenStep([](fPoints &s) { s.Command3->click(); });        // no structure once free
         QTest::newRow("&Clear List") << ScreenStep([](fPoints &s) { s.Command2->click(); });  // Cancel once free

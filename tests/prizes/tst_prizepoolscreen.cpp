@@ -265,7 +265,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("single");
         QTest::addColumn<ScreenStep>("step");
-        const ScreenStep otherGame = [](PrizePoolScreen &s) { s.GameList->setCurrentRow(1 - s.GameList->currentRow()); };
+        const ScreenStep otherGame = [](PrizePoolScreen &s) { prize_test::ClickOtherGame(*s.GameList); };
         const ScreenStep more = [](PrizePoolScreen &s) { s.Command1->click(); };
         const ScreenStep split = [](PrizePoolScreen &s) { s.Command3->click(); };  // Cancel once free
         const ScreenStep clear = [](PrizePoolScreen &s) { s.Command2->click(); };  // Cancel once free

@@ -172,7 +172,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<ScreenStep>("step");
         QTest::newRow("another heat chosen")
-            << ScreenStep([](fPrizeSlots &s) { s.List1->setCurrentRow(1 - s.List1->currentRow()); });
+            << ScreenStep([](fPrizeSlots &s) { prize_test::ClickOtherGame(*s.List1); });
         QTest::newRow("&Clear") << ScreenStep([](fPrizeSlots &s) { s.cmdClear->click(); });  // No once free
         QTest::newRow("&Print") << ScreenStep([](fPrizeSlots &s) { s.cmdPrint->click(); });  // no printer once free
         QTest::newRow("coming back to the screen") << ScreenStep([](fPrizeSlots &s) { s.ScreenActivated(); });
