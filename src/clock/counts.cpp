@@ -1,6 +1,7 @@
 #include "clock/counts.h"
 
 #include "database/database.h"
+#include "journal/journal.h"
 
 namespace pendax {
 
@@ -42,14 +43,9 @@ TournamentCounts ReadTournamentCounts(qint32 tournamentId)
             }
         }
     }
-    const auto count = [&](const char *type) {
-        return connection
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE tournament_id = ? AND type = ?"),
-                    {tournamentId, QString::fromLatin1(type)})
-            .toInt();
-    };
-    counts.rebuys = count("Player Rebuy");
-    counts.addons = count("Player Addon");
+    const RebuysSold sold = ReadRebuysSold(connection, tournamentId);
+    counts.rebuys = sold.rebuys;
+    counts.addons = sold.addons;
     return counts;
 }
 

@@ -8,8 +8,8 @@ namespace pendax {
 struct TournamentCounts {
     int players = 0;  // receipts whose player still sits at the table the receipt names
     int entries = 0;  // "Receipt" rows; cancelled receipts carry another type
-    int rebuys = 0;   // "Player Rebuy" rows; the bulk "Rebuy" rows are not counted
-    int addons = 0;   // "Player Addon" rows
+    int rebuys = 0;   // a player's rebuy rows one each, the counted ones by their count
+    int addons = 0;   // the same of the add-ons
 };
 
 // Reads the counts through db::ConnectionString. Throws db::DbError when the tournament row is

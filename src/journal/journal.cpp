@@ -162,6 +162,43 @@ void setPresent(db::Row &row, const char *column, const std::optional<T> &value)
 
 }  // namespace
 
+const QStringList &TakingsTypes()
+{
+    static const QStringList types{journal::Receipt().stored, journal::PlayerRebuy().stored,
+                                   journal::PlayerAddon().stored, journal::Rebuy().stored, journal::Addon().stored};
+    return types;
+}
+
+db::Condition TypeIn(const QStringList &types)
+{
+    db::Condition rows{QStringLiteral("type IN (%1)").arg(QStringList(types.size(), QStringLiteral("?")).join(u','))};
+    for (const QString &type : types)
+        rows.params << type;
+    return rows;
+}
+
+RebuysSold ReadRebuysSold(db::Connection &connection, qint64 tournamentId)
+{
+    using namespace journal;
+    const db::Condition rows =
+        TypeIn({PlayerRebuy().stored, PlayerAddon().stored, Rebuy().stored, Addon().stored});
+    // The counted rows hold their count where a player's row holds its table.
+    db::Query q = connection.select(
+        QStringLiteral("SELECT type, CAST(SUM(CASE WHEN type IN (?, ?) THEN COALESCE(table_id, 0) ELSE 1 END) AS BIGINT) "
+                       "AS sold, CAST(COALESCE(SUM(amount), 0) AS BIGINT) AS money FROM transactions "
+                       "WHERE tournament_id = ? AND %1 GROUP BY type")
+            .arg(rows.sql),
+        QVariantList{Rebuy().stored, Addon().stored, tournamentId} + rows.params);
+    RebuysSold sold;
+    while (q.next()) {
+        const QString type = q.text(QStringLiteral("type"));
+        const bool rebuys = type == PlayerRebuy().stored || type == Rebuy().stored;
+        (rebuys ? sold.rebuys : sold.addons) += static_cast<int>(q.integer(QStringLiteral("sold")));
+        (rebuys ? sold.rebuyMoney : sold.addonMoney) += q.money(QStringLiteral("money"));
+    }
+    return sold;
+}
+
 const JournalType *JournalTypeOf(const QString &stored)
 {
     for (const JournalType *type : allTypes())

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <optional>
@@ -77,6 +78,22 @@ const JournalType &ChipCount();
 const JournalType &Prize();
 const JournalType &Points();  // points credited by the data sync
 }  // namespace journal
+
+// The types of the rows that take a game's money in: the buy-ins, and the rebuys and add-ons, a
+// player's and the counted ones alike.
+const QStringList &TakingsTypes();
+// "type IN (?, ...)": the rows of the types, their texts bound.
+db::Condition TypeIn(const QStringList &types);
+
+// What a tournament's rebuy and add-on rows sold: a player's row is one, a counted row its count;
+// the money is the rows' amounts, fees included.
+struct RebuysSold {
+    int rebuys = 0;
+    Currency rebuyMoney;
+    int addons = 0;
+    Currency addonMoney;
+};
+RebuysSold ReadRebuysSold(db::Connection &connection, qint64 tournamentId);
 
 // The type whose stored text this is, or none (a cancelled row, or a kind nobody writes any more).
 const JournalType *JournalTypeOf(const QString &stored);

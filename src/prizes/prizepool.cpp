@@ -76,15 +76,16 @@ Currency fppFees(db::Connection &connection, const QString &gameColumn, qint64 g
                       {gameId, journal::Receipt().stored});
 }
 
-// Receipts, rebuys and add-ons of the tournament net of their fees; cancelled rows, chip counts,
-// prizes and the bulk rebuy and add-on rows do not count.
+// The tournament's takings net of their fees: receipts, and rebuys and add-ons, a player's and the
+// counted ones; cancelled rows, chip counts and prizes do not count.
 Currency netEntries(db::Connection &connection, qint64 tournamentId)
 {
+    const db::Condition takings = TypeIn(TakingsTypes());
     return journalSum(connection,
                       QStringLiteral("SELECT SUM(amount - (COALESCE(admin_fee, 0) + COALESCE(other_fee, 0))) "
-                                     "FROM transactions WHERE tournament_id = ? AND type IN (?, ?, ?)"),
-                      {tournamentId, journal::Receipt().stored, journal::PlayerRebuy().stored,
-                       journal::PlayerAddon().stored});
+                                     "FROM transactions WHERE tournament_id = ? AND ") +
+                          takings.sql,
+                      QVariantList{tournamentId} + takings.params);
 }
 
 }  // namespace

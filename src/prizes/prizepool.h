@@ -56,7 +56,7 @@ struct TournamentPool {
     Currency guarantee;
     Currency contribution;    // Null counts as 0
     Currency fppDeduction;    // only in the style "OTHER"
-    Currency netEntries;      // receipts, rebuys and add-ons net of their fees
+    Currency netEntries;      // receipts, rebuys and add-ons (counted ones too) net of their fees
     Currency shortfall;       // what the guarantee tops up; 0 when it does not
     Currency pool;            // what the places share
 

@@ -67,11 +67,8 @@ QString GamingDayOf(const db::Dialect &dialect)
 
 db::Condition DailySummarySums(const db::Dialect &dialect, QDate from, QDate to)
 {
-    const db::Condition rows = gamingDayRows(dialect, from, to,
-                                             {QStringLiteral("type IN (?, ?, ?, ?, ?)"),
-                                              {journal::Receipt().stored, journal::PlayerRebuy().stored,
-                                               journal::PlayerAddon().stored, journal::Prize().stored,
-                                               journal::Receipt().cancelled}});
+    const db::Condition rows = gamingDayRows(
+        dialect, from, to, TypeIn(TakingsTypes() + QStringList{journal::Prize().stored, journal::Receipt().cancelled}));
     return {QStringLiteral("SELECT gd, type, CAST(COALESCE(SUM(amount), 0) AS BIGINT) AS amount, "
                            "CAST(COALESCE(SUM(admin_fee), 0) AS BIGINT) AS admin_fee, "
                            "CAST(COALESCE(SUM(other_fee), 0) AS BIGINT) AS other_fee "
@@ -97,7 +94,7 @@ void WriteDailySummary(Workbook &book, db::Connection &c, QDate from, QDate to)
                          {QStringLiteral("Date"), QStringLiteral("Receipts"), QStringLiteral("Admin"),
                           QStringLiteral("Other"), QStringLiteral("Prizes"), QStringLiteral("Cancelled")},
                          6);
-    const QStringList takings{journal::Receipt().stored, journal::PlayerRebuy().stored, journal::PlayerAddon().stored};
+    const QStringList &takings = TakingsTypes();
     const QString prize = journal::Prize().stored;
     const db::Condition statement = DailySummarySums(c.dialect(), from, to);
     db::Query q = c.select(statement.sql, statement.params);

@@ -1,6 +1,6 @@
 #pragma once
-// The financial workbooks over a range of days: the Daily Summary (takings, fees, prizes and
-// cancelled receipts per gaming day), the Receipts Report (receipts per gaming day, one column per
+// The financial workbooks over a range of days: the Daily Summary (takings of buy-ins, rebuys and
+// add-ons, counted ones too, their fees, prizes and cancelled receipts per gaming day), the Receipts Report (receipts per gaming day, one column per
 // payment type) and Banking (the cash-drawer periods dated in the range). A gaming day runs from
 // 06:00 to 06:00 the next morning; every day of the range has its row, also one without rows.
 

@@ -6,14 +6,6 @@
 
 namespace {
 
-int journalRows(db::Connection &connection, qint64 tournamentId, const QString &type)
-{
-    return connection
-        .scalar(QStringLiteral("SELECT count(*) FROM transactions WHERE tournament_id = ? AND type = ?"),
-                {tournamentId, type})
-        .toInt();
-}
-
 // Receipts grouped by their exact payment type, each group in the order of its first row.
 void tallyReceipts(db::Connection &connection, qint64 tournamentId, TournamentStats &stats)
 {
@@ -48,8 +40,9 @@ TournamentStats ReadTournamentStats(db::Connection &connection, qint64 tournamen
     const SeatCounts seats = CountTournamentSeats(connection, tournamentId);
     stats.occupied = seats.occupied;
     stats.reserved = seats.reserved;
-    stats.rebuys = journalRows(connection, tournamentId, journal::PlayerRebuy().stored);
-    stats.addons = journalRows(connection, tournamentId, journal::PlayerAddon().stored);
+    const RebuysSold sold = ReadRebuysSold(connection, tournamentId);
+    stats.rebuys = sold.rebuys;
+    stats.addons = sold.addons;
     db::Query t = connection.select(QStringLiteral("SELECT event_name, date, time, buy_in, tables, seats_per_table, "
                                                    "closed FROM tournament WHERE id = ?"),
                                     {tournamentId});

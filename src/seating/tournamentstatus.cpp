@@ -21,28 +21,17 @@ void readTournamentRow(db::Connection &connection, qint64 tournamentId, Tourname
     status.totalCollected = q.money(QStringLiteral("total_collected"));
 }
 
-// The rebuy and add-on rows and their money, in one query.
-void readRebuysAndAddons(db::Connection &connection, qint64 tournamentId, TournamentStatus &status)
-{
-    db::Query q = connection.select(QStringLiteral("SELECT type, count(*) AS sold, "
-                                                   "CAST(COALESCE(sum(amount), 0) AS BIGINT) AS money "
-                                                   "FROM transactions WHERE tournament_id = ? AND type IN (?, ?) "
-                                                   "GROUP BY type"),
-                                    {tournamentId, journal::PlayerRebuy().stored, journal::PlayerAddon().stored});
-    while (q.next()) {
-        const bool rebuys = q.text(QStringLiteral("type")) == journal::PlayerRebuy().stored;
-        (rebuys ? status.rebuys : status.addons) = static_cast<int>(q.integer(QStringLiteral("sold")));
-        (rebuys ? status.rebuyMoney : status.addonMoney) = q.money(QStringLiteral("money"));
-    }
-}
-
 }  // namespace
 
 TournamentStatus ReadTournamentStatus(db::Connection &connection, qint64 tournamentId)
 {
     TournamentStatus status;
     readTournamentRow(connection, tournamentId, status);
-    readRebuysAndAddons(connection, tournamentId, status);
+    const RebuysSold sold = ReadRebuysSold(connection, tournamentId);
+    status.rebuys = sold.rebuys;
+    status.rebuyMoney = sold.rebuyMoney;
+    status.addons = sold.addons;
+    status.addonMoney = sold.addonMoney;
     status.reserved = CountTournamentSeats(connection, tournamentId).reserved;
     return status;
 }

@@ -15,9 +15,9 @@ struct TournamentStatus {
     int entries = 0;
     bool closed = true;  // a tournament that cannot be read is treated as closed
     Currency totalCollected;
-    int rebuys = 0;  // "Player Rebuy" rows
+    int rebuys = 0;  // a player's one each, the counted ones by their count
     Currency rebuyMoney;
-    int addons = 0;  // "Player Addon" rows
+    int addons = 0;  // the same
     Currency addonMoney;
     int reserved = 0;  // slots 1 to 12 of every table row of the tournament
 

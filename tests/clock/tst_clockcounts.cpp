@@ -83,15 +83,19 @@ void TestClockCounts::countsFollowTheManagersRows()
     for (qint64 player = 1; player <= 120; ++player)
         addRow(c, t, player <= 3 ? QStringLiteral("Cancelled Receipt") : Receipt, player, tables[(player - 1) / 10]);
     addRow(c, other, Receipt, 5, tables[0]);
-    for (const char *type : {"Player Rebuy", "Player Rebuy", "Rebuy", "Player Addon", "Player Addon", "Player Addon",
-                             "Addon", "Addon", "Chip Count"})
+    for (const char *type : {"Player Rebuy", "Player Rebuy", "Player Addon", "Player Addon", "Player Addon", "Chip Count"})
         addRow(c, t, QString::fromLatin1(type), 4, tables[0]);
+    // The counted rows hold their count where a player's row holds its table.
+    addRow(c, t, QStringLiteral("Rebuy"), 0, 4);
+    addRow(c, t, QStringLiteral("Addon"), 0, 2);
+    addRow(c, t, QStringLiteral("Addon"), 0, 3);
+    addRow(c, other, QStringLiteral("Rebuy"), 0, 9);
 
     const TournamentCounts counts = ReadTournamentCounts(static_cast<qint32>(t));
     QCOMPARE(counts.entries, 117);
     QCOMPARE(counts.players, 77);
-    QCOMPARE(counts.rebuys, 2);
-    QCOMPARE(counts.addons, 3);
+    QCOMPARE(counts.rebuys, 6);
+    QCOMPARE(counts.addons, 8);
 }
 
 void TestClockCounts::onlyTheTournamentsSeatsAreLookedAt()

@@ -101,14 +101,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pool");
         QTest::addColumn<QString>("shortfall");
         // Two receipts of 110 (fee 10), a rebuy of 55 (fee 5), an add-on of 50 (no fee), a
-        // cancelled receipt and a bulk "Rebuy" row: net 300.
-        QTest::newRow("plain") << "VELD" << "0" << QVariant() << "6" << "300" << "0";
-        QTest::newRow("contribution") << "VELD" << "0" << QVariant::fromValue(Currency::fromWhole(50)) << "6" << "350"
+        // cancelled receipt and a counted "Rebuy" row of 165 (fees 15): net 450.
+        QTest::newRow("plain") << "VELD" << "0" << QVariant() << "6" << "450" << "0";
+        QTest::newRow("contribution") << "VELD" << "0" << QVariant::fromValue(Currency::fromWhole(50)) << "6" << "500"
                                       << "0";
-        QTest::newRow("guarantee above") << "VELD" << "500" << QVariant() << "6" << "500" << "200";
-        QTest::newRow("guarantee below") << "VELD" << "250" << QVariant() << "6" << "300" << "0";
-        QTest::newRow("fpp rounds up to five") << "OTHER" << "0" << QVariant() << "6" << "285" << "0";
-        QTest::newRow("fpp multiple of five") << "OTHER" << "0" << QVariant() << "10" << "280" << "0";
+        QTest::newRow("guarantee above") << "VELD" << "500" << QVariant() << "6" << "500" << "50";
+        QTest::newRow("guarantee below") << "VELD" << "250" << QVariant() << "6" << "450" << "0";
+        QTest::newRow("fpp rounds up to five") << "OTHER" << "0" << QVariant() << "6" << "435" << "0";
+        QTest::newRow("fpp multiple of five") << "OTHER" << "0" << QVariant() << "10" << "430" << "0";
     }
     void poolFromJournal()
     {
@@ -127,7 +127,7 @@ private Q_SLOTS:
         addJournalRow(c, id, QStringLiteral("Player Rebuy"), money("55"), money("5"), Currency());
         addJournalRow(c, id, QStringLiteral("Player Addon"), money("50"), Currency(), Currency());
         addJournalRow(c, id, QStringLiteral("Cancelled"), money("110"), money("10"), fpp);
-        addJournalRow(c, id, QStringLiteral("Rebuy"), money("500"), Currency(), Currency());
+        addJournalRow(c, id, QStringLiteral("Rebuy"), money("165"), money("15"), Currency());
         addJournalRow(c, id + 1, QStringLiteral("Receipt"), money("110"), money("10"), fpp);
 
         const TournamentPool t = CalculateTournamentPool(c, id, style);

@@ -2,12 +2,19 @@
 #include "receipts/rebuyfixtures.h"
 #include "support/daytimeclock.h"
 
+#include "clock/counts.h"
 #include "database/configsettings.h"
+#include "output/workbook.h"
+#include "prizes/prizepool.h"
 #include "receipts/fReceiptReBuy.h"
 #include "receipts/fReceiptRebuyPlayer.h"
 #include "receipts/receiptscreens.h"
+#include "reports/financial.h"
 #include "screens/taskpane.h"
+#include "seating/tournamentstats.h"
+#include "seating/tournamentstatus.h"
 #include "shell/fMain.h"
+#include "support/xlsxreader.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -46,6 +53,7 @@ private Q_SLOTS:
     void slipProblems_data();
     void slipProblems();
     void openedFromTheRebuyDesk();
+    void countedWhereverPlayersRowsCount();
 
 private:
     std::unique_ptr<fReceiptReBuy> openScreen();
@@ -290,6 +298,64 @@ void TestBulkRebuy::openedFromTheRebuyDesk()
     // The add-on desk has no such link.
     auto *addon = qobject_cast<RebuyDesk *>(main.Open(QStringLiteral("fReceiptAddonPlayer")));
     QVERIFY(addon && !addon->SmartUI1);
+}
+
+// A tournament with players' and counted rebuys and add-ons: the prize pool, the Daily Summary,
+// the status panel, Tournament Info and the clock count both kinds alike, and agree with the
+// journal and the drawer.
+void TestBulkRebuy::countedWhereverPlayersRowsCount()
+{
+    const WallClockOverride clock(QDateTime(QDate(2026, 3, 14), QTime(20, 0)));
+    db::Connection c = m_database->connect();
+    const qint64 tournament = AddTournament(c);
+    Terms terms;
+    terms.rebuyOther = Currency::fromWhole(1);
+    terms.addonAdmin = Currency::fromWhole(10);
+    SetTerms(c, tournament, terms);
+    const qint64 ann = AddPlayer(c, QStringLiteral("7"));
+    const qint64 bob = AddPlayer(c, QStringLiteral("8"), QStringLiteral("Bob"), QStringLiteral("Day"));
+    QVERIFY(BuyIn(tournament, ann, QStringLiteral("7")) != 0);
+    QVERIFY(BuyIn(tournament, bob, QStringLiteral("8")) != 0);
+    for (const auto &[kind, player, number] : {std::tuple{RebuyKind::Rebuy, ann, "7"}, std::tuple{RebuyKind::Rebuy, ann, "7"},
+                                               std::tuple{RebuyKind::Rebuy, bob, "8"}, std::tuple{RebuyKind::Addon, ann, "7"}})
+        QVERIFY(SellRebuy(Sale(kind, tournament, player, QString::fromLatin1(number))).done());
+    BulkRebuySale bulk;
+    bulk.actor.level = AccessLevel::Cashier;
+    bulk.tournamentId = tournament;
+    bulk.rebuys = 3;
+    bulk.addons = 2;
+    QVERIFY(SellBulkRebuy(bulk).done());
+
+    // Two buy-ins of 110 (fee 10); six rebuys of 50 (fees 5 and 1); three add-ons of 100 (fee 10).
+    const Currency takings = Currency::fromWhole(820), admin = Currency::fromWhole(80), other = Currency::fromWhole(6);
+    QCOMPARE(Count(c, QStringLiteral("SELECT SUM(amount) FROM transactions")), takings.ticks());
+    QCOMPARE(Count(c, QStringLiteral("SELECT credit FROM banking")), takings.ticks());
+    QCOMPARE(Count(c, QStringLiteral("SELECT total_collected FROM tournament WHERE id = ?"), {tournament}), takings.ticks());
+    QCOMPARE(Count(c, QStringLiteral("SELECT SUM(amount - COALESCE(admin_fee, 0) - COALESCE(other_fee, 0)) FROM transactions")),
+             (takings - admin - other).ticks());
+    QCOMPARE(Count(c, QStringLiteral("SELECT table_id FROM transactions WHERE type = ?"), {QStringLiteral("Rebuy")}), 3);
+
+    QCOMPARE(CalculateTournamentPool(c, tournament, QStringLiteral("VELD")).netEntries, takings - admin - other);
+
+    Workbook book;
+    WriteDailySummary(book, c, Now().date(), Now().date());
+    const testsupport::XlsxSheet summary(book.save());
+    QCOMPARE(summary.cell("B4").number, 820.0);
+    QCOMPARE(summary.cell("C4").number, 80.0);
+    QCOMPARE(summary.cell("D4").number, 6.0);
+
+    const TournamentStatus status = ReadTournamentStatus(c, tournament);
+    QCOMPARE(status.rebuys, 6);
+    QCOMPARE(status.rebuyMoney, Currency::fromWhole(300));
+    QCOMPARE(status.addons, 3);
+    QCOMPARE(status.addonMoney, Currency::fromWhole(300));
+    const TournamentStats info = ReadTournamentStats(c, tournament);
+    QCOMPARE(info.rebuys, 6);
+    QCOMPARE(info.addons, 3);
+    const pendax::TournamentCounts counts = pendax::ReadTournamentCounts(static_cast<qint32>(tournament));
+    QCOMPARE(counts.entries, 2);
+    QCOMPARE(counts.rebuys, 6);
+    QCOMPARE(counts.addons, 3);
 }
 
 QTEST_MAIN(TestBulkRebuy)

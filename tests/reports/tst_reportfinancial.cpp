@@ -136,7 +136,17 @@ void TestReportFinancial::dailySummary()
     rebuy.adminFee = Money("2");
     AddJournalRow(c, rebuy);
     AddJournalRow(c, {QStringLiteral("Player Addon"), day(13), QTime(23, 0), Money("15")});
-    AddJournalRow(c, {QStringLiteral("Rebuy"), day(13), QTime(12, 0), Money("999")});
+    // The counted rows: 3 rebuys, and 2 add-ons after midnight.
+    JournalRow rebuys{QStringLiteral("Rebuy"), day(13), QTime(12, 0), Money("150")};
+    rebuys.tableId = 3;
+    rebuys.adminFee = Money("15");
+    rebuys.paymentType = QVariant();
+    AddJournalRow(c, rebuys);
+    JournalRow addons{QStringLiteral("Addon"), day(16), QTime(1, 0), Money("200")};
+    addons.tableId = 2;
+    addons.otherFee = Money("4");
+    addons.paymentType = QVariant();
+    AddJournalRow(c, addons);
     AddJournalRow(c, {QStringLiteral("Prize"), day(14), QTime(23, 0), Money("300")});
     AddJournalRow(c, {QStringLiteral("Cancelled Receipt"), day(15), QTime(10, 0), Money("40")});
 
@@ -145,9 +155,9 @@ void TestReportFinancial::dailySummary()
     QCOMPARE(SheetRow(sheet, 3, 7), (QStringList{"Date", "Receipts", "Admin", "Other", "Prizes", "Cancelled", ""}));
     for (const char *reference : {"A1", "A3", "F3"})
         QVERIFY(sheet.cell(reference).bold && sheet.cell(reference).centredVertically);
-    const QList<QStringList> days{{"40", "2", "0", "0", "0"},
+    const QList<QStringList> days{{"190", "17", "0", "0", "0"},
                                   {"170", "10", "5", "300", "0"},
-                                  {"37", "0", "0", "0", "40"},
+                                  {"237", "0", "4", "0", "40"},
                                   {"0", "0", "0", "0", "0"}};
     for (int i = 0; i < days.size(); ++i) {
         const int row = 4 + i;

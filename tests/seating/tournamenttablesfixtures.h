@@ -63,4 +63,15 @@ inline void AddJournalRow(db::Connection &c, qint64 tournamentId, const QString 
                  .set(QStringLiteral("fpp_fee"), fppFee.isValid() ? fppFee : QVariant(QMetaType::fromType<qlonglong>())));
 }
 
+// A counted rebuy or add-on row ("Rebuy", "Addon"): its count stands where a player's row holds its table.
+inline void AddCountedRow(db::Connection &c, qint64 tournamentId, const QString &type, qint64 count,
+                          Currency amount = Currency())
+{
+    testsupport::Fixture(c).insert(QStringLiteral("transactions"), db::Row()
+                                                 .set(QStringLiteral("tournament_id"), tournamentId)
+                                                 .set(QStringLiteral("type"), type)
+                                                 .set(QStringLiteral("table_id"), count)
+                                                 .set(QStringLiteral("amount"), amount));
+}
+
 }  // namespace tables_test

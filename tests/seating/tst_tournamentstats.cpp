@@ -100,9 +100,9 @@ void TestTournamentStats::countsOfATournament()
     AddJournalRow(c, id, QStringLiteral("Cancelled Receipt"), 4, {}, QStringLiteral("Cash"));
     AddJournalRow(c, id, QStringLiteral("Player Rebuy"), 5);
     AddJournalRow(c, id, QStringLiteral("Player Rebuy"), 6);
-    AddJournalRow(c, id, QStringLiteral("Rebuy"), 7);
+    AddCountedRow(c, id, QStringLiteral("Rebuy"), 3);
     AddJournalRow(c, id, QStringLiteral("Player Addon"), 8);
-    AddJournalRow(c, id, QStringLiteral("Addon"), 9);
+    AddCountedRow(c, id, QStringLiteral("Addon"), 4);
     for (const QVariant &used : {QVariant(true), QVariant(true), QVariant(true), QVariant(false), QVariant()})
         addQualifier(c, id, used);
 
@@ -118,8 +118,8 @@ void TestTournamentStats::countsOfATournament()
     QCOMPARE(shown(window, "lblPaymentType(0)") + u'=' + shown(window, "lblPaymentCount(0)"), QStringLiteral("Cash=2"));
     QCOMPARE(shown(window, "lblPaymentType(1)") + u'=' + shown(window, "lblPaymentCount(1)"),
              QStringLiteral("Credit Card=1"));
-    QCOMPARE(shown(window, "lblRebuy"), QStringLiteral("2"));
-    QCOMPARE(shown(window, "lblAddon"), QStringLiteral("1"));
+    QCOMPARE(shown(window, "lblRebuy"), QStringLiteral("5"));
+    QCOMPARE(shown(window, "lblAddon"), QStringLiteral("5"));
     QVERIFY(!window.lblQualifiers->isHidden());
     QCOMPARE(shown(window, "lblTotal"), QStringLiteral("5"));
     QCOMPARE(shown(window, "lblNoShow"), QStringLiteral("2"));

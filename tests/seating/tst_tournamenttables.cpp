@@ -332,7 +332,7 @@ void TestTournamentTables::statusFigures()
              QStringLiteral("id = ?"), {id});
     for (int i = 0; i < 3; ++i)
         AddJournalRow(c, id, QStringLiteral("Player Rebuy"), 10 + i, money("100"));
-    AddJournalRow(c, id, QStringLiteral("Rebuy"), 20, money("500"));  // the bulk form is not counted
+    AddCountedRow(c, id, QStringLiteral("Rebuy"), 5, money("500"));
     AddJournalRow(c, id, QStringLiteral("Player Addon"), 21, money("50"));
     const qint64 two = TableId(c, id, QStringLiteral("2"));
     SetSeat(c, two, 1, 44, false);
@@ -340,8 +340,8 @@ void TestTournamentTables::statusFigures()
     const TournamentStatus status = ReadTournamentStatus(c, id);
     QVERIFY(status.found);
     QVERIFY(!status.closed);
-    QCOMPARE(status.rebuys, 3);  // rows, whatever the price (here 0)
-    QCOMPARE(status.rebuyMoney, money("300"));
+    QCOMPARE(status.rebuys, 8);  // by the rows and the count, whatever the price (here 0)
+    QCOMPARE(status.rebuyMoney, money("800"));
     QCOMPARE(status.addons, 1);
     QCOMPARE(status.addonMoney, money("50"));
     QCOMPARE(status.reserved, 2);
