@@ -289,7 +289,6 @@ PlayerImportResult ImportPlayers(const PlayerImport &s, const QStringList &lines
             return Nothing();
         });
         if (written.status == WriteStatus::NotLocked) {
-            result.notLocked = true;
             result.failure = stoppedAt(read[start].number, ImportLockDeclined, read[start].number);
             break;
         }

@@ -45,7 +45,6 @@ struct PlayerImport {
 
 struct PlayerImportResult {
     bool refused = false;    // the access level does not allow it
-    bool notLocked = false;  // the lock was not obtained: the run stopped
     qint64 imported = 0;     // rows written
     qint64 lastPlayerId = 0; // the row written last, 0 when none
     QStringList passedOver;  // "line 3: ..." for every line that could not be read

@@ -84,7 +84,6 @@ public:
                 return Nothing();
             });
             if (written.status == WriteStatus::NotLocked) {
-                m_result.notLocked = true;
                 m_result.failure = stoppedAt(start, ImportLockDeclined);
                 break;
             }

@@ -40,7 +40,6 @@ struct ImportReject {
 
 struct TournamentImportResult {
     bool refused = false;    // the access level does not allow it
-    bool notLocked = false;  // the lock was not obtained: the run stopped there
     qint64 applied = 0;
     QList<ImportReject> rejects;
     QString failure;         // why the run stopped early (a database failure, the lock declined), naming the line
