@@ -1,13 +1,13 @@
 #include "prizes/fPrize.h"
 
+#include "desk/deskplayer.h"
+#include "desk/receiptslip.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/lists.h"
 #include "formkit/outcomemessages.h"
 #include "players/playerrecord.h"
 #include "prizes/prizepayment.h"
-#include "receipts/deskplayer.h"
-#include "receipts/receiptslip.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"
 

@@ -5,9 +5,9 @@
 // with the drawer kick and the desk cleared. A seat pop-up hands the receipt of the seat's
 // buy-in over in HandOverSelection: the desk then loads that player and that game by itself.
 
+#include "desk/deskplayer.h"
+#include "desk/deskscreen.h"
 #include "prizes/resultsdesk.h"
-#include "receipts/deskplayer.h"
-#include "receipts/deskscreen.h"
 #include "values/currency.h"
 #include "values/handover.h"
 

@@ -1,8 +1,8 @@
 #include "prizes/prizepayment.h"
 
+#include "books/banking.h"
+#include "books/placerows.h"
 #include "database/wallclock.h"
-#include "prizes/prizeplace.h"
-#include "receipts/banking.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
 #include "values/currency.h"

@@ -1,8 +1,8 @@
 #include "receipts/buyin.h"
 
+#include "books/banking.h"
 #include "database/wallclock.h"
 #include "journal/journal.h"
-#include "receipts/banking.h"
 #include "seating/tablerow.h"
 #include "tournaments/qualifiers.h"
 #include "tournaments/tournamentrecord.h"

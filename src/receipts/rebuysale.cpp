@@ -1,8 +1,8 @@
 #include "receipts/rebuysale.h"
 
+#include "books/banking.h"
 #include "database/wallclock.h"
 #include "journal/journal.h"
-#include "receipts/banking.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
 #include "values/mMain.h"

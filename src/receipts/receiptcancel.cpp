@@ -1,8 +1,8 @@
 #include "receipts/receiptcancel.h"
 
+#include "books/banking.h"
 #include "database/wallclock.h"
 #include "journal/journal.h"
-#include "receipts/banking.h"
 #include "seating/tablerow.h"
 #include "tournaments/qualifiers.h"
 

@@ -1,4 +1,4 @@
-#include "prizes/prizeplace.h"
+#include "books/placerows.h"
 
 namespace {
 
