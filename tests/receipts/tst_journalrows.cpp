@@ -249,6 +249,17 @@ void bustedFinisher(db::Connection &c)
     QVERIFY(PayPrize(second).done());
 }
 
+// Splits the tournament's prizes and pays Ann its first place, the prize and the points.
+void payFirstPlace(db::Connection &c, qint64 tournament, qint64 ann)
+{
+    splitPrizes({tournament, 0, QStringLiteral("Sunday Special"), QString()});
+    PrizePayment first = payment(ann, QStringLiteral("1234"));
+    first.tournamentId = tournament;
+    first.prizePlaceId = placeId(c, QStringLiteral("prizes"), QStringLiteral("tournament_id"), tournament, 1);
+    first.pointsPlaceId = placeId(c, QStringLiteral("points"), QStringLiteral("tournament_id"), tournament, 1);
+    QVERIFY(PayPrize(first).done());
+}
+
 void cancellations(db::Connection &c)
 {
     qint64 tournament, ann, bob;
@@ -261,12 +272,7 @@ void cancellations(db::Connection &c)
     QVERIFY(BuyIn(tournament, ann, QStringLiteral("1234")) > 0);
     QVERIFY(SellRebuy(Sale(RebuyKind::Rebuy, tournament, ann, QStringLiteral("1234"))).done());
     QVERIFY(EnterChipCount({cashier(), tournament, bob, QStringLiteral("Bob Stone"), QStringLiteral("77"), 900}).done());
-    splitPrizes({tournament, 0, QStringLiteral("Sunday Special"), QString()});
-    PrizePayment first = payment(ann, QStringLiteral("1234"));
-    first.tournamentId = tournament;
-    first.prizePlaceId = placeId(c, QStringLiteral("prizes"), QStringLiteral("tournament_id"), tournament, 1);
-    first.pointsPlaceId = placeId(c, QStringLiteral("points"), QStringLiteral("tournament_id"), tournament, 1);
-    QVERIFY(PayPrize(first).done());
+    payFirstPlace(c, tournament, ann);
 
     cancel(c, receiptOf(c, QStringLiteral("Prize"), ann));
     cancel(c, receiptOf(c, QStringLiteral("Player Rebuy"), ann));
@@ -287,12 +293,7 @@ void twoBuyIns(db::Connection &c)
     QVERIFY(BuyIn(tournament, ann, QStringLiteral("1234")) > 0);
     QVERIFY(BuyIn(tournament, ann, QStringLiteral("1234")) > 0);
     bust(c, ann);
-    splitPrizes({tournament, 0, QStringLiteral("Sunday Special"), QString()});
-    PrizePayment first = payment(ann, QStringLiteral("1234"));
-    first.tournamentId = tournament;
-    first.prizePlaceId = placeId(c, QStringLiteral("prizes"), QStringLiteral("tournament_id"), tournament, 1);
-    first.pointsPlaceId = placeId(c, QStringLiteral("points"), QStringLiteral("tournament_id"), tournament, 1);
-    QVERIFY(PayPrize(first).done());
+    payFirstPlace(c, tournament, ann);
 
     cancel(c, receiptOf(c, QStringLiteral("Prize"), ann));
     cancel(c, receiptOf(c, QStringLiteral("Receipt"), ann));
