@@ -1,11 +1,11 @@
 #include "exchange/tournamentimport.h"
 
+#include "books/placerows.h"
 #include "database/wallclock.h"
 #include "database/writeoperation.h"
 #include "exchange/importnames.h"
 #include "players/playerrecord.h"
 #include "prizes/prizepayment.h"
-#include "prizes/prizeplace.h"
 #include "receipts/buyin.h"
 #include "seating/tablerow.h"
 #include "seating/tournamenttables.h"

@@ -1,5 +1,7 @@
 #include "prizes/fPrize.h"
 
+#include "desk/deskplayer.h"
+#include "desk/receiptslip.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/lists.h"
@@ -7,8 +9,6 @@
 #include "players/playerrecord.h"
 #include "prizes/prizepayment.h"
 #include "prizes/prizepool.h"
-#include "receipts/deskplayer.h"
-#include "receipts/receiptslip.h"
 #include "screens/popups.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"

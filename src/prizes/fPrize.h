@@ -6,9 +6,9 @@
 // buy-in over in HandOverSelection: the desk then loads that player and that game by itself.
 // "&Edit Prize Pool" hands the chosen game to its prize-pool screen, for those who keep prize lists.
 
+#include "desk/deskplayer.h"
+#include "desk/deskscreen.h"
 #include "prizes/resultsdesk.h"
-#include "receipts/deskplayer.h"
-#include "receipts/deskscreen.h"
 #include "values/currency.h"
 #include "values/handover.h"
 

@@ -1,8 +1,9 @@
 #include "prizes/prizepayment.h"
 
-#include "database/wallclock.h"
-#include "prizes/prizeplace.h"
-#include "receipts/banking.h"
+#include "books/banking.h"
+#include "books/journalrows.h"
+#include "books/playertotals.h"
+#include "books/placerows.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
 #include "values/currency.h"
@@ -116,13 +117,10 @@ private:
         const db::Condition game = m_p.isSingleTable()
             ? db::Condition{QStringLiteral("table_id = ? AND tournament_id = 0"), {m_p.singleTableId}}
             : db::Condition{QStringLiteral("tournament_id = ?"), {m_p.tournamentId}};
-        db::Query buyIn = m_c.select(QStringLiteral("SELECT table_id, table_name, seat FROM transactions WHERE type = ? "
-                                                    "AND player_id = ? AND ") +
-                                         game.sql + QStringLiteral(" ORDER BY transaction_no DESC"),
-                                     QVariantList{journal::Receipt().stored, m_p.playerId} + game.params);
-        if (buyIn.next())
-            m_award.entry.seat = {buyIn.integer(QStringLiteral("table_id")), buyIn.text(QStringLiteral("table_name")),
-                                  static_cast<int>(buyIn.integer(QStringLiteral("seat")))};
+        const std::optional<PlayerRow> buyIn =
+            ReadPlayerRow(m_c, m_p.playerId, journal::Receipt(), game, RowOrder::LatestReceipt);
+        if (buyIn)
+            m_award.entry.seat = {buyIn->tableId, buyIn->tableName, buyIn->seat};
         else if (m_table)
             m_award.entry.seat = {m_table->id, m_table->name, 0};
     }
@@ -186,23 +184,18 @@ WriteOutcome<PaidPrize, PrizePaymentRefusal> PayPrize(const PrizePayment &p)
 
 std::variant<GivenPlace, PlaceRefusal> GivePlace(WriteSession &session, PlaceAward award)
 {
-    db::Connection &c = session.connection();
     JournalEntry &e = award.entry;
     e.type = &journal::Prize();
     e.money.amount = award.prize ? award.prize->amount : Currency();
     e.points.place = award.points ? award.points->place : award.prize->place;
     e.points.points = static_cast<double>(award.points ? award.points->points : 0);
     e.paymentType = QStringLiteral("");
-    const QVariant amount = QVariant::fromValue(e.money.amount);
-    if (c.exec(QStringLiteral("UPDATE players SET last_prize_date = ?, last_prize_amount = ?, last_prize_tournament_id = ?, "
-                              "total_prizes_to_date = COALESCE(total_prizes_to_date, 0) + ?, "
-                              "points = COALESCE(points, 0) + ? WHERE id = ?"),
-               {Now().date(), amount, e.event.tournamentId, amount, e.points.points, e.player.id}) != 1)
+    if (!AddPrizeTotals(session, e.player.id, {e.money.amount, e.points.points}, e.event.tournamentId))
         return PlaceRefusal::PlayerGone;
     e.receiptNo = session.nextReceiptNumber();
     InsertJournalEntry(session, e);
     for (const auto &[list, row] : {std::pair{PlaceList::Prizes, &award.prize}, std::pair{PlaceList::Points, &award.points}}) {
-        if (*row && !MarkPlaceGiven(session, list, (*row)->id, e.player.id, e.player.name, e.receiptNo))
+        if (*row && !GivePlaceRow(session, list, (*row)->id, e.player.id, e.player.name, e.receiptNo))
             return PlaceRefusal::AlreadyPaid;
     }
     if (award.prize)

@@ -5,11 +5,11 @@
 // The slip is printed after the commit. A finisher who was busted (no seat any more) is paid all
 // the same: the journal row takes the table and seat of the player's buy-in.
 
+#include "books/placerows.h"
 #include "database/database.h"
 #include "database/writeoperation.h"
+#include "desk/receiptslip.h"
 #include "journal/journal.h"
-#include "prizes/prizeplace.h"
-#include "receipts/receiptslip.h"
 #include "values/currency.h"
 
 #include <QString>

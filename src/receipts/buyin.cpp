@@ -1,8 +1,11 @@
 #include "receipts/buyin.h"
 
+#include "books/banking.h"
+#include "books/journalrows.h"
+#include "books/playertotals.h"
+#include "books/tournamenttotals.h"
 #include "database/wallclock.h"
 #include "journal/journal.h"
-#include "receipts/banking.h"
 #include "seating/tablerow.h"
 #include "tournaments/qualifiers.h"
 #include "tournaments/tournamentrecord.h"
@@ -23,21 +26,24 @@ Refusal<BuyInRefusal> refusal(BuyInRefusal reason, const QString &line)
 }
 
 // "TABLE: " name "    SEAT: " seat of a buy-in row.
+QString seatOfEntry(const QString &tableName, qint64 seat)
+{
+    return QStringLiteral("TABLE: ") + tableName + QStringLiteral("    SEAT: ") + QString::number(seat);
+}
+
 QString seatOfEntry(const db::Query &q)
 {
-    return QStringLiteral("TABLE: ") + q.text(QStringLiteral("table_name")) + QStringLiteral("    SEAT: ") +
-           QString::number(q.integer(QStringLiteral("seat")));
+    return seatOfEntry(q.text(QStringLiteral("table_name")), q.integer(QStringLiteral("seat")));
 }
 
 // The player's first buy-in at the single table.
 std::optional<QString> firstSingleTableEntry(db::Connection &connection, qint64 tableId, qint64 playerId)
 {
-    db::Query q = connection.select(QStringLiteral("SELECT table_name, seat FROM transactions "
-                                                   "WHERE player_id = ? AND type = ? AND table_id = ? ORDER BY id LIMIT 1"),
-                                    {playerId, journal::Receipt().stored, tableId});
-    if (!q.next())
+    const std::optional<PlayerRow> entry = ReadPlayerRow(connection, playerId, journal::Receipt(),
+                                                         {QStringLiteral("table_id = ?"), {tableId}}, RowOrder::FirstWritten);
+    if (!entry)
         return std::nullopt;
-    return seatOfEntry(q);
+    return seatOfEntry(entry->tableName, entry->seat);
 }
 
 bool enteredSingleTableToday(db::Connection &connection, qint64 playerId)
@@ -320,9 +326,7 @@ public:
             return EntryRefusal::PlayerGone;
         sold.fppBalance = *balance;
         if (m_t)
-            m_c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ?, "
-                                    "no_of_entries = COALESCE(no_of_entries, 0) + 1 WHERE id = ?"),
-                     {QVariant::fromValue(m_sale.saleAmount()), m_t->id});
+            AddTournamentTotals(m_session, m_t->id, {m_sale.saleAmount(), true});
         InsertJournalEntry(m_session, entry(sold));
         if (m_sale.qualifierId > 0)
             MarkQualifierUsed(m_session, m_sale.qualifierId, true);
@@ -332,27 +336,14 @@ public:
     }
 
 private:
-    // Sums add to what is stored, so an empty sum stays empty; the points balance starts from 0.
-    // Answers the balance after the sale, none when the player is gone.
+    // Answers the balance after the sale, none when the player is gone. A single table gives no points.
     std::optional<qint64> updatePlayer()
     {
-        const QVariant amount = QVariant::fromValue(m_sale.saleAmount());
-        const QVariant cost = QVariant::fromValue(m_sale.entryCost);
-        const QDate today = Now().date();
-        const QVariant balance =
-            m_t ? m_c.scalar(QStringLiteral("UPDATE players SET last_tournament_play_date = ?, last_tournament_id = ?, "
-                                            "last_tournament_buyin = ?, points = COALESCE(points, 0) + ?, "
-                                            "total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
-                                            "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ? RETURNING fpp_points"),
-                             {today, m_t->id, cost, static_cast<double>(m_t->points), amount, m_fpp.points,
-                              m_sale.playerId})
-                : m_c.scalar(QStringLiteral("UPDATE players SET last_single_play_date = ?, last_single_id = ?, "
-                                            "last_single_buyin = ?, total_buyin_to_date = COALESCE(total_buyin_to_date, 0) + ?, "
-                                            "fpp_points = COALESCE(fpp_points, 0) + ? WHERE id = ? RETURNING fpp_points"),
-                             {today, m_table.id, cost, amount, m_fpp.points, m_sale.playerId});
-        if (!balance.isValid())
-            return std::nullopt;
-        return balance.toLongLong();
+        EntryTotals totals{m_sale.saleAmount(), std::nullopt, m_fpp.points};
+        if (m_t)
+            totals.points = static_cast<double>(m_t->points);
+        return AddEntryTotals(m_session, m_sale.playerId, totals,
+                              {m_t != nullptr, m_t ? m_t->id : m_table.id, Now().date(), m_sale.entryCost});
     }
 
     JournalEntry entry(const SoldEntry &sold) const

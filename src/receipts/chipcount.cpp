@@ -1,5 +1,7 @@
 #include "receipts/chipcount.h"
 
+#include "books/journalrows.h"
+#include "books/tournamenttotals.h"
 #include "journal/journal.h"
 #include "receipts/buyin.h"
 #include "seating/tablerow.h"
@@ -34,14 +36,14 @@ std::variant<TableRow, Refusal<ChipCountRefusal>> tableWithRoom(db::Connection &
 
 ChipCountCheck alreadyEntered(db::Connection &c, const ChipCountEntry &entry)
 {
-    db::Query q = c.select(QStringLiteral("SELECT table_name, seat FROM transactions "
-                                          "WHERE player_id = ? AND tournament_id = ? AND type = ? ORDER BY id LIMIT 1"),
-                           {entry.playerId, entry.tournamentId, journal::ChipCount().stored});
-    if (!q.next())
+    const std::optional<PlayerRow> count =
+        ReadPlayerRow(c, entry.playerId, journal::ChipCount(), {QStringLiteral("tournament_id = ?"), {entry.tournamentId}},
+                      RowOrder::FirstWritten);
+    if (!count)
         return std::nullopt;
     return refusal(ChipCountRefusal::AlreadySeated, QStringLiteral("Player is already seated.\n\nTABLE: ") +
-                                                        q.text(QStringLiteral("table_name")) + QStringLiteral("    SEAT: ") +
-                                                        QString::number(q.integer(QStringLiteral("seat"))));
+                                                        count->tableName + QStringLiteral("    SEAT: ") +
+                                                        QString::number(count->seat));
 }
 
 using Step = WriteStep<EnteredChipCount, ChipCountRefusal>;
@@ -75,9 +77,7 @@ Step enterInSession(WriteSession &session, const ChipCountEntry &entry)
     slip.chips = entry.chips;
     slip.playerName = entry.playerName;
     slip.playerNumber = entry.playerNumber;
-    c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ?, "
-                          "no_of_entries = COALESCE(no_of_entries, 0) + 1 WHERE id = ?"),
-           {QVariant::fromValue(Currency::fromWhole(entry.chips)), t->id});
+    AddTournamentTotals(session, t->id, {Currency::fromWhole(entry.chips), true});
     JournalEntry e;
     e.type = &journal::ChipCount();
     e.receiptNo = slip.receiptNo;

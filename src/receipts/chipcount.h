@@ -6,7 +6,7 @@
 
 #include "database/database.h"
 #include "database/writeoperation.h"
-#include "receipts/receiptslip.h"
+#include "desk/receiptslip.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "receipts/fChipCount.h"
 
+#include "desk/deskplayer.h"
+#include "desk/receiptslip.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/lists.h"
 #include "formkit/outcomemessages.h"
-#include "receipts/deskplayer.h"
-#include "receipts/receiptslip.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
 #include "values/currency.h"

@@ -4,9 +4,9 @@
 // (receipts/chipcount.h) and prints the chip-count slip, or shows the seat when receipts are not
 // printed. The table-head pop-up of a chip-count event hands it over as "M" and the tournament id.
 
+#include "desk/deskplayer.h"
+#include "desk/deskscreen.h"
 #include "receipts/chipcount.h"
-#include "receipts/deskplayer.h"
-#include "receipts/deskscreen.h"
 
 class QComboBox;
 class QGroupBox;

@@ -1,6 +1,8 @@
 #include "receipts/fReceipt.h"
 
 #include "database/wallclock.h"
+#include "desk/deskplayer.h"
+#include "desk/receiptslip.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/lists.h"
@@ -8,9 +10,7 @@
 #include "formkit/twips.h"
 #include "players/fPlayerProperties.h"
 #include "players/playerrecord.h"
-#include "receipts/deskplayer.h"
 #include "receipts/fSelectSeat.h"
-#include "receipts/receiptslip.h"
 #include "seating/tablerow.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/qualifiers.h"

@@ -4,9 +4,9 @@
 // sells the entry (receipts/buyin.h), prints the slip with the drawer kick and clears the desk.
 // Senders hand an event over in HandOverSelection: a tournament or a single table.
 
+#include "desk/deskplayer.h"
+#include "desk/deskscreen.h"
 #include "receipts/buyin.h"
-#include "receipts/deskplayer.h"
-#include "receipts/deskscreen.h"
 #include "receipts/paymentoptions.h"
 #include "values/currency.h"
 

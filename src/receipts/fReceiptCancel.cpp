@@ -1,10 +1,10 @@
 #include "receipts/fReceiptCancel.h"
 
+#include "desk/receiptnumberbox.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/outcomemessages.h"
 #include "journal/journal.h"
-#include "receipts/receiptnumberbox.h"
 #include "values/mMain.h"
 
 #include <QCheckBox>

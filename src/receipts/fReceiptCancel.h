@@ -3,7 +3,7 @@
 // shows the row, leading first to what must be cancelled before it, and the cancel button
 // cancels it (receipts/receiptcancel.h) and prints the cancellation slip.
 
-#include "receipts/deskscreen.h"
+#include "desk/deskscreen.h"
 #include "receipts/receiptcancel.h"
 
 class QCheckBox;

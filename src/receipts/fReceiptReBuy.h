@@ -3,7 +3,7 @@
 // without a player (receipts/rebuysale.h), and prints a short slip with the drawer kick. The rebuy
 // desk's task pane opens it; it starts from the current tournament while it has none of its own.
 
-#include "receipts/deskscreen.h"
+#include "desk/deskscreen.h"
 #include "values/currency.h"
 
 class QComboBox;

@@ -1,5 +1,7 @@
 #include "receipts/fReceiptRebuyPlayer.h"
 
+#include "desk/deskplayer.h"
+#include "desk/receiptslip.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/lists.h"
@@ -7,9 +9,7 @@
 #include "formkit/twips.h"
 #include "journal/journal.h"
 #include "players/playerrecord.h"
-#include "receipts/deskplayer.h"
 #include "receipts/paymentoptions.h"
-#include "receipts/receiptslip.h"
 #include "screens/popups.h"
 #include "screens/taskpane.h"
 #include "values/mMain.h"

@@ -6,8 +6,8 @@
 // drawer kick. A seat's pop-up hands over the receipt of the buy-in in HandOverSelection.
 // The rebuy desk's task pane opens the bulk rebuy and add-on screen.
 
-#include "receipts/deskplayer.h"
-#include "receipts/deskscreen.h"
+#include "desk/deskplayer.h"
+#include "desk/deskscreen.h"
 #include "receipts/rebuysale.h"
 
 #include <QList>

@@ -1,11 +1,11 @@
 #include "receipts/fReceiptReprint.h"
 
+#include "desk/receiptnumberbox.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/outcomemessages.h"
 #include "journal/journal.h"
 #include "players/numberkeys.h"
-#include "receipts/receiptnumberbox.h"
 #include "receipts/receiptreprint.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"

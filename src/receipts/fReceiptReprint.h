@@ -4,7 +4,7 @@
 // player who had no number yet first opens the frame "New player registration", whose OK stores
 // the number and the nickname and then prints the copy.
 
-#include "receipts/deskscreen.h"
+#include "desk/deskscreen.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,8 +1,10 @@
 #include "receipts/rebuysale.h"
 
+#include "books/banking.h"
+#include "books/journalrows.h"
+#include "books/tournamenttotals.h"
 #include "database/wallclock.h"
 #include "journal/journal.h"
-#include "receipts/banking.h"
 #include "tournaments/opentournaments.h"
 #include "tournaments/tournamentrecord.h"
 #include "values/mMain.h"
@@ -24,22 +26,11 @@ KindTerms termsOf(const TournamentRecord &t, RebuyKind kind)
     return {t.allowAddon, t.addonNo, t.addon, t.addonAdmin, t.addonOther};
 }
 
-struct BuyInSeat {
-    qint64 tableId = 0;
-    QString tableName;
-    int seat = 0;
-};
-
-// The table and seat of the player's buy-in (its "Receipt" row) in the tournament, if it stands.
-std::optional<BuyInSeat> buyInSeat(db::Connection &c, qint64 tournamentId, qint64 playerId)
+// The table and seat of the player's first buy-in (its "Receipt" row) in the tournament, if it stands.
+std::optional<PlayerRow> buyInSeat(db::Connection &c, qint64 tournamentId, qint64 playerId)
 {
-    db::Query q = c.select(QStringLiteral("SELECT table_id, table_name, seat FROM transactions "
-                                          "WHERE tournament_id = ? AND player_id = ? AND type = ? ORDER BY id LIMIT 1"),
-                           {tournamentId, playerId, journal::Receipt().stored});
-    if (!q.next())
-        return std::nullopt;
-    return BuyInSeat{q.integer(QStringLiteral("table_id")), q.text(QStringLiteral("table_name")),
-                     static_cast<int>(q.integer(QStringLiteral("seat")))};
+    return ReadPlayerRow(c, playerId, journal::Receipt(), {QStringLiteral("tournament_id = ?"), {tournamentId}},
+                         RowOrder::FirstWritten);
 }
 
 int earlierSales(db::Connection &c, RebuyKind kind, qint64 tournamentId, qint64 playerId)
@@ -54,13 +45,6 @@ int earlierSales(db::Connection &c, RebuyKind kind, qint64 tournamentId, qint64 
 JournalEntry::Event eventOf(const TournamentRecord &t)
 {
     return {t.id, t.eventName, t.date, t.time, t.venueId, t.venue, std::nullopt};
-}
-
-void addToTotalCollected(WriteSession &session, qint64 tournamentId, Currency amount)
-{
-    db::Connection &c = session.connection();
-    c.exec(QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) + ? WHERE id = ?"),
-           {QVariant::fromValue(amount), tournamentId});
 }
 
 using RebuyStep = WriteStep<SoldRebuy, RebuyRefusal>;
@@ -93,7 +77,7 @@ RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
         return Refusal<RebuyRefusal>{RebuyRefusal::Closed,
                                      {QStringLiteral("This tournament does not allow ") + words.caption.toLower() +
                                       QStringLiteral("s.")}};
-    const std::optional<BuyInSeat> seat = buyInSeat(c, t->id, sale.playerId);
+    const std::optional<PlayerRow> seat = buyInSeat(c, t->id, sale.playerId);
     if (!seat)
         return Refusal<RebuyRefusal>{RebuyRefusal::NoBuyIn,
                                      {QStringLiteral("The player's buy-in for this tournament has been cancelled.")}};
@@ -120,7 +104,7 @@ RebuyStep sellInSession(WriteSession &session, const RebuySale &sale)
     slip.playerName = sale.playerName;
     slip.playerNumber = sale.playerNumber;
     InsertJournalEntry(session, playerEntry(*t, sale, slip, seat->tableId));
-    addToTotalCollected(session, t->id, slip.amount);
+    AddTournamentTotals(session, t->id, {slip.amount});
     AddToBanking(session, slip.amount);
     return sold;
 }
@@ -167,7 +151,7 @@ BulkStep sellBulkInSession(WriteSession &session, const BulkRebuySale &sale)
         slip.receiptNo = session.nextReceiptNumber();
         InsertJournalEntry(session, bulkEntry(*t, kind, count, slip.receiptNo, sale));
     }
-    addToTotalCollected(session, t->id, slip.rebuyAmount + slip.addonAmount);
+    AddTournamentTotals(session, t->id, {slip.rebuyAmount + slip.addonAmount});
     AddToBanking(session, slip.rebuyAmount + slip.addonAmount);
     return sold;
 }

@@ -7,7 +7,7 @@
 
 #include "database/database.h"
 #include "database/writeoperation.h"
-#include "receipts/receiptslip.h"
+#include "desk/receiptslip.h"
 #include "tournaments/opentournaments.h"
 #include "values/currency.h"
 

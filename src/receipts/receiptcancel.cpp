@@ -1,8 +1,11 @@
 #include "receipts/receiptcancel.h"
 
-#include "database/wallclock.h"
+#include "books/banking.h"
+#include "books/journalrows.h"
+#include "books/placerows.h"
+#include "books/playertotals.h"
+#include "books/tournamenttotals.h"
 #include "journal/journal.h"
-#include "receipts/banking.h"
 #include "seating/tablerow.h"
 #include "tournaments/qualifiers.h"
 
@@ -23,11 +26,8 @@ qint64 rowsWithNumber(db::Connection &c, qint64 receiptNo)
 // The first receipt of the player's of a type in the condition's game, or 0.
 qint64 firstOfPlayer(db::Connection &c, const StoredReceipt &row, const JournalType &type, const db::Condition &game)
 {
-    return c
-        .scalar(QStringLiteral("SELECT transaction_no FROM transactions WHERE player_id = ? AND type = ? AND ") + game.sql +
-                    QStringLiteral(" ORDER BY id LIMIT 1"),
-                QVariantList{row.playerId, type.stored} + game.params)
-        .toLongLong();
+    const std::optional<PlayerRow> first = ReadPlayerRow(c, row.playerId, type, game, RowOrder::FirstWritten);
+    return first ? first->receiptNo : 0;
 }
 
 // What must be cancelled before the row: a prize of the player in the same game before anything
@@ -136,15 +136,9 @@ private:
         const JournalTakes &takes = m_type->takes;
         if (takes.prize)
             return reversePrize();
-        if (takes.buyIn) {
-            // An empty total counts as 0, as do the row's empty points.
-            const int players = m_c.exec(QStringLiteral("UPDATE players SET total_buyin_to_date = COALESCE(total_buyin_to_date, 0) - ?, "
-                                                        "points = COALESCE(points, 0) - ?, "
-                                                        "fpp_points = COALESCE(fpp_points, 0) - ? WHERE id = ?"),
-                                         {QVariant::fromValue(m_row.amount), m_points, m_row.fppPoints, m_row.playerId});
-            if (players != 1)
-                return playerGone();
-        }
+        // The row's empty points count as 0.
+        if (takes.buyIn && !TakeBackEntryTotals(m_session, m_row.playerId, {m_row.amount, m_points, m_row.fppPoints}))
+            return playerGone();
         if (takes.seat) {
             freeSeat();
             if (m_row.tournamentId <= 0)
@@ -169,13 +163,7 @@ private:
 
     Check reverseTournament()
     {
-        const bool entry = m_type->takes.seat;
-        const Currency taken = keptAmount();
-        const QString sql = entry ? QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) - ?, "
-                                                   "no_of_entries = COALESCE(no_of_entries, 0) - 1 WHERE id = ?")
-                                  : QStringLiteral("UPDATE tournament SET total_collected = COALESCE(total_collected, 0) - ? "
-                                                   "WHERE id = ?");
-        if (m_c.exec(sql, {QVariant::fromValue(taken), m_row.tournamentId}) != 1)
+        if (!TakeBackTournamentTotals(m_session, m_row.tournamentId, {keptAmount(), m_type->takes.seat}))
             return refusal(CancelRefusal::TournamentGone, QStringLiteral("The tournament of this receipt no longer exists."));
         readPrintSwitch();
         return std::nullopt;
@@ -192,23 +180,10 @@ private:
     // longer hold it; the date and amount of the player's last prize stay.
     Check reversePrize()
     {
-        const int players = m_c.exec(QStringLiteral("UPDATE players SET total_prizes_to_date = COALESCE(total_prizes_to_date, 0) - ?, "
-                                                    "points = COALESCE(points, 0) - ? WHERE id = ?"),
-                                     {QVariant::fromValue(m_row.amount), m_points, m_row.playerId});
-        if (players != 1)
+        if (!TakeBackPrizeTotals(m_session, m_row.playerId, {m_row.amount, m_points}))
             return playerGone();
-        for (const QString &places : {QStringLiteral("prizes"), QStringLiteral("points")}) {
-            const QVariant place = m_c.scalar(QStringLiteral("SELECT id FROM ") + db::Identifier(places) +
-                                                  QStringLiteral(" WHERE transaction_no = ? ORDER BY id LIMIT 1"),
-                                              {m_row.receiptNo});
-            if (place.isValid())
-                m_c.update(places,
-                           db::Row()
-                               .set(QStringLiteral("player_id"), 0)
-                               .set(QStringLiteral("player_name"), QStringLiteral(""))
-                               .set(QStringLiteral("transaction_no"), 0),
-                           QStringLiteral("id = ?"), {place});
-        }
+        for (const PlaceList list : {PlaceList::Prizes, PlaceList::Points})
+            ReopenPlaceRow(m_session, list, m_row.receiptNo);
         if (m_row.tournamentId > 0)
             readPrintSwitch();
         return std::nullopt;
@@ -221,19 +196,7 @@ private:
 
     Check markCancelled()
     {
-        db::Row row;
-        row.set(QStringLiteral("staff_id"), m_order.actor.staffId).set(QStringLiteral("staff_name"), m_order.actor.staffName);
-        row = StampNow(row, QStringLiteral("date"), QStringLiteral("time"));
-        row.set(QStringLiteral("type"), m_type->cancelled).set(QStringLiteral("description"), m_type->cancelledDescription);
-        // A cancelled prize keeps its points where its slip reads them.
-        if (m_type->takes.prize)
-            row.set(QStringLiteral("freeroll_used"), Currency::fromWhole(RoundHalfEven(m_points)));
-        row.set(QStringLiteral("points"), 0)
-            .set(QStringLiteral("fpp_points"), 0)
-            .set(QStringLiteral("fpp_fee"), Currency())
-            .set(QStringLiteral("qualifier_id"), 0);
-        if (m_c.update(QStringLiteral("transactions"), row, QStringLiteral("id = ? AND type = ?"),
-                       {m_row.rowId, m_row.type}) != 1)
+        if (!MarkJournalRowCancelled(m_session, m_row, *m_type, m_order.actor, m_points))
             return refusal(CancelRefusal::Gone, QStringLiteral("Receipt not found!"));
         if (m_qualifierId > 0)
             MarkQualifierUsed(m_session, m_qualifierId, false);

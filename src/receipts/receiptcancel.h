@@ -10,7 +10,7 @@
 
 #include "database/database.h"
 #include "database/writeoperation.h"
-#include "receipts/receiptslip.h"
+#include "desk/receiptslip.h"
 #include "values/currency.h"
 
 #include <QString>

@@ -7,8 +7,8 @@
 
 #include "database/database.h"
 #include "database/writeoperation.h"
+#include "desk/receiptslip.h"
 #include "players/playerrecord.h"
-#include "receipts/receiptslip.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "reports/drawercount.h"
 
+#include "books/banking.h"
 #include "database/wallclock.h"
 #include "output/printing.h"
-#include "receipts/banking.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"
 

@@ -1,8 +1,8 @@
 #include "reports/staffactivity.h"
 
+#include "desk/receiptslip.h"
 #include "journal/journal.h"
 #include "output/printing.h"
-#include "receipts/receiptslip.h"
 #include "values/mMain.h"
 #include "values/texthelpers.h"
 

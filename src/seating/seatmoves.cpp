@@ -1,5 +1,6 @@
 #include "seating/seatmoves.h"
 
+#include "books/journalrows.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
 
@@ -55,9 +56,7 @@ bool entryOfPlayer(db::Connection &c, const SeatSlot &slot)
 // Makes the receipt's journal row name the seat its player now holds.
 void moveEntry(WriteSession &session, qint64 receiptNumber, const TableRow &table, int seat)
 {
-    db::Connection &c = session.connection();
-    c.exec(QStringLiteral("UPDATE transactions SET table_id = ?, table_name = ?, seat = ? WHERE transaction_no = ?"),
-           {table.id, table.name, seat, receiptNumber});
+    MoveJournalSeat(session, receiptNumber, table.id, table.name, seat);
 }
 
 // Writes the holder's player, name and receipt (and player number, when given) into seat n while

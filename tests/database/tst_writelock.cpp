@@ -1,10 +1,10 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
+#include "books/banking.h"
 #include "database/configsettings.h"
 #include "database/writelock.h"
 #include "formkit/dialogs.h"
-#include "receipts/banking.h"
 
 #include <QMap>
 #include <QProcess>

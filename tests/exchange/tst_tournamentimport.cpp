@@ -5,12 +5,12 @@
 // are imported.
 #include "importfixtures.h"
 
+#include "books/banking.h"
 #include "database/writelock.h"
 #include "exchange/fImportTournament.h"
 #include "exchange/tournamentimport.h"
 #include "formkit/dialogs.h"
 #include "formkit/filehelpers.h"
-#include "receipts/banking.h"
 #include "support/workers.h"
 
 #include <QApplication>

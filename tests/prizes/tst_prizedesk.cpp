@@ -5,13 +5,13 @@
 #include "receipts/buyinfixtures.h"
 
 #include "database/configsettings.h"
+#include "desk/deskplayer.h"
 #include "formkit/dialogs.h"
 #include "output/cashdrawer.h"
 #include "output/printing.h"
 #include "prizes/fPrize.h"
 #include "prizes/prizepool.h"
 #include "prizes/resultsdesk.h"
-#include "receipts/deskplayer.h"
 
 #include <QComboBox>
 #include <QDialog>

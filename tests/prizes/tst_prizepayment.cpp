@@ -4,9 +4,9 @@
 #include "receipts/buyinfixtures.h"
 #include "support/workers.h"
 
+#include "books/banking.h"
 #include "prizes/prizepayment.h"
 #include "prizes/prizepool.h"
-#include "receipts/banking.h"
 
 #include <QTest>
 #include <QTextStream>

@@ -1,11 +1,11 @@
 #include "support/testdb.h"
 #include "support/workers.h"
 
+#include "books/banking.h"
 #include "database/configsettings.h"
 #include "database/wallclock.h"
 #include "database/writeoperation.h"
 #include "formkit/dialogs.h"
-#include "receipts/banking.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,7 +1,8 @@
 // Every kind of journal row, written by the operation that writes it in the program (the desks,
 // the bulk rebuys, the cancellation, the imports, the sync and the staff report), read back whole
 // and compared with the golden file of its scenario, on both engines: a row type's columns, what
-// each leaves empty and what each sets to 0 stay as they were written before. KIVOR_WRITE_GOLDEN
+// each leaves empty and what each sets to 0 stay as they were written before. The totals, seats,
+// places and drawer rows the scenario moves are compared with a second file. KIVOR_WRITE_GOLDEN
 // writes the files instead. CountTransactions counts the rows of every type.
 #include "receipts/rebuyfixtures.h"
 
@@ -44,10 +45,10 @@ QString canonical(const QVariant &value)
     }
 }
 
-// Every journal row in the order written, each column (but the id) as "name=value", by name.
-QString journalText(db::Connection &c)
+// Every row of the table in the order written, each column (but the id) as "name=value", by name.
+QString rowsText(db::Connection &c, const QString &table)
 {
-    db::Query q = c.select(QStringLiteral("SELECT * FROM transactions ORDER BY id"));
+    db::Query q = c.select(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(db::Identifier(table)));
     QString text;
     while (q.next()) {
         QStringList columns = q.columns();
@@ -60,9 +61,19 @@ QString journalText(db::Connection &c)
     return text;
 }
 
+// The totals and rows the journal's rows move: the players', the tournaments', the tables' seats,
+// the places and the cash drawer.
+QString booksText(db::Connection &c)
+{
+    QString text;
+    for (const char *table : {"players", "tournament", "tables", "prizes", "points", "banking"})
+        text += QStringLiteral("== %1\n").arg(QLatin1String(table)) + rowsText(c, QString::fromLatin1(table));
+    return text;
+}
+
 void compareWithGolden(const QString &text, const QString &golden)
 {
-    QFile file(QStringLiteral(KIVOR_SOURCE_DIR "/tests/receipts/golden/journal-") + golden + QStringLiteral(".txt"));
+    QFile file(QStringLiteral(KIVOR_SOURCE_DIR "/tests/receipts/golden/") + golden + QStringLiteral(".txt"));
     if (qEnvironmentVariableIsSet("KIVOR_WRITE_GOLDEN")) {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
@@ -79,10 +90,11 @@ Actor cashier()
 
 // A tournament of rebuys and add-ons at venue 7, with a prize list of 100, 60 and 40 and a points
 // list of 30, 20 and 10.
-qint64 addGame(db::Connection &c)
+qint64 addGame(db::Connection &c, bool duplicate = false)
 {
     NewTournament t;
     t.otherFee = Currency::fromWhole(3);
+    t.duplicate = duplicate;
     const qint64 id = AddTournament(c, t);
     SetTerms(c, id, Terms{});
     for (qint64 place = 1; place <= 3; ++place)
@@ -212,6 +224,14 @@ void prizes(db::Connection &c)
     QVERIFY(PayPrize(singleFirst).done());
 }
 
+// The player leaves every seat he holds, as a bust leaves them.
+void bust(db::Connection &c, qint64 playerId)
+{
+    db::FixtureWrites fixture;
+    for (int n = 1; n <= MaxSeats; ++n)
+        c.execOnEveryRow(QStringLiteral("UPDATE tables SET %1 = 0 WHERE %1 = ?").arg(seatcolumn::pid(n)), {playerId});
+}
+
 // A busted finisher has no seat any more: the prize row takes the seat of his buy-in.
 void bustedFinisher(db::Connection &c)
 {
@@ -222,15 +242,22 @@ void bustedFinisher(db::Connection &c)
         ann = AddPlayer(c, QStringLiteral("1234"));
     }
     QVERIFY(BuyIn(tournament, ann, QStringLiteral("1234")) > 0);
-    {
-        db::FixtureWrites fixture;
-        for (int n = 1; n <= MaxSeats; ++n)
-            c.execOnEveryRow(QStringLiteral("UPDATE tables SET %1 = 0 WHERE %1 = ?").arg(seatcolumn::pid(n)), {ann});
-    }
+    bust(c, ann);
     PrizePayment second = payment(ann, QStringLiteral("1234"));
     second.tournamentId = tournament;
     second.pointsPlaceId = placeId(c, QStringLiteral("points"), QStringLiteral("tournament_id"), tournament, 2);
     QVERIFY(PayPrize(second).done());
+}
+
+// Splits the tournament's prizes and pays Ann its first place, the prize and the points.
+void payFirstPlace(db::Connection &c, qint64 tournament, qint64 ann)
+{
+    splitPrizes({tournament, 0, QStringLiteral("Sunday Special"), QString()});
+    PrizePayment first = payment(ann, QStringLiteral("1234"));
+    first.tournamentId = tournament;
+    first.prizePlaceId = placeId(c, QStringLiteral("prizes"), QStringLiteral("tournament_id"), tournament, 1);
+    first.pointsPlaceId = placeId(c, QStringLiteral("points"), QStringLiteral("tournament_id"), tournament, 1);
+    QVERIFY(PayPrize(first).done());
 }
 
 void cancellations(db::Connection &c)
@@ -245,17 +272,32 @@ void cancellations(db::Connection &c)
     QVERIFY(BuyIn(tournament, ann, QStringLiteral("1234")) > 0);
     QVERIFY(SellRebuy(Sale(RebuyKind::Rebuy, tournament, ann, QStringLiteral("1234"))).done());
     QVERIFY(EnterChipCount({cashier(), tournament, bob, QStringLiteral("Bob Stone"), QStringLiteral("77"), 900}).done());
-    splitPrizes({tournament, 0, QStringLiteral("Sunday Special"), QString()});
-    PrizePayment first = payment(ann, QStringLiteral("1234"));
-    first.tournamentId = tournament;
-    first.prizePlaceId = placeId(c, QStringLiteral("prizes"), QStringLiteral("tournament_id"), tournament, 1);
-    first.pointsPlaceId = placeId(c, QStringLiteral("points"), QStringLiteral("tournament_id"), tournament, 1);
-    QVERIFY(PayPrize(first).done());
+    payFirstPlace(c, tournament, ann);
 
     cancel(c, receiptOf(c, QStringLiteral("Prize"), ann));
     cancel(c, receiptOf(c, QStringLiteral("Player Rebuy"), ann));
     cancel(c, receiptOf(c, QStringLiteral("Receipt"), ann));
     cancel(c, receiptOf(c, QStringLiteral("Chip Count"), bob));
+}
+
+// Two buy-ins of one player in a game that allows duplicates, both seats busted: the prize takes
+// the seat of the later buy-in; then the prize and both buy-ins are cancelled.
+void twoBuyIns(db::Connection &c)
+{
+    qint64 tournament, ann;
+    {
+        db::FixtureWrites fixture;
+        tournament = addGame(c, true);
+        ann = AddPlayer(c, QStringLiteral("1234"));
+    }
+    QVERIFY(BuyIn(tournament, ann, QStringLiteral("1234")) > 0);
+    QVERIFY(BuyIn(tournament, ann, QStringLiteral("1234")) > 0);
+    bust(c, ann);
+    payFirstPlace(c, tournament, ann);
+
+    cancel(c, receiptOf(c, QStringLiteral("Prize"), ann));
+    cancel(c, receiptOf(c, QStringLiteral("Receipt"), ann));
+    cancel(c, receiptOf(c, QStringLiteral("Receipt"), ann));
 }
 
 TournamentImportSettings importSettings()
@@ -358,6 +400,7 @@ void TestJournalRows::rowsAsWritten_data()
     QTest::newRow("prizes") << Scenario(prizes) << QStringLiteral("prizes");
     QTest::newRow("busted finisher") << Scenario(bustedFinisher) << QStringLiteral("busted");
     QTest::newRow("cancellations") << Scenario(cancellations) << QStringLiteral("cancellations");
+    QTest::newRow("two buy-ins, prize and cancellations") << Scenario(twoBuyIns) << QStringLiteral("twobuyins");
     QTest::newRow("registrations import") << Scenario(registrations) << QStringLiteral("registrations");
     QTest::newRow("results import") << Scenario(results) << QStringLiteral("results");
     QTest::newRow("sync points") << Scenario(syncPoints) << QStringLiteral("syncpoints");
@@ -374,7 +417,8 @@ void TestJournalRows::rowsAsWritten()
     scenario(c);
     if (QTest::currentTestFailed())
         return;
-    compareWithGolden(journalText(c), golden);
+    compareWithGolden(rowsText(c, QStringLiteral("transactions")), QStringLiteral("journal-") + golden);
+    compareWithGolden(booksText(c), QStringLiteral("books-") + golden);
 }
 
 void TestJournalRows::countTransactions()

@@ -1,9 +1,9 @@
 #include "database/configsettings.h"
 #include "database/wallclock.h"
+#include "desk/receiptslip.h"
 #include "formkit/dialogs.h"
 #include "output/cashdrawer.h"
 #include "output/printing.h"
-#include "receipts/receiptslip.h"
 #include "values/mMain.h"
 
 #include <QDir>

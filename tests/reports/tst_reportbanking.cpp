@@ -5,10 +5,10 @@
 // close it once.
 #include "reportfixtures.h"
 
+#include "books/banking.h"
 #include "database/writeoperation.h"
 #include "output/cashdrawer.h"
 #include "output/printing.h"
-#include "receipts/banking.h"
 #include "reports/drawercount.h"
 #include "reports/fReportBanking.h"
 #include "values/currency.h"

@@ -2,11 +2,11 @@
 
 #include "support/testdb.h"
 
+#include "books/banking.h"
 #include "database/upgrade.h"
 #include "database/wallclock.h"
 #include "database/writeoperation.h"
 #include "formkit/dialogs.h"
-#include "receipts/banking.h"
 #include "shared/settings.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "receipts/banking.h"
+#include "books/banking.h"
 
 #include "database/database.h"
 #include "database/wallclock.h"

@@ -1,4 +1,4 @@
-#include "receipts/receiptslip.h"
+#include "desk/receiptslip.h"
 
 #include "database/wallclock.h"
 #include "formkit/dialogs.h"

@@ -1,4 +1,4 @@
-#include "receipts/deskplayer.h"
+#include "desk/deskplayer.h"
 
 #include "formkit/dialogs.h"
 #include "players/fPlayerActivity.h"

@@ -1,4 +1,4 @@
-#include "receipts/receiptnumberbox.h"
+#include "desk/receiptnumberbox.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "prizes/prizeplace.h"
+#include "books/placerows.h"
 
 namespace {
 
@@ -31,6 +31,15 @@ std::optional<PlaceRow> readFirstPlace(db::Connection &c, PlaceList list, const 
     return row;
 }
 
+// The place's holder: the player, the name and the receipt that gave it, or none.
+db::Row holder(qint64 playerId, const QString &playerName, qint64 receiptNo)
+{
+    return db::Row()
+        .set(QStringLiteral("player_id"), playerId)
+        .set(QStringLiteral("player_name"), playerName)
+        .set(QStringLiteral("transaction_no"), receiptNo);
+}
+
 }  // namespace
 
 std::optional<PlaceRow> ReadPlace(db::Connection &c, PlaceList list, qint64 id)
@@ -43,14 +52,20 @@ std::optional<PlaceRow> ReadTournamentPlace(db::Connection &c, PlaceList list, q
     return readFirstPlace(c, list, {QStringLiteral("tournament_id = ? AND place = ?"), {tournamentId, place}});
 }
 
-bool MarkPlaceGiven(WriteSession &session, PlaceList list, qint64 id, qint64 playerId, const QString &playerName,
-                    qint64 receiptNo)
+bool GivePlaceRow(WriteSession &session, PlaceList list, qint64 id, qint64 playerId, const QString &playerName,
+                  qint64 receiptNo)
 {
     db::Connection &c = session.connection();
-    return c.update(tableOf(list),
-                    db::Row()
-                        .set(QStringLiteral("player_id"), playerId)
-                        .set(QStringLiteral("player_name"), playerName)
-                        .set(QStringLiteral("transaction_no"), receiptNo),
-                    QStringLiteral("id = ? AND COALESCE(player_id, 0) = 0"), {id}) == 1;
+    return c.update(tableOf(list), holder(playerId, playerName, receiptNo), QStringLiteral("id = ? AND COALESCE(player_id, 0) = 0"),
+                    {id}) == 1;
+}
+
+void ReopenPlaceRow(WriteSession &session, PlaceList list, qint64 receiptNo)
+{
+    db::Connection &c = session.connection();
+    const QVariant place = c.scalar(QStringLiteral("SELECT id FROM %1 WHERE transaction_no = ? ORDER BY id LIMIT 1")
+                                        .arg(db::Identifier(tableOf(list))),
+                                    {receiptNo});
+    if (place.isValid())
+        c.update(tableOf(list), holder(0, QStringLiteral(""), 0), QStringLiteral("id = ?"), {place});
 }

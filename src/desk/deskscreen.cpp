@@ -1,4 +1,4 @@
-#include "receipts/deskscreen.h"
+#include "desk/deskscreen.h"
 
 #include "formkit/formkit.h"
 
