@@ -33,6 +33,7 @@ struct CompactionFixture {
     {
         testsupport::UpgradeToFullSchema(database);
         db::Connection c = database.connect();
+        const db::FixtureWrites fixture;  // its transaction writes the rows
         db::Transaction t(c);
         for (int i = 1; i <= 3000; ++i)
             testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
