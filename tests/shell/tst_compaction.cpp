@@ -64,6 +64,8 @@ struct CompactionFixture {
     QString journalMode() const
     {
         db::Connection c = database.connect();
+        // SQLite counts any journal-mode pragma, even this question, as a write.
+        const db::FixtureWrites fixture;
         return c.scalar(QStringLiteral("PRAGMA journal_mode")).toString();
     }
 
