@@ -81,6 +81,7 @@ qint64 Setup(db::Connection &c, int players)
         t.tables << QString::number(n);
     // Its tables go in through write sessions of their own, so before the players' transaction.
     const qint64 id = AddTournament(c, t);
+    const db::FixtureWrites fixture;  // its transaction writes the rows
     db::Transaction transaction(c);
     for (int n = 0; n < players; ++n)
         AddPlayer(c, QString::number(n + 1), QStringLiteral("Bench"), QString::number(n + 1));

@@ -35,6 +35,7 @@ constexpr int Runs = 3;
 // points from -1 to 5 and a type that is now and then "Points".
 void fillDatabase(db::Connection &c)
 {
+    const db::FixtureWrites fixture;
     const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
     c.execUnprepared(series.arg(Players) +
                      QStringLiteral("INSERT INTO players (player_number, first_name, last_name, street, suburb, email, "
@@ -72,6 +73,7 @@ SyncFileContents incomingFile(int run)
 // The same rows written by id, without a look-up or a check: what the import cannot go below.
 void bareWrite(db::Connection &c, int run)
 {
+    const db::FixtureWrites fixture;  // its transaction writes the rows
     db::Transaction transaction(c);
     const QDate today = Now().date();
     for (int i = 0; i < Records; ++i) {

@@ -38,6 +38,7 @@ constexpr int FirstRegistered = 80000;
 // with keys spread over 5,000 values.
 void fillRegister(db::Connection &c)
 {
+    const db::FixtureWrites fixture;
     const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
     c.execUnprepared(series.arg(Players) +
                      QStringLiteral("INSERT INTO players (player_number, player_number_folded, first_name, "
@@ -95,6 +96,7 @@ double timed(const std::function<void()> &run)
 double bareWrite(db::Connection &c, int rows, const QString &type, const std::function<void(int)> &change)
 {
     return timed([&] {
+        const db::FixtureWrites fixture;  // its transaction writes the rows
         db::Transaction transaction(c);
         for (int i = 0; i < rows; ++i) {
             if (change)
@@ -130,6 +132,7 @@ void benchmark(const char *engine, const TestDatabase &database)
     playerImport.actor.level = AccessLevel::Administrator;
     const double players = timed([&] { ImportPlayers(playerImport, lines); });
     const double playersBare = timed([&] {
+        const db::FixtureWrites fixture;  // its transaction writes the rows
         db::Transaction transaction(c);
         for (int i = 0; i < PlayerLines; ++i) {
             const db::Row row = db::Row()
@@ -186,9 +189,10 @@ void benchmark(const char *engine, const TestDatabase &database)
     const PlayerExport exportSettings{{AccessLevel::Administrator}, false, QStringLiteral("Number"), QStringLiteral("Nickname")};
     PlayerExportResult exported;
     const double exporting = timed([&] { exported = ExportPlayers(exportSettings, folder.path() + QStringLiteral("/kivor.csv")); });
-    c.execUnprepared(QStringLiteral("CREATE TABLE bench_copy (id %1, player_number TEXT, first_name TEXT, last_name TEXT)")
+    Fixture(c).execUnprepared(QStringLiteral("CREATE TABLE bench_copy (id %1, player_number TEXT, first_name TEXT, last_name TEXT)")
                          .arg(c.dialect().typeWord(db::Role::Identity)));
     const double exportingBare = timed([&] {
+        const db::FixtureWrites fixture;  // its transaction writes the rows
         db::Transaction transaction(c);
         for (int i = 0; i < exported.read; ++i)
             Fixture(c).insert(QStringLiteral("bench_copy"), db::Row()

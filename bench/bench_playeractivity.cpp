@@ -30,6 +30,7 @@ constexpr int Runs = 9;
 // cycles through listed and unlisted kinds, its date over eight years and its time over the day.
 void fillJournal(db::Connection &c)
 {
+    const db::FixtureWrites fixture;
     const bool sqlite = c.engine() == db::Engine::SQLite;
     const QString date = sqlite ? QStringLiteral("date('2020-01-01', '+' || (i % 3000) || ' days')")
                                 : QStringLiteral("DATE '2020-01-01' + (i % 3000)");

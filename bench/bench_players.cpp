@@ -180,6 +180,7 @@ void copyPlayers(const QString &register_, db::Connection &target)
     db::Connection from(source);
     db::Query q = from.select(QStringLiteral("SELECT %1 FROM players ORDER BY id").arg(columns.join(QLatin1String(", "))));
     QString row = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    const db::FixtureWrites fixture;  // its transaction writes the rows
     db::Transaction transaction(target);
     QVariantList values;
     int batched = 0;

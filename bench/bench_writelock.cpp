@@ -21,9 +21,11 @@ namespace {
 
 constexpr int workstations = 6;
 
-// The rows of one sale without the lock: the counter, the journal row and the ledger posting.
+// The rows of one sale without the lock: the counter, the journal row and the ledger posting,
+// written as a fixture is, in a transaction of its own.
 void bareSale(db::Connection &connection, int i)
 {
+    const db::FixtureWrites permission;
     db::Transaction transaction(connection);
     const qint64 receipt =
         connection

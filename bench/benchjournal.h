@@ -53,6 +53,7 @@ inline QString Numbers(int count)
 
 inline void GenerateJournal(db::Connection &c)
 {
+    const db::FixtureWrites fixture;
     c.execUnprepared(Numbers(Players) + QStringLiteral(
         "INSERT INTO players (player_number, first_name, last_name, nickname, street, suburb, email, mobile, dob) "
         "SELECT i, 'First' || (i % 977), 'Last' || i, 'nick' || i, (i % 400) || ' High Street', 'Town ' || (i % 250), "
@@ -96,7 +97,8 @@ inline std::unique_ptr<testsupport::TestDatabase> StartJournalDatabase(
         furtherRows(c);
     // A journal of years has long been vacuumed by the server, its pages marked all-visible, so
     // PostgreSQL can answer from an index alone; a table filled a moment ago has not.
-    c.execUnprepared(engine == db::Engine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    testsupport::Fixture(c).execUnprepared(engine == db::Engine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
+                                                                            : QStringLiteral("ANALYZE"));
     std::printf("%-9s generated in %.1f s\n", name, clock.elapsed() / 1000.0);
     return database;
 }

@@ -59,7 +59,7 @@ void leaveWriteAheadLog(db::Connection &c)
     const QString sharing = QStringLiteral("Another program or workstation has the database open.");
     c.setBusyTimeout(500);
     try {
-        if (firstText(c, QStringLiteral("PRAGMA journal_mode=DELETE")) != QLatin1String("delete"))
+        if (!c.leaveWriteAheadLog())
             throw CompactionFailed(sharing);
     } catch (const db::DbError &error) {
         if (error.isBusy())
@@ -70,7 +70,7 @@ void leaveWriteAheadLog(db::Connection &c)
 
 void makeCheckedCopy(db::Connection &c, const CompactionFiles &files)
 {
-    c.select(QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(files.copy)});
+    c.copyInto(files.copy);
     db::Connection copy(settingsFor(files.copy));
     const QString check = firstText(copy, QStringLiteral("PRAGMA quick_check"));
     if (check != QLatin1String("ok"))

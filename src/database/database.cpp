@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -89,19 +90,18 @@ bool changesRows(const QString &verb)
     return verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE");
 }
 
-// Whether the statement adds, changes or deletes rows; read without building its verb, as every
-// statement passes here.
-bool changesRowsOrAdds(const QString &sql)
+// The statement SQLite prepared behind a query, or null when the driver gives none.
+sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
 {
-    QStringView text(sql);
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start).isSpace())
-        ++start;
-    const QStringView head = text.mid(start, 6);
-    for (const auto verb : {u"INSERT", u"UPDATE", u"DELETE"})
-        if (head.compare(QStringView(verb), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+std::logic_error writeRefused(const QString &sql)
+{
+    return std::logic_error("Rows changed outside a write session: " + sql.left(200).toStdString());
 }
 
 // The row with the folded text of every searched column it writes.
@@ -584,7 +584,8 @@ Connection Connection::createSqliteFile(const QString &path)
 Connection::Connection(Connection &&other) noexcept
     : m_name(std::move(other.m_name)), m_dialect(other.m_dialect), m_settings(std::move(other.m_settings)),
       m_inTransaction(other.m_inTransaction), m_lastStatementFailed(other.m_lastStatementFailed),
-      m_sessionLockTimeout(other.m_sessionLockTimeout), m_writePermits(other.m_writePermits), m_selects(std::move(other.m_selects)),
+      m_sessionLockTimeout(other.m_sessionLockTimeout), m_writePermits(other.m_writePermits),
+      m_sessionWrites(other.m_sessionWrites), m_selects(std::move(other.m_selects)),
       m_statements(std::move(other.m_statements))
 {
     other.m_name.clear();
@@ -637,6 +638,19 @@ void Connection::useWriteAheadLog()
         unprepared(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
+bool Connection::leaveWriteAheadLog()
+{
+    if (engine() != Engine::SQLite)
+        return true;
+    const QVariant mode = firstValue(prepared(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, Check::Exempt));
+    return mode.toString().trimmed().toLower() == QLatin1String("delete");
+}
+
+void Connection::copyInto(const QString &file)
+{
+    prepared(QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(file)}, Check::Exempt);
+}
+
 void Connection::openPostgres(const db::ConnectionSettings &settings)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
@@ -656,8 +670,8 @@ void Connection::openPostgres(const db::ConnectionSettings &settings)
     // The server would compile a statement it estimates as costly before running it, which costs
     // a report seconds over a statement that itself runs in a fraction of that.
     unprepared(QStringLiteral("SET jit = off"));
-    if (settings.readOnly)
-        unprepared(QStringLiteral("SET default_transaction_read_only = on"));
+    // Only a write session's transaction, or a fixture, changes rows: the server refuses the rest.
+    unprepared(QStringLiteral("SET default_transaction_read_only = on"));
 }
 
 QVariant Connection::bindable(const QVariant &value) const
@@ -683,16 +697,41 @@ QVariant Connection::bindable(const QVariant &value) const
     }
 }
 
-void Connection::requireWriteRight(const QString &sql) const
+bool Connection::hasWriteRight() const
 {
-    if (m_writePermits > 0 || FixtureWrites::heldOnThisThread() || !changesRowsOrAdds(sql))
-        return;
-    throw std::logic_error("Rows changed outside a write session: " + sql.left(200).toStdString());
+    return m_writePermits > 0 || FixtureWrites::heldOnThisThread();
 }
 
-std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params)
+bool Connection::serverMayWrite() const
 {
-    requireWriteRight(sql);
+    return hasWriteRight() && !m_settings.readOnly;
+}
+
+void Connection::requireWriteRight(const QSqlQuery &query, const QString &sql) const
+{
+    if (engine() != Engine::SQLite || hasWriteRight())
+        return;
+    sqlite3_stmt *statement = sqliteStatement(query);
+    if (!statement || !sqlite3_stmt_readonly(statement))
+        throw writeRefused(sql);
+}
+
+void Connection::matchSessionToRight()
+{
+    if (engine() != Engine::PostgreSQL || m_inTransaction)
+        return;
+    const bool writes = serverMayWrite();
+    if (writes == m_sessionWrites)
+        return;
+    unprepared(writes ? QStringLiteral("SET default_transaction_read_only = off")
+                      : QStringLiteral("SET default_transaction_read_only = on"));
+    m_sessionWrites = writes;
+}
+
+std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params, Check check)
+{
+    if (check == Check::WriteRight)
+        matchSessionToRight();
     std::shared_ptr<QSqlQuery> query = idleKeptStatement(sql);
     const bool kept = query != nullptr;
     if (!kept) {
@@ -700,6 +739,8 @@ std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVaria
         query->setForwardOnly(true);
     }
     bool ok = kept || query->prepare(sql);
+    if (ok && !kept && check == Check::WriteRight)
+        requireWriteRight(*query, sql);
     if (ok) {
         for (int i = 0; i < params.size(); ++i)
             query->bindValue(i, bindable(params.at(i)));
@@ -710,11 +751,11 @@ std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVaria
         // Another workstation's upgrade changed a table the kept plan read: plan it afresh, where
         // no transaction was aborted by the failure.
         if (query->lastError().nativeErrorCode() == QLatin1String("0A000") && !m_inTransaction)
-            return prepared(sql, params);
+            return prepared(sql, params, check);
     }
     if (ok && !kept)
         keepStatement(sql, query);
-    finished(*query, ok);
+    finished(*query, ok, sql);
     return query;
 }
 
@@ -744,16 +785,37 @@ QSqlQuery Connection::unprepared(const QString &sql)
     QSqlQuery query(database());
     query.setForwardOnly(true);
     const bool ok = query.exec(sql);
-    finished(query, ok);
+    finished(query, ok, sql);
     return query;
 }
 
-void Connection::finished(const QSqlQuery &query, bool ok)
+QSqlQuery Connection::checkedUnprepared(const QString &sql)
+{
+    if (engine() == Engine::PostgreSQL) {
+        matchSessionToRight();
+        return unprepared(sql);
+    }
+    // SQLite prepares whatever it runs: prepared here first, the engine says whether it writes.
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    bool ok = query.prepare(sql);
+    if (ok) {
+        requireWriteRight(query, sql);
+        ok = query.exec();
+    }
+    finished(query, ok, sql);
+    return query;
+}
+
+void Connection::finished(const QSqlQuery &query, bool ok, const QString &sql)
 {
     statementsSent.fetchAndAddRelaxed(1);
     m_lastStatementFailed = !ok;
     if (!ok) {
         const QSqlError error = query.lastError();
+        // The server refused a change on a connection running read-only: no write right.
+        if (error.nativeErrorCode() == QLatin1String("25006"))
+            throw writeRefused(sql);
         throw DbError(describe(error), error.nativeErrorCode(), isBusyError(error, engine())).about(m_settings);
     }
 }
@@ -818,14 +880,14 @@ void Connection::execUnprepared(const QString &sql)
     // Plans kept from before may read what the statement changes.
     if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER") || verb == QLatin1String("DROP"))
         m_statements.clear();
-    unprepared(sql);
+    checkedUnprepared(sql);
 }
 
 int Connection::execWaiting(const QString &sql)
 {
     if (!changesRows(verbOf(sql)) || !hasCondition(sql))
         throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
-    return unprepared(sql).numRowsAffected();
+    return checkedUnprepared(sql).numRowsAffected();
 }
 
 qint64 Connection::insert(const QString &table, const Row &row)
@@ -896,8 +958,13 @@ bool Connection::columnExists(const QString &table, const QString &column)
 
 void Connection::begin(bool write)
 {
-    const bool lite = engine() == Engine::SQLite;
-    unprepared(lite && write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    // PostgreSQL: the mode is said each time, as a fixture may have left the session's default writing.
+    if (engine() == Engine::SQLite)
+        unprepared(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else if (serverMayWrite())
+        unprepared(QStringLiteral("BEGIN READ WRITE"));
+    else
+        unprepared(QStringLiteral("BEGIN READ ONLY"));
     m_inTransaction = true;
 }
 

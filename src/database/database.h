@@ -173,10 +173,15 @@ private:
     mutable QHash<QString, int> m_columnIndex;
 };
 
-// Every change of rows (INSERT, UPDATE or DELETE, through any call) needs the right to write on
-// its connection: the write session grants it to the connection that holds the lock, the creation
-// of the base tables to its own, and FixtureWrites to a test's thread. A change without it throws
-// std::logic_error: it is a programming error, never a user's.
+// Every change of rows or tables, through any call, needs the right to write on its connection:
+// the write session grants it to the connection that holds the lock, the creation of the base
+// tables to its own, and FixtureWrites to a test's thread. The engine decides what is a change:
+// SQLite says of each prepared statement whether it writes; PostgreSQL connections run read-only
+// except in a transaction begun with the right (a fixture's statement outside a transaction turns
+// its session's default to writing, the next statement without the right turns it back), and the
+// server's refusal comes back as the same error. A change without the right throws
+// std::logic_error: it is a programming error, never a user's. The layer's own statements
+// (transaction control, the journal mode, the timeouts, the compacted copy) need no right.
 class Connection {
 public:
     // Opens a connection; throws DbError with the engine's description when it cannot.
@@ -200,8 +205,8 @@ public:
     int exec(const QString &sql, const QVariantList &params = {});
     // An UPDATE or DELETE meant for every row of its table.
     int execOnEveryRow(const QString &sql, const QVariantList &params = {});
-    // The layer's own statements that cannot be prepared: transaction control, pragmas and
-    // settings, DDL and the write lock's waits. Never for data: those take bound values.
+    // The layer's own statements that cannot be prepared: pragmas and settings, DDL and the write
+    // lock's waits. Never for data: those take bound values.
     void execUnprepared(const QString &sql);
     // The write lock's wait on its row: a conditional change without values, unprepared so that a
     // timeout leaves no prepared statement in the aborted transaction. Returns the rows changed.
@@ -225,6 +230,11 @@ public:
     // Lets readers (the clock) go on while a workstation writes. The mode stays with the SQLite
     // file, so the start-up sets it once it knows the file is a sound database.
     void useWriteAheadLog();
+    // The SQLite file keeps every row in itself again; false when it stayed in the write-ahead log
+    // (SQLite allows the change only to the file's one connection).
+    bool leaveWriteAheadLog();
+    // Writes a compacted copy of the SQLite database to the file; this one is left as it is.
+    void copyInto(const QString &file);
     // How long SQLite waits for another writer before answering busy.
     void setBusyTimeout(int milliseconds);
     // How long PostgreSQL waits for a lock in the open transaction; 0 restores the default.
@@ -243,16 +253,26 @@ public:
 private:
     friend class WritePermit;
     Connection(const QString &name, Engine engine);
-    // Throws std::logic_error when the statement changes rows and nobody granted the right.
-    void requireWriteRight(const QString &sql) const;
+    // Whether a statement runs checked for the write right, or is one of the layer's own.
+    enum class Check { WriteRight, Exempt };
+    bool hasWriteRight() const;
+    // PostgreSQL: whether the server is to let this connection write now (never the clock's).
+    bool serverMayWrite() const;
+    // SQLite: throws std::logic_error when the prepared statement writes and nobody granted the right.
+    void requireWriteRight(const QSqlQuery &query, const QString &sql) const;
+    // PostgreSQL, outside a transaction: the session's default follows the right, so the server
+    // refuses a write without it.
+    void matchSessionToRight();
     void openSqlite(const db::ConnectionSettings &settings, bool mustExist);
     void openPostgres(const db::ConnectionSettings &settings);
-    std::shared_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &params);
+    std::shared_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &params, Check check = Check::WriteRight);
     std::shared_ptr<QSqlQuery> idleKeptStatement(const QString &sql);
     void keepStatement(const QString &sql, const std::shared_ptr<QSqlQuery> &query);
+    // The layer's own statement, without the check; checkedUnprepared checks it.
     QSqlQuery unprepared(const QString &sql);
+    QSqlQuery checkedUnprepared(const QString &sql);
     int updateRows(const QString &table, const Row &row, const QString &condition, const QVariantList &conditionParams);
-    void finished(const QSqlQuery &query, bool ok);
+    void finished(const QSqlQuery &query, bool ok, const QString &sql);
     // The rows a change affected, and the first column of the first row; both free the statement.
     static int changed(const std::shared_ptr<QSqlQuery> &query);
     static QVariant firstValue(const std::shared_ptr<QSqlQuery> &query);
@@ -265,6 +285,7 @@ private:
     bool m_lastStatementFailed = false;
     int m_sessionLockTimeout = 0;
     int m_writePermits = 0;
+    bool m_sessionWrites = false;  // PostgreSQL: the session's default is writing (a fixture's)
     std::vector<std::weak_ptr<QSqlQuery>> m_selects;  // the SELECTs handed out, while they live
     static constexpr qsizetype MaxKeptStatements = 256;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;  // by their text
@@ -288,7 +309,8 @@ private:
 
 // Rows that tests, benchmarks and the build's tools lay out straight onto a connection as their
 // fixtures, outside any write session: while one is in scope on a thread, that thread's writes are
-// allowed on any connection. The program never takes it; its writes go through a write session.
+// allowed on any connection, and a transaction it begins may write (on PostgreSQL a transaction
+// begun without it stays read-only). The program never takes it; its writes go through a write session.
 class FixtureWrites {
 public:
     FixtureWrites();

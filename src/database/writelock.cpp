@@ -277,13 +277,16 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
 
 bool WriteSession::hold(db::Connection &connection, const LockTry &tryOnce, LockWait wait)
 {
+    // Granted before the lock's own statements (its transaction, the lock row), which are the session's.
+    std::unique_ptr<db::WritePermit> permit(new db::WritePermit(connection));
     const bool held = wait == LockWait::TryOnce ? TryLockRowOnce(connection, tryOnce) : SetLockRow(connection, tryOnce);
     if (!held) {
+        permit.reset();
         m_upgradeConnection.reset();
         return false;
     }
     m_connection = &connection;
-    m_permit.reset(new db::WritePermit(connection));
+    m_permit = std::move(permit);
     sessionHeld = true;
     return true;
 }

@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         db::Connection connection = db::Connection::createSqliteFile(path);
         schema::CreateBaseTables(connection);
         // A file that is copied around must stand alone: no write-ahead log beside it.
-        connection.execUnprepared(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        connection.leaveWriteAheadLog();
     } catch (const db::DbError &error) {
         std::fprintf(stderr, "makebasedb: %s\n", error.what());
         return 1;

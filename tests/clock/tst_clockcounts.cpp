@@ -246,9 +246,9 @@ void TestClockCounts::managerConfigRow()
         db::Connection c = database.connect();
         const QString boolean = c.dialect().typeWord(db::Role::Boolean);
         if (symbolColumn != QLatin1String("missing")) {
-            c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN user_win_csymbol %1").arg(boolean));
-            c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN hide_tourny %1").arg(boolean));
-            c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN auto_program_upgrade %1").arg(boolean));
+            testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN user_win_csymbol %1").arg(boolean));
+            testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN hide_tourny %1").arg(boolean));
+            testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN auto_program_upgrade %1").arg(boolean));
             // A Null of a whole-number type: the layer writes a Boolean Null as false on SQLite.
             const QVariant symbol = symbolColumn == QLatin1String("null") ? QVariant(QMetaType::fromType<int>())
                                                                           : QVariant(symbolColumn == QLatin1String("true"));

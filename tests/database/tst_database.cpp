@@ -137,11 +137,13 @@ void TestDatabaseLayer::transactionRollsBackUnlessCommitted()
     TestDatabase database;
     db::Connection c = database.connect();
     {
+        const db::FixtureWrites fixture;  // its transaction writes the rows
         db::Transaction t(c);
         testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
     }  // no commit: rolled back
     QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
     try {
+        const db::FixtureWrites fixture;  // its transaction writes the rows
         db::Transaction t(c);
         testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
         testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE no_such_table SET x = 1"));
@@ -151,6 +153,7 @@ void TestDatabaseLayer::transactionRollsBackUnlessCommitted()
     QVERIFY(!c.inTransaction());
     QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toInt(), 0);
     {
+        const db::FixtureWrites fixture;  // its transaction writes the rows
         db::Transaction t(c);
         testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = number + 1"));
         t.commit();
@@ -188,7 +191,7 @@ void TestDatabaseLayer::statementsGoThroughTheirOwnCall()
     db::Connection c = database.connect();
     // DDL cannot be prepared on PostgreSQL: refused on both engines alike.
     QVERIFY_THROWS_EXCEPTION(db::DbError, testsupport::Fixture(c).exec(QStringLiteral("CREATE TABLE extra (id INTEGER)")));
-    c.execUnprepared(QStringLiteral("CREATE TABLE extra (id INTEGER)"));
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("CREATE TABLE extra (id INTEGER)"));
     QVERIFY(c.tableExists(QStringLiteral("extra")));
     // Rows change only with bound values.
     QVERIFY_THROWS_EXCEPTION(db::DbError, c.execUnprepared(QStringLiteral("INSERT INTO extra (id) VALUES (1)")));
@@ -394,7 +397,7 @@ void TestDatabaseLayer::failuresSayWhatIsWrong()
         where.database = database.folder() + QStringLiteral("/damaged.mdb");
         {
             db::Connection made = db::Connection::createSqliteFile(where.database);
-            made.execUnprepared(QStringLiteral("CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT)"));
+            testsupport::Fixture(made).execUnprepared(QStringLiteral("CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT)"));
             for (int i = 0; i < 200; ++i)
                 testsupport::Fixture(made).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("name"), QString(200, u'x')));
         }
@@ -495,7 +498,7 @@ void TestDatabaseLayer::keptStatementsStayRight()
     QCOMPARE(first, QStringList({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cid")}));
 
     if (database.engine() == db::Engine::PostgreSQL) {
-        c.execUnprepared(QStringLiteral("CREATE TABLE kept (id INTEGER, a TEXT)"));
+        testsupport::Fixture(c).execUnprepared(QStringLiteral("CREATE TABLE kept (id INTEGER, a TEXT)"));
         testsupport::Fixture(c).exec(QStringLiteral("INSERT INTO kept (id, a) VALUES (?, ?)"), {1, QStringLiteral("x")});
         const QString row = QStringLiteral("SELECT * FROM kept WHERE id = ?");
         {
@@ -503,7 +506,7 @@ void TestDatabaseLayer::keptStatementsStayRight()
             QVERIFY(before.next());
             QCOMPARE(before.columns(), QStringList({QStringLiteral("id"), QStringLiteral("a")}));
         }
-        database.connect().execUnprepared(QStringLiteral("ALTER TABLE kept ADD COLUMN b TEXT"));
+        testsupport::Fixture(database.connect()).execUnprepared(QStringLiteral("ALTER TABLE kept ADD COLUMN b TEXT"));
         db::Query changed = c.select(row, {1});
         QVERIFY(changed.next());
         QCOMPARE(changed.columns(), QStringList({QStringLiteral("id"), QStringLiteral("a"), QStringLiteral("b")}));

@@ -492,9 +492,9 @@ void TestUpgrade::oldRegisterIsMended()
                               .set(QStringLiteral("player_number"), QStringLiteral("007A")));
         testsupport::Fixture(c).insert(QStringLiteral("tournament"), db::Row().set(QStringLiteral("event_name"), QStringLiteral("Old")));
         for (const QString &searched : db::FoldedSearchColumns(players))
-            c.execUnprepared(QStringLiteral("ALTER TABLE players DROP COLUMN ") + db::FoldedColumn(players, searched));
+            testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE players DROP COLUMN ") + db::FoldedColumn(players, searched));
         if (lite)
-            c.execUnprepared(QStringLiteral("CREATE INDEX players_last_name_lower ON players (unicode_lower(last_name))"));
+            testsupport::Fixture(c).execUnprepared(QStringLiteral("CREATE INDEX players_last_name_lower ON players (unicode_lower(last_name))"));
     }
     QVERIFY(!runUpgrade(QString()).ended);
     testsupport::Fixture(database.connect()).exec(QStringLiteral("INSERT INTO players (first_name, last_name) VALUES (?, ?)"),
@@ -543,7 +543,7 @@ void TestUpgrade::failureLeavesDatabaseAsItWas()
     QTemporaryDir files;
     mMain::FilePath = files.path() + QLatin1Char('/');
     // A column of a late step already there makes that step fail after most others have run.
-    database.connect().execUnprepared(QStringLiteral("ALTER TABLE transactions ADD pointstype INTEGER"));
+    testsupport::Fixture(database.connect()).execUnprepared(QStringLiteral("ALTER TABLE transactions ADD pointstype INTEGER"));
     const QStringList before = snapshot(database);
 
     const UpgradeRun run = runUpgrade(QString());
@@ -557,7 +557,7 @@ void TestUpgrade::failureLeavesDatabaseAsItWas()
     QCOMPARE(snapshot(database), before);
 
     // Mended, the next start upgrades in full.
-    database.connect().execUnprepared(QStringLiteral("ALTER TABLE transactions DROP COLUMN pointstype"));
+    testsupport::Fixture(database.connect()).execUnprepared(QStringLiteral("ALTER TABLE transactions DROP COLUMN pointstype"));
     const UpgradeRun next = runUpgrade(QString());
     QVERIFY(!next.ended);
     db::Connection c = database.connect();
@@ -581,7 +581,7 @@ void TestUpgrade::masterPassword()
         testsupport::Fixture(database.connect()).execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"),
                                 {HashPassword(QStringLiteral("changed"))});
     else
-        database.connect().execUnprepared(QStringLiteral("ALTER TABLE config DROP COLUMN master_password"));
+        testsupport::Fixture(database.connect()).execUnprepared(QStringLiteral("ALTER TABLE config DROP COLUMN master_password"));
 
     QVERIFY(!runUpgrade(QString()).ended);
     const QString stored = database.connect().scalar(QStringLiteral("SELECT master_password FROM config")).toString();

@@ -27,44 +27,95 @@ qint64 count(db::Connection &c, const QString &sql)
     return c.scalar(sql).toLongLong();
 }
 
-// Every way the layer offers to add, change or delete rows, each on the one-row counter table.
-using WriteCall = std::function<void(db::Connection &)>;
+// Every way the layer offers to add, change or delete rows, each on the one-row counter table, and
+// statements whose first word does not say that they write; some are of one engine's SQL only.
+struct WriteCall {
+    std::function<void(db::Connection &)> run;
+    std::optional<db::Engine> only;
+};
 const QMap<QString, WriteCall> &writeCalls()
 {
     static const QString table = QStringLiteral("transactionnumber");
+    static const QString withUpdate =
+        QStringLiteral("WITH x AS (SELECT id FROM transactionnumber) UPDATE transactionnumber SET number = %1 "
+                       "WHERE id IN (SELECT id FROM x)");
     static const QMap<QString, WriteCall> calls{
         {QStringLiteral("exec insert"),
-         [](db::Connection &c) { c.exec(QStringLiteral("INSERT INTO transactionnumber (number) VALUES (?)"), {5}); }},
+         {[](db::Connection &c) { c.exec(QStringLiteral("INSERT INTO transactionnumber (number) VALUES (?)"), {5}); }}},
         {QStringLiteral("exec update"),
-         [](db::Connection &c) { c.exec(QStringLiteral("UPDATE transactionnumber SET number = ? WHERE id > ?"), {5, 0}); }},
+         {[](db::Connection &c) { c.exec(QStringLiteral("UPDATE transactionnumber SET number = ? WHERE id > ?"), {5, 0}); }}},
         {QStringLiteral("exec delete"),
-         [](db::Connection &c) { c.exec(QStringLiteral("DELETE FROM transactionnumber WHERE id > ?"), {0}); }},
+         {[](db::Connection &c) { c.exec(QStringLiteral("DELETE FROM transactionnumber WHERE id > ?"), {0}); }}},
         {QStringLiteral("execOnEveryRow"),
-         [](db::Connection &c) { c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = ?"), {5}); }},
+         {[](db::Connection &c) { c.execOnEveryRow(QStringLiteral("UPDATE transactionnumber SET number = ?"), {5}); }}},
         {QStringLiteral("insert"),
-         [](db::Connection &c) { c.insert(table, db::Row().set(QStringLiteral("number"), 5)); }},
+         {[](db::Connection &c) { c.insert(table, db::Row().set(QStringLiteral("number"), 5)); }}},
         {QStringLiteral("update"),
-         [](db::Connection &c) { c.update(table, db::Row().set(QStringLiteral("number"), 5), QStringLiteral("id > ?"), {0}); }},
+         {[](db::Connection &c) { c.update(table, db::Row().set(QStringLiteral("number"), 5), QStringLiteral("id > ?"), {0}); }}},
         {QStringLiteral("updateEveryRow"),
-         [](db::Connection &c) { c.updateEveryRow(table, db::Row().set(QStringLiteral("number"), 5)); }},
+         {[](db::Connection &c) { c.updateEveryRow(table, db::Row().set(QStringLiteral("number"), 5)); }}},
         {QStringLiteral("scalar returning"),
-         [](db::Connection &c) {
+         {[](db::Connection &c) {
              c.scalar(QStringLiteral("UPDATE transactionnumber SET number = number + 1 WHERE id > ? RETURNING number"), {0});
-         }},
+         }}},
         {QStringLiteral("select returning, lower case"),
-         [](db::Connection &c) {
+         {[](db::Connection &c) {
              c.select(QStringLiteral("\n  insert into transactionnumber (number) values (?) returning id"), {5});
-         }},
+         }}},
+        {QStringLiteral("select with update"), {[](db::Connection &c) { c.select(withUpdate.arg(QStringLiteral("?")), {5}); }}},
+        {QStringLiteral("scalar update behind a block comment"),
+         {[](db::Connection &c) {
+             c.scalar(QStringLiteral("/* counter */ UPDATE transactionnumber SET number = ? WHERE id > ?"), {5, 0});
+         }}},
+        {QStringLiteral("select update behind a line comment"),
+         {[](db::Connection &c) {
+             c.select(QStringLiteral("-- counter\nUPDATE transactionnumber SET number = ? WHERE id > ?"), {5, 0});
+         }}},
+        {QStringLiteral("execWaiting update"),
+         {[](db::Connection &c) { c.execWaiting(QStringLiteral("UPDATE transactionnumber SET number = 5 WHERE id > 0")); }}},
+        {QStringLiteral("execUnprepared with update"),
+         {[](db::Connection &c) { c.execUnprepared(withUpdate.arg(5)); }}},
+        {QStringLiteral("execUnprepared drop table"),
+         {[](db::Connection &c) { c.execUnprepared(QStringLiteral("DROP TABLE scratch")); }}},
+        {QStringLiteral("select replace into"),
+         {[](db::Connection &c) {
+              c.select(QStringLiteral("REPLACE INTO transactionnumber (id, number) "
+                                      "VALUES ((SELECT min(id) FROM transactionnumber), ?)"), {5});
+          },
+          db::Engine::SQLite}},
+        {QStringLiteral("exec insert or replace"),
+         {[](db::Connection &c) {
+              c.exec(QStringLiteral("INSERT OR REPLACE INTO transactionnumber (id, number) "
+                                    "VALUES ((SELECT min(id) FROM transactionnumber), ?)"), {5});
+          },
+          db::Engine::SQLite}},
+        {QStringLiteral("exec insert on conflict update"),
+         {[](db::Connection &c) {
+              c.exec(QStringLiteral("INSERT INTO transactionnumber (id, number) "
+                                    "VALUES ((SELECT min(id) FROM transactionnumber), ?) "
+                                    "ON CONFLICT (id) DO UPDATE SET number = excluded.number"), {5});
+          },
+          db::Engine::PostgreSQL}},
     };
     return calls;
 }
 
-// The counter table's rows and their sum: what a write that got through would change.
+// The table the drop is tried on, there again before each call.
+void layOutScratch(db::Connection &c)
+{
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("CREATE TABLE IF NOT EXISTS scratch (id INTEGER)"));
+}
+
+// The counter table's rows and their sum, and the scratch table: what a write that got through
+// would change.
 QString counterState(db::Connection &c)
 {
     db::Query q = c.select(QStringLiteral("SELECT count(*) AS n, COALESCE(sum(number), 0) AS total FROM transactionnumber"));
     q.next();
-    return QStringLiteral("%1 rows, %2").arg(q.integer(QStringLiteral("n"))).arg(q.integer(QStringLiteral("total")));
+    return QStringLiteral("%1 rows, %2, scratch %3")
+        .arg(q.integer(QStringLiteral("n")))
+        .arg(q.integer(QStringLiteral("total")))
+        .arg(c.tableExists(QStringLiteral("scratch")));
 }
 
 }  // namespace
@@ -200,7 +251,7 @@ void TestWriteLock::otherErrorIsShownOnceWithoutRetry()
 {
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
-    database.connect().execUnprepared(QStringLiteral("ALTER TABLE lock DROP COLUMN lock"));
+    testsupport::Fixture(database.connect()).execUnprepared(QStringLiteral("ALTER TABLE lock DROP COLUMN lock"));
 
     DialogScript script;
     WriteSession session;
@@ -235,7 +286,7 @@ void TestWriteLock::withoutInstalledQuestionsATakeGivesUp()
     if (heldElsewhere)
         QVERIFY(other.emplace().tookLock());
     else
-        database.connect().execUnprepared(QStringLiteral("ALTER TABLE lock DROP COLUMN lock"));
+        testsupport::Fixture(database.connect()).execUnprepared(QStringLiteral("ALTER TABLE lock DROP COLUMN lock"));
 
     const LockQuestions dialogs = InstallLockQuestions({});
     DialogScript script;
@@ -260,7 +311,7 @@ void TestWriteLock::missingLockTableGoesToCaller()
     QFETCH(bool, tableMade);
     TestDatabase database;  // the base tables only
     if (tableMade)
-        database.connect().execUnprepared(QStringLiteral("CREATE TABLE lock (id INTEGER, lock INTEGER)"));
+        testsupport::Fixture(database.connect()).execUnprepared(QStringLiteral("CREATE TABLE lock (id INTEGER, lock INTEGER)"));
     DialogScript script;
     WriteSession session;
     QVERIFY_THROWS_EXCEPTION(db::DbError, LockDatabase(session, true));
@@ -457,29 +508,38 @@ void TestWriteLock::writesOutsideASessionAreRefused_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("connection");
     for (const QString &call : writeCalls().keys())
-        for (const char *connection : {"read", "plain", "session's after its commit"})
+        for (const char *connection : {"read", "plain", "plain, in a transaction", "session's after its commit"})
             QTest::addRow("%s on %s", qPrintable(call), connection) << call << QString::fromLatin1(connection);
 }
 
+// Laid out by a fixture just before, the connection still refuses what follows without one.
 void TestWriteLock::writesOutsideASessionAreRefused()
 {
     QFETCH(QString, call);
     QFETCH(QString, connection);
+    const WriteCall &write = writeCalls()[call];
+    if (write.only && *write.only != testsupport::CurrentEngine())
+        QSKIP("SQL of the other engine");
     TestDatabase database;
     db::Connection plain = database.connect();
+    layOutScratch(plain);
+    layOutScratch(db::ReadConnection());
     const QString before = counterState(plain);
 
     if (connection == QLatin1String("read")) {
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, writeCalls()[call](db::ReadConnection()));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, write.run(db::ReadConnection()));
     } else if (connection == QLatin1String("plain")) {
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, writeCalls()[call](plain));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, write.run(plain));
+    } else if (connection == QLatin1String("plain, in a transaction")) {
+        db::Transaction transaction(plain);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, write.run(plain));
     } else {
         testsupport::UpgradeToFullSchema(database);
         WriteSession session;
         QVERIFY(LockDatabase(session, true));
         db::Connection &kept = session.connection();
         session.commit();
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, writeCalls()[call](kept));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, write.run(kept));
     }
     QCOMPARE(counterState(plain), before);
 }
@@ -489,15 +549,20 @@ void TestWriteLock::writesInsideASessionOrFixtureGoThrough()
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     for (auto call = writeCalls().cbegin(); call != writeCalls().cend(); ++call) {
+        if (call->only && *call->only != database.engine())
+            continue;
+        layOutScratch(db::ReadConnection());
         WriteSession session;
         QVERIFY(LockDatabase(session, true));
-        call.value()(session.connection());
+        call->run(session.connection());
         session.commit();
+        layOutScratch(db::ReadConnection());
         {
             db::FixtureWrites fixture;
-            call.value()(db::ReadConnection());
+            call->run(db::ReadConnection());
         }
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, call.value()(db::ReadConnection()));
+        layOutScratch(db::ReadConnection());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, call->run(db::ReadConnection()));
     }
 }
 

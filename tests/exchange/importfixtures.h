@@ -33,6 +33,7 @@ inline QByteArray ReadBytes(const QString &path)
 // disk or a lost server would refuse it in the middle of a run.
 inline void RefuseInsert(db::Connection &c, const QString &table, const QString &column, const QString &value)
 {
+    db::FixtureWrites fixture;
     if (c.engine() == db::Engine::SQLite) {
         c.execUnprepared(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' "
                                         "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END")
@@ -52,6 +53,7 @@ inline void RefuseInsert(db::Connection &c, const QString &table, const QString 
 // the value: a conditional update then changes no row, as when another workstation got there first.
 inline void IgnoreUpdate(db::Connection &c, const QString &table, const QString &column, const QString &value)
 {
+    db::FixtureWrites fixture;
     if (c.engine() == db::Engine::SQLite) {
         c.execUnprepared(QStringLiteral("CREATE TRIGGER ignore_%1 BEFORE UPDATE ON %1 WHEN CAST(OLD.%2 AS TEXT) = '%3' "
                                         "BEGIN SELECT RAISE(IGNORE); END")

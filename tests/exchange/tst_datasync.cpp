@@ -157,6 +157,7 @@ QVariant configValue(db::Connection &c, const QString &column)
 // Makes every journal row of a points value fail to be written, as a full disk or a lost server would.
 void failJournalRowsOf(db::Connection &c, int points)
 {
+    db::FixtureWrites fixture;
     if (c.engine() == db::Engine::SQLite) {
         c.execUnprepared(QStringLiteral("CREATE TRIGGER injected BEFORE INSERT ON transactions WHEN NEW.fpp_points = %1 "
                                         "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
@@ -173,6 +174,7 @@ void failJournalRowsOf(db::Connection &c, int points)
 
 void removeFailure(db::Connection &c)
 {
+    db::FixtureWrites fixture;
     c.execUnprepared(c.engine() == db::Engine::SQLite ? QStringLiteral("DROP TRIGGER injected")
                                                       : QStringLiteral("DROP TRIGGER injected ON transactions"));
 }

@@ -367,6 +367,7 @@ void TestTournamentImport::resultAmongManyNamesakes()
     db::Connection c = m_database->connect();
     qint64 seated = 0;
     {
+        const db::FixtureWrites fixture;  // its transaction writes the rows
         db::Transaction transaction(c);
         for (int i = 0; i < 250; ++i)
             seated = AddPlayer(c, QString::number(500 + i), QStringLiteral("Kim"), QStringLiteral("Park"));

@@ -198,7 +198,7 @@ void TestPlayerActivity::databaseCannotBeRead()
 {
     db::Connection c = m_database->connect();
     const qint64 ann = AddPlayer(c, {QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("7"), QString()});
-    c.execUnprepared(QStringLiteral("DROP TABLE transactions"));
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("DROP TABLE transactions"));
     const Shown shown = OpenActivity(static_cast<qint32>(ann));
     QCOMPARE(shown.messages.size(), 1);
     QVERIFY2(shown.messages.first().startsWith(QStringLiteral("The player's activity could not be read.")),

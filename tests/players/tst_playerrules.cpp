@@ -154,6 +154,7 @@ void TestPlayerRules::nextPlayerNumber()
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     {
+        const db::FixtureWrites fixture;  // its transaction writes the rows
         db::Transaction fill(c);
         for (const QString &number : used)
             AddPlayer(c, {QStringLiteral("A"), QStringLiteral("B"), number, QString()});

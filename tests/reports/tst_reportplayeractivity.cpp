@@ -180,7 +180,7 @@ void TestReportPlayerActivity::searchBindsTheTypedText()
 void TestReportPlayerActivity::selectAllAndClearAll()
 {
     db::Connection c = m_fixture.database->connect();
-    c.execUnprepared(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
                                     "INSERT INTO players (first_name, last_name, player_number) "
                                     "SELECT 'Many', 'Zed' || i, '9' || i FROM n"));
     fReportPlayerActivity &activity = screen();

@@ -351,7 +351,7 @@ void TestReportPlayerList::databaseFailureReturnsToIdle()
     AddTable(c, event, QStringLiteral("Table 1"), {{1, 1}});
     fReportPlayerList &report = screen();
     report.cMultitable->setCurrentIndex(0);
-    c.execUnprepared(QStringLiteral("DROP TABLE players"));
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("DROP TABLE players"));
     report.cmdMulti->click();
     QCOMPARE(m_fixture.dialogs->messages().size(), 1);
     QVERIFY(m_fixture.dialogs->messages().first().text.startsWith(QStringLiteral("The report could not be written.")));

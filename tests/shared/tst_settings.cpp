@@ -34,7 +34,7 @@ void makeBaseFile(const QString &path)
 {
     db::Connection c = db::Connection::createSqliteFile(path);
     schema::CreateBaseTables(c);
-    c.execUnprepared(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    c.leaveWriteAheadLog();
 }
 
 // A program folder of its own for each test, with the state of a fresh start.
@@ -318,7 +318,7 @@ void TestSettings::unusableDatabaseEndsTheProgram()
     if (kind == QLatin1String("norow")) {
         db::Connection c = db::Connection::createSqliteFile(database);
         testsupport::Fixture(c).execOnEveryRow(QStringLiteral("DELETE FROM config"));
-        c.execUnprepared(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        c.leaveWriteAheadLog();
     }
     if (kind == QLatin1String("readonly"))
         QFile::setPermissions(database, QFile::ReadOwner);
@@ -349,7 +349,7 @@ void TestSettings::configRowIsReadColumnByColumn()
     {
         db::Connection c = db::Connection::createSqliteFile(database);
         for (const char *column : {"player_no_digits", "nickname", "clock_24hr", "fpp_percent", "hide_tourny"})
-            c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN %1").arg(QString::fromLatin1(column)));
+            testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN %1").arg(QString::fromLatin1(column)));
         testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET system_style = 'VELD', venue = 'Main Room', player_no_digits = 'abc', "
                               "nickname = 'Trellick ID', clock_24hr = 1, fpp_percent = 25000, hide_tourny = NULL"));
         // A second row is never read.
@@ -393,7 +393,7 @@ void TestSettings::currencySymbol()
     makeBaseFile(database);
     if (!column.isEmpty()) {
         db::Connection c = db::Connection::createSqliteFile(database);
-        c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN user_win_csymbol"));
+        testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN user_win_csymbol"));
         testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET user_win_csymbol = ") + column);  // fixed test values
     }
     program.writeIni("DataBase=" + database.toUtf8() + "\r\nFilePath=" + program.folder.path().toUtf8() + "\r\n");
@@ -415,8 +415,8 @@ void TestSettings::postgresCatalogueGetsBaseTables()
     const QString name = QStringLiteral("kivor_settings_%1").arg(QCoreApplication::applicationPid());
     {
         db::Connection admin(*server);
-        admin.execUnprepared(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        admin.execUnprepared(QStringLiteral("CREATE DATABASE %1").arg(name));
+        testsupport::Fixture(admin).execUnprepared(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        testsupport::Fixture(admin).execUnprepared(QStringLiteral("CREATE DATABASE %1").arg(name));
     }
     QByteArray ini = "DataBase=" + name.toUtf8() + "\r\nSQLServer=" + server->host.toUtf8() + ":" +
                      QByteArray::number(server->port) + "\r\nDBUserName=" + server->userName.toUtf8() +
@@ -431,7 +431,7 @@ void TestSettings::postgresCatalogueGetsBaseTables()
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM config")).toInt(), 1);
     }
     db::Connection admin(*server);
-    admin.execUnprepared(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    testsupport::Fixture(admin).execUnprepared(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
 }
 
 QTEST_MAIN(TestSettings)

@@ -33,6 +33,7 @@ struct CompactionFixture {
     {
         testsupport::UpgradeToFullSchema(database);
         db::Connection c = database.connect();
+        const db::FixtureWrites fixture;  // its transaction writes the rows
         db::Transaction t(c);
         for (int i = 1; i <= 3000; ++i)
             testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
@@ -63,6 +64,8 @@ struct CompactionFixture {
     QString journalMode() const
     {
         db::Connection c = database.connect();
+        // SQLite counts any journal-mode pragma, even this question, as a write.
+        const db::FixtureWrites fixture;
         return c.scalar(QStringLiteral("PRAGMA journal_mode")).toString();
     }
 

@@ -196,11 +196,11 @@ void TestManagerUpgrade::atStartUp()
     testsupport::TestDatabase database(db::Engine::SQLite, true);
     {
         db::Connection c = database.connect();
-        c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN auto_program_upgrade ") +
+        testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN auto_program_upgrade ") +
                          c.dialect().typeWord(db::Role::Boolean));
         testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET auto_program_upgrade = ?"), {true});
         if (columnThere) {
-            c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN upgrade_host ") +
+            testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN upgrade_host ") +
                              c.dialect().typeWord(db::Role::Text, 200));
             testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET upgrade_host = ?"), {f.server.url(QString())});
         }

@@ -227,7 +227,7 @@ void TestStartup::multiTableChartAtStart()
     writeIni(database.settings());
     {
         db::Connection c = database.connect();
-        c.execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN start_multiseatingchart ") +
+        testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE config ADD COLUMN start_multiseatingchart ") +
                c.dialect().typeWord(db::Role::Boolean));
         testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET start_multiseatingchart = ?"), {startChart});
         addStaff(c, "Tom", 2, "two");

@@ -96,8 +96,8 @@ TestDatabase::TestDatabase(db::Engine engine, bool withBaseTables)
                        .arg(databaseCounter.fetchAndAddRelaxed(1));
         {
             db::Connection admin(server);
-            admin.execUnprepared(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgName));
-            admin.execUnprepared(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+            testsupport::Fixture(admin).execUnprepared(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgName));
+            testsupport::Fixture(admin).execUnprepared(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
         }
         m_settings = server;
         m_settings.database = m_pgName;
@@ -118,7 +118,7 @@ TestDatabase::~TestDatabase()
         return;
     try {
         db::Connection admin(*PostgresServer());
-        admin.execUnprepared(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+        testsupport::Fixture(admin).execUnprepared(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
     } catch (const db::DbError &) {
         // A database left behind goes with the throwaway server.
     }

@@ -64,6 +64,8 @@ public:
         return m_connection.update(table, row, where, whereParams);
     }
     int updateEveryRow(const QString &table, const db::Row &row) { return m_connection.updateEveryRow(table, row); }
+    // A table or index made, altered or dropped for the test.
+    void execUnprepared(const QString &sql) { m_connection.execUnprepared(sql); }
 
 private:
     db::FixtureWrites m_permission;

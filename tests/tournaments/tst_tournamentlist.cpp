@@ -414,8 +414,8 @@ void TestTournamentList::deleteIsAllOrNothing()
     const QList<qint64> before = rowsOf(c, id);
     // The last table cannot be written (a view that takes no DELETE): its statement fails after
     // the others have run.
-    c.execUnprepared(QStringLiteral("ALTER TABLE points RENAME TO points_away"));
-    c.execUnprepared(QStringLiteral("CREATE VIEW points AS SELECT DISTINCT * FROM points_away"));
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE points RENAME TO points_away"));
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("CREATE VIEW points AS SELECT DISTINCT * FROM points_away"));
     fTournament screen;
     showScreen(screen);
     DialogScript script;
@@ -423,8 +423,8 @@ void TestTournamentList::deleteIsAllOrNothing()
     ClickTask(screen, "delete");
     QCOMPARE(script.texts().size(), 2);  // the question, then the failure
     QCOMPARE(script.messages().last().icon, MsgIcon::Exclamation);
-    c.execUnprepared(QStringLiteral("DROP VIEW points"));
-    c.execUnprepared(QStringLiteral("ALTER TABLE points_away RENAME TO points"));
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("DROP VIEW points"));
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE points_away RENAME TO points"));
     QCOMPARE(rowsOf(c, id), before);
     QCOMPARE(names(screen), QStringList{"Doomed"});
 }
