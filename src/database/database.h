@@ -1,7 +1,7 @@
 #pragma once
 // The one database layer. Reads go through the connection their thread keeps (ReadConnection);
 // they run SELECT text with bound values. Writes go through the write session, which keeps a
-// connection of its own (core/writelock.h) and adds and changes rows by column name.
+// connection of its own (database/writelock.h) and adds and changes rows by column name.
 // Every value goes to the engine as a bound parameter; the few differences between SQLite and
 // PostgreSQL live in Dialect.
 

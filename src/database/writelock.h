@@ -10,7 +10,7 @@
 // ends without its commit closes it, and the next one opens a fresh one.
 //
 // Operations do not take the session themselves: they go through RunWrite
-// (core/writeoperation.h), which takes it, runs their checks and writes in it, and commits.
+// (database/writeoperation.h), which takes it, runs their checks and writes in it, and commits.
 
 #include "database/database.h"
 
