@@ -8,11 +8,14 @@
 std::optional<PlayerRow> ReadPlayerRow(db::Connection &c, qint64 playerId, const JournalType &type,
                                        const db::Condition &game, RowOrder order)
 {
-    const QString sorted = order == RowOrder::FirstWritten ? QStringLiteral("id") : QStringLiteral("transaction_no DESC");
-    db::Query q = c.select(QStringLiteral("SELECT transaction_no, table_id, table_name, seat FROM transactions "
-                                          "WHERE player_id = ? AND type = ? AND %1 ORDER BY %2 LIMIT 1")
-                               .arg(game.sql, sorted),
-                           QVariantList{playerId, type.stored} + game.params);
+    // Each order is a statement of its own, so no text but the game's condition is put into it.
+    const QString statement =
+        order == RowOrder::FirstWritten
+            ? QStringLiteral("SELECT transaction_no, table_id, table_name, seat FROM transactions "
+                             "WHERE player_id = ? AND type = ? AND %1 ORDER BY id LIMIT 1")
+            : QStringLiteral("SELECT transaction_no, table_id, table_name, seat FROM transactions "
+                             "WHERE player_id = ? AND type = ? AND %1 ORDER BY transaction_no DESC LIMIT 1");
+    db::Query q = c.select(statement.arg(game.sql), QVariantList{playerId, type.stored} + game.params);
     if (!q.next())
         return std::nullopt;
     return PlayerRow{q.integer(QStringLiteral("transaction_no")), q.integer(QStringLiteral("table_id")),

@@ -5,21 +5,21 @@
 QVariant StepTotals(WriteSession &session, const QString &table, qint64 id, const db::Row &stamps,
                     const QList<TotalStep> &totals, TotalsDirection direction, const QString &returned)
 {
-    QStringList assignments;
+    // Built from checked column names and fixed texts only, every amount bound; "id = id" opens
+    // the list so each assignment brings its own comma.
+    QString sql = QStringLiteral("UPDATE %1 SET id = id").arg(db::Identifier(table));
     QVariantList params;
     for (const auto &[column, value] : stamps.fields()) {
-        assignments << db::Identifier(column) + QStringLiteral(" = ?");
+        sql += QStringLiteral(", %1 = ?").arg(db::Identifier(column));
         params << value;
     }
-    const QString sign = direction == TotalsDirection::Add ? QStringLiteral("+") : QStringLiteral("-");
     for (const TotalStep &total : totals) {
         if (!total.amount.isValid())
             continue;
-        assignments << QStringLiteral("%1 = COALESCE(%1, 0) %2 ?").arg(db::Identifier(total.column), sign);
+        sql += direction == TotalsDirection::Add ? QStringLiteral(", %1 = COALESCE(%1, 0) + ?").arg(db::Identifier(total.column))
+                                                 : QStringLiteral(", %1 = COALESCE(%1, 0) - ?").arg(db::Identifier(total.column));
         params << total.amount;
     }
-    return session.connection().scalar(QStringLiteral("UPDATE %1 SET %2 WHERE id = ? RETURNING %3")
-                                           .arg(db::Identifier(table), assignments.join(QStringLiteral(", ")),
-                                                db::Identifier(returned)),
-                                       params << id);
+    sql += QStringLiteral(" WHERE id = ? RETURNING %1").arg(db::Identifier(returned));
+    return session.connection().scalar(sql, params << id);
 }
