@@ -1,20 +1,25 @@
 # The include check's own test: each row puts one file with one include into a small tree of three
-# layers (values <- receipts <- prizes) and runs the check on it, which must fail or pass.
+# layers (values <- receipts <- prizes, and clock on values), with a program and two tools beside
+# them, and runs the check on it, which must fail or pass.
 # Run: cmake -DWORK=<scratch folder> -P probes.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(check ${CMAKE_CURRENT_LIST_DIR}/includecheck.cmake)
 set(wrong)
 
-# folder: where the probe file lies; expected: fails or passes.
-function(probe folder expected line)
+# file: the probe file, written with text; expected: fails or passes.
+function(probe file expected text)
   file(REMOVE_RECURSE ${WORK})
-  file(WRITE ${WORK}/rules.txt "values: values\nreceipts: receipts values\nprizes: prizes receipts values\n")
+  file(WRITE ${WORK}/rules.txt "values: values\nreceipts: receipts values\nprizes: prizes receipts values\n"
+                               "clock: clock values\nsrc/main.cpp: receipts values\n"
+                               "src/tools/makedb.cpp: values\nsrc/clock/tools/makemedia.cpp: \n")
   file(WRITE ${WORK}/src/values/currency.h "#pragma once\n")
-  file(WRITE ${WORK}/${folder}/probe.h "#pragma once\n${line}\n")
+  file(WRITE ${WORK}/${file} "#pragma once\n${text}\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -DRULES=${WORK}/rules.txt -DROOT=${WORK} -P ${check}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  # A failure counts only when it is the check's own, naming the probe's folder.
+  # A failure counts only when it is the check's own, naming the probe's folder of src or tests
+  # (or the probe, when it lies in none).
+  string(REGEX MATCH "^[a-z]+/[^/]+" folder "${file}")
   string(FIND "${output}" "Includes across the layers:\n" reported)
   string(FIND "${output}" "${folder}" named)
   if(NOT result EQUAL 0 AND reported GREATER -1 AND named GREATER -1)
@@ -25,31 +30,78 @@ function(probe folder expected line)
     set(outcome "breaks: ${output}")
   endif()
   if(NOT outcome STREQUAL expected)
-    set(wrong ${wrong} "${folder}/probe.h with '${line}': the check ${outcome} (the row: ${expected})" PARENT_SCOPE)
+    set(wrong ${wrong} "${file} with '${text}': the check ${outcome} (the row: ${expected})" PARENT_SCOPE)
   endif()
 endfunction()
 
 # A lower folder including an upper one, in every form of the directive.
-probe(src/receipts fails "#include \"prizes/prizepool.h\"")
-probe(src/receipts fails "#include <prizes/prizepool.h>")
-probe(src/receipts fails "#  include \"prizes/prizepool.h\"")
-probe(src/receipts fails "    #include \"prizes/prizepool.h\"")
-probe(src/receipts fails "\t#\tinclude\t<prizes/prizepool.h>")
-probe(src/receipts fails "#include<prizes/prizepool.h>")
+probe(src/receipts/probe.h fails "#include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "#include <prizes/prizepool.h>")
+probe(src/receipts/probe.h fails "#  include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "    #include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "\t#\tinclude\t<prizes/prizepool.h>")
+probe(src/receipts/probe.h fails "#include<prizes/prizepool.h>")
+probe(src/receipts/probe.h fails "%:include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "#include_next <prizes/prizepool.h>")
+probe(src/receipts/probe.h fails "#import \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "#include \"./prizes/prizepool.h\"")
+# Comments around the "#" and before the path, and lines joined by a backslash.
+probe(src/receipts/probe.h fails "#include /* the pool */ \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "#/**/include<prizes/prizepool.h>")
+probe(src/receipts/probe.h fails "/* the pool */ #include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "/* the\n   pool */ #include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "#include /* the\n   pool */ \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "#include \\\n  \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "#inc\\\nlude \"prizes/prizepool.h\"")
+# Quotes that hold a comment's characters end where the compiler ends them.
+probe(src/receipts/probe.h fails "auto glob = \"/*.csv\";\n#include \"prizes/prizepool.h\"\n// */")
+probe(src/receipts/probe.h fails "char quote = '\"'; auto glob = \"/*.csv\";\n#include \"prizes/prizepool.h\"\n// */")
+probe(src/receipts/probe.h fails "auto text = R\"x(a)\"/*)x\";\n#include \"prizes/prizepool.h\"\n// */")
+# A path through "..", whatever folders it names, and a path a macro hides.
+probe(src/receipts/probe.h fails "#include \"../prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "#include \"values/../prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "#include <values/../prizes/prizepool.h>")
+probe(src/receipts/probe.h fails "#include \"../receipts/buyin.h\"")
+probe(src/receipts/probe.h fails "#define POOL \"prizes/prizepool.h\"\n#include POOL")
 # Downward, a system header, and what is no include at all pass.
-probe(src/receipts passes "#include <values/currency.h>")
-probe(src/receipts passes "  #  include \"values/currency.h\"")
-probe(src/receipts passes "#include <cups/cups.h>")
-probe(src/receipts passes "// #include \"prizes/prizepool.h\"")
-# A folder without a rule, and an include of one.
-probe(src/core fails "#include \"values/currency.h\"")
-probe(src/receipts fails "#include \"core/database.h\"")
+probe(src/receipts/probe.h passes "#include <values/currency.h>")
+probe(src/receipts/probe.h passes "  #  include \"values/currency.h\"")
+probe(src/receipts/probe.h passes "#include <cups/cups.h>")
+probe(src/receipts/probe.h passes "// #include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h passes "/*\n#include \"prizes/prizepool.h\"\n*/")
+probe(src/receipts/probe.h passes "// a comment goes on \\\n#include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h passes "auto text = R\"(\n#include \"prizes/prizepool.h\"\n)\";")
+# Every C and C++ file is read, at any depth of its folder.
+probe(src/receipts/probe.hpp fails "#include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.inl fails "#include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.cc fails "#include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.cxx fails "#include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.c fails "#include \"prizes/prizepool.h\"")
+probe(src/receipts/detail/probe.h fails "#include \"prizes/prizepool.h\"")
+probe(src/receipts/detail/probe.h passes "#include \"values/currency.h\"")
+probe(src/receipts/probe.txt passes "#include \"prizes/prizepool.h\"")
+# A program's or tool's source reaches what its target links, even inside a linked folder.
+probe(src/main.cpp passes "#include \"receipts/buyin.h\"")
+probe(src/main.cpp fails "#include \"prizes/prizepool.h\"")
+probe(src/tools/makedb.cpp passes "#include \"values/currency.h\"")
+probe(src/tools/makedb.cpp fails "#include \"receipts/buyin.h\"")
+probe(src/clock/tools/makemedia.cpp fails "#include \"values/currency.h\"")
+probe(src/clock/tools/makemedia.cpp passes "#include <QImage>")
+# A folder without a rule, a file of none, and an include of one.
+probe(src/core/probe.h fails "#include \"values/currency.h\"")
+probe(src/core/deeper/probe.cpp fails "#include \"values/currency.h\"")
+probe(src/tools/other.cpp fails "#include <QFile>")
+probe(src/other.cpp fails "#include <QFile>")
+probe(src/receipts/probe.h fails "#include \"core/database.h\"")
 # A test may name any declared folder, and its support units, but only those.
-probe(tests/values passes "#include \"prizes/prizepool.h\"")
-probe(tests/values passes "#include <support/testdb.h>")
-probe(tests/support passes "#include \"receipts/banking.h\"")
-probe(tests/values fails "#include \"core/database.h\"")
-probe(tests/core fails "#include \"values/currency.h\"")
+probe(tests/values/probe.h passes "#include \"prizes/prizepool.h\"")
+probe(tests/values/probe.h passes "#include <support/testdb.h>")
+probe(tests/support/probe.h passes "#include \"receipts/banking.h\"")
+probe(tests/values/golden/probe.hpp passes "#include \"prizes/prizepool.h\"")
+probe(tests/values/probe.h fails "#include \"core/database.h\"")
+probe(tests/values/golden/probe.cc fails "#include \"values/../prizes/prizepool.h\"")
+probe(tests/core/probe.h fails "#include \"values/currency.h\"")
+probe(tests/core/deeper/probe.cpp fails "#include \"values/currency.h\"")
 
 file(REMOVE_RECURSE ${WORK})
 if(wrong)
