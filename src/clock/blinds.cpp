@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -13,20 +14,49 @@ namespace pendax {
 
 namespace {
 
-struct NotALevel {};
+struct NotALevel {
+    QString fault;
+};
 
-// A number field: a number, rounded to whole with halves to even, within 16 bits; lengths must
-// not be negative.
-int wholeField(const QString &text, int lowest = 0)
+// A number field of a level line: its name in the notice and the whole numbers it may hold.
+struct NumberField {
+    const char *name;
+    int lowest;
+    const char *range;
+};
+constexpr NumberField LevelNumber{"level number", std::numeric_limits<qint16>::min(), "-32,768 to 32,767"};
+constexpr NumberField Minutes{"minutes", 1, "1 to 32,767"};
+constexpr NumberField Break{"break", 0, "0 to 32,767"};
+constexpr int FieldsOfALevel = 6;
+
+// A number field: a number, rounded to whole with halves to even, within the field's range.
+int wholeField(const QString &text, const NumberField &field)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw NotALevel{};
-    const qint64 whole = RoundHalfEven(value);
-    if (whole < lowest || whole > std::numeric_limits<qint16>::max())
-        throw NotALevel{};
+    // Far beyond every range (or no finite number at all): nothing to round.
+    const bool near = ok && std::abs(value) < 65536;
+    const qint64 whole = near ? RoundHalfEven(value) : 0;
+    if (!near || whole < field.lowest || whole > std::numeric_limits<qint16>::max())
+        throw NotALevel{QStringLiteral("the %1 must be a whole number from %2")
+                            .arg(QLatin1String(field.name), QLatin1String(field.range))};
     return static_cast<int>(whole);
+}
+
+BlindLevel levelOf(const QStringList &fields)
+{
+    if (fields.size() < FieldsOfALevel)
+        throw NotALevel{QStringLiteral("a level needs six fields (level, first blind, second blind, ante, minutes, "
+                                       "break), and the line has %1")
+                            .arg(fields.size())};
+    BlindLevel level;
+    level.LevelNo = wholeField(fields[0], LevelNumber);
+    level.Blind1 = fields[1];
+    level.Blind2 = fields[2];
+    level.Ante = fields[3];
+    level.Minutes = wholeField(fields[4], Minutes);
+    level.BreakMinutes = wholeField(fields[5], Break);
+    return level;
 }
 
 QString anteShown(const QString &ante)
@@ -36,39 +66,27 @@ QString anteShown(const QString &ante)
 
 }  // namespace
 
-QList<BlindLevel> ReadBlindsFile(const QString &path, int *faultLine)
+BlindsFile ReadBlindsFile(const QString &path)
 {
-    QList<BlindLevel> levels;
-    if (faultLine)
-        *faultLine = 0;
+    BlindsFile file;
     QStringList lines;
     try {
         lines = SplitLines(ReadOutsideTextFile(path));
     } catch (const std::runtime_error &) {
-        return levels;
+        return file;
     }
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty())
             break;
-        const QStringList fields = SplitCsvFields(lines[i]);
         try {
-            if (fields.size() < 6)
-                throw NotALevel{};
-            BlindLevel level;
-            level.LevelNo = wholeField(fields[0], std::numeric_limits<qint16>::min());
-            level.Blind1 = fields[1];
-            level.Blind2 = fields[2];
-            level.Ante = fields[3];
-            level.Minutes = wholeField(fields[4], 1);
-            level.BreakMinutes = wholeField(fields[5]);
-            levels << level;
-        } catch (const NotALevel &) {
-            if (faultLine)
-                *faultLine = static_cast<int>(i + 1);
+            file.levels << levelOf(SplitCsvFields(lines[i]));
+        } catch (const NotALevel &notALevel) {
+            file.faultLine = static_cast<int>(i + 1);
+            file.fault = notALevel.fault;
             break;
         }
     }
-    return levels;
+    return file;
 }
 
 void LoadBlinds()
@@ -77,14 +95,14 @@ void LoadBlinds()
     const QString path = FileInFolder(Folders.BlindsPath, TournamentSettings.Blinds);
     if (path.isEmpty())
         return;
-    int faultLine = 0;
-    Levels = ReadBlindsFile(path, &faultLine);
-    if (faultLine > 0)
-        ClockNotice(QStringLiteral("The blinds file %1 cannot be read at line %2: the minutes must be a whole number "
-                                   "of 1 or more, and every line needs six fields.\n\nThe clock uses the %3 "
+    const BlindsFile file = ReadBlindsFile(path);
+    Levels = file.levels;
+    if (file.faultLine > 0)
+        ClockNotice(QStringLiteral("The blinds file %1 cannot be read at line %2: %3.\n\nThe clock uses the %4 "
                                    "level(s) before that line.")
                         .arg(QDir::toNativeSeparators(path))
-                        .arg(faultLine)
+                        .arg(file.faultLine)
+                        .arg(file.fault)
                         .arg(Levels.size()),
                     MsgIcon::Exclamation);
     else if (Levels.isEmpty())

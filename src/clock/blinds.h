@@ -12,14 +12,20 @@
 namespace pendax {
 
 // Fills Levels from the file named by TournamentSettings.Blinds. No name or no file leaves the
-// table empty. A line that is not a level (fewer than six fields, a number field that is not a
-// whole number within 16 bits, minutes below 1, a break below 0) ends the reading; the levels
-// before it stay, and a notice names the file and the line. An empty line ends it quietly. A file
-// that gives no level at all gets a notice too.
+// table empty. A line that is not a level (fewer than six fields, a level number outside 16 bits,
+// minutes outside 1 to 32,767, a break outside 0 to 32,767) ends the reading; the levels before it
+// stay, and a notice names the file, the line, the field and what it must be. An empty line ends
+// it quietly. A file that gives no level at all gets a notice too.
 void LoadBlinds();
-// The levels of the file; faultLine, when given, becomes the number of the line that ended the
-// reading as no level (the header is line 1), or 0.
-QList<BlindLevel> ReadBlindsFile(const QString &path, int *faultLine = nullptr);
+
+struct BlindsFile {
+    QList<BlindLevel> levels;
+    // The line that ended the reading as no level (the header is line 1), or 0; and what is wrong
+    // with it ("the minutes must be a whole number from 1 to 32,767").
+    int faultLine = 0;
+    QString fault;
+};
+BlindsFile ReadBlindsFile(const QString &path);
 
 // "hh:mm" (hours at least two digits) of a number of minutes.
 QString HoursMinutesText(int minutes);

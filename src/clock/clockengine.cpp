@@ -55,6 +55,26 @@ bool fits16(qint64 value)
     return value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max();
 }
 
+// A saved level that the blinds file does not have (the file was edited down since, or the settings
+// file says so) starts the clock at the nearest level of the file, with its full time, and is said.
+void startWithinTheTable()
+{
+    auto &t = TournamentSettings;
+    const int last = LevelCount();
+    if (last == 0 || (t.Level >= 1 && t.Level <= last))
+        return;
+    const int saved = t.Level;
+    t.Level = saved < 1 ? 1 : last;
+    t.Time = NoTime;
+    ClockNotice(QStringLiteral("The clock was saved at level %1, but the blinds file %2 has %3 level(s).\n\n"
+                               "The clock starts at level %4 with its full time.")
+                    .arg(saved)
+                    .arg(t.Blinds)
+                    .arg(last)
+                    .arg(t.Level),
+                MsgIcon::Exclamation);
+}
+
 }  // namespace
 
 QString AddTime(const QString &text, int firstChange, int secondChange, bool clamp)
@@ -179,13 +199,14 @@ void ClockEngine::prizePool()
 
 void ClockEngine::setUpLevelTime()
 {
+    startWithinTheTable();
     auto &t = TournamentSettings;
     if (const BlindLevel *level = LevelAt(t.Level)) {
         if (!isLevelTime(t.Time))
             t.Time = QStringLiteral("%1:00").arg(level->Minutes, 2, 10, QLatin1Char('0'));
         m_levelLength = level->Minutes;
     } else {
-        // No such level: the clock stands ended and never reads past the table.
+        // No levels at all: the clock stands ended and never reads past the table.
         t.Time = ZeroTime;
         m_levelLength = 0;
     }
@@ -212,7 +233,7 @@ void ClockEngine::tick()
     if (t.Time == ZeroTime) {
         const BlindLevel *level = LevelAt(t.Level);
         if (!level)
-            return;  // ended: a level outside the table
+            return;  // ended: no levels
         if (level->BreakMinutes > 0 && !m_onBreak) {
             m_onBreak = true;
             t.Time = QString::number(level->BreakMinutes) + QStringLiteral(":01");

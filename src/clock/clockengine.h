@@ -38,7 +38,8 @@ public:
     void updateCounters();
     void prizePool();
     // The level time, the seconds already run in this minute, Total Time and Time to Break from
-    // the stored Level and Time. A level outside the table leaves the clock ended at 00:00.
+    // the stored Level and Time. A level outside the table starts at level 1 (below) or the last
+    // level (above) with its full time, with a notice; without levels the clock stands at 00:00.
     void setUpLevelTime();
 
     // --- Time ---

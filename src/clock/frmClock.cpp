@@ -49,49 +49,6 @@ int bottomOf(const QWidget *w)
 // Seconds a start-up notice stays on the clock screen unless a key takes it away.
 constexpr int NoticeSeconds = 60;
 
-// The room a text takes in a font of the given size: its widest line, and the height of the given
-// number of lines.
-QSize textRoom(const QFont &font, int pixels, const QString &text, int lines)
-{
-    QFont sized(font);
-    sized.setPixelSize(pixels);
-    const QFontMetrics metrics(sized);
-    int widest = 0;
-    for (const QString &line : text.split(u'\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return {widest, metrics.height() + (lines - 1) * metrics.lineSpacing()};
-}
-
-// The room a text takes in a font of the given size when its lines wrap at the width.
-QSize wrappedRoom(const QFont &font, int pixels, const QString &text, int width)
-{
-    QFont sized(font);
-    sized.setPixelSize(pixels);
-    return QFontMetrics(sized).boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, text).size();
-}
-
-// The largest font size up to full (pixels) at which the room the text needs, measured in the
-// font the platform actually uses, fits the room there is.
-int fittingPixels(int full, const QSize &room, const std::function<QSize(int pixels)> &need)
-{
-    int pixels = full;
-    while (pixels > 6) {
-        const QSize needed = need(pixels);
-        if (needed.width() <= room.width() && needed.height() <= room.height())
-            break;
-        const double ratio = std::min(double(room.width()) / std::max(1, needed.width()),
-                                      double(room.height()) / std::max(1, needed.height()));
-        pixels = std::max(6, std::min(pixels - 1, int(pixels * ratio)));
-    }
-    return pixels;
-}
-
-// The size for a label's one line of text.
-int fittingPixels(const ClockLabel *label, int full, const QSize &room)
-{
-    return fittingPixels(full, room, [label](int pixels) { return textRoom(label->font(), pixels, label->text(), 1); });
-}
-
 // The first lines of a text, each with its line break.
 QString firstLines(const QString &text, int lines)
 {
@@ -320,7 +277,7 @@ void frmClock::showNotices(const QStringList &notices)
     lblNotice->setCaption(notices.join(QStringLiteral("\n\n")));
     lblNotice->show();
     lblNotice->raise();
-    fitTexts();
+    fitNotice();
     m_noticeTimer->start();
 }
 
@@ -488,7 +445,7 @@ void frmClock::LayoutBlindBoxes()
     const QList<ClockLabel *> values{lblBlinds, lblAnte, lblNextLevel, lblNextAnte};
     int widest = 0;
     for (ClockLabel *value : values) {
-        value->setFontPixels(fittingPixels(value, fullPixels(value), QSize(room, height())));
+        value->setRoom(QSize(room, height()), fullPixels(value));
         widest = std::max(widest, value->width());
     }
     shpBlinds->resize(lblBlindsCaption->width() + widest + tw(900), shpBlinds->height());
@@ -502,21 +459,25 @@ void frmClock::LayoutBlindBoxes()
     centre(lblBreakNotice);
 }
 
+int frmClock::gap() const
+{
+    return std::max(2, qRound(tw(100) * layoutScale()));
+}
+
 void frmClock::fitTexts()
 {
     LayoutBlindBoxes();
-    const int gap = std::max(2, qRound(tw(100) * layoutScale()));
+    const int gap = this->gap();
     // The level number, five digits and more, in its box below the "Level" caption, its right edge
     // on the box's.
     const int levelTop = bottomOf(lblLevelCaption);
-    lblLevel->setFontPixels(
-        fittingPixels(lblLevel, fullPixels(lblLevel), QSize(shpLevel->width() - gap, bottomOf(shpLevel) - levelTop - 1)));
+    lblLevel->setRoom(QSize(shpLevel->width() - gap, bottomOf(shpLevel) - levelTop - 1), fullPixels(lblLevel));
     lblLevel->move(rightOf(shpLevel) - lblLevel->width(), levelTop);
     // The title between the logo and the level box.
-    lblTitle->setFontPixels(fittingPixels(lblTitle, fullPixels(lblTitle), QSize(shpLevel->x() - rightOf(imgLogo) - 2 * gap, height())));
+    lblTitle->setRoom(QSize(shpLevel->x() - rightOf(imgLogo) - 2 * gap, height()), fullPixels(lblTitle));
     centre(lblTitle);
     for (ClockLabel *figure : {lblTotalTime, lblBreak, lblStack, lblPlayers, lblPrize})
-        figure->setFontPixels(fittingPixels(figure, fullPixels(figure), QSize(rightOf(Shape3) - figure->x() - gap, height())));
+        figure->setRoom(QSize(rightOf(Shape3) - figure->x() - gap, height()), fullPixels(figure));
     fitLadder();
     // The two side boxes, of one height, hold the ladder and the figures whole.
     const int contentBottom = std::max(bottomOf(lblPrize), bottomOf(lblPrizePool1)) + gap;
@@ -527,42 +488,47 @@ void frmClock::fitTexts()
     const int pausedBottom = shpBlinds->y() - gap;
     if (bottomOf(lblPaused) > pausedBottom)
         lblPaused->move(lblPaused->x(), pausedBottom - lblPaused->height());
-    if (!lblNotice->isHidden())
-        fitNotice(gap);
 }
 
-void frmClock::fitNotice(int gap)
+void frmClock::fitNotice()
 {
     // A notice covers the blinds boxes, between the side boxes, no lower than the foot of the window.
+    const int gap = this->gap();
     lblNotice->setGeometry(rightOf(Shape2) + gap, shpBlinds->y(), Shape3->x() - rightOf(Shape2) - 2 * gap,
                            height() - gap - shpBlinds->y());
     lblNotice->setMargin(gap);
     const QSize frame = lblNotice->size() - lblNotice->contentsRect().size() + QSize(2 * gap, 2 * gap);
     const QSize room = lblNotice->size() - frame;
-    const auto need = [&](int pixels) { return wrappedRoom(lblNotice->font(), pixels, lblNotice->text(), room.width()); };
-    const int pixels = fittingPixels(fullPixels(lblNotice), room, need);
+    const auto need = [&](int pixels) { return WrappedTextRoom(lblNotice->font(), pixels, lblNotice->text(), room.width()); };
+    const int pixels = FittingPixels(fullPixels(lblNotice), room, need);
     lblNotice->setFontPixels(pixels);
     lblNotice->resize(lblNotice->width(), need(pixels).height() + frame.height());
 }
 
-void frmClock::fitLadder()
+bool frmClock::fitLadder()
 {
     // The box shows LadderLines lines of the ladder and cuts the rest. Its font is the largest in
     // which that many lines fit the box's height and every line of the whole ladder its width, so
     // the size stays while the lines run through; places and amounts in one size, lines level.
+    const PrizeLadder &ladder = m_engine.ladder();
+    LadderFit fit{ladder.places(), ladder.amounts(), lblPrizePool1->size(), lblPrizePool2->size(),
+                  fullPixels(lblPrizePool1), lblPrizePool1->fontPixels()};
+    if (fit == m_ladderFit)
+        return false;
     const auto fitting = [&](const ClockLabel *label, const QString &text) {
-        return fittingPixels(fullPixels(label), label->size(), [&](int pixels) {
-            return textRoom(label->font(), pixels, text, m_ladderLines);
+        return FittingPixels(fit.fullPixels, label->size(), [&](int pixels) {
+            return TextRoom(label->font(), pixels, text, m_ladderLines);
         });
     };
-    const PrizeLadder &ladder = m_engine.ladder();
-    const int pixels = std::min(fitting(lblPrizePool1, ladder.places()), fitting(lblPrizePool2, ladder.amounts()));
-    lblPrizePool1->setFontPixels(pixels);
-    lblPrizePool2->setFontPixels(pixels);
-    lblPrizePool1->setCaption(firstLines(ladder.places(), m_ladderLines));
-    lblPrizePool2->setCaption(firstLines(ladder.amounts(), m_ladderLines));
+    fit.pixels = std::min(fitting(lblPrizePool1, fit.places), fitting(lblPrizePool2, fit.amounts));
+    lblPrizePool1->setFontPixels(fit.pixels);
+    lblPrizePool2->setFontPixels(fit.pixels);
+    lblPrizePool1->setCaption(firstLines(fit.places, m_ladderLines));
+    lblPrizePool2->setCaption(firstLines(fit.amounts, m_ladderLines));
     // The highlight bar lies behind the first line, one line high.
     Shape1->setGeometry(Shape1->x(), lblPrizePool1->y(), Shape1->width(), QFontMetrics(lblPrizePool1->font()).lineSpacing());
+    m_ladderFit = fit;
+    return true;
 }
 
 void frmClock::showDigits(bool recentre)
@@ -619,16 +585,20 @@ void frmClock::armTimer()
 void frmClock::syncFromEngine()
 {
     // The figures are written from the start, so the layout measures the texts it centres.
-    lblTotalTime->setCaption(m_engine.totalTime());
-    lblBreak->setCaption(m_engine.timeToBreak());
     const CounterTexts &counters = m_engine.counters();
-    lblTitle->setCaption(counters.title);
-    lblPlayers->setCaption(m_engine.playersText());
-    lblPrize->setCaption(counters.prize);
-    lblStack->setCaption(counters.stack);
+    bool textsChanged = false;
+    for (const auto &[label, text] : {std::pair{lblTotalTime, m_engine.totalTime()},
+                                      {lblBreak, m_engine.timeToBreak()},
+                                      {lblTitle, counters.title},
+                                      {lblPlayers, m_engine.playersText()},
+                                      {lblPrize, counters.prize},
+                                      {lblStack, counters.stack}})
+        textsChanged |= label->setCaption(text);
     if (!m_ready)
         return;
-    fitTexts();
+    // Texts are fitted when they change, not at every tick: a tick that changes none measures none.
+    if (fitLadder() || textsChanged)
+        fitTexts();
     lblPaused->setVisible(m_engine.paused());
     const bool onBreak = m_engine.onBreak();
     if (lblBreakNotice->isHidden() == onBreak) {
@@ -688,6 +658,8 @@ void frmClock::resizeEvent(QResizeEvent *event)
     // The window manager may size the window after the start-up laid it out: centre again.
     if (m_ready) {
         fitTexts();
+        if (!lblNotice->isHidden())
+            fitNotice();
         showDigits(true);
     }
 }

@@ -72,10 +72,14 @@ private:
     void SetUpClock();
     void LayoutDisplay();
     void LayoutBlindBoxes();
-    // Texts that grow shrink to their boxes instead of running under their neighbours.
+    // Texts that grow shrink to their boxes instead of running under their neighbours; a text too
+    // long even at the smallest size is cut inside its box. Only a changed text or room is measured.
     void fitTexts();
-    void fitLadder();
-    void fitNotice(int gap);
+    // Fits the prize ladder when its texts or box changed; true when it did.
+    bool fitLadder();
+    void fitNotice();
+    // The space kept between a text and the edge of its box, scaled to the layout.
+    int gap() const;
     // Shows the start-up notices on the screen for a while, or until a key.
     void showNotices(const QStringList &notices);
     // The layout's size against the size it was designed at (1 before the window is scaled).
@@ -104,6 +108,17 @@ private:
     bool m_shownCursorHidden = false;
     bool m_screenSaverWasActive = false;
     int m_ladderLines = 9;  // lines of the prize ladder shown at once
+    // What the prize ladder was last fitted for, and the font size it got.
+    struct LadderFit {
+        QString places;
+        QString amounts;
+        QSize placesBox;
+        QSize amountsBox;
+        int fullPixels = 0;
+        int pixels = 0;
+        bool operator==(const LadderFit &) const = default;
+    };
+    LadderFit m_ladderFit;
     QTimer *m_noticeTimer = nullptr;
 
 public:

@@ -114,7 +114,7 @@ QList<Currency> ClockPrizeTemplate::loadPrizePercentages(int entries)
                                   QString::number(file.size());
         if (signature != m_reportedFile) {
             m_reportedFile = signature;
-            ClockNoticeAfterTick(PrizePoolTemplateFaultText(result.fault), MsgIcon::Information);
+            ClockNoticeAfterTick(PrizePoolTemplateFaultText(result, path), MsgIcon::Information);
         }
     }
     return result.places;

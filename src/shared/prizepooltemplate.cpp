@@ -5,16 +5,21 @@
 #include "values/mMain.h"
 #include "values/textfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 
 namespace {
 
-struct FormatFault {};
+struct FormatFault {
+    int line = 0;  // a percentage cell that is no number: where it stands, from 1
+    int column = 0;
+};
 
 // A range bound: a whole number that fits 16 bits, blanks around it allowed.
 qint16 rangeBound(const QString &text)
@@ -45,6 +50,26 @@ std::optional<qsizetype> rangeColumn(const QStringList &cells, int entries)
     return std::nullopt;
 }
 
+// A cell of blanks and tabs only ends its column like an empty one.
+bool isBlankCell(const QString &cell)
+{
+    return std::all_of(cell.begin(), cell.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
+// A place's percentage; none for a cell that ends the column (empty or 0). A cell with text that
+// does not begin with a number is a typing mistake, not the end of the column.
+std::optional<Currency> placePercent(const QString &cell, qsizetype line, qsizetype column)
+{
+    if (isBlankCell(cell))
+        return std::nullopt;
+    if (NumberAtStartText(cell).isEmpty())
+        throw FormatFault{static_cast<int>(line + 1), static_cast<int>(column + 1)};
+    const Currency percent = NumberAtStartMoney(cell);
+    if (percent.isZero())
+        return std::nullopt;
+    return percent;
+}
+
 }  // namespace
 
 PrizePercentages ReadPrizePoolTemplate(const QString &path, int entries, RangeCells cells)
@@ -69,19 +94,21 @@ PrizePercentages ReadPrizePoolTemplate(const QString &path, int entries, RangeCe
             const QStringList placeCells = lines[line].split(u',');
             if (*column >= placeCells.size())
                 throw FormatFault{};
-            const Currency percent = NumberAtStartMoney(placeCells[*column]);
-            if (percent.isZero())
+            const std::optional<Currency> percent = placePercent(placeCells[*column], line, *column);
+            if (!percent)
                 break;
-            result.places << percent;
-            sum += percent;
+            result.places << *percent;
+            sum += *percent;
         }
         if (sum > Currency::fromWhole(100)) {
             result.places.clear();
             result.fault = PrizePoolTemplateFault::Over100;
         }
-    } catch (const FormatFault &) {
+    } catch (const FormatFault &fault) {
         result.places.clear();
         result.fault = PrizePoolTemplateFault::Format;
+        result.faultLine = fault.line;
+        result.faultColumn = fault.column;
     } catch (const std::runtime_error &) {
         result.places.clear();
         result.fault = PrizePoolTemplateFault::Format;
@@ -89,29 +116,36 @@ PrizePercentages ReadPrizePoolTemplate(const QString &path, int entries, RangeCe
     return result;
 }
 
-QString PrizePoolTemplateFaultText(PrizePoolTemplateFault fault)
+QString PrizePoolTemplateFaultText(const PrizePercentages &result, const QString &path)
 {
-    switch (fault) {
+    switch (result.fault) {
     case PrizePoolTemplateFault::None:
         return {};
-    case PrizePoolTemplateFault::Format:
-        return QStringLiteral("The prize pool template file is not the correct format");
+    case PrizePoolTemplateFault::Format: {
+        const QString text = QStringLiteral("The prize pool template file is not the correct format");
+        if (result.faultLine == 0)
+            return text;
+        return text + QStringLiteral("\n\n%1\nLine %2, column %3 does not begin with a number.")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(result.faultLine)
+                          .arg(result.faultColumn);
+    }
     case PrizePoolTemplateFault::Over100:
         return QStringLiteral("The prize pool cannot be applied because it exceeds 100%");
     }
     return {};
 }
 
-void ShowPrizePoolTemplateFault(PrizePoolTemplateFault fault)
+void ShowPrizePoolTemplateFault(const PrizePercentages &result, const QString &path)
 {
-    if (fault != PrizePoolTemplateFault::None)
-        UnicodeMsgBox(PrizePoolTemplateFaultText(fault), MsgButtons::Ok, MsgIcon::Information);
+    if (result.fault != PrizePoolTemplateFault::None)
+        UnicodeMsgBox(PrizePoolTemplateFaultText(result, path), MsgButtons::Ok, MsgIcon::Information);
 }
 
 QList<Currency> LoadPrizePercentages(int players)
 {
-    const PrizePercentages result =
-        ReadPrizePoolTemplate(mMain::FilePath + QStringLiteral("prize-pool.csv"), players, RangeCells::Commas);
-    ShowPrizePoolTemplateFault(result.fault);
+    const QString path = mMain::FilePath + QStringLiteral("prize-pool.csv");
+    const PrizePercentages result = ReadPrizePoolTemplate(path, players, RangeCells::Commas);
+    ShowPrizePoolTemplateFault(result, path);
     return result.places;
 }

@@ -24,15 +24,20 @@ struct PrizePercentages {
     // Index 0 is place 1; empty when there is no file, no range holds the entries, or a fault.
     QList<Currency> places;
     PrizePoolTemplateFault fault = PrizePoolTemplateFault::None;
+    // A percentage cell that does not begin with a number: its line and column, counted from 1 as
+    // a spreadsheet shows them (the label cell is column 1); 0 for every other fault.
+    int faultLine = 0;
+    int faultColumn = 0;
 };
 
 // Reads the percentages for a number of entries from the template at path; a missing file gives
 // the empty list without a fault.
 PrizePercentages ReadPrizePoolTemplate(const QString &path, int entries, RangeCells cells);
 
-// The message of a fault (information icon, program title).
-QString PrizePoolTemplateFaultText(PrizePoolTemplateFault fault);
-void ShowPrizePoolTemplateFault(PrizePoolTemplateFault fault);
+// The message of a fault read from the template at path (information icon, program title); a cell
+// that is no number is named by the file, its line and its column.
+QString PrizePoolTemplateFaultText(const PrizePercentages &result, const QString &path);
+void ShowPrizePoolTemplateFault(const PrizePercentages &result, const QString &path);
 
 // The manager's reading: prize-pool.csv in FilePath, faults shown at once; the empty list when
 // there is none or no column for the number of players.

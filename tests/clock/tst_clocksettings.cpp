@@ -356,11 +356,23 @@ void TestClockSettings::blindsFile_data()
     QTest::newRow("numbers skip and repeat") << header + "1,1,2,0,5,0\r\n2,1,2,0,6,0\r\n2,1,2,0,7,0\r\n5,1,2,0,8,0\r\n"
                                              << QStringList{"1/2 0 5 0", "1/2 0 6 0", "1/2 0 7 0", "1/2 0 8 0"} << QString();
     QTest::newRow("halves to even") << header + "1,1,2,0,20.5,2.5\r\n" << QStringList{"1/2 0 20 2"} << QString();
+    const QString fields = QStringLiteral(": a level needs six fields (level, first blind, second blind, ante, minutes, "
+                                          "break), and the line has %1.");
+    const QString minutes = QStringLiteral(": the minutes must be a whole number from 1 to 32,767.");
+    const QString breaks = QStringLiteral(": the break must be a whole number from 0 to 32,767.");
     QTest::newRow("short line ends the reading") << header + "1,1,2,0,5,0\r\n2,1,2,0\r\n3,1,2,0,5,0\r\n"
-                                                 << QStringList{"1/2 0 5 0"} << QStringLiteral(" at line 3:");
-    QTest::newRow("minutes not a number ends it") << header + "1,1,2,0,5,0\r\n2,1,2,0,x,0\r\n" << QStringList{"1/2 0 5 0"} << QStringLiteral(" at line 3:");
-    QTest::newRow("negative minutes end it") << header + "1,1,2,0,-5,0\r\n" << QStringList() << QStringLiteral(" at line 2:");
-    QTest::newRow("minutes of 0 end it") << header + "1,1,2,0,10,0\r\n2,1,2,0,0,0\r\n" << QStringList{"1/2 0 10 0"} << QStringLiteral(" at line 3:");
+                                                 << QStringList{"1/2 0 5 0"} << " at line 3" + fields.arg(4);
+    QTest::newRow("minutes not a number ends it") << header + "1,1,2,0,5,0\r\n2,1,2,0,x,0\r\n" << QStringList{"1/2 0 5 0"} << " at line 3" + minutes;
+    QTest::newRow("negative minutes end it") << header + "1,1,2,0,-5,0\r\n" << QStringList() << " at line 2" + minutes;
+    QTest::newRow("minutes of 0 end it") << header + "1,1,2,0,10,0\r\n2,1,2,0,0,0\r\n" << QStringList{"1/2 0 10 0"} << " at line 3" + minutes;
+    QTest::newRow("minutes beyond 16 bits") << header + "1,25,50,0,1000000000,0\r\n" << QStringList() << " at line 2" + minutes;
+    QTest::newRow("a negative break is the break's") << header + "1,25,50,0,1,-10\r\n" << QStringList() << " at line 2" + breaks;
+    QTest::newRow("break beyond 16 bits") << header + "1,25,50,0,20,32768\r\n" << QStringList() << " at line 2" + breaks;
+    QTest::newRow("the largest minutes and break") << header + "1,25,50,0,32767,32767\r\n"
+                                                   << QStringList{"25/50 0 32767 32767"} << QString();
+    QTest::newRow("level number not a number") << header + "1,25,50,0,20,0\r\nx,50,100,0,20,0\r\n" << QStringList{"25/50 0 20 0"}
+                                               << QStringLiteral(" at line 3: the level number must be a whole number from "
+                                                                 "-32,768 to 32,767.");
     QTest::newRow("trailing empty line") << header + "1,1,2,0,5,0\r\n\r\n" << QStringList{"1/2 0 5 0"} << QString();
     QTest::newRow("extra fields ignored") << header + "1,1,2,0,5,0,note\r\n" << QStringList{"1/2 0 5 0"} << QString();
 }

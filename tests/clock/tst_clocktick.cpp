@@ -49,6 +49,8 @@ private Q_SLOTS:
     void addTime();
     void transitions_data();
     void transitions();
+    void savedLevelOutsideTheTable_data();
+    void savedLevelOutsideTheTable();
     void soundsInTheLastSeconds();
     void pausedClockStandsAndKeepsItsFraction();
     void lateTimerCatchesUp();
@@ -119,8 +121,6 @@ void TestClockTick::transitions_data()
     QTest::newRow("restart mid-level") << four << 1 << "12:34" << 0 << 1 << "12:34" << false << false << "00:20" << "00:08";
     QTest::newRow("restart: minute figures wait 34 ticks") << four << 1 << "12:34" << 33 << 1 << "12:01" << false << false << "00:20" << "00:08";
     QTest::newRow("restart: then move") << four << 1 << "12:34" << 34 << 1 << "12:00" << false << false << "00:19" << "00:09";
-    QTest::newRow("level beyond the blinds file ends") << four << 7 << "05:00" << 10 << 7 << "00:00" << false << false << "--:--" << "01:30";
-    QTest::newRow("level 0 ends") << four << 0 << "--:--" << 5 << 0 << "00:00" << false << false << "--:--" << "00:00";
     QTest::newRow("no levels at all") << QString() << 1 << "12:00" << 5 << 1 << "00:00" << false << false << "--:--" << "00:00";
     QTest::newRow("garbled stored time: full level") << four << 2 << "ab:c" << 0 << 2 << "15:00" << false << false << "00:45" << "00:30";
     QTest::newRow("break after the last level starts") << "10/5" << 1 << "--:--" << 601 << 1 << "00:00" << true << true << "--:--" << "00:10";
@@ -143,6 +143,45 @@ void TestClockTick::transitions()
     QTEST(clock.engine.digitsEnded(), "endColour");
     QTEST(clock.engine.timeToBreak(), "timeToBreak");
     QTEST(clock.engine.totalTime(), "totalTime");
+}
+
+void TestClockTick::savedLevelOutsideTheTable_data()
+{
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("totalTime");
+    QTest::addColumn<bool>("notice");
+    // Four levels: 20, 15, 30 and 10 minutes, the first and the third with a break after them.
+    QTest::newRow("0") << 0 << 1 << "20:00" << "00:00" << true;
+    QTest::newRow("-3") << -3 << 1 << "20:00" << "00:00" << true;
+    QTest::newRow("N: as saved") << 4 << 4 << "05:00" << "01:25" << false;
+    QTest::newRow("N + 1") << 5 << 4 << "10:00" << "01:20" << true;
+    QTest::newRow("500") << 500 << 4 << "10:00" << "01:20" << true;
+}
+
+// The blinds file was edited down since the clock saved its level: the clock starts where it can,
+// with the level's full time, and says why.
+void TestClockTick::savedLevelOutsideTheTable()
+{
+    QFETCH(int, saved);
+    QFETCH(int, level);
+    QFETCH(QString, digits);
+    QFETCH(bool, notice);
+    ClockInstall install;
+    DialogScript script;
+    RunningClock clock(QStringLiteral("20/10,15/0,30/5,10/0"), saved, QStringLiteral("05:00"));
+    QCOMPARE(TournamentSettings.Level, level);
+    QCOMPARE(clock.engine.digitsText(), digits);
+    QTEST(clock.engine.totalTime(), "totalTime");
+    const QStringList said{QStringLiteral("The clock was saved at level %1, but the blinds file Speed.blinds.csv has 4 "
+                                          "level(s).\n\nThe clock starts at level %2 with its full time.")
+                               .arg(saved)
+                               .arg(level)};
+    QCOMPARE(script.texts(), notice ? said : QStringList());
+    // The clock runs from there.
+    clock.run(1);
+    QCOMPARE(clock.engine.digitsText(), AddTime(digits, 0, -1, false));
 }
 
 void TestClockTick::soundsInTheLastSeconds()

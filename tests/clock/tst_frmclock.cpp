@@ -97,6 +97,7 @@ private Q_SLOTS:
     void startupNoticesOnTheScreen();
     void nothingCutOrOverlapping_data();
     void nothingCutOrOverlapping();
+    void tickMeasuresOnlyChangedTexts();
     void adjustBrightness_data();
     void adjustBrightness();
 };
@@ -493,23 +494,33 @@ void TestFrmClock::startupNoticesOnTheScreen()
 void TestFrmClock::nothingCutOrOverlapping_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("1280x720") << QSize(1280, 720);
-    QTest::newRow("1600x1000") << QSize(1600, 1000);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
-    QTest::newRow("3840x2160") << QSize(3840, 2160);
+    QTest::addColumn<QByteArray>("nextBlind");  // the first blind of level 2
+    QTest::addColumn<int>("level");             // the level number shown
+    QTest::addColumn<bool>("nextCut");          // the next level is cut with an ellipsis
+    const QByteArray wide = "\"150,000\"";
+    const QByteArray huge(2000, '5');
+    QTest::newRow("1280x720") << QSize(1280, 720) << wide << 12345 << false;
+    QTest::newRow("1600x1000") << QSize(1600, 1000) << wide << 12345 << false;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << wide << 12345 << false;
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << wide << 12345 << false;
+    QTest::newRow("1280x720, 2,000-character next level") << QSize(1280, 720) << huge << 1 << true;
+    QTest::newRow("3840x2160, 2,000-character next level") << QSize(3840, 2160) << huge << 1 << true;
 }
 
 // A crowded display: a long title, wide blinds, a ladder of 63 places (a field of 400 on a common
-// payout table), a five-digit level, paused.
+// payout table), a five-digit level, paused. A next level too long for its box at the smallest
+// size is cut inside it and moves nothing else.
 void TestFrmClock::nothingCutOrOverlapping()
 {
     QFETCH(QSize, size);
+    QFETCH(QByteArray, nextBlind);
+    QFETCH(int, level);
     QByteArray paid = "h\r\nx,1-500\r\n1,20\r\n";
     for (int place = 2; place <= 63; ++place)
         paid += QByteArray::number(place) + ',' + QByteArray::number((64 - place) * 0.04, 'f', 2) + "\r\n";
     OpenClock c(3,
                 "L,SB,BB,Ante,Min,Break\r\n1,\"100,000\",\"200,000\",\"25,000\",20,0\r\n"
-                "2,\"150,000\",\"300,000\",\"50,000\",20,0\r\n",
+                "2," + nextBlind + ",\"300,000\",\"50,000\",20,0\r\n",
                 paid);
     TournamentSettings.Title = QStringLiteral("Grand Winter Championship Main Event Day 2 Final Table");
     TournamentSettings.Entries = 400;
@@ -519,7 +530,7 @@ void TestFrmClock::nothingCutOrOverlapping()
     c.clock.engine().updateCounters();
     c.clock.engine().prizePool();
     c.clock.CountDown();
-    c.clock.SetBlind(12345);
+    c.clock.SetBlind(level);
     // The test's screen is smaller than the sizes tried: the window is sized hidden.
     c.clock.hide();
     const QSize before = c.clock.size();
@@ -530,7 +541,9 @@ void TestFrmClock::nothingCutOrOverlapping()
     c.clock.engine().setPaused(true);
     const frmClock &k = c.clock;
     QVERIFY(!k.lblPaused->isHidden());
-    QCOMPARE(k.lblLevel->text(), QStringLiteral("12345"));
+    QCOMPARE(k.lblLevel->text(), QString::number(level));
+    QCOMPARE(k.lblBlinds->text(), QStringLiteral("100,000/200,000"));
+    QTEST(k.lblNextLevel->text().endsWith(QChar(0x2026)), "nextCut");
     QCOMPARE(c.clock.engine().ladder().places().count(u'\n'), 63);
     if (const QString shots = qEnvironmentVariable("CLOCK_SCREENSHOTS"); !shots.isEmpty())
         c.clock.grab().save(QDir(shots).filePath(QStringLiteral("clock-%1x%2.png").arg(size.width()).arg(size.height())));
@@ -603,6 +616,26 @@ void TestFrmClock::nothingCutOrOverlapping()
     QVERIFY2(k.Shape2->geometry().contains(k.Shape1->geometry()), qPrintable(where(k.Shape1)));
     QCOMPARE(k.Shape1->y(), k.lblPrizePool1->y());
     QCOMPARE(k.Shape1->height(), ladder.lineSpacing());
+}
+
+// Measuring a text is what fitting it costs: a very long blinds text is measured when it is shown,
+// not again at every tick. A tick measures only the digits it changed; one that changes no text
+// measures none.
+void TestFrmClock::tickMeasuresOnlyChangedTexts()
+{
+    OpenClock c(3, "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,20,10\r\n2," + QByteArray(2000, '5') + ",100,0,15,0\r\n");
+    QVERIFY(c.clock.lblNextLevel->text().endsWith(QChar(0x2026)));
+    c.clock.engine().setPaused(false);
+    TextMeasurements measured;
+    for (int second = 0; second < 4; ++second)  // the third also rebuilds the prize ladder
+        c.run(1);
+    QCOMPARE(c.digits(), QStringLiteral("19:56"));
+    QVERIFY(!measured.texts().isEmpty());
+    for (const QString &text : measured.texts())
+        QVERIFY2(text.size() == 1 && text[0].isDigit(), qPrintable(text.left(20)));
+    const qsizetype afterTicks = measured.texts().size();
+    c.clock.UpdateCountDown();  // no second has passed: no text changes
+    QCOMPARE(measured.texts().size(), afterTicks);
 }
 
 void TestFrmClock::adjustBrightness_data()

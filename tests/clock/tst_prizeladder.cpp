@@ -5,6 +5,7 @@
 #include "clock/prizeladder.h"
 #include "formkit/dialogs.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace pendax;
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void counters_data();
     void counters();
     void templateFaultShownOncePerChange();
+    void letterCellIsNamedNotAShortLadder();
     void ladderForEntryCounts_data();
     void ladderForEntryCounts();
 };
@@ -201,6 +203,28 @@ void TestPrizeLadder::templateFaultShownOncePerChange()
     QCOMPARE(reader.loadPrizePercentages(5), percents(QStringLiteral("100")));
     QCoreApplication::processEvents();
     QCOMPARE(script.messages().size(), 2);
+}
+
+// A typing mistake in the payout table is named, never shown to the players as a shorter table.
+void TestPrizeLadder::letterCellIsNamedNotAShortLadder()
+{
+    ClockInstall install;
+    const QString path = install.manager(QStringLiteral("prize-pool.csv"));
+    WriteText(path, "Prize pool\r\nEntries,2-10,11-20\r\n1st,70,40\r\n2nd,30,25\r\n3rd,,abc\r\n4th,,10\r\n"
+                    "5th,,10\r\n");
+    TournamentSettings.Entries = 20;
+    TournamentSettings.Buyin = money("100");
+    clocktest::SteppedTime time;
+    ClockEngine engine(time);
+    DialogScript script;
+    engine.updateCounters();
+    engine.prizePool();
+    QCoreApplication::processEvents();
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("The prize pool template file is not the correct format\n\n") +
+                                         QDir::toNativeSeparators(path) +
+                                         QStringLiteral("\nLine 5, column 3 does not begin with a number.")});
+    QCOMPARE(engine.ladder().places(), QStringLiteral("1st"));
+    QCOMPARE(engine.ladder().amounts(), QString());
 }
 
 void TestPrizeLadder::ladderForEntryCounts_data()

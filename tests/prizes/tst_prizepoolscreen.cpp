@@ -13,6 +13,7 @@
 #include "prizes/prizefixtures.h"
 #include "values/mMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +220,26 @@ private Q_SLOTS:
         QCOMPARE(column(screen, 1), (QStringList{"100", "100", "50"}));
         QCOMPARE(script.messages().size(), 1);
         QCOMPARE(screen.RoundingStep, 0);
+
+        // A percentage cell that is no number refuses the split: the template's fault is named, the
+        // list stays as it was.
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("Prize pool\nPlaces,2-10,11-20\n1st,50,40\n2nd,30,25\n3rd,20,abc\n4th,,10\n");
+        file.close();
+        script.clear();
+        script.answer(MsgResult::Ok);
+        script.onModal(QStringLiteral("fInputBox"), [](QDialog &box) {
+            box.findChild<QLineEdit *>(QStringLiteral("Text"))->setText(QStringLiteral("15"));
+            box.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        });
+        screen.Command3->click();
+        QCOMPARE(script.texts().mid(1),
+                 (QStringList{QStringLiteral("The prize pool template file is not the correct format\n\n") +
+                                  QDir::toNativeSeparators(file.fileName()) +
+                                  QStringLiteral("\nLine 5, column 3 does not begin with a number."),
+                              QStringLiteral("Cannot apply the auto prize pool!\n\nThe prize pool file does not exist\n"
+                                             "or the no of players is not found.")}));
+        QCOMPARE(column(screen, 1), (QStringList{"100", "100", "50"}));
     }
 
     void singleTableScreen()

@@ -4,6 +4,7 @@
 #include "shared/prizepooltemplate.h"
 #include "values/mMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,17 @@ void TestPrizePoolTemplate::read_data()
     QTest::newRow("sum above 100") << QByteArray("h\r\nx,1-9\r\n1,50\r\n2,30\r\n3,20\r\n4,10\r\n") << 5 << QList<Currency>() << over;
     QTest::newRow("a 0 ends the column")
         << QByteArray("h\r\nx,1-9\r\n1,50\r\n2,30\r\n3,0\r\n4,20\r\n") << 5 << percents({"50", "30"}) << none;
+    QTest::newRow("letters are no percentage")
+        << QByteArray("h\r\nx,2-10,11-20\r\n1,60,40\r\n2,40,25\r\n3,,abc\r\n4,,10\r\n") << 15 << QList<Currency>() << format;
+    QTest::newRow("a sign alone is no percentage") << QByteArray("h\r\nx,1-9\r\n1,50\r\n2,-\r\n") << 5 << QList<Currency>() << format;
+    QTest::newRow("the number at the start of a cell")
+        << QByteArray("h\r\nx,1-9\r\n1,60%\r\n2,12abc\r\n") << 5 << percents({"60", "12"}) << none;
+    QTest::newRow("blanks alone end the column")
+        << QByteArray("h\r\nx,1-9\r\n1,60\r\n2, \t \r\n3,abc\r\n") << 5 << percents({"60"}) << none;
+    QTest::newRow("0 before letters ends the column")
+        << QByteArray("h\r\nx,1-9\r\n1,60\r\n2,0abc\r\n3,abc\r\n") << 5 << percents({"60"}) << none;
+    QTest::newRow("letters in another column are not read")
+        << QByteArray("h\r\nx,1-9,10-20\r\n1,60,abc\r\n") << 5 << percents({"60"}) << none;
     QTest::newRow("decimals and blanks") << QByteArray("h\nx,1-9\n1, 62.5\n2,37.5 \n") << 5 << percents({"62.5", "37.5"}) << none;
     QTest::newRow("nothing before the dash") << QByteArray("h\r\nx,-10\r\n1,100\r\n") << 5 << QList<Currency>() << format;
     QTest::newRow("letters around the dash") << QByteArray("h\r\nx,a-b\r\n1,100\r\n") << 5 << QList<Currency>() << format;
@@ -107,7 +119,13 @@ void TestPrizePoolTemplate::managerShowsFaults()
     QCOMPARE(script.texts(), (QStringList{QStringLiteral("The prize pool cannot be applied because it exceeds 100%"),
                                           QStringLiteral("The prize pool template file is not the correct format")}));
     QCOMPARE(script.messages().first().icon, MsgIcon::Information);
-    write("h\r\nx,1-9\r\n1,60\r\n2,40\r\n");
+    // A cell that is no number is named by the file, its line and its column.
+    script.clear();
+    write("Prize pool\r\nEntries,2-10,11-20\r\n1st,60,40\r\n2nd,40,25\r\n3rd,,abc\r\n4th,,10\r\n");
+    QVERIFY(LoadPrizePercentages(15).isEmpty());
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("The prize pool template file is not the correct format\n\n") +
+                                         QDir::toNativeSeparators(m_path) +
+                                         QStringLiteral("\nLine 5, column 3 does not begin with a number.")});
     QCOMPARE(LoadPrizePercentages(5), percents({"60", "40"}));
     mMain::FilePath.clear();
 }
