@@ -68,7 +68,6 @@ fReceipt::fReceipt(QWidget *parent) : DeskScreen("fReceipt", QStringLiteral("Rec
     buildControls();
     ApplyCurrencySymbol(this);
     TournamentId = CurrentTournamentId;
-    LoadPaymentTypes();
 }
 
 // One of the two event panels: the list of events, the entry cost of the one chosen and its Buy.
@@ -117,6 +116,9 @@ void fReceipt::buildControls()
     Label6 = NewLabel(FramePayment, "Label6", QStringLiteral("Payment Type:"), {PaymentLeft, 300, 1300, 255});
     optPayment << new QRadioButton(FramePayment);
     PlaceControl(optPayment.first(), "optPayment(0)", {PaymentLeft, 420, 2700, 255});
+    // Shown once the payment types are read.
+    Label6->hide();
+    optPayment.first()->hide();
     cClear = NewButton(FramePayment, "cClear", QStringLiteral("&Clear and Start Again"), {9840, 660, 3015, 405});
     cReceipt = NewButton(FramePayment, "cReceipt", QStringLiteral("&Pay and Print Receipt "), {9840, 1260, 3015, 660});
     cReceipt->setFont(ScreenFont(9, true));
@@ -150,12 +152,11 @@ void fReceipt::buildControls()
     connect(lstQualifier, &QListWidget::itemClicked, this, &fReceipt::qualifierPicked);
 }
 
-void fReceipt::LoadPaymentTypes()
+void fReceipt::LoadPaymentTypes(db::Connection &connection)
 {
-    const PaymentTypes types = ReadPaymentTypes(ReadPaymentColumns());
+    const PaymentTypes types = ReadPaymentTypes(ReadPaymentColumns(connection));
+    m_paymentTypesRead = true;
     if (types.captions.isEmpty()) {
-        optPayment.first()->hide();
-        Label6->hide();
         UnicodeMsgBox(QStringLiteral("There are no Receipt Payment Types setup!\nPlease edit the System Options."),
                       MsgButtons::Ok, MsgIcon::Information, QString(), this);
         optPayment.clear();
@@ -224,15 +225,19 @@ void fReceipt::ClearDisplay()
     cTournamentBuyin->setEnabled(false);
     cMultitable->setEnabled(false);
     cSingletable->setEnabled(true);
-    enableSale(true);
 
     try {
         db::Connection &connection = db::ReadConnection();
+        // The payment types are read at the first clear, and again at each clear until a read
+        // succeeds; from then on the buttons stay as they are.
+        if (!m_paymentTypesRead)
+            LoadPaymentTypes(connection);
         fillTournamentList(connection);
         fillSingleTableList(connection);
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
     }
+    enableSale(true);
     takeHandOver();
     if (DefaultPaymentIndex < optPayment.size())
         optPayment[DefaultPaymentIndex]->setChecked(true);
@@ -328,48 +333,61 @@ void fReceipt::showFppOffer(bool shown)
         chkFPP->setChecked(false);
 }
 
+// The event is taken only once what it needs is read; when a read fails the lists stay open and
+// Pay asks for an event.
 void fReceipt::TournamentBuyin()
 {
     if (cMultitable->currentIndex() < 0)
         return;
+    const qint64 id = cMultitable->currentData().toLongLong();
+    std::optional<TournamentRecord> tournament;
+    bool anyQualifiers = false;
+    QList<QualifierRow> qualifiers;
+    try {
+        db::Connection &connection = db::ReadConnection();
+        tournament = ReadTournament(connection, id);
+        anyQualifiers = HasQualifiers(connection, id);
+        qualifiers = UnusedQualifiers(connection, id, QString());
+    } catch (const db::DbError &error) {
+        ShowDbError(error, this);
+        return;
+    }
     for (QWidget *control : std::initializer_list<QWidget *>{cMultitable, cSingletable, cTournamentBuyin, cSingleTableBuyin})
         control->setEnabled(false);
     EntryCost = cMultitable->currentData(EntryCostRole).value<Currency>();
     EventChosen = true;
     showFppOffer(false);
     Label4->setText(partsByLine(cMultitable->currentText()));
-    try {
-        db::Connection &connection = db::ReadConnection();
-        if (const auto tournament = ReadTournament(connection, cMultitable->currentData().toLongLong())) {
-            DuplicatesAllowed = tournament->duplicate;
-            showFppOffer(PointsCover(FppBalance, tournament->buyIn, FppValue));
-            chkPrintCopy->setVisible(PrintReceipts && tournament->printReceipt);
-        }
-    } catch (const db::DbError &error) {
-        ShowDbError(error, this);
+    if (tournament) {
+        DuplicatesAllowed = tournament->duplicate;
+        showFppOffer(PointsCover(FppBalance, tournament->buyIn, FppValue));
+        chkPrintCopy->setVisible(PrintReceipts && tournament->printReceipt);
     }
-    ShowQualifierFrame();
-    FillQualifierList(QString());
+    ShowQualifierFrame(anyQualifiers);
+    showQualifiers(qualifiers);
 }
 
 void fReceipt::SingleTableBuyin()
 {
     if (cSingletable->currentIndex() < 0)
         return;
-    SingleTableId = cSingletable->currentData().toLongLong();
+    const qint64 id = cSingletable->currentData().toLongLong();
+    std::optional<TableRow> table;
+    try {
+        table = ReadTable(db::ReadConnection(), id);
+    } catch (const db::DbError &error) {
+        ShowDbError(error, this);
+        return;
+    }
+    SingleTableId = id;
     Label4->setText(partsByLine(cSingletable->currentText()));
     for (QWidget *control : std::initializer_list<QWidget *>{cMultitable, cSingletable, cTournamentBuyin, cSingleTableBuyin})
         control->setEnabled(false);
     EntryCost = cSingletable->currentData(EntryCostRole).value<Currency>();
     EventChosen = true;
-    try {
-        db::Connection &connection = db::ReadConnection();
-        if (const auto table = ReadTable(connection, SingleTableId)) {
-            DuplicatesAllowed = table->singleDuplicate;
-            showFppOffer(PointsCover(FppBalance, table->singleBuyIn, FppValue));
-        }
-    } catch (const db::DbError &error) {
-        ShowDbError(error, this);
+    if (table) {
+        DuplicatesAllowed = table->singleDuplicate;
+        showFppOffer(PointsCover(FppBalance, table->singleBuyIn, FppValue));
     }
 }
 
@@ -416,16 +434,9 @@ void fReceipt::newOrEditPlayer()
     }
 }
 
-void fReceipt::ShowQualifierFrame()
+void fReceipt::ShowQualifierFrame(bool shown)
 {
-    bool any = false;
-    try {
-        db::Connection &connection = db::ReadConnection();
-        any = HasQualifiers(connection, cMultitable->currentData().toLongLong());
-    } catch (const db::DbError &) {
-        // No panel: the sale goes on without a qualifier.
-    }
-    FramePlus4->setVisible(any);
+    FramePlus4->setVisible(shown);
     PlacePanel();
 }
 
@@ -433,23 +444,27 @@ void fReceipt::FillQualifierList(const QString &filter)
 {
     if (!AnyItemSelected(cMultitable))
         return;
-    QualifierId = 0;
     try {
-        const QList<QualifierRow> qualifiers =
-            UnusedQualifiers(db::ReadConnection(), cMultitable->currentData().toLongLong(), filter);
-        // No match leaves the list as it was.
-        if (!qualifiers.isEmpty())
-            lstQualifier->clear();
-        for (const QualifierRow &qualifier : qualifiers) {
-            auto *item = new QListWidgetItem(qualifier.firstName + u' ' + qualifier.lastName);
-            item->setData(Qt::UserRole, qualifier.id);
-            lstQualifier->addItem(item);
-            // A qualifier without a player is never taken as the player's own.
-            if (SelectedPlayerId != 0 && qualifier.playerId == SelectedPlayerId)
-                QualifierId = qualifier.id;
-        }
+        showQualifiers(UnusedQualifiers(db::ReadConnection(), cMultitable->currentData().toLongLong(), filter));
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
+    }
+}
+
+// No qualifier read leaves the list as it was. The player's own becomes the chosen one, and the
+// qualifier payment is selected while the list holds any.
+void fReceipt::showQualifiers(const QList<QualifierRow> &qualifiers)
+{
+    QualifierId = 0;
+    if (!qualifiers.isEmpty())
+        lstQualifier->clear();
+    for (const QualifierRow &qualifier : qualifiers) {
+        auto *item = new QListWidgetItem(qualifier.firstName + u' ' + qualifier.lastName);
+        item->setData(Qt::UserRole, qualifier.id);
+        lstQualifier->addItem(item);
+        // A qualifier without a player is never taken as the player's own.
+        if (SelectedPlayerId != 0 && qualifier.playerId == SelectedPlayerId)
+            QualifierId = qualifier.id;
     }
     if (QualifierId > 0)
         SelectByItemData(lstQualifier, QualifierId);
@@ -476,9 +491,10 @@ void fReceipt::qualifierPicked()
     lookUpNumber(number);
 }
 
+// Pay waits for the payment types: without them a sale would store none.
 void fReceipt::enableSale(bool enabled)
 {
-    cReceipt->setEnabled(enabled);
+    cReceipt->setEnabled(enabled && m_paymentTypesRead);
     cClear->setEnabled(enabled);
 }
 

@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+struct QualifierRow;
 
 class fReceipt : public DeskScreen, public DeskPlayerControls {
     Q_OBJECT
@@ -84,18 +85,21 @@ private:
     void fillEventList(QComboBox *list, db::Query &rows, const QString &priceColumn,
                        const std::function<QString(const db::Query &)> &describe);
     void buildControls();
-    void LoadPaymentTypes();
+    void LoadPaymentTypes(db::Connection &connection);
     void fillTournamentList(db::Connection &connection);
     void fillSingleTableList(db::Connection &connection);
     void takeHandOver();
     void tournamentChosen();
     void singleTableChosen();
     void showFppOffer(bool shown);
-    void ShowQualifierFrame();
+    void ShowQualifierFrame(bool shown);
+    void showQualifiers(const QList<QualifierRow> &qualifiers);
     void qualifierPicked();
     void newOrEditPlayer();
     void lookUpNumber(const QString &number);
     bool passesPrechecks(BuyInSale &sale);
     void afterSale(const SoldBuyIn &sold);
     void enableSale(bool enabled);
+
+    bool m_paymentTypesRead = false;
 };

@@ -106,6 +106,7 @@ void fReceiptReBuy::ResetBulkForm()
         ChosenTournamentId = CurrentTournamentId;
     const qint64 chosen = ChosenTournamentId;
     m_rebuyPrice = m_addonPrice = Currency();
+    m_pricesRead = false;
     for (QLineEdit *box : {Text1, Text2}) {
         const QSignalBlocker quiet(box);
         box->clear();
@@ -142,9 +143,11 @@ void fReceiptReBuy::ShowBulkTournament()
             m_rebuyPrice = tournament->reBuy;
             m_addonPrice = tournament->addon;
         }
+        m_pricesRead = true;
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
         m_rebuyPrice = m_addonPrice = Currency();
+        m_pricesRead = false;
     }
     lRebuySingle->setText(m_rebuyPrice.toShortString());
     lAddonSingle->setText(m_addonPrice.toShortString());
@@ -165,7 +168,8 @@ void fReceiptReBuy::showAmounts()
 
 void fReceiptReBuy::ProcessBulkRebuyAddon()
 {
-    if (ChosenTournamentId == 0)
+    // Nothing chosen, or prices that could not be read: the guard would call them missing.
+    if (ChosenTournamentId == 0 || !m_pricesRead)
         return;
     BulkRebuySale sale;
     sale.actor = LoggedInActor();

@@ -45,4 +45,5 @@ private:
 
     Currency m_rebuyPrice;
     Currency m_addonPrice;
+    bool m_pricesRead = false;  // the prices are those of the chosen tournament
 };

@@ -38,7 +38,6 @@ RebuyDesk::RebuyDesk(RebuyKind kind, QAnyStringView name, QWidget *parent)
 {
     buildControls();
     ApplyCurrencySymbol(this);
-    LoadPaymentTypes();
 }
 
 void RebuyDesk::buildControls()
@@ -69,6 +68,7 @@ void RebuyDesk::buildControls()
     Label5->setFont(ScreenFont(9, true));
     Label6 = NewLabel(FramePlus4, "Label6", QStringLiteral("Payment Type:"), {6840, 300, 1300, 255});
     optPayment << new QRadioButton(FramePlus4);
+    optPayment.first()->hide();  // shown once the payment types are read
     cClear = NewButton(FramePlus4, "cClear", QStringLiteral("&Clear and Start Again"), {9840, 660, 3015, 405});
     cReceipt = NewButton(FramePlus4, "cReceipt", QStringLiteral("&Pay and Print Receipt "), {9840, 1260, 3015, 660});
     cReceipt->setFont(ScreenFont(9, true));
@@ -97,14 +97,19 @@ void RebuyDesk::buildControls()
 void RebuyDesk::LoadPaymentTypes()
 {
     bool noneMarked = false;
-    const PaymentTypes types = RebuyPaymentTypes(ReadPaymentColumns(), noneMarked);
+    PaymentTypes types;
+    try {
+        types = RebuyPaymentTypes(ReadPaymentColumns(db::ReadConnection()), noneMarked);
+    } catch (const db::DbError &error) {
+        ShowDbError(error, this);
+        return;
+    }
+    m_paymentTypesRead = true;
     if (noneMarked)
         UnicodeMsgBox(QStringLiteral("There are no Receipt Payment Types\nsetup for Rebuy/Add-on!\n\nPlease edit the System Options."),
                       MsgButtons::Ok, MsgIcon::Information, QString(), this);
-    if (types.captions.isEmpty()) {
-        optPayment.first()->hide();
+    if (types.captions.isEmpty())
         return;
-    }
     optPayment = PlacePaymentOptions(FramePlus4, Label6, optPayment.first(), types, 70);
 }
 
@@ -120,7 +125,11 @@ QString RebuyDesk::SelectedPaymentType() const
 void RebuyDesk::Activated()
 {
     ClearDisplay();
-    takeHandOver();
+    // A desk that could not read its payment types sells nothing; the failure was just shown.
+    if (m_paymentTypesRead)
+        takeHandOver();
+    else
+        HandOverSelection.clear();
 }
 
 void RebuyDesk::ClearDisplay()
@@ -137,6 +146,10 @@ void RebuyDesk::ClearDisplay()
     cReceipt->setEnabled(false);
     lRebuy->clear();
     PaintText(lRebuy, limitColour);
+    // Read at the first clear, and again at each clear until a read succeeds; from then on the
+    // buttons stay as they are. Until then Pay stays disabled, as no tournament can be chosen.
+    if (!m_paymentTypesRead)
+        LoadPaymentTypes();
 }
 
 void RebuyDesk::ok()
@@ -144,7 +157,9 @@ void RebuyDesk::ok()
     const QString typed = tNumber->text();
     ClearDisplay();
     tNumber->setText(typed);
-    UpdateDisplay();
+    // Without its payment types the desk looks nothing up: the clear has just shown why.
+    if (m_paymentTypesRead)
+        UpdateDisplay();
 }
 
 void RebuyDesk::UpdateDisplay()

@@ -57,6 +57,7 @@ private:
     void ProcessSale();
 
     RebuyKind m_kind;
+    bool m_paymentTypesRead = false;
 };
 
 class fReceiptRebuyPlayer : public RebuyDesk {

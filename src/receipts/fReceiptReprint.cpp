@@ -105,7 +105,7 @@ void fReceiptReprint::FindReceiptToReprint()
         UnicodeMsgBox(ReceiptNotFoundMessage(receiptNo), MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
     case ReprintFinding::NeedsPlayerNumber:
-        openRegistration(lookUp.stored.rowId, lookUp.stored.playerId);
+        openRegistration(lookUp);
         return;
     case ReprintFinding::Ready:
         ReprintReceipt();
@@ -134,30 +134,19 @@ void fReceiptReprint::ReprintReceipt()
         PrintReceiptCopy(*row, this);
 }
 
-void fReceiptReprint::openRegistration(qint64 rowId, qint64 playerId)
+// The frame shows the player as the look-up read him: a nickname not read would be stored blank.
+void fReceiptReprint::openRegistration(const ReprintLookUp &lookUp)
 {
-    for (QLabel *label : {lblFirstName, lblLastName})
-        label->clear();
-    txtNickname->clear();
     txtPlayerNo->clear();
     fraPlayer->show();
     cOK->setEnabled(false);
     tReceipt->setEnabled(false);
-    m_rowId = rowId;
-    m_playerId = playerId;
-    std::optional<LatePlayer> player;
-    try {
-        db::Connection &connection = db::ReadConnection();
-        player = ReadLatePlayer(connection, playerId);
-    } catch (const db::DbError &error) {
-        ShowDbError(error, this);
-    }
-    m_storedNickname = player ? player->nickname : QString();
-    if (player) {
-        lblFirstName->setText(player->firstName);
-        lblLastName->setText(player->lastName);
-        txtNickname->setText(player->nickname);
-    }
+    m_rowId = lookUp.stored.rowId;
+    m_playerId = lookUp.stored.playerId;
+    m_storedNickname = lookUp.player.nickname;
+    lblFirstName->setText(lookUp.player.firstName);
+    lblLastName->setText(lookUp.player.lastName);
+    txtNickname->setText(lookUp.player.nickname);
     if (txtNickname->text().isEmpty())
         txtNickname->setFocus();
     else

@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct ReprintLookUp;
 
 class fReceiptReprint : public DeskScreen {
     Q_OBJECT
@@ -37,7 +38,7 @@ protected:
 
 private:
     void buildControls();
-    void openRegistration(qint64 rowId, qint64 playerId);
+    void openRegistration(const ReprintLookUp &lookUp);
     void closeRegistration();
     void showLookUp();
 

@@ -52,19 +52,14 @@ PaymentTypes RebuyPaymentTypes(const QStringList &columns, bool &noneMarked)
     return ReadPaymentTypes(offered);
 }
 
-QStringList ReadPaymentColumns()
+QStringList ReadPaymentColumns(db::Connection &connection)
 {
     QStringList columns;
-    try {
-        db::Connection &connection = db::ReadConnection();
-        db::Query q = connection.select(QStringLiteral("SELECT payment_1, payment_2, payment_3, payment_4, payment_5, "
-                                                       "payment_6, payment_7 FROM config ORDER BY id LIMIT 1"));
-        if (q.next()) {
-            for (int n = 0; n < 7; ++n)
-                columns << q.value(n).toString();
-        }
-    } catch (const db::DbError &) {
-        // Read as none configured: the desks still sell, with an empty payment type.
+    db::Query q = connection.select(QStringLiteral("SELECT payment_1, payment_2, payment_3, payment_4, payment_5, "
+                                                   "payment_6, payment_7 FROM config ORDER BY id LIMIT 1"));
+    if (q.next()) {
+        for (int n = 0; n < 7; ++n)
+            columns << q.value(n).toString();
     }
     return columns;
 }
@@ -82,8 +77,11 @@ QList<QRadioButton *> PlacePaymentOptions(QWidget *panel, QLabel *label, QRadioB
         PlaceControl(option, QStringLiteral("optPayment(%1)").arg(index), {PaymentLeft, firstTop + 280 * index, 2700, 255});
         options << option;
     }
-    for (int index = 0; index < n; ++index)
+    for (int index = 0; index < n; ++index) {
         options[index]->setText(types.captions[index]);
+        options[index]->show();
+    }
+    label->show();
     const int labelWidth = static_cast<int>(PixelsToTwips(label->sizeHint().width()));
     const int labelHeight = 255;
     if (n >= 4)

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QStringList>
 
+namespace db {
+class Connection;
+}
 class QLabel;
 class QRadioButton;
 class QWidget;
@@ -21,12 +24,13 @@ PaymentTypes ReadPaymentTypes(const QStringList &columns);
 // When none is marked, payment_1 alone (if it is not empty) and noneMarked is set.
 PaymentTypes RebuyPaymentTypes(const QStringList &columns, bool &noneMarked);
 
-// payment_1 to payment_7 of the configuration row; none when it cannot be read.
-QStringList ReadPaymentColumns();
+// payment_1 to payment_7 of the configuration row; none when there is no row. A failed read
+// throws: it is no answer, and a desk must not sell as if no payment type were configured.
+QStringList ReadPaymentColumns(db::Connection &connection);
 
 // Lays out one option button per caption on the panel, the first one given: the column at left
 // 6840 twips, its first button at 680 - firstStep × count and each next 280 lower; the label
-// stands to the left of the first button with four or more, else above it. Selects the default.
-// Answers the buttons in order.
+// stands to the left of the first button with four or more, else above it. Shows the buttons and
+// the label, and selects the default. Answers the buttons in order.
 QList<QRadioButton *> PlacePaymentOptions(QWidget *panel, QLabel *label, QRadioButton *first,
                                           const PaymentTypes &types, int firstStep);

@@ -10,10 +10,14 @@ ReprintLookUp LookUpReceiptToReprint(db::Connection &connection, qint64 receiptN
     if (!row)
         return lookUp;
     lookUp.stored = *row;
+    lookUp.finding = ReprintFinding::Ready;
     const bool numberMissing = lookUp.stored.playerNumber == QLatin1String("0");
-    lookUp.finding = numberMissing && lookUp.stored.playerId > 0 && ReadLatePlayer(connection, lookUp.stored.playerId)
-                         ? ReprintFinding::NeedsPlayerNumber
-                         : ReprintFinding::Ready;
+    if (numberMissing && lookUp.stored.playerId > 0) {
+        if (const std::optional<LatePlayer> player = ReadLatePlayer(connection, lookUp.stored.playerId)) {
+            lookUp.finding = ReprintFinding::NeedsPlayerNumber;
+            lookUp.player = *player;
+        }
+    }
     return lookUp;
 }
 

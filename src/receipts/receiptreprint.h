@@ -21,9 +21,17 @@ enum class ReprintFinding {
     Ready,
 };
 
+// The player of a late registration as the frame shows him.
+struct LatePlayer {
+    QString firstName;
+    QString lastName;
+    QString nickname;
+};
+
 struct ReprintLookUp {
     ReprintFinding finding = ReprintFinding::NotFound;
     StoredReceipt stored;  // with the ids of its row and player
+    LatePlayer player;     // NeedsPlayerNumber: the player as read for the registration
 };
 
 // The row of the receipt number (the first stored where several carry it) and whether it can be
@@ -34,12 +42,6 @@ ReprintLookUp LookUpReceiptToReprint(db::Connection &connection, qint64 receiptN
 // "Receipt " the number " not found!"
 QString ReceiptNotFoundMessage(qint64 receiptNo);
 
-// The player of a late registration as the frame shows him.
-struct LatePlayer {
-    QString firstName;
-    QString lastName;
-    QString nickname;
-};
 std::optional<LatePlayer> ReadLatePlayer(db::Connection &connection, qint64 playerId);
 
 struct LateRegistration {

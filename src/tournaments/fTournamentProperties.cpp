@@ -130,11 +130,6 @@ fTournamentProperties::fTournamentProperties(QWidget *parent)
     setWindowIcon(QIcon());
     buildControls();
 
-    try {
-        m_connection.emplace(db::ConnectionString);
-    } catch (const db::DbError &) {
-        // Loading then fills only what needs no database; an edit refuses to save.
-    }
     DTPicker1->setDate(QDate::currentDate());
     DTPicker2->setDisplayFormat(TimePickerFormat());
     ApplyCurrencySymbol(this);
@@ -148,11 +143,11 @@ fTournamentProperties::fTournamentProperties(QWidget *parent)
     MaskEdBox1[0]->setTypedText(QStringLiteral("0"));
     DTPicker2->setTime(QTime(18, 0));
     Check3->setEnabled(PrintReceipts);
-    fillLists();
+    const bool listsRead = fillLists();
 
     if (m_mode == QLatin1String("edit")) {
         setWindowTitle(QStringLiteral("Edit Tournament"));
-        loadTournament();
+        applyLocks(listsRead && loadTournament());
     } else if (m_mode == QLatin1String("add")) {
         setWindowTitle(QStringLiteral("New Tournament"));
     }
@@ -302,35 +297,43 @@ void fTournamentProperties::buildControls()
     connect(Check6, &QCheckBox::clicked, this, &fTournamentProperties::Check6_Click);
 }
 
-void fTournamentProperties::fillLists()
+// Opens the dialog's connection and fills the points-series and venue lists; false when the
+// database could not be read. Then saving is refused: a tournament saved without its points
+// series would carry none, and an edit would copy that onto every buy-in.
+bool fTournamentProperties::fillLists()
 {
-    if (!m_connection)
-        return;
+    QList<QPair<qint64, QString>> series;
+    QStringList venues;
+    bool read = false;
     try {
-        for (const auto &[id, name] : PointsSeries(*m_connection))
-            Combo3->addItem(name, id);
-        Combo3->setCurrentIndex(0);
-        Combo1->addItems(TournamentVenues(*m_connection));
-    } catch (const db::DbError &) {
-        // The lists stay as far as they were read.
+        m_connection.emplace(db::ConnectionString);
+        series = PointsSeries(*m_connection);
+        venues = TournamentVenues(*m_connection);
+        read = true;
+    } catch (const db::DbError &error) {
+        RefuseToSave(error.description());
     }
+    for (const auto &[id, name] : series)
+        Combo3->addItem(name, id);
+    Combo3->setCurrentIndex(0);
+    Combo1->addItems(venues);
     selectText(Combo1, VenueName);
+    return read;
 }
 
-void fTournamentProperties::loadTournament()
+// Shows the edited row; false when it could not be read, and then saving is refused.
+bool fTournamentProperties::loadTournament()
 {
     std::optional<TournamentRecord> stored;
-    QString problem = tournamentGone;
     try {
-        if (m_connection)
-            stored = ReadTournament(*m_connection, EditRecordId);
+        stored = ReadTournament(*m_connection, EditRecordId);
     } catch (const db::DbError &error) {
-        problem = error.description();
+        RefuseToSave(error.description());
+        return false;
     }
     if (!stored) {
-        m_loaded = false;
-        UnicodeMsgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return;
+        RefuseToSave(tournamentGone);
+        return false;
     }
     const TournamentRecord &t = *stored;
     txtName->setText(t.eventName);
@@ -370,16 +373,20 @@ void fTournamentProperties::loadTournament()
     const int series = Combo3->findData(t.pointstype);
     if (series >= 0)
         Combo3->setCurrentIndex(series);
-    applyLocks();
+    return true;
 }
 
-void fTournamentProperties::applyLocks()
+// What the tournament's rows lock. Locks that could not be read lock every box they could: an
+// entry cost changed under sold buy-ins would no longer match them.
+void fTournamentProperties::applyLocks(bool rowRead)
 {
-    TournamentLocks locks;
-    try {
-        locks = ReadTournamentLocks(*m_connection, EditRecordId);
-    } catch (const db::DbError &) {
-        return;
+    TournamentLocks locks{true, true, true, true};
+    if (rowRead) {
+        try {
+            locks = ReadTournamentLocks(*m_connection, EditRecordId);
+        } catch (const db::DbError &error) {
+            ShowDbError(error, this);
+        }
     }
     if (locks.hasReceipts) {
         for (int i : {entryFields.price, entryFields.admin, entryFields.other})
@@ -499,10 +506,8 @@ TournamentRecord fTournamentProperties::entries() const
 bool fTournamentProperties::SaveTournament()
 {
     zeroFeesOfZeroPrices();
-    if (!m_loaded) {
-        UnicodeMsgBox(tournamentGone, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    if (SaveRefused())
         return false;
-    }
     // No second OK while the save runs.
     setEnabled(false);
     const TournamentSaveResult result =

@@ -34,9 +34,9 @@ public:
 
 private:
     void buildControls();
-    void fillLists();
-    void loadTournament();
-    void applyLocks();
+    bool fillLists();
+    bool loadTournament();
+    void applyLocks(bool rowRead);
     void cmdAction_Click(int index);
     // The type rule: what "Cash", "Satellite" and "Chip Count" enable.
     void Combo2_Click();
@@ -50,7 +50,6 @@ private:
 
     QString m_mode;
     std::optional<db::Connection> m_connection;
-    bool m_loaded = true;  // an edit whose row could not be read saves nothing
     bool m_closedAtOpening = false;
     qint64 m_savedId = 0;
     QString m_savedName;

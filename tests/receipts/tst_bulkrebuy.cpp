@@ -50,6 +50,8 @@ private Q_SLOTS:
     void guards();
     void amountsFollowTheTournament();
     void priceReadInTheSale();
+    void pricesUnreadSellNothing_data();
+    void pricesUnreadSellNothing();
     void slipProblems_data();
     void slipProblems();
     void openedFromTheRebuyDesk();
@@ -247,6 +249,42 @@ void TestBulkRebuy::priceReadInTheSale()
     QCOMPARE(Count(c, QStringLiteral("SELECT amount FROM transactions")), Currency::fromWhole(120).ticks());
     QVERIFY(m_seams->receipt.texts(0).contains(QStringLiteral("Rebuy: $120")));
     QVERIFY(m_seams->receipt.texts(0).contains(QStringLiteral("Addon: $0")));
+}
+
+void TestBulkRebuy::pricesUnreadSellNothing_data()
+{
+    QTest::addColumn<bool>("byClear");  // the prices were to be read by a clear, else by a choice
+    QTest::newRow("cleared while the database is away") << true;
+    QTest::newRow("chosen while the database is away") << false;
+}
+
+// Prices that could not be read are no prices of 0: Pay neither says the tournament has none nor
+// sells; once they are read the sale goes through.
+void TestBulkRebuy::pricesUnreadSellNothing()
+{
+    QFETCH(bool, byClear);
+    const qint64 first = addTournament(QStringLiteral("Sunday Special"));
+    const qint64 second = addTournament(QStringLiteral("Monday Special"));
+    mMain::CurrentTournamentId = static_cast<qint32>(first);
+    auto screen = openScreen();
+    db::ConnectionString = m_database->unreachable();
+    if (byClear)
+        screen->cClear->click();
+    else
+        screen->cMultitable->setCurrentIndex(screen->cMultitable->findData(second));
+    QCOMPARE(m_seams->dialogs.texts().size(), 1);
+    Type(screen->Text1, QStringLiteral("2"));
+    screen->cReceipt->click();
+    QCOMPARE(m_seams->dialogs.texts().size(), 1);
+
+    db::ConnectionString = m_database->settings();
+    screen->cClear->click();
+    Type(screen->Text1, QStringLiteral("2"));
+    screen->cReceipt->click();
+    QCOMPARE(m_seams->dialogs.texts().size(), 1);
+    db::Connection c = m_database->connect();
+    QCOMPARE(Count(c, QStringLiteral("SELECT tournament_id FROM transactions")), byClear ? first : second);
+    QCOMPARE(Count(c, QStringLiteral("SELECT amount FROM transactions")), Currency::fromWhole(100).ticks());
 }
 
 void TestBulkRebuy::slipProblems_data()

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void printerFailureKeepsTheSale();
     void paymentTypes_data();
     void paymentTypes();
+    void paymentTypesWaitForTheDatabase();
 
 private:
     template <typename Desk>
@@ -497,6 +498,39 @@ void TestRebuyDesk::paymentTypes()
     QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions WHERE type = ?"), {QStringLiteral("Player Rebuy")})
                  .toString(),
              chosen);
+}
+
+// While the payment types cannot be read the desk sells nothing and looks nothing up: one
+// message per action, none that claims no payment types; the first clear that reads them opens it.
+void TestRebuyDesk::paymentTypesWaitForTheDatabase()
+{
+    const qint64 tournament = tournamentWithBuyIn();
+    db::Connection c = m_database->connect();
+    mMain::HandOverSelection = HandOver::receipt(c.scalar(QStringLiteral("SELECT transaction_no FROM transactions")).toLongLong());
+    db::ConnectionString = m_database->unreachable();
+    auto desk = openDesk<fReceiptRebuyPlayer>();
+    QCOMPARE(m_seams->dialogs.texts().size(), 1);
+    QCOMPARE(m_seams->dialogs.messages().first().icon, MsgIcon::Exclamation);
+    QVERIFY(!m_seams->dialogs.texts().first().contains(QStringLiteral("Payment Types")));
+    QVERIFY(mMain::HandOverSelection.isEmpty());
+    QVERIFY(desk->optPayment.first()->isHidden());
+    TypeNumber(*desk, QStringLiteral("12"));
+    QCOMPARE(m_seams->dialogs.texts().size(), 2);
+    QCOMPARE(desk->lName->text(), QString());
+    QVERIFY(!desk->cMultitable->isEnabled());
+    QVERIFY(!desk->cReceipt->isEnabled());
+
+    db::ConnectionString = m_database->settings();
+    TypeNumber(*desk, QStringLiteral("12"));
+    QCOMPARE(m_seams->dialogs.texts().size(), 2);
+    QVERIFY(Choose(*desk, tournament));
+    QVERIFY(desk->cReceipt->isEnabled());
+    QCOMPARE(desk->SelectedPaymentType(), QStringLiteral("Cash"));
+    desk->cReceipt->click();
+    QCOMPARE(m_seams->dialogs.texts().size(), 2);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions WHERE type = ?"), {QStringLiteral("Player Rebuy")})
+                 .toString(),
+             QStringLiteral("Cash"));
 }
 
 QTEST_MAIN(TestRebuyDesk)

@@ -63,6 +63,9 @@ private Q_SLOTS:
     void searchForAPlayer();
     void printerProblemsKeepTheSale_data();
     void printerProblemsKeepTheSale();
+    void paymentTypesWaitForTheDatabase();
+    void eventNotTakenUnread_data();
+    void eventNotTakenUnread();
 
 private:
     std::unique_ptr<fReceipt> openDesk();
@@ -541,6 +544,114 @@ void TestReceiptDesk::printerProblemsKeepTheSale()
     QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
     QVERIFY(m_drawer->kicks().isEmpty());
     QVERIFY(!desk->EventChosen);
+}
+
+// While the payment types cannot be read nothing is sold and no "none configured" is told; each
+// clear tries again, and once read they stay for the desk's life.
+void TestReceiptDesk::paymentTypesWaitForTheDatabase()
+{
+    db::Connection c = m_database->connect();
+    const qint64 tournament = AddTournament(c);
+    AddPlayer(c, QStringLiteral("12"));
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    db::ConnectionString = m_database->unreachable();
+    auto desk = openDesk();
+    QCOMPARE(m_dialogs->texts().size(), 1);  // one failure, not one per read
+    QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Exclamation);
+    QVERIFY(!m_dialogs->texts().first().contains(QStringLiteral("Payment Types")));
+    QVERIFY(desk->optPayment.first()->isHidden());
+    QVERIFY(!desk->cReceipt->isEnabled());
+    QVERIFY(desk->cClear->isEnabled());
+    desk->cClear->click();
+    QCOMPARE(m_dialogs->texts().size(), 2);
+    QVERIFY(!desk->cReceipt->isEnabled());
+
+    db::ConnectionString = m_database->settings();
+    desk->cClear->click();
+    QCOMPARE(m_dialogs->texts().size(), 2);
+    QVERIFY(desk->cReceipt->isEnabled());
+    QCOMPARE(OptionCaptions(*desk).size(), 6);
+    QVERIFY(desk->optPayment.last()->isVisible());
+    QCOMPARE(desk->SelectedPaymentType(), QStringLiteral("Cash"));
+    TypeNumber(*desk, QStringLiteral("12"));
+    desk->cTournamentBuyin->click();
+    desk->cReceipt->click();
+    QCOMPARE(m_dialogs->texts().size(), 2);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions")).toString(), QStringLiteral("Cash"));
+
+    testsupport::Fixture(c).updateEveryRow(QStringLiteral("config"), db::Row().set(QStringLiteral("payment_1"), QStringLiteral("Card")));
+    desk->cClear->click();
+    QCOMPARE(OptionCaptions(*desk).first(), QStringLiteral("Non-cash"));
+}
+
+void TestReceiptDesk::eventNotTakenUnread_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("away");  // what makes the Buy's reads fail; none: the database is away
+    QTest::addColumn<QString>("back");
+    QTest::newRow("tournament, the database away") << "tournament" << "" << "";
+    QTest::newRow("tournament, its qualifiers")
+        << "tournament" << "ALTER TABLE qualifiers RENAME TO qualifiers_away"
+        << "ALTER TABLE qualifiers_away RENAME TO qualifiers";
+    QTest::newRow("tournament, its unused qualifiers")
+        << "tournament" << "ALTER TABLE qualifiers RENAME COLUMN used TO used_away"
+        << "ALTER TABLE qualifiers RENAME COLUMN used_away TO used";
+    QTest::newRow("single table, the database away") << "single table" << "" << "";
+}
+
+// A Buy whose reads fail tells it once and takes nothing: Pay asks for an event, and the same
+// Buy once the database answers sells with the payment chosen.
+void TestReceiptDesk::eventNotTakenUnread()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, away);
+    QFETCH(QString, back);
+    const WallClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
+    db::Connection c = m_database->connect();
+    testsupport::Fixture(c).updateEveryRow(QStringLiteral("config"), db::Row().set(QStringLiteral("payment_5"), QStringLiteral("<Q>Online Entry")));
+    NewTournament t;
+    t.date = QDate(2026, 3, 5);
+    const qint64 tournament = AddTournament(c, t);
+    AddQualifier(c, tournament, 0, QStringLiteral("Cy"), QStringLiteral("Ode"));
+    NewSingleTable single;
+    single.date = QDate(2026, 3, 5);
+    AddSingleTable(c, single);
+    AddPlayer(c, QStringLiteral("12"));
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    TypeNumber(*desk, QStringLiteral("12"));
+    const bool isTournament = event == QLatin1String("tournament");
+    QPushButton *buy = isTournament ? desk->cTournamentBuyin : desk->cSingleTableBuyin;
+    desk->cSingletable->setCurrentIndex(0);
+    QCOMPARE(m_dialogs->texts(), QStringList());
+
+    if (away.isEmpty())
+        db::ConnectionString = m_database->unreachable();
+    else
+        testsupport::Fixture(c).execUnprepared(away);
+    buy->click();
+    QCOMPARE(m_dialogs->texts().size(), 1);
+    QVERIFY(!desk->EventChosen);
+    QVERIFY(desk->cMultitable->isEnabled());
+    QVERIFY(desk->cSingletable->isEnabled());
+    QVERIFY(buy->isEnabled());
+    QVERIFY(!desk->FramePlus4->isVisible());
+    QCOMPARE(desk->SelectedPaymentType(), QStringLiteral("Cash"));  // no "<Q>" chosen out of sight
+    desk->cReceipt->click();
+    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("You need to select a game."));
+
+    if (away.isEmpty())
+        db::ConnectionString = m_database->settings();
+    else
+        testsupport::Fixture(c).execUnprepared(back);
+    buy->click();
+    QVERIFY(desk->EventChosen);
+    QCOMPARE(desk->FramePlus4->isVisible(), isTournament);
+    desk->cReceipt->click();
+    QCOMPARE(m_dialogs->texts().size(), 2);
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions")).toString(),
+             isTournament ? QStringLiteral("Online Entry") : QStringLiteral("Cash"));
 }
 
 QTEST_MAIN(TestReceiptDesk)

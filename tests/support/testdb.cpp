@@ -147,8 +147,12 @@ void UpgradeToFullSchema(const TestDatabase &database)
 db::ConnectionSettings TestDatabase::unreachable() const
 {
     db::ConnectionSettings settings = m_settings;
-    settings.database = engine() == db::Engine::SQLite ? folder() + QStringLiteral("/no such folder/kivor.mdb")
-                                                       : settings.database + QStringLiteral("_missing");
+    if (engine() == db::Engine::SQLite) {
+        settings.database = folder() + QStringLiteral("/no such folder/kivor.mdb");
+    } else {
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = 1;
+    }
     return settings;
 }
 

@@ -34,8 +34,8 @@ public:
     const db::ConnectionSettings &settings() const { return m_settings; }
     db::Connection connect() const { return db::Connection(m_settings); }
     db::Engine engine() const { return m_settings.engine; }
-    // Settings of the same engine that reach no database (a file in a missing folder, a catalogue
-    // that does not exist).
+    // Settings of the same engine that reach no database (a file in a missing folder, a server
+    // that is away: nothing listens on its port).
     db::ConnectionSettings unreachable() const;
     // A temporary folder that lives as long as the database.
     QString folder() const { return m_folder.path(); }

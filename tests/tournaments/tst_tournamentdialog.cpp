@@ -135,6 +135,8 @@ private Q_SLOTS:
     void refusedLockThenOkStoresOneRow();
     void reopeningTellsOfTheLinkedTournament();
     void editOfAVanishedTournamentSavesNothing();
+    void unreadDatabase_data();
+    void unreadDatabase();
     void escapeCancels();
 
 private:
@@ -556,7 +558,7 @@ void TestTournamentDialog::editOfAVanishedTournamentSavesNothing()
         auto d = open(QStringLiteral("edit"), id + 1);
         type(control<QLineEdit>(*d, "txtName"), QStringLiteral("Ghost"));
         press(*d, 0);
-        QCOMPARE(script.texts(), (QStringList{gone, gone}));
+        QCOMPARE(script.texts(), (QStringList{gone, gone + QStringLiteral("\n\nNothing was saved.")}));
         QVERIFY(d->isVisible());
     }
     // Deleted while the dialog was open.
@@ -566,6 +568,65 @@ void TestTournamentDialog::editOfAVanishedTournamentSavesNothing()
     press(*d, 0);
     QCOMPARE(script.texts(), QStringList{gone});
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tournament")).toInt(), 0);
+}
+
+void TestTournamentDialog::unreadDatabase_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("away");  // what the dialog cannot read while it opens
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("new, the database away") << "add" << "database" << false;
+    QTest::newRow("edit, the database away") << "edit" << "database" << false;
+    QTest::newRow("edit, the points series") << "edit" << "pointstype" << false;
+    QTest::newRow("edit, the locks") << "edit" << "tables" << true;
+}
+
+// A dialog opened while its reads fail says so once, not as a deleted tournament; every box that
+// rows can lock stays locked, and OK stores nothing it did not read, even once the database
+// answers again. Only the locks may be missing from a save.
+void TestTournamentDialog::unreadDatabase()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, away);
+    QFETCH(bool, saves);
+    TournamentRecord t;
+    t.pointstype = 3;
+    const qint64 id = addTournament(t);
+    addJournalRow(id, QStringLiteral("Receipt"));
+    db::Connection c = m_database->connect();
+    const bool databaseAway = away == QLatin1String("database");
+    const QString rename = QStringLiteral("ALTER TABLE %1 RENAME TO %2");
+    if (databaseAway)
+        db::ConnectionString = m_database->unreachable();
+    else
+        testsupport::Fixture(c).execUnprepared(rename.arg(away, away + QStringLiteral("_away")));
+    DialogScript script;
+    auto d = open(mode, id);
+    QCOMPARE(script.texts().size(), 1);
+    QVERIFY(!script.texts().first().contains(QStringLiteral("deleted")));
+    QCOMPARE(script.messages().first().icon, MsgIcon::Exclamation);
+    if (mode == QLatin1String("edit")) {
+        QCOMPARE(enabled(*d, {3, 2, 4, 1}), all(false, 4));
+        QVERIFY(!combo(*d, 2)->isEnabled());
+        QVERIFY(!tick(*d, 5)->isEnabled());
+        QVERIFY(!tick(*d, 6)->isEnabled());
+    }
+
+    if (databaseAway)
+        db::ConnectionString = m_database->settings();
+    else
+        testsupport::Fixture(c).execUnprepared(rename.arg(away + QStringLiteral("_away"), away));
+    type(control<QLineEdit>(*d, "txtName"), QStringLiteral("Renamed"));
+    press(*d, 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tournament")).toInt(), 1);
+    QCOMPARE(ReadTournament(c, id)->eventName, saves ? QStringLiteral("Renamed") : QStringLiteral("Sunday Deepstack"));
+    QCOMPARE(ReadTournament(c, id)->pointstype, qint64(3));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT event_name FROM transactions")).toString(),
+             saves ? QStringLiteral("Renamed") : QStringLiteral("Old"));
+    QCOMPARE(script.texts().size(), saves ? 1 : 2);
+    QCOMPARE(d->isVisible(), !saves);
+    if (!saves)
+        QVERIFY(script.texts().last().endsWith(QStringLiteral("\n\nNothing was saved.")));
 }
 
 void TestTournamentDialog::escapeCancels()
