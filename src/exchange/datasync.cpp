@@ -544,7 +544,8 @@ QStringList DataIn(const SyncSettings &s, const QStringList &names, const SyncPr
             notes << fileNote(name, QStringLiteral("could not be read (") + error + QStringLiteral("), left for the next run"));
             continue;
         }
-        if (!IsCompleteSyncFile(*bytes)) {
+        const QString text = DecodeOutsideText(*bytes);
+        if (!IsCompleteSyncFile(text)) {
             // The sending venue writes its file on the day it names: after that day it never grows.
             const QDate day = SyncFileDay(name);
             notes << fileNote(name, day.isValid() && day < s.today
@@ -552,7 +553,7 @@ QStringList DataIn(const SyncSettings &s, const QStringList &names, const SyncPr
                                         : QStringLiteral("not complete yet, left for the next run"));
             continue;
         }
-        const auto imported = ImportSyncFile(s, name, ReadSyncFile(DecodeOutsideText(*bytes)), progress,
+        const auto imported = ImportSyncFile(s, name, ReadSyncFile(text), progress,
                                              QStringLiteral("%1/%2").arg(i + 1).arg(names.size()));
         switch (imported.status) {
         case WriteStatus::Done:

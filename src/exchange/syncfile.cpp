@@ -120,9 +120,9 @@ QStringList UnwritableSyncValues(const QList<SyncPlayer> &players)
     return notes;
 }
 
-bool IsCompleteSyncFile(const QByteArray &bytes)
+bool IsCompleteSyncFile(const QString &text)
 {
-    return bytes.isEmpty() || bytes.endsWith('\r') || bytes.endsWith('\n');
+    return text.isEmpty() || text.endsWith(u'\r') || text.endsWith(u'\n');
 }
 
 SyncFileContents ReadSyncFile(const QString &text)

@@ -5,7 +5,6 @@
 // this format, so it stays as it is; a value can never break it because "^", CR and LF inside a
 // value are written as blanks.
 
-#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -62,9 +61,9 @@ struct SyncFileContents {
     QList<PassedOver> passedOver;
 };
 
-// Whether the file has arrived whole: empty, or ending in a line break. A file still being copied
-// into the shared folder ends in the middle of a line.
-bool IsCompleteSyncFile(const QByteArray &bytes);
+// Whether the file's text has arrived whole: empty, or ending in a line break. A file still being
+// copied into the shared folder ends in the middle of a line.
+bool IsCompleteSyncFile(const QString &text);
 
 // The records of a file's text. Lines other than markers are passed over without a word; a marker
 // without its data line (at the end, or followed by another marker), an empty data line, one with

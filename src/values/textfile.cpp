@@ -32,6 +32,13 @@ unsigned char windows1252Byte(char16_t unit)
 
 QString DecodeOutsideText(const QByteArray &bytes)
 {
+    // What Windows programs save as "Unicode": read as anything else, every other byte is a NUL.
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        return utf16.decode(bytes.sliced(2));
+    }
     QByteArray data = bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
@@ -96,6 +103,13 @@ QStringList SplitLines(const QString &text)
     if (start < text.size())
         lines << text.mid(start);
     return lines;
+}
+
+bool HoldsControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c < u'\x20' && c != u'\t' && c != u'\r' && c != u'\n') || c == u'\x7F';
+    });
 }
 
 QString ReadOutsideTextFile(const QString &path)

@@ -1,7 +1,8 @@
 #pragma once
-// Text files from outside: lines end at CR, LF or CRLF; UTF-8 (a byte-order mark skipped), or
-// Windows-1252 when the bytes are not valid UTF-8. Files for other systems are written in
-// Windows-1252 with CR LF line ends.
+// Text files from outside: lines end at CR, LF or CRLF; UTF-16 when the file begins with its
+// byte-order mark (either byte order), else UTF-8 (a byte-order mark skipped), or Windows-1252 when
+// the bytes are not valid UTF-8. Files for other systems are written in Windows-1252 with CR LF
+// line ends.
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,10 @@
 
 QString DecodeOutsideText(const QByteArray &bytes);
 QStringList SplitLines(const QString &text);
+// Whether the text holds a control character other than tab, CR and LF (U+0000 to U+001F, U+007F):
+// no value of a line read from outside may hold one, as the database and the files of other
+// systems cannot carry it whole.
+bool HoldsControlCharacter(const QString &text);
 // Text in Windows-1252, the code page of the files other card-room systems read: a character the
 // code page does not hold is written as "?".
 QByteArray EncodeWindows1252(const QString &text);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -349,6 +350,15 @@ void TestDataSync::incomingFiles_data()
         << QStringList{"124 José Núñez 0", "55 Known Player 0"} << QStringList() << true;
     QTest::newRow("Windows-1252") << QByteArray("<player>\r\n124^Jos\xE9^N\xFA\xF1" "ez^^^^^^^\r\n")
                                   << QStringList{"124 José Núñez 0", "55 Known Player 0"} << QStringList() << true;
+    // Saved by an editor as "Unicode": read, and not taken for a file cut short.
+    const QString utf16 = QStringLiteral("<player>\r\n124^José^Núñez^^^^^^^\r\n");
+    const auto withMark = [&utf16](QStringEncoder::Encoding order) {
+        return QByteArray(QStringEncoder(order, QStringEncoder::Flag::WriteBom).encode(utf16));
+    };
+    QTest::newRow("UTF-16LE") << withMark(QStringEncoder::Utf16LE)
+                              << QStringList{"124 José Núñez 0", "55 Known Player 0"} << QStringList() << true;
+    QTest::newRow("UTF-16BE") << withMark(QStringEncoder::Utf16BE)
+                              << QStringList{"124 José Núñez 0", "55 Known Player 0"} << QStringList() << true;
     QTest::newRow("empty") << QByteArray() << QStringList{"55 Known Player 0"} << QStringList() << true;
     QTest::newRow("cut short") << QByteArray("<player>\r\n123^ann^lee^^^^^^^\r\n<fpp>\r\n123^5")
                                << QStringList{"55 Known Player 0"}

@@ -8,11 +8,13 @@
 #include "exchange/playercsv.h"
 #include "formkit/dialogs.h"
 #include "support/workers.h"
+#include "values/textfile.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -227,11 +229,20 @@ void TestPlayerCsv::importDomestic_data()
         QTest::newRow(end[0] == '\n' ? "LF" : end[1] ? "CRLF" : "CR")
             << lines[0] + end + lines[1] + end << QStringList{updated, added}
             << "2 players imported!" + shortLines + "line 2: stored with 3 fields, the rest left empty";
-    const QString oneShort = "1 players imported!" + shortLines + "line 1: stored with 3 fields, the rest left empty";
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "5,Jos\xC3\xA9,M\xC3\xBCller,,,,,,\r\n")
-                                    << QStringList{existing, "5|José|Muller|J2M46|EDIT|"} << "1 players imported!";
-    QTest::newRow("Windows-1252") << QByteArray("5,Jos\xE9,M\xFCller")
-                                  << QStringList{existing, "5|José|Muller|J2M46|EDIT|"} << oneShort;
+    // The same lines as the programs people use save them: the same players.
+    const QString text = QStringLiteral("5,José,Müller,,,,,,\r\n6,zoë,o'neil");
+    const auto withMark = [&text](QStringEncoder::Encoding order) {
+        return QByteArray(QStringEncoder(order, QStringEncoder::Flag::WriteBom).encode(text));
+    };
+    const QList<QPair<const char *, QByteArray>> encodings{
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"Windows-1252", EncodeWindows1252(text)},
+        {"UTF-16LE", withMark(QStringEncoder::Utf16LE)},
+        {"UTF-16BE", withMark(QStringEncoder::Utf16BE)}};
+    for (const auto &[encoding, bytes] : encodings)
+        QTest::newRow(encoding) << bytes << QStringList{existing, "5|José|Muller|J2M46|EDIT|", "6|Zoë|Oneil|ZO54|EDIT|"}
+                                << "2 players imported!" + shortLines + "line 2: stored with 3 fields, the rest left empty";
     QTest::newRow("lines that cannot be read")
         << QByteArray("Member,First Name,Last Name\r\n\r\n6,only two\r\n7,\"smith, john\",lee\r\n"
                       "8,\"never closed,x\r\n9,ok,fine\r\n0,zero,number\r\n12a,text,number\r\n")

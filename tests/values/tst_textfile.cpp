@@ -1,7 +1,9 @@
 // Text for other systems' files: Windows-1252 with CR LF line ends, read back by the reader of
-// outside text.
+// outside text, which also knows UTF-8 and UTF-16 by their byte-order marks; and the control
+// characters no value read from outside may hold.
 #include "values/textfile.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 class TestTextFile : public QObject {
@@ -11,6 +13,10 @@ private Q_SLOTS:
     void windows1252();
     void everyByteReadsBackAsWritten();
     void linesEndInCrLf();
+    void decode_data();
+    void decode();
+    void controlCharacters_data();
+    void controlCharacters();
 };
 
 void TestTextFile::windows1252_data()
@@ -44,6 +50,54 @@ void TestTextFile::linesEndInCrLf()
     QCOMPARE(WindowsTextFile({QStringLiteral("<fpp>"), QStringLiteral("12^5")}), QByteArray("<fpp>\r\n12^5\r\n"));
     QCOMPARE(WindowsTextFile({QString()}), QByteArray("\r\n"));
     QCOMPARE(WindowsTextFile({}), QByteArray());
+}
+
+void TestTextFile::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString text = QStringLiteral("5,José\r\n6,\U0001F0A1");
+    const auto withMark = [&text](QStringEncoder::Encoding order) {
+        return QByteArray(QStringEncoder(order, QStringEncoder::Flag::WriteBom).encode(text));
+    };
+    QTest::newRow("UTF-8") << text.toUtf8() << text;
+    QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBF" + text.toUtf8() << text;
+    QTest::newRow("UTF-16LE") << withMark(QStringEncoder::Utf16LE)
+                              << text;
+    QTest::newRow("UTF-16BE") << withMark(QStringEncoder::Utf16BE)
+                              << text;
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << QString();
+    // A file cut in the middle of a character: the piece is marked, not dropped or misread.
+    QTest::newRow("UTF-16 odd byte at the end") << QByteArrayLiteral("\xFE\xFF\x00" "A\x00") << QStringLiteral("A\uFFFD");
+    QTest::newRow("no mark, UTF-16 bytes") << QByteArrayLiteral("A\x00") << QStringLiteral("A\u0000");
+}
+
+void TestTextFile::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeOutsideText(bytes), text);
+}
+
+void TestTextFile::controlCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("plain") << QStringLiteral("Ann Lee, 1 Main St") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("tab, CR, LF") << QStringLiteral("a\tb\r\nc") << false;
+    QTest::newRow("C1 and beyond") << QStringLiteral("\u0080\u009F\u00A0€") << false;
+    QTest::newRow("NUL") << QStringLiteral("Nul").append(QChar(0)).append(u"byte") << true;
+    QTest::newRow("U+0001") << QStringLiteral("a\u0001") << true;
+    QTest::newRow("U+001F") << QStringLiteral("\u001F") << true;
+    QTest::newRow("DEL") << QStringLiteral("a\u007Fb") << true;
+}
+
+void TestTextFile::controlCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, holds);
+    QCOMPARE(HoldsControlCharacter(text), holds);
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)
