@@ -59,6 +59,15 @@ BlindLevel levelOf(const QStringList &fields)
     return level;
 }
 
+// A line holding a control character (a NUL, say) is refused like a malformed one: no blinds text
+// shows it.
+BlindLevel levelOfLine(const QString &line)
+{
+    if (HoldsControlCharacter(line))
+        throw NotALevel{QStringLiteral("the line holds a control character")};
+    return levelOf(SplitCsvFields(line));
+}
+
 QString anteShown(const QString &ante)
 {
     return ante == QLatin1String("0") ? QStringLiteral("-") : ante;
@@ -79,7 +88,7 @@ BlindsFile ReadBlindsFile(const QString &path)
         if (lines[i].trimmed().isEmpty())
             break;
         try {
-            file.levels << levelOf(SplitCsvFields(lines[i]));
+            file.levels << levelOfLine(lines[i]);
         } catch (const NotALevel &notALevel) {
             file.faultLine = static_cast<int>(i + 1);
             file.fault = notALevel.fault;

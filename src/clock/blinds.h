@@ -13,7 +13,8 @@ namespace pendax {
 
 // Fills Levels from the file named by TournamentSettings.Blinds. No name or no file leaves the
 // table empty. A line that is not a level (fewer than six fields, a level number outside 16 bits,
-// minutes outside 1 to 32,767, a break outside 0 to 32,767) ends the reading; the levels before it
+// minutes outside 1 to 32,767, a break outside 0 to 32,767, a control character) ends the reading;
+// the levels before it
 // stay, and a notice names the file, the line, the field and what it must be. An empty line ends
 // it quietly. A file that gives no level at all gets a notice too.
 void LoadBlinds();

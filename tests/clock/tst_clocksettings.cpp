@@ -11,6 +11,7 @@
 #include "values/textfile.h"
 
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace pendax;
@@ -22,6 +23,12 @@ namespace {
 QString readFile(const QString &path)
 {
     return ReadOutsideTextFile(path);
+}
+
+// A text written as UTF-16 (little-endian) with its byte-order mark.
+QByteArray utf16(const QByteArray &utf8)
+{
+    return QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(utf8));
 }
 
 const char *const DefaultIni =
@@ -373,6 +380,12 @@ void TestClockSettings::blindsFile_data()
     QTest::newRow("level number not a number") << header + "1,25,50,0,20,0\r\nx,50,100,0,20,0\r\n" << QStringList{"25/50 0 20 0"}
                                                << QStringLiteral(" at line 3: the level number must be a whole number from "
                                                                  "-32,768 to 32,767.");
+    QTest::newRow("a NUL in a blinds text") << header + "1,25,50,0,20,0\r\n2,5" + '\0' + "0,100,0,20,0\r\n"
+                                            << QStringList{"25/50 0 20 0"}
+                                            << QStringLiteral(" at line 3: the line holds a control character.");
+    QTest::newRow("UTF-16 with its byte-order mark")
+        << utf16(header + "1,25,50,\xC2\xBD,20,0\r\n2,50,100,0,15,5\r\n")
+        << QStringList{QStringLiteral("25/50 \u00BD 20 0"), "50/100 0 15 5"} << QString();
     QTest::newRow("trailing empty line") << header + "1,1,2,0,5,0\r\n\r\n" << QStringList{"1/2 0 5 0"} << QString();
     QTest::newRow("extra fields ignored") << header + "1,1,2,0,5,0,note\r\n" << QStringList{"1/2 0 5 0"} << QString();
 }
