@@ -307,10 +307,11 @@ private:
     Connection &m_connection;
 };
 
-// Rows that tests, benchmarks and the build's tools lay out straight onto a connection as their
-// fixtures, outside any write session: while one is in scope on a thread, that thread's writes are
-// allowed on any connection, and a transaction it begins may write (on PostgreSQL a transaction
-// begun without it stays read-only). The program never takes it; its writes go through a write session.
+// Rows that tests and benchmarks lay out straight onto a connection as their fixtures, outside any
+// write session: while one is in scope on a thread, that thread's writes are allowed on any
+// connection, and a transaction it begins may write (on PostgreSQL a transaction begun without it
+// stays read-only). The program never takes it; its writes go through a write session, and the
+// build's base-database maker writes through the creation of the base tables.
 class FixtureWrites {
 public:
     FixtureWrites();

@@ -58,7 +58,7 @@ private:
 };
 
 // Refuses what must wait until the session has ended (a message box, a print, a drawer kick):
-// a debug assertion, and a std::logic_error in every build, which rolls the session back.
+// throws std::logic_error, which rolls the session back.
 void RefuseInsideWriteSession(const char *what);
 
 // Closes this thread's kept write connection; the next session opens a fresh one. Whatever

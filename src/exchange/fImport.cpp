@@ -69,17 +69,18 @@ void fImport::Import()
                       MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
         return;
     }
-    if (lines.isEmpty()) {
-        UnicodeMsgBox(QStringLiteral("Nothing to import"), MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        return;
-    }
-    if (UnicodeMsgBox(QStringLiteral("Ready to import ") + CountText(lines.size()) + QStringLiteral(" players"),
-                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
-        return;
-    BeginRun(QStringLiteral("Please wait while player details are imported."));
     PlayerImport settings;
     settings.actor = mMain::LoggedInActor();
     settings.international = config::IsInternationalStyle(mMain::SystemStyle);
+    const qint64 players = PlayersToImport(lines, settings.international);
+    if (players == 0) {
+        UnicodeMsgBox(QStringLiteral("Nothing to import"), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return;
+    }
+    if (UnicodeMsgBox(QStringLiteral("Ready to import ") + CountText(players) + QStringLiteral(" players"),
+                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+        return;
+    BeginRun(QStringLiteral("Please wait while player details are imported."));
     const qint64 total = lines.size();
     const PlayerImportResult result = ImportPlayers(settings, lines, [this, total](qint64 done) {
         ShowProgress(static_cast<int>(done * 100 / total));

@@ -232,6 +232,14 @@ QString CountText(qint64 count)
     return count == 0 ? QString() : Currency::fromWhole(count).format(QStringLiteral("###,##0"));
 }
 
+qint64 PlayersToImport(const QStringList &lines, bool international)
+{
+    return std::count_if(lines.cbegin(), lines.cend(), [international](const QString &line) {
+        const std::optional<QStringList> fields = SplitQuotedCsvLine(line);
+        return !fields || !isExportHeader(*fields, international);
+    });
+}
+
 PlayerExportResult ExportPlayers(const PlayerExport &s, const QString &path)
 {
     PlayerExportResult result;

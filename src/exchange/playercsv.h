@@ -55,6 +55,9 @@ struct PlayerImportResult {
 // Called after each write operation with the lines done so far.
 using ImportProgress = std::function<void(qint64 linesDone)>;
 
+// The players a file's lines (as SplitLines gives them) offer: every line but the export's header.
+qint64 PlayersToImport(const QStringList &lines, bool international);
+
 // Imports the lines of a file (as SplitLines gives them).
 PlayerImportResult ImportPlayers(const PlayerImport &settings, const QStringList &lines,
                                  const ImportProgress &progress = {});

@@ -107,6 +107,7 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, c
 {
     RefuseInsideWriteSession("A message box");
     const ShownMessage shown{text, caption.isEmpty() ? ProgramTitle() : caption, buttons, icon, details};
+    const SplashSetAside splash;
     if (DialogScript *script = DialogScript::active())
         return script->take(shown);
     if (!anybodyToAsk()) {

@@ -113,8 +113,10 @@ void fPoints::ScreenActivated()
 {
     MaximiseChildScreen(this);
     show();
-    if (!editsSaved())
+    if (!editsSaved()) {
+        HandOverSelection.clear();  // declined: no screen opened later may act on it
         return;
+    }
     TournamentId = HandedOverTournament(TournamentId);
     FillList();
     ShowPointsList();

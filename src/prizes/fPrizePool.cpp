@@ -72,8 +72,10 @@ void fPrizePool::ScreenActivated()
 {
     MaximiseChildScreen(this);
     show();
-    if (!EditsSaved())
+    if (!EditsSaved()) {
+        HandOverSelection.clear();  // declined: no screen opened later may act on it
         return;
+    }
     TournamentId = HandedOverTournament(TournamentId);
     FillList();
     CalculatePrizePool();

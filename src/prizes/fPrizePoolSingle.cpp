@@ -35,6 +35,8 @@ void fPrizePoolSingle::ScreenActivated()
     if (EditsSaved()) {
         FillList();
         CalculateSinglePrizePool();
+    } else {
+        HandOverSelection.clear();  // declined: no screen opened later may act on it
     }
     MaximiseChildScreen(this);
     show();

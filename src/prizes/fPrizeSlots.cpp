@@ -83,6 +83,8 @@ void fPrizeSlots::ScreenActivated()
     if (scoresSaved()) {
         FillList();
         ShowSlotsScores();
+    } else {
+        HandOverSelection.clear();  // declined: no screen opened later may act on it
     }
     MaximiseChildScreen(this);
     show();

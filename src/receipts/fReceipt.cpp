@@ -281,9 +281,9 @@ void fReceipt::fillTournamentList(db::Connection &connection)
 
 void fReceipt::fillSingleTableList(db::Connection &connection)
 {
-    const QDateTime now = Now();
-    db::Condition day = SystemStyle == QLatin1String("INTSLOTS") ? SlotsStyleSingleTables(now.date())
-                                                                  : SingleTablesOfGamingDay(GamingDayOf(now));
+    const QDate gamingDay = CurrentGamingDay();
+    db::Condition day = SystemStyle == QLatin1String("INTSLOTS") ? SlotsStyleSingleTables(gamingDay)
+                                                                  : SingleTablesOfGamingDay(gamingDay);
     db::Query q = connection.select(QStringLiteral("SELECT id, name, time, single_buy_in FROM tables WHERE %1 "
                                                    "AND single_start = ? ORDER BY date, time DESC, id")
                                         .arg(day.sql),

@@ -48,9 +48,10 @@ db::Condition both(const db::Condition &first, const db::Condition &second)
 QList<SingleTableLine> ListedSingleTables(db::Connection &connection, const QString &systemStyle,
                                           const QDateTime &now)
 {
+    const QDate gamingDay = GamingDayOf(now);
     const db::Condition listed = systemStyle == QLatin1String("INTSLOTS")
-                                     ? both(SlotsStyleSingleTables(now.date()), {QStringLiteral("single_start = ?"), {false}})
-                                     : SingleTablesOfGamingDay(GamingDayOf(now));
+                                     ? both(SlotsStyleSingleTables(gamingDay), {QStringLiteral("single_start = ?"), {false}})
+                                     : SingleTablesOfGamingDay(gamingDay);
     db::Query q = connection.select(QStringLiteral("SELECT id, name, date, time, single_buy_in, single_start FROM tables "
                                                    "WHERE %1 ORDER BY date DESC, time, id DESC LIMIT ?")
                                         .arg(listed.sql),

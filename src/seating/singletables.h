@@ -32,8 +32,8 @@ struct SingleTableLine {
 };
 
 // The single tables the setup lists at the moment: those of its gaming day, open and closed; in the
-// "INTSLOTS" style the open ones dated after yesterday from 06:00 instead. The latest date first and,
-// within a date, the earliest time first; at most MaxListedSingleTables.
+// "INTSLOTS" style the open ones dated from the gaming day on, from 06:00, instead. The latest date
+// first and, within a date, the earliest time first; at most MaxListedSingleTables.
 QList<SingleTableLine> ListedSingleTables(db::Connection &connection, const QString &systemStyle,
                                           const QDateTime &now);
 

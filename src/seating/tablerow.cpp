@@ -307,9 +307,9 @@ db::Condition SingleTablesOfGamingDay(QDate day)
     return {QStringLiteral("single = ? AND ") + window.sql, QVariantList{true} + window.params};
 }
 
-db::Condition SlotsStyleSingleTables(QDate today)
+db::Condition SlotsStyleSingleTables(QDate gamingDay)
 {
-    return {QStringLiteral("single = ? AND date > ? AND time >= ?"), {true, today.addDays(-1), QTime(6, 0)}};
+    return {QStringLiteral("single = ? AND date > ? AND time >= ?"), {true, gamingDay.addDays(-1), QTime(6, 0)}};
 }
 
 QHash<qint64, PlayerSeat> FindPlayerSeats(db::Connection &c, const db::Condition &tables, const QList<qint64> &playerIds)

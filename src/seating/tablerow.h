@@ -172,8 +172,9 @@ SeatCounts CountTournamentSeats(db::Connection &connection, qint64 tournamentId,
 
 // The single tables of a gaming day: dated that day from 06:00, or the next day before 06:00.
 db::Condition SingleTablesOfGamingDay(QDate day);
-// The single tables that the "INTSLOTS" style offers instead: dated after yesterday, from 06:00.
-db::Condition SlotsStyleSingleTables(QDate today);
+// The single tables that the "INTSLOTS" style offers instead: dated from the gaming day on, from
+// 06:00, so the evening's tables stay until 06:00.
+db::Condition SlotsStyleSingleTables(QDate gamingDay);
 
 // Where a player sits: the first of the tables, in the order of their ids, that holds him, and
 // his first seat there.

@@ -65,7 +65,9 @@ fSplash::fSplash()
     light.setColor(QPalette::WindowText, QColor(224, 224, 224));
     lblNotice->setPalette(light);
 
-    InstallSplashHooks({[this](const QString &text) { setNotice(text); }, [this] { hide(); }});
+    // Shown again, it is painted at once: the start-up steps leave no time for the events.
+    InstallSplashHooks({[this](const QString &text) { setNotice(text); }, [this] { hide(); },
+                        [this] { return isVisible(); }, [this] { show(); repaint(); }});
 }
 
 fSplash::~fSplash()

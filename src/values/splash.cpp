@@ -24,6 +24,18 @@ void CloseSplashScreen()
         installed.close();
 }
 
+SplashSetAside::SplashSetAside() : m_hidden(installed.isShown && installed.isShown())
+{
+    if (m_hidden)
+        CloseSplashScreen();
+}
+
+SplashSetAside::~SplashSetAside()
+{
+    if (m_hidden && installed.showAgain)
+        installed.showAgain();
+}
+
 void InstallStartupMessage(std::function<void(const QString &message, MsgIcon icon)> show)
 {
     startupMessage = std::move(show);

@@ -12,12 +12,27 @@
 
 struct SplashHooks {
     std::function<void(const QString &)> setNotice;
-    std::function<void()> close;
+    std::function<void()> close;      // hides it
+    std::function<bool()> isShown;
+    std::function<void()> showAgain;  // after close
 };
 
 void InstallSplashHooks(SplashHooks hooks);
 void SetSplashNotice(const QString &text);
 void CloseSplashScreen();
+
+// While it lives, a shown splash screen is hidden, and shown again when it ends: the splash screen
+// stays on top of every window, so a message open during the start would be covered by it.
+class SplashSetAside {
+public:
+    SplashSetAside();
+    ~SplashSetAside();
+    SplashSetAside(const SplashSetAside &) = delete;
+    SplashSetAside &operator=(const SplashSetAside &) = delete;
+
+private:
+    bool m_hidden;
+};
 
 // A start-up failure that ends the program; its message has been shown already.
 class FatalStartupError : public std::runtime_error {

@@ -205,13 +205,20 @@ void TestPlayerCsv::exportImportedAgain()
     mMain::PlayerNumberCaption = QStringLiteral("Card");
     mMain::NicknameCaption = QStringLiteral("Handle");
 
-    const QList<ShownMessage> shown = runImport(m_files->path() + QStringLiteral("/kivor.csv"));
+    const QString exported = m_files->path() + QStringLiteral("/kivor.csv");
+    const QList<ShownMessage> shown = runImport(exported);
 
+    QCOMPARE(shown.first().text, QStringLiteral("Ready to import 1 players"));  // the header is no player
     QCOMPARE(shown.last().text, QStringLiteral("1 players imported!"));
     QCOMPARE(Players(c, {QStringLiteral("nickname"), QStringLiteral("email"), QStringLiteral("mobile"),
                          QStringLiteral("street"), QStringLiteral("suburb"), QStringLiteral("postcode"),
                          QStringLiteral("phone")}),
              QStringList{player});
+
+    // The header alone offers nothing.
+    const QByteArray header = ReadBytes(exported).split('\n').first() + '\n';
+    QCOMPARE(runImport(WriteBytes(m_files->path(), QStringLiteral("header.csv"), header)).first().text,
+             QStringLiteral("Nothing to import"));
 }
 
 void TestPlayerCsv::importDomestic_data()

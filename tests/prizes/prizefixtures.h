@@ -80,6 +80,12 @@ inline QString LostEditsText(const QStringList &names)
            names.join(QLatin1Char('\n')) + QStringLiteral("\n\nPlease enter them again.");
 }
 
+// The id of the other of a list's first two games.
+inline qint64 OtherGame(const QListWidget &games)
+{
+    return games.item(1 - games.currentRow())->data(Qt::UserRole).toLongLong();
+}
+
 // A click on the other of a list's first two games, as a user chooses one.
 inline void ClickOtherGame(QListWidget &games)
 {

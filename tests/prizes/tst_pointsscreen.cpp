@@ -259,6 +259,10 @@ private Q_SLOTS:
         QTest::newRow("&Auto") << ScreenStep([](fPoints &s) { s.Command3->click(); });        // no structure once free
         QTest::newRow("&Clear List") << ScreenStep([](fPoints &s) { s.Command2->click(); });  // Cancel once free
         QTest::newRow("coming back to the screen") << ScreenStep([](fPoints &s) { s.ScreenActivated(); });
+        QTest::newRow("another tournament handed over") << ScreenStep([](fPoints &s) {
+            mMain::HandOverSelection = HandOver::tournament(prize_test::OtherGame(*s.lstMultitable));
+            s.ScreenActivated();
+        });
     }
     void heldLockKeepsTypedPoints()
     {
@@ -281,6 +285,7 @@ private Q_SLOTS:
         QCOMPARE(screen.TournamentId, id);
         QCOMPARE(screen.lstMultitable->selectedItems().value(0)->data(Qt::UserRole).toLongLong(), id);
         QCOMPARE(stored(c, id, QStringLiteral("points")), (QList<qint64>{0, 0}));
+        QVERIFY(mMain::HandOverSelection.isEmpty());  // declined, not left for the screen opened next
 
         other.finish();
         script.clear();

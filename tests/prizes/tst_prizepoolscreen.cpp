@@ -291,6 +291,11 @@ private Q_SLOTS:
         const ScreenStep split = [](PrizePoolScreen &s) { s.Command3->click(); };  // Cancel once free
         const ScreenStep clear = [](PrizePoolScreen &s) { s.Command2->click(); };  // Cancel once free
         const ScreenStep back = [](PrizePoolScreen &s) { s.ScreenActivated(); };
+        const ScreenStep handedBack = [](PrizePoolScreen &s) {
+            const qint64 other = prize_test::OtherGame(*s.GameList);
+            mMain::HandOverSelection = s.Game.singleTableId ? HandOver::singleTable(other) : HandOver::tournament(other);
+            s.ScreenActivated();
+        };
         for (const bool single : {false, true}) {
             const char *screen = single ? "single" : "multi";
             QTest::addRow("%s: another game chosen", screen) << single << otherGame;
@@ -298,6 +303,7 @@ private Q_SLOTS:
             QTest::addRow("%s: &Auto", screen) << single << split;
             QTest::addRow("%s: &Clear List", screen) << single << clear;
             QTest::addRow("%s: coming back to the screen", screen) << single << back;
+            QTest::addRow("%s: another game handed over", screen) << single << handedBack;
         }
     }
     void heldLockKeepsTypedAmount()
@@ -332,6 +338,7 @@ private Q_SLOTS:
         QCOMPARE(column(*screen, 1).first(), QStringLiteral("120"));
         QCOMPARE(selectedGame(*screen->GameList), chosen);
         QCOMPARE(storedAmounts(c, game), (QStringList{"0", "0"}));
+        QVERIFY(mMain::HandOverSelection.isEmpty());  // declined, not left for the screen opened next
 
         other.finish();
         script.clear();

@@ -176,6 +176,10 @@ private Q_SLOTS:
         QTest::newRow("&Clear") << ScreenStep([](fPrizeSlots &s) { s.cmdClear->click(); });  // No once free
         QTest::newRow("&Print") << ScreenStep([](fPrizeSlots &s) { s.cmdPrint->click(); });  // no printer once free
         QTest::newRow("coming back to the screen") << ScreenStep([](fPrizeSlots &s) { s.ScreenActivated(); });
+        QTest::newRow("another heat handed over") << ScreenStep([](fPrizeSlots &s) {
+            mMain::HandOverSelection = HandOver::singleTable(prize_test::OtherGame(*s.List1));
+            s.ScreenActivated();
+        });
     }
     void heldLockKeepsTypedScore()
     {
@@ -201,6 +205,7 @@ private Q_SLOTS:
         QCOMPARE(screen.SelectedTableId, game);
         QCOMPARE(screen.List1->currentItem()->data(Qt::UserRole).toLongLong(), game);
         QCOMPARE(storedScores(c, game), (QList<double>{0, 0}));
+        QVERIFY(mMain::HandOverSelection.isEmpty());  // declined, not left for the screen opened next
 
         other.finish();
         script.clear();

@@ -48,6 +48,8 @@ private Q_SLOTS:
 
     void tournamentSaleThroughTheDesk();
     void singleTableHandedOver();
+    void slotsEveningOfferedUntilSix_data();
+    void slotsEveningOfferedUntilSix();
     void manualSeating();
     void checkMessages_data();
     void checkMessages();
@@ -183,6 +185,33 @@ void TestReceiptDesk::singleTableHandedOver()
     QCOMPARE(m_drawer->kicks().size(), 1);
     QCOMPARE(desk->LastSingleTableId, table);
     QCOMPARE(desk->cSingletable->currentData().toLongLong(), table);  // chosen again after the clear
+}
+
+void TestReceiptDesk::slotsEveningOfferedUntilSix_data()
+{
+    const QDate evening(2026, 3, 4);
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("23:59") << QDateTime(evening, QTime(23, 59)) << true;
+    QTest::newRow("00:04") << QDateTime(evening.addDays(1), QTime(0, 4)) << true;
+    QTest::newRow("05:59") << QDateTime(evening.addDays(1), QTime(5, 59)) << true;
+    QTest::newRow("06:00") << QDateTime(evening.addDays(1), QTime(6, 0)) << false;
+}
+
+// In the "INTSLOTS" style the evening's table stays on the desk past midnight, until the gaming day ends.
+void TestReceiptDesk::slotsEveningOfferedUntilSix()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(bool, offered);
+    db::Connection c = m_database->connect();
+    mMain::SystemStyle = QStringLiteral("INTSLOTS");
+    NewSingleTable table;
+    table.date = QDate(2026, 3, 4);
+    table.time = QTime(20, 0);
+    const qint64 id = AddSingleTable(c, table);
+    const WallClockOverride clock(now);
+    auto desk = openDesk();
+    QCOMPARE(desk->cSingletable->findData(id) >= 0, offered);
 }
 
 void TestReceiptDesk::manualSeating()

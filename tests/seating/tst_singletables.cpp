@@ -60,6 +60,8 @@ private Q_SLOTS:
 
     void gamingDayList_data();
     void gamingDayList();
+    void slotsEveningListedUntilSix_data();
+    void slotsEveningListedUntilSix();
     void listHoldsAtMost501();
     void newTableProblems_data();
     void newTableProblems();
@@ -136,6 +138,29 @@ void TestSingleTables::gamingDayList()
         QCOMPARE(screen->Label10->text(), QStringLiteral("$0"));
         QCOMPARE(screen->Command2->text(), QStringLiteral("&Close Table"));
     }
+}
+
+void TestSingleTables::slotsEveningListedUntilSix_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList evening{"Tomorrow", "Evening"};
+    QTest::newRow("23:59") << QDateTime(Today, QTime(23, 59)) << evening;
+    QTest::newRow("00:04") << QDateTime(Today.addDays(1), QTime(0, 4)) << evening;
+    QTest::newRow("05:59") << QDateTime(Today.addDays(1), QTime(5, 59)) << evening;
+    QTest::newRow("06:00") << QDateTime(Today.addDays(1), QTime(6, 0)) << QStringList{"Tomorrow"};
+}
+
+// In the "INTSLOTS" style the evening's tables stay listed past midnight, until the gaming day ends.
+void TestSingleTables::slotsEveningListedUntilSix()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QStringList, expected);
+    AddTable({QStringLiteral("Evening"), Today, QTime(20, 0)});
+    AddTable({QStringLiteral("Tomorrow"), Today.addDays(1), QTime(14, 0)});
+    m_floor->clock.set(now);
+    mMain::SystemStyle = QStringLiteral("INTSLOTS");
+    QCOMPARE(listed(*open()), expected);
 }
 
 void TestSingleTables::listHoldsAtMost501()

@@ -6,6 +6,7 @@
 #include "values/mMain.h"
 #include "values/splash.h"
 
+#include <QEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void splashWanted_data();
     void splashWanted();
     void splashTakesThePhaseTexts();
+    void splashSetAsideWhileAsked_data();
+    void splashSetAsideWhileAsked();
     void secondCopyRestoresTheFirst();
     void checkPrinters_data();
     void checkPrinters();
@@ -56,6 +59,46 @@ void TestStartupSteps::splashTakesThePhaseTexts()
     }
     SetSplashNotice(QStringLiteral("Check database"));  // unloaded: nobody listens
     CloseSplashScreen();
+}
+
+void TestStartupSteps::splashSetAsideWhileAsked_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("shown") << true << QStringList{"hidden with 0 asked", "shown with 1 asked"};
+    QTest::newRow("nosplash") << false << QStringList();
+}
+
+// The top-most splash screen is out of the way while the start asks "Retry ?" and back after Yes;
+// one that was never shown stays hidden.
+void TestStartupSteps::splashSetAsideWhileAsked()
+{
+    QFETCH(bool, shown);
+    QFETCH(QStringList, changes);
+    fSplash splash;
+    splash.setVisible(shown);
+    DialogScript script;
+    // Each change of the splash screen, with the questions asked by then.
+    struct Watch : QObject {
+        const DialogScript *script = nullptr;
+        QStringList seen;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+                seen << QStringLiteral("%1 with %2 asked")
+                            .arg(event->type() == QEvent::Show ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                            .arg(script->messages().size());
+            return false;
+        }
+    } watch;
+    watch.script = &script;
+    splash.installEventFilter(&watch);
+    script.answer(MsgResult::Yes);
+    QCOMPARE(UnicodeMsgBox(QStringLiteral("A database record has been locked by another user for editing \n Retry ?"),
+                           MsgButtons::YesNo, MsgIcon::Question),
+             MsgResult::Yes);
+    QCOMPARE(watch.seen, changes);
+    QCOMPARE(splash.isVisible(), shown);
 }
 
 void TestStartupSteps::secondCopyRestoresTheFirst()
