@@ -43,7 +43,7 @@ struct DataSyncResult {
     QList<SyncMessage> messages;  // what went wrong, in order
     bool completed = false;       // the run reached its end: "DataSync completed"
     QStringList notes;            // the files and records passed over, by file and line
-    QStringList unwritable;       // the values sent with "?" for what the code page lacks
+    QStringList unwritable;       // the values sent with "?" for what the file cannot carry
 };
 
 // The whole run.
@@ -71,7 +71,7 @@ enum class OutgoingStatus {
 struct OutgoingOutcome {
     OutgoingStatus status = OutgoingStatus::Stopped;
     QString problem;  // what to tell the user; empty when the lock has told them
-    QStringList unwritable;  // Sent: the values written with "?" for what the code page lacks
+    QStringList unwritable;  // Sent: the values written with "?" for what the file cannot carry
 };
 
 // Writes the day's file into "out" and copies it into the shared folder: the players changed on or

@@ -380,6 +380,13 @@ void TestDataSync::incomingFiles_data()
         << QStringList{note(QStringLiteral("2: too few fields")), note(QStringLiteral("4: too few fields")),
                        note(QStringLiteral("6: empty data line"))}
         << true;
+    QTest::newRow("control characters")
+        << QByteArrayLiteral("<player>\r\n123^ann^lee^^^^^^^\r\n<player>\r\n124^bob\0^ray^^^^^^^\r\n"
+                             "<fpp>\r\n55\x01^5\r\n<fpp>\r\n55^2\r\n")
+        << QStringList{"123 Ann Lee 0", "55 Known Player 2"}
+        << QStringList{note(QStringLiteral("4: a value holds a control character")),
+                       note(QStringLiteral("6: a value holds a control character"))}
+        << true;
     QTest::newRow("lines outside records and markers in capitals")
         << QByteArray("hello\r\n\r\n<FPP>\r\n55^9\r\n <fpp>\r\n55^9\r\n<fpp>\r\n55^1\r\n")
         << QStringList{"55 Known Player 1"} << QStringList() << true;
