@@ -50,7 +50,9 @@ struct DataSyncResult {
 DataSyncResult RunDataSync(const SyncSettings &settings, const SyncProgress &progress = {});
 
 // The other venues' sync files in the shared folder that this database has not imported yet,
-// copied into the "in" folder, oldest day first. Notes name those that could not be fetched.
+// copied into the "in" folder, oldest day first. Only regular files are taken: a symbolic link or
+// anything else named like a sync file is listed and left. A file whose copy in "in" has its size
+// and time is not copied again. Notes name those that could not be fetched.
 struct InFiles {
     QStringList names;
     QStringList notes;
