@@ -13,9 +13,15 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -368,6 +374,41 @@ std::optional<QByteArray> readWhole(const QString &path, QString &error)
     return bytes;
 }
 
+// Copies a file of the shared folder into "in". Only a regular file is read, and that is checked on
+// the file as opened: a link or a pipe put in its place since the folder was listed is neither
+// followed nor read. A copy already there with the file's size and time is that file, fetched by
+// an earlier run (one left in the shared folder damaged), and is not copied again. Throws
+// std::runtime_error.
+void fetch(const QString &from, const QString &to)
+{
+    const int fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category());
+    QFile source;
+    if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw std::runtime_error(source.errorString().toStdString());
+    }
+    struct stat file {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))
+        throw std::runtime_error("not a regular file");
+    const QByteArray copyPath = QFile::encodeName(to);
+    struct stat copy {};
+    if (::stat(copyPath.constData(), &copy) == 0 && copy.st_size == file.st_size &&
+        copy.st_mtim.tv_sec == file.st_mtim.tv_sec && copy.st_mtim.tv_nsec == file.st_mtim.tv_nsec)
+        return;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        throw std::runtime_error(source.errorString().toStdString());
+    WriteFileAtomically(to, bytes);
+    // The copy takes the file's time, by which the next run knows it; not when the file changed
+    // while it was read.
+    if (bytes.size() == file.st_size) {
+        const timespec times[2] = {{0, UTIME_OMIT}, file.st_mtim};
+        ::utimensat(AT_FDCWD, copyPath.constData(), times, 0);
+    }
+}
+
 WriteOutcome<Nothing, Nothing> stampSync(const QDate &today)
 {
     return RunWrite<Nothing, Nothing>([&today](WriteSession &session) -> WriteStep<Nothing, Nothing> {
@@ -395,9 +436,20 @@ InFiles GetInFiles(const SyncSettings &s)
 {
     InFiles in;
     QStringList candidates;
-    for (const QString &name : QDir(s.syncFolder).entryList(QDir::Files))
-        if (IsSyncFileName(name) && SyncFileVenue(name) != s.venue)
+    // A link could make this workstation copy any file it can read, and a pipe or a device is
+    // never read to its end: only regular files are fetched.
+    const QFileInfoList entries = QDir(s.syncFolder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (!IsSyncFileName(name) || SyncFileVenue(name) == s.venue)
+            continue;
+        if (entry.isSymLink())
+            in.notes << fileNote(name, QStringLiteral("a symbolic link, not fetched"));
+        else if (!entry.isFile())
+            in.notes << fileNote(name, QStringLiteral("not a regular file, not fetched"));
+        else
             candidates << name;
+    }
     // The older day's file first, so a later change of a player is the one that stays.
     std::stable_sort(candidates.begin(), candidates.end(), [](const QString &a, const QString &b) {
         return SyncFileDay(a) < SyncFileDay(b);
@@ -419,12 +471,8 @@ InFiles GetInFiles(const SyncSettings &s)
     }
     QStringList fetched;
     for (const QString &name : std::as_const(in.names)) {
-        QString error;
-        const std::optional<QByteArray> bytes = readWhole(s.syncFolder + name, error);
         try {
-            if (!bytes)
-                throw std::runtime_error(error.toStdString());
-            WriteFileAtomically(inFolder(s) + name, *bytes);
+            fetch(s.syncFolder + name, inFolder(s) + name);
             fetched << name;
         } catch (const std::runtime_error &failure) {
             in.notes << fileNote(name, QStringLiteral("could not be fetched (") + QString::fromStdString(failure.what()) +

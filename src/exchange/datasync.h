@@ -43,14 +43,16 @@ struct DataSyncResult {
     QList<SyncMessage> messages;  // what went wrong, in order
     bool completed = false;       // the run reached its end: "DataSync completed"
     QStringList notes;            // the files and records passed over, by file and line
-    QStringList unwritable;       // the values sent with "?" for what the code page lacks
+    QStringList unwritable;       // the values sent with "?" for what the file cannot carry
 };
 
 // The whole run.
 DataSyncResult RunDataSync(const SyncSettings &settings, const SyncProgress &progress = {});
 
 // The other venues' sync files in the shared folder that this database has not imported yet,
-// copied into the "in" folder, oldest day first. Notes name those that could not be fetched.
+// copied into the "in" folder, oldest day first. Only regular files are taken: a symbolic link or
+// anything else named like a sync file is listed and left. A file whose copy in "in" has its size
+// and time is not copied again. Notes name those that could not be fetched.
 struct InFiles {
     QStringList names;
     QStringList notes;
@@ -71,7 +73,7 @@ enum class OutgoingStatus {
 struct OutgoingOutcome {
     OutgoingStatus status = OutgoingStatus::Stopped;
     QString problem;  // what to tell the user; empty when the lock has told them
-    QStringList unwritable;  // Sent: the values written with "?" for what the code page lacks
+    QStringList unwritable;  // Sent: the values written with "?" for what the file cannot carry
 };
 
 // Writes the day's file into "out" and copies it into the shared folder: the players changed on or

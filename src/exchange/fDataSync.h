@@ -45,5 +45,5 @@ public:
 };
 
 // The closing message of a run: "DataSync completed", then the files and records passed over and
-// the values sent with "?" for what the code page lacks.
+// the values sent with "?" for what the file cannot carry.
 ListedMessage DataSyncCompletedText(const QStringList &notes, const QStringList &unwritable = {});

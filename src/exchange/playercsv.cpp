@@ -120,6 +120,10 @@ QList<ReadLine> readLines(const QStringList &lines, bool international, QStringL
         const qint64 number = i + 1;
         if (lines[i].trimmed().isEmpty())
             continue;
+        if (HoldsControlCharacter(lines[i])) {
+            passedOver << lineNote(number, QStringLiteral("a value holds a control character"));
+            continue;
+        }
         const std::optional<QStringList> fields = SplitQuotedCsvLine(lines[i]);
         if (!fields) {
             passedOver << lineNote(number, QStringLiteral("a quote is never closed"));

@@ -29,7 +29,7 @@ struct PlayerExport {
 struct PlayerExportResult {
     bool refused = false;  // the access level does not allow it
     qint64 read = 0;       // every player read, also those left out for want of a positive number
-    QStringList unwritable;  // the values written with "?" for what the code page lacks: "4711: First Name"
+    QStringList unwritable;  // the values written with "?" for what the file cannot carry: "4711: First Name"
     QString failure;       // why the file could not be read or written
 };
 

@@ -146,6 +146,10 @@ SyncFileContents ReadSyncFile(const QString &text)
             contents.passedOver.append({line, QStringLiteral("empty data line")});
             continue;
         }
+        if (HoldsControlCharacter(data)) {
+            contents.passedOver.append({line, QStringLiteral("a value holds a control character")});
+            continue;
+        }
         const QStringList fields = data.split(u'^');
         if (fields.size() < (player ? PlayerFields : PointsFields)) {
             contents.passedOver.append({line, QStringLiteral("too few fields")});

@@ -39,7 +39,7 @@ struct SyncPoints {
 
 // The lines of the records, in the order given: player records first, then points records.
 QStringList SyncFileLines(const QList<SyncPlayer> &players, const QList<SyncPoints> &points);
-// The players' values that the file's code page cannot carry whole: "4711: First Name".
+// The players' values that the file cannot carry whole: "4711: First Name".
 QStringList UnwritableSyncValues(const QList<SyncPlayer> &players);
 
 // A record read from a file: its kind, the fields of its data line and the data line's number.
@@ -66,7 +66,7 @@ struct SyncFileContents {
 bool IsCompleteSyncFile(const QString &text);
 
 // The records of a file's text. Lines other than markers are passed over without a word; a marker
-// without its data line (at the end, or followed by another marker), an empty data line, one with
-// too few or too many fields (a player has nine or ten, points two; a value never holds "^") and a
-// record repeated word for word are listed.
+// without its data line (at the end, or followed by another marker), an empty data line, one
+// holding a control character, one with too few or too many fields (a player has nine or ten,
+// points two; a value never holds "^") and a record repeated word for word are listed.
 SyncFileContents ReadSyncFile(const QString &text);

@@ -117,7 +117,7 @@ private:
             if (isBlank(fields))
                 continue;
             const QStringList rejected = m_rejectNameOnly ? QStringList{fields.value(0)} : fields;
-            if (const QString reason = m_check(fields); !reason.isEmpty()) {
+            if (const QString reason = checkLine(fields); !reason.isEmpty()) {
                 batch.rejects.append({rejected, reason});
                 continue;
             }
@@ -139,6 +139,13 @@ private:
             ++batch.applied;
             batch.lastPlayerId = std::get<qint64>(step);
         }
+    }
+
+    QString checkLine(const QStringList &fields) const
+    {
+        if (std::any_of(fields.begin(), fields.end(), HoldsControlCharacter))
+            return QStringLiteral("Control character in a field");
+        return m_check(fields);
     }
 
     const TournamentImportSettings &m_s;
@@ -493,7 +500,7 @@ qint64 AddImportedPlayer(WriteSession &session, const QString &first, const QStr
 
 QString RejectCell(const QString &text)
 {
-    QString cell = text;
+    QString cell = ControlCharactersAsQuestionMarks(text);
     if (!cell.isEmpty() && QStringLiteral("=+-@").contains(cell.front()))
         cell.prepend(u'\'');
     if (cell.contains(u',') || cell.contains(u'"'))

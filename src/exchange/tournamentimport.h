@@ -61,8 +61,9 @@ TournamentImportResult ImportResults(const TournamentImportSettings &settings, q
 qint64 AddImportedPlayer(WriteSession &session, const QString &first, const QString &last,
                          const QString &playerNumber);
 
-// One cell of the reject report: quoted when it holds a comma or a quote, and with an apostrophe
-// in front when it begins as a spreadsheet formula does ("=", "+", "-", "@").
+// One cell of the reject report: quoted when it holds a comma or a quote, with an apostrophe in
+// front when it begins as a spreadsheet formula does ("=", "+", "-", "@"), and "?" for a control
+// character other than tab, CR and LF.
 QString RejectCell(const QString &text);
 
 // Writes the report whole: the title, the tournament, an empty line, the header, one line per

@@ -16,11 +16,19 @@ constexpr char16_t windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E
                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+bool isControl(char16_t unit)
+{
+    return (unit < 0x20 && unit != u'\t' && unit != u'\r' && unit != u'\n') || unit == 0x7F;
+}
+
 // A character's byte in Windows-1252: the five undefined bytes stand for themselves in the table;
 // every other C1 control and every character beyond the code page is written as "?", as Windows
-// writes it.
+// writes it. So is a control character other than tab and the line breaks: the programs that read
+// these files take a NUL for the end of the text, and other venues refuse such a line.
 unsigned char windows1252Byte(char16_t unit)
 {
+    if (isControl(unit))
+        return '?';
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
         return static_cast<unsigned char>(unit);
     const char16_t *found = std::find(std::begin(windows1252High), std::end(windows1252High), unit);
@@ -107,9 +115,16 @@ QStringList SplitLines(const QString &text)
 
 bool HoldsControlCharacter(const QString &text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return (c < u'\x20' && c != u'\t' && c != u'\r' && c != u'\n') || c == u'\x7F';
-    });
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); });
+}
+
+QString ControlCharactersAsQuestionMarks(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown)
+        if (isControl(c.unicode()))
+            c = u'?';
+    return shown;
 }
 
 QString ReadOutsideTextFile(const QString &path)

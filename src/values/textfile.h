@@ -14,10 +14,12 @@ QStringList SplitLines(const QString &text);
 // no value of a line read from outside may hold one, as the database and the files of other
 // systems cannot carry it whole.
 bool HoldsControlCharacter(const QString &text);
+// The text with "?" for each such character, as the files for other systems carry it.
+QString ControlCharactersAsQuestionMarks(const QString &text);
 // Text in Windows-1252, the code page of the files other card-room systems read: a character the
-// code page does not hold is written as "?".
+// code page does not hold, or a control character other than tab, CR and LF, is written as "?".
 QByteArray EncodeWindows1252(const QString &text);
-// The text as Windows-1252 carries it: each character the code page lacks becomes "?". A value
+// The text as the encoding above carries it: each character it cannot write becomes "?". A value
 // that differs from its own carried text cannot be written whole.
 QString InWindows1252(const QString &text);
 // The note that lists such a value: "4711: First Name".

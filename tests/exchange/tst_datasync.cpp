@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using testsupport::TestDatabase;
 
 namespace {
@@ -196,6 +198,9 @@ private Q_SLOTS:
     void failureMidFileThenOneCredit();
     void changeAfterARunGoesWithTheNext();
     void venueFiltering();
+    void regularFilesOnly_data();
+    void regularFilesOnly();
+    void damagedFileCopiedOnce();
     void copyFailureThenRetry();
     void venueNameThatCannotNameAFile();
     void dialogs();
@@ -380,6 +385,13 @@ void TestDataSync::incomingFiles_data()
         << QStringList{note(QStringLiteral("2: too few fields")), note(QStringLiteral("4: too few fields")),
                        note(QStringLiteral("6: empty data line"))}
         << true;
+    QTest::newRow("control characters")
+        << QByteArrayLiteral("<player>\r\n123^ann^lee^^^^^^^\r\n<player>\r\n124^bob\0^ray^^^^^^^\r\n"
+                             "<fpp>\r\n55\x01^5\r\n<fpp>\r\n55^2\r\n")
+        << QStringList{"123 Ann Lee 0", "55 Known Player 2"}
+        << QStringList{note(QStringLiteral("4: a value holds a control character")),
+                       note(QStringLiteral("6: a value holds a control character"))}
+        << true;
     QTest::newRow("lines outside records and markers in capitals")
         << QByteArray("hello\r\n\r\n<FPP>\r\n55^9\r\n <fpp>\r\n55^9\r\n<fpp>\r\n55^1\r\n")
         << QStringList{"55 Known Player 1"} << QStringList() << true;
@@ -553,6 +565,68 @@ void TestDataSync::venueFiltering()
     fetched.sort();
     QCOMPARE(fetched,
              (QStringList{"KV-Quay-03-03-2026.TXT", "kv-Harbour North-02-03-2026.txt", "kv-harbour-01-03-2026.txt"}));
+}
+
+void TestDataSync::regularFilesOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("link to a file") << "file link" << "a symbolic link, not fetched";
+    QTest::newRow("link to a folder") << "folder link" << "a symbolic link, not fetched";
+    QTest::newRow("FIFO") << "fifo" << "not a regular file, not fetched";
+}
+
+// Named like a sync file but not one: listed, never opened (a pipe would hold the run forever).
+void TestDataSync::regularFilesOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, note);
+    Venue harbour(QStringLiteral("Harbour"));
+    const QString name = QStringLiteral("kv-Quay-04-03-2026.txt");
+    const QString path = m_folder + u'/' + name;
+    const QString target = m_program->filePath(QStringLiteral("elsewhere"));
+    if (kind == QStringLiteral("file link"))
+        writeFile(target, "<player>\r\n8^a^b^^^^^^^\r\n");
+    else if (kind == QStringLiteral("folder link"))
+        QVERIFY(QDir().mkdir(target));
+    if (kind == QStringLiteral("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(target, path));
+
+    QCOMPARE(lastText(runSync(harbour, m_folder)), DataSyncCompletedText({name + QStringLiteral(": ") + note}).text);
+    db::Connection c = harbour.use();
+    QVERIFY(players(c).isEmpty());
+    QVERIFY(logged(c).isEmpty());
+    QVERIFY(QDir(harbour.files + QStringLiteral("in")).isEmpty());
+}
+
+// A file cut short stays in the shared folder: named at every run, copied once, and fetched again
+// once it changes.
+void TestDataSync::damagedFileCopiedOnce()
+{
+    Venue harbour(QStringLiteral("Harbour"));
+    const QString name = QStringLiteral("kv-Quay-04-03-2026.txt");
+    writeFile(m_folder + u'/' + name, "<player>\r\n8^a^b");
+    const QString cutShort =
+        DataSyncCompletedText({name + QStringLiteral(": cut short (it ends in the middle of a line), not imported")}).text;
+    const QByteArray copy = QFile::encodeName(harbour.files + QStringLiteral("in/") + name);
+    const auto inode = [&copy] {
+        struct stat file {};
+        return ::stat(copy.constData(), &file) == 0 ? file.st_ino : 0;
+    };
+
+    QCOMPARE(lastText(runSync(harbour, m_folder)), cutShort);
+    const auto fetched = inode();
+    QVERIFY(fetched != 0);
+    QCOMPARE(lastText(runSync(harbour, m_folder)), cutShort);
+    QCOMPARE(inode(), fetched);
+
+    writeFile(m_folder + u'/' + name, "<player>\r\n8^a^b^^^^^^^\r\n");
+    QCOMPARE(lastText(runSync(harbour, m_folder)), QStringLiteral("DataSync completed"));
+    db::Connection c = harbour.use();
+    QCOMPARE(players(c), QStringList{"8 A B 0"});
+    QCOMPARE(logged(c), QStringList{name});
 }
 
 void TestDataSync::copyFailureThenRetry()

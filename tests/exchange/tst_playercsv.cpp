@@ -140,11 +140,11 @@ void TestPlayerCsv::exportLayouts_data()
     QTest::newRow("domestic") << "OTHER"
                               << QByteArray("Member,First Name,Last Name,Email,Mobile,Street,Suburb,Postcode,Phone\r\n"
                                             "12,Ann,Lee,ann@x.com,0400,\"1 Main St, Apt 2\",Zo\xEB,2000,02 9\r\n"
-                                            "7,Bob,\"Say \"\"hi\"\" ?\",,,Line one  Line two,,,\r\n");
+                                            "7,Bo?b,\"Say \"\"hi\"\" ?\",,,Line one  Line two,,,\r\n");
     QTest::newRow("international") << "VELD"
                                    << QByteArray("Member,Alias,First Name,Last Name,Email,Mobile,Residence\r\n"
                                                  "12,Annie,Ann,Lee,ann@x.com,0400,\"1 Main St, Apt 2\"\r\n"
-                                                 "7,,Bob,\"Say \"\"hi\"\" ?\",,,Line one  Line two\r\n");
+                                                 "7,,Bo?b,\"Say \"\"hi\"\" ?\",,,Line one  Line two\r\n");
 }
 
 void TestPlayerCsv::exportLayouts()
@@ -158,7 +158,7 @@ void TestPlayerCsv::exportLayouts()
     AddPlayer(c, QStringLiteral("abc"), QStringLiteral("Text"), QStringLiteral("Number"));
     testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
                                             .set(QStringLiteral("player_number"), QStringLiteral("7"))
-                                            .set(QStringLiteral("first_name"), QStringLiteral("Bob"))
+                                            .set(QStringLiteral("first_name"), QStringLiteral("Bo\u0001b"))
                                             .set(QStringLiteral("last_name"), QStringLiteral("Say \"hi\" \u2192"))
                                             .set(QStringLiteral("street"), QStringLiteral("Line one\r\nLine two")));
     const QString earlier = WriteBytes(m_files->path(), QStringLiteral("kivor.csv"), "an earlier export");
@@ -169,7 +169,7 @@ void TestPlayerCsv::exportLayouts()
     QCOMPARE(shown[0].text, QStringLiteral("Ready to export 4 players"));
     QCOMPARE(shown[1].text, QStringLiteral("4 players exported!\n\n") + earlier +
                                 QStringLiteral("\n\nThese values hold characters the file cannot carry and were "
-                                               "written with \"?\" for them:\n7: Last Name"));
+                                               "written with \"?\" for them:\n7: First Name\n7: Last Name"));
     QCOMPARE(ReadBytes(earlier), file);
 }
 
@@ -262,6 +262,13 @@ void TestPlayerCsv::importDomestic_data()
            "line 8: the player number is not a whole number above 0" +
                shortLines + "line 4: stored with 3 fields, the rest left empty\n"
                             "line 6: stored with 3 fields, the rest left empty";
+    // On either engine: the line is listed and nothing of it stored, the lines around it are.
+    QTest::newRow("control characters")
+        << QByteArrayLiteral("5,a,one,,,,,,\r\n6,b\0,two,,,,,,\r\n7,c,three,\x01,,,,,\r\n8,d,four,,,,,,\r\n")
+        << QStringList{existing, "5|A|One|AO5|EDIT|", "8|D|Four|DF6|EDIT|"}
+        << "2 players imported!\n\nThese lines could not be read and were passed over:\n"
+           "line 2: a value holds a control character\n"
+           "line 3: a value holds a control character";
     QTest::newRow("one number twice") << QByteArray("5,a,one,,,,,,\r\n005,b,two,,,,,,\r\n")
                                       << QStringList{existing, "5|B|Two|BT|EDIT|"} << "2 players imported!";
     // The export's header, edited by hand: its cells trimmed, its caption anything. The import's

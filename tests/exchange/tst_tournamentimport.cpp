@@ -70,6 +70,8 @@ private Q_SLOTS:
     void wrongFormat_data();
     void wrongFormat();
     void qualifiers();
+    void qualifierLineWithAControlCharacter_data();
+    void qualifierLineWithAControlCharacter();
     void rejectListTheDesktopCannotShow();
     void results();
     void resultAmongManyNamesakes();
@@ -293,6 +295,37 @@ void TestTournamentImport::qualifiers()
              QStringLiteral("2|New|Operson|Import|Male|NO162"));  // "1" is the walk-in's
     QVERIFY(c.scalar(QStringLiteral("SELECT consent_signed FROM players WHERE id = ?"), {added}).isNull());
     QCOMPARE(Count(c, QStringLiteral("SELECT player_number FROM playernumber")), 2);
+}
+
+void TestTournamentImport::qualifierLineWithAControlCharacter_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("rejected");  // its row of the reject report
+    QTest::newRow("NUL in the name") << QByteArrayLiteral("new\0person")
+                                     << QByteArray("new?person,Control character in a field");
+    QTest::newRow("U+0001 in an ignored field") << QByteArray("new person,\x01")
+                                                << QByteArray("new person,Control character in a field");
+}
+
+// The line is rejected whole, nothing of it stored; the lines around it are.
+void TestTournamentImport::qualifierLineWithAControlCharacter()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, rejected);
+    db::Connection c = m_database->connect();
+    const QString players = QStringLiteral("SELECT count(*) FROM players");
+    const qint64 before = Count(c, players);
+
+    run<fImportQualifiers>("ann lee\r\n" + line + "\r\nbob stone\r\n");
+
+    QCOMPARE(ReadBytes(mMain::ProgramFolder() + QStringLiteral("/reject.csv")),
+             "QUALIFIERS NOT IMPORTED\r\n" + tournamentText().toLatin1() + "\r\n\r\nPlayer Name,Comment\r\n" +
+                 rejected + "\r\n\r\n");
+    QCOMPARE(rows(c, QStringLiteral("SELECT first_name, last_name, player_id FROM qualifiers WHERE tourny_id = ? "
+                                    "ORDER BY id"),
+                  {m_tournament}),
+             QStringList({QStringLiteral("Ann|Lee|%1").arg(m_ann), QStringLiteral("Bob|Stone|%1").arg(m_bob)}));
+    QCOMPARE(Count(c, players), before);
 }
 
 void TestTournamentImport::results()
@@ -527,6 +560,7 @@ void TestTournamentImport::rejectCells_data()
     for (const char *start : {"=", "+", "-", "@"})
         QTest::newRow(start) << QString::fromLatin1(start) + "1+2" << "'" + QString::fromLatin1(start) + "1+2";
     QTest::newRow("formula with comma") << "=SUM(A1,A2)" << "\"'=SUM(A1,A2)\"";
+    QTest::newRow("control characters") << "Bob" + QString(QChar(0)) + "\u0001Stone\t" << "Bob??Stone\t";
 }
 
 void TestTournamentImport::rejectCells()

@@ -28,6 +28,8 @@ void TestTextFile::windows1252_data()
     QTest::newRow("the code page's own") << QStringLiteral("€ – Œ ™") << QByteArray("\x80 \x96 \x8C \x99");
     QTest::newRow("beyond the code page") << QStringLiteral("Łódź 東") << QByteArray("?\xF3" "d? ?");
     QTest::newRow("C1 controls") << QStringLiteral("\u0085\u0081") << QByteArray("?\x81");
+    QTest::newRow("C0 controls") << QString(QChar(0)) + QStringLiteral("\u0001\u001F\u007F\t\r\n")
+                                 << QByteArray("????\t\r\n");
 }
 
 void TestTextFile::windows1252()
@@ -37,11 +39,13 @@ void TestTextFile::windows1252()
     QCOMPARE(EncodeWindows1252(text), bytes);
 }
 
+// Every byte but the control characters that no file for another system may carry.
 void TestTextFile::everyByteReadsBackAsWritten()
 {
     QByteArray all;
     for (int b = 0; b < 256; ++b)
-        all += static_cast<char>(b);
+        if ((b >= 0x20 && b != 0x7F) || b == '\t' || b == '\r' || b == '\n')
+            all += static_cast<char>(b);
     QCOMPARE(EncodeWindows1252(DecodeOutsideText(all)), all);
 }
 
