@@ -19,6 +19,10 @@ struct ConnectionSettings {
 
     // A description for messages; never shows the password.
     QString describe() const;
+    // Whether the path names the SQLite file or a file SQLite keeps beside it (-wal, -shm,
+    // -journal). Only SQLite may open these: closing any other descriptor on one of them drops
+    // every lock SQLite holds on it in this process.
+    bool ownsFile(const QString &path) const;
     bool operator==(const ConnectionSettings &) const = default;
 };
 

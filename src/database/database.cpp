@@ -26,6 +26,33 @@ QString ConnectionSettings::describe() const
     return QStringLiteral("PostgreSQL database %1 on %2").arg(database, where);
 }
 
+namespace {
+
+// The path with its links resolved as far as it exists: a file not made yet keeps its name in
+// its folder's resolved path. Nothing is opened.
+QString resolvedPath(const QString &path)
+{
+    const QFileInfo file(path);
+    if (const QString whole = file.canonicalFilePath(); !whole.isEmpty())
+        return whole;
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? file.absolutePath() : folder) + u'/' + file.fileName();
+}
+
+}  // namespace
+
+bool ConnectionSettings::ownsFile(const QString &path) const
+{
+    if (engine != Engine::SQLite || database.isEmpty() || path.isEmpty())
+        return false;
+    const QString file = resolvedPath(database);
+    const QString asked = resolvedPath(path);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        if (asked == file + QLatin1String(suffix))
+            return true;
+    return false;
+}
+
 
 namespace {
 

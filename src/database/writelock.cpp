@@ -171,7 +171,7 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
                 throw;
             if (!error.isBusy()) {
                 tell(QStringLiteral("Error ") + error.nativeCode() + QStringLiteral(": ") + error.description() +
-                     QStringLiteral("\n\nNo data was updated. Please try again!"));
+                     QStringLiteral("\n\n") + NothingUpdated());
                 return false;
             }
         }

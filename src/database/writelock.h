@@ -57,6 +57,12 @@ private:
     std::optional<db::Connection> m_upgradeConnection;  // the upgrade's own, never kept
 };
 
+// The last line of the message of a write that failed: none of it was stored.
+inline QString NothingUpdated()
+{
+    return QStringLiteral("No data was updated. Please try again!");
+}
+
 // Refuses what must wait until the session has ended (a message box, a print, a drawer kick):
 // throws std::logic_error, which rolls the session back.
 void RefuseInsideWriteSession(const char *what);

@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeDatabase>
 
 namespace {
 QString programTitle = QStringLiteral("Kivor");
@@ -162,34 +165,100 @@ QString ChooseFromList(const QString &prompt, const QStringList &entries, const 
 
 namespace {
 
-QString chooseFile(const ShownFileChoice &shown, const std::function<QString()> &show)
+// Tells a file's type and icon by its name alone. Qt's own provider reads a file's first bytes to
+// tell its type; opening and closing the database's -wal or -shm file that way drops every lock
+// SQLite holds on it in this process, and the next program to open the database (the clock, at
+// each refresh) then rebuilds the shared memory under this one's connections.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return icon(Folder);
+        const QMimeType type = typeByName(info);
+        return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), icon(File)));
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);  // only a file's type is read from its content
+        const QMimeType type = typeByName(info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    static QMimeType typeByName(const QFileInfo &info)
+    {
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
+
+QString showFileDialog(const ShownFileChoice &shown, QWidget *owner)
 {
+    // Qt's own dialog, never the platform's: a platform dialog is made with every QFileDialog and
+    // lists the folder in this process by its own rules, reading files by content.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    NameOnlyIconProvider names;
+    QFileDialog dialog(owner, shown.title);
+    // Before any folder is set: setting one lists it.
+    dialog.setIconProvider(&names);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!shown.filter.isEmpty())
+        dialog.setNameFilter(shown.filter);
+    const QFileInfo start(shown.start);
+    switch (shown.kind) {
+    case FileChoice::Open:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDirectory(shown.start);
+        break;
+    case FileChoice::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDirectory(start.isDir() ? shown.start : start.absolutePath());
+        if (!start.isDir())
+            dialog.selectFile(start.fileName());
+        break;
+    case FileChoice::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setDirectory(shown.start);
+        break;
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString chooseFile(const ShownFileChoice &shown, QWidget *owner)
+{
+    QString path;
     if (DialogScript *script = DialogScript::active())
-        return script->takePath(shown);
-    if (!hasScreen())
-        return QString();
-    return show();
+        path = script->takePath(shown);
+    else if (hasScreen())
+        path = showFileDialog(shown, owner);
+    if (!db::ConnectionString.ownsFile(path))
+        return path;
+    UnicodeMsgBox(QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
+                      QStringLiteral(" belongs to the database and cannot be chosen here."),
+                  MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+    return QString();
 }
 
 }  // namespace
 
 QString ChooseFileToOpen(QWidget *owner, const QString &title, const QString &folder, const QString &filter)
 {
-    return chooseFile({FileChoice::Open, title, folder, filter},
-                      [&] { return QFileDialog::getOpenFileName(owner, title, folder, filter); });
+    return chooseFile({FileChoice::Open, title, folder, filter}, owner);
 }
 
 QString ChooseFileToSave(QWidget *owner, const QString &title, const QString &suggestedPath, const QString &filter)
 {
-    return chooseFile({FileChoice::Save, title, suggestedPath, filter},
-                      [&] { return QFileDialog::getSaveFileName(owner, title, suggestedPath, filter); });
+    return chooseFile({FileChoice::Save, title, suggestedPath, filter}, owner);
 }
 
 QString BrowseForFolder(QWidget *owner, const QString &title, const QString &initialFolder)
 {
-    return chooseFile({FileChoice::Folder, title, initialFolder, QString()}, [&] {
-        return QFileDialog::getExistingDirectory(owner, title, initialFolder, QFileDialog::ShowDirsOnly);
-    });
+    return chooseFile({FileChoice::Folder, title, initialFolder, QString()}, owner);
 }
 
 DialogScript::DialogScript() : m_previous(activeScript)

@@ -116,7 +116,8 @@ QString FindExecutablePath(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return {};
-    return RegisteredProgramFor(TypeAndAncestors(QMimeDatabase().mimeTypeForFile(path), QString()));
+    return RegisteredProgramFor(
+        TypeAndAncestors(QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension), QString()));
 }
 
 bool OpenWithAssociatedProgram(const QString &path)

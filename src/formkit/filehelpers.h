@@ -31,7 +31,8 @@ std::optional<QStringList> SplitQuotedCsvLine(QString line);
 QString ReadCsvAsTabText(const QString &path);
 
 // The program the desktop has registered for the file's type (its desktop entry), or the empty
-// text; also the empty text when no file of that path exists.
+// text; also the empty text when no file of that path exists. The type is told by the file's name
+// alone: the file is never opened.
 QString FindExecutablePath(const QString &path);
 
 // Opens the file with its registered program without waiting. False, after a message, when the

@@ -8,8 +8,9 @@
 #include <type_traits>
 
 // A refusal's lines as information (or what showRefusal makes of it, for screens that word some
-// refusals themselves); an engine failure as a warning, followed by what was not done when the
-// screen names it; a refused lock has already told the user. Answers whether the write was done.
+// refusals themselves); an engine failure as a warning that ends with what was not done: the
+// screen's own line, or the lock's "No data was updated" when it names none; a refused lock has
+// already told the user. Answers whether the write was done.
 template <typename Value, typename Reason>
 bool ReportWriteOutcome(const WriteOutcome<Value, Reason> &outcome, QWidget *owner, const QString &notDone = {},
                         const std::type_identity_t<std::function<void(const Refusal<Reason> &)>> &showRefusal = {})
@@ -26,7 +27,7 @@ bool ReportWriteOutcome(const WriteOutcome<Value, Reason> &outcome, QWidget *own
             UnicodeMsgBox(outcome.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), owner);
         return false;
     case WriteStatus::Failed:
-        UnicodeMsgBox(notDone.isEmpty() ? outcome.failure : outcome.failure + QStringLiteral("\n\n") + notDone,
+        UnicodeMsgBox(outcome.failure + QStringLiteral("\n\n") + (notDone.isEmpty() ? NothingUpdated() : notDone),
                       MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "reports/fReportBanking.h"
 
 #include "formkit/dialogs.h"
+#include "formkit/outcomemessages.h"
 #include "output/cashdrawer.h"
 #include "values/currency.h"
 #include "values/mMain.h"
@@ -152,27 +153,17 @@ void fReportBanking::CloseDrawerPeriod()
 {
     const DrawerCloseResult result = ::CloseDrawerPeriod(
         {mMain::LoggedInActor(), m_period, m_deposit, Text3->toPlainText()});
-    switch (result.status) {
-    case WriteStatus::NotLocked:
-        return;
-    case WriteStatus::Failed:
-        UnicodeMsgBox(result.failure, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
-        return;
-    case WriteStatus::Refused:
-        if (result.refusedFor(DrawerCloseRefusal::PeriodMoved)) {
-            try {
-                db::Connection &connection = db::ReadConnection();
-                if (const std::optional<DrawerPeriod> period = ReadOpenDrawerPeriod(connection))
-                    showPeriod(*period);
-            } catch (const db::DbError &) {
-                // The refusal below still tells the cashier to check the figures.
-            }
+    if (result.refusedFor(DrawerCloseRefusal::PeriodMoved)) {
+        try {
+            db::Connection &connection = db::ReadConnection();
+            if (const std::optional<DrawerPeriod> period = ReadOpenDrawerPeriod(connection))
+                showPeriod(*period);
+        } catch (const db::DbError &) {
+            // The refusal below still tells the cashier to check the figures.
         }
-        UnicodeMsgBox(result.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        return;
-    case WriteStatus::Done:
-        break;
     }
+    if (!ReportWriteOutcome(result, this))
+        return;
     if (mMain::PrintReceipts)
         PrintBankDeposit(result.value.deposit, result.value.closedAt);
     UnicodeMsgBox(QStringLiteral("Banking details saved!\n\nPlease deposit ") + RegionalMoneyText(result.value.deposit) +

@@ -1,9 +1,11 @@
+#include "database/connectionsettings.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void scriptedFileChoices();
     void browseForFolder_data();
     void browseForFolder();
+    void databaseFilesAreNotChosen_data();
+    void databaseFilesAreNotChosen();
 };
 
 void TestDialogs::messageBoxCaptionAndText()
@@ -310,6 +314,41 @@ void TestDialogs::browseForFolder()
     QCOMPARE(shownFolder, initial);
     QCOMPARE(shownTitle, QStringLiteral("Select the export folder"));
     QCOMPARE(answer, choose ? chosen : QString());
+}
+
+void TestDialogs::databaseFilesAreNotChosen_data()
+{
+    QTest::addColumn<QString>("name");  // in the temporary folder
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the database") << "data/kivor.mdb" << true;
+    QTest::newRow("its log") << "data/kivor.mdb-wal" << true;
+    QTest::newRow("its shared memory") << "data/kivor.mdb-shm" << true;
+    QTest::newRow("its journal") << "data/kivor.mdb-journal" << true;
+    QTest::newRow("through a link to its folder") << "link/kivor.mdb-shm" << true;
+    QTest::newRow("a file named after it") << "data/kivor.mdb.csv" << false;
+    QTest::newRow("its name in another folder") << "kivor.mdb-wal" << false;
+}
+
+// Reading one of them would drop the locks SQLite holds on it in this process.
+void TestDialogs::databaseFilesAreNotChosen()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("link"))));
+    const db::ConnectionSettings kept = db::ConnectionString;
+    db::ConnectionString = db::ConnectionSettings{};
+    db::ConnectionString.database = dir.filePath(QStringLiteral("data/kivor.mdb"));
+    const QString path = dir.filePath(name);
+    DialogScript script;
+    script.choose(path);
+    const QString chosen = ChooseFileToOpen(nullptr, QStringLiteral("Open File"), dir.path());
+    db::ConnectionString = kept;
+    QCOMPARE(chosen, refused ? QString() : path);
+    QCOMPARE(script.texts(), refused ? QStringList{QStringLiteral("The file ") + path +
+                                                   QStringLiteral(" belongs to the database and cannot be chosen here.")}
+                                     : QStringList());
 }
 
 QTEST_MAIN(TestDialogs)
