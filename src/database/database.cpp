@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace db {
 
@@ -200,12 +201,16 @@ QString sqliteProblem(const QString &text, const QString &code, const QString &p
     return {};
 }
 
+// The server cannot be reached, or it ended the session (an administrator, a restart or a crash):
+// the server's codes, and the driver's texts for a connection it found closed, which carry none.
 bool serverUnreachable(const QString &text, const QString &code)
 {
-    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+           code == QLatin1String("57P03") ||
            mentions(text, {"could not connect", "connection refused", "could not translate host name",
                            "server closed the connection", "no connection to the server", "timeout expired",
-                           "terminating connection", "connection is bad"});
+                           "terminating connection", "connection is bad", "could not send data to server",
+                           "could not receive data from server", "SSL connection has been closed unexpectedly"});
 }
 
 // What went wrong with a PostgreSQL server, in words a cashier can act on; empty when it is no fault
@@ -611,7 +616,8 @@ Connection Connection::createSqliteFile(const QString &path)
 Connection::Connection(Connection &&other) noexcept
     : m_name(std::move(other.m_name)), m_dialect(other.m_dialect), m_settings(std::move(other.m_settings)),
       m_inTransaction(other.m_inTransaction), m_lastStatementFailed(other.m_lastStatementFailed),
-      m_sessionLockTimeout(other.m_sessionLockTimeout), m_writePermits(other.m_writePermits),
+      m_sessionEnded(other.m_sessionEnded), m_sessionLockTimeout(other.m_sessionLockTimeout),
+      m_writePermits(other.m_writePermits),
       m_sessionWrites(other.m_sessionWrites), m_selects(std::move(other.m_selects)),
       m_statements(std::move(other.m_statements))
 {
@@ -621,9 +627,16 @@ Connection::Connection(Connection &&other) noexcept
 
 Connection::~Connection()
 {
-    if (m_name.isEmpty())
-        return;
-    m_statements.clear();
+    if (!m_name.isEmpty())
+        closeSession();
+}
+
+void Connection::closeSession()
+{
+    // The kept statements go after the driver: released before it, each would be released on the
+    // server one by one, and fail to be where the server has ended the session.
+    const QHash<QString, std::shared_ptr<QSqlQuery>> statements = std::exchange(m_statements, {});
+    m_selects.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
@@ -693,12 +706,65 @@ void Connection::openPostgres(const db::ConnectionSettings &settings)
     db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max(settings.connectTimeout, 1)));
     if (!db.open())
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode()).about(settings);
-    unprepared(QStringLiteral("SET client_min_messages TO warning"));
+    unpreparedOnce(QStringLiteral("SET client_min_messages TO warning"));
     // The server would compile a statement it estimates as costly before running it, which costs
     // a report seconds over a statement that itself runs in a fraction of that.
-    unprepared(QStringLiteral("SET jit = off"));
+    unpreparedOnce(QStringLiteral("SET jit = off"));
     // Only a write session's transaction, or a fixture, changes rows: the server refuses the rest.
-    unprepared(QStringLiteral("SET default_transaction_read_only = on"));
+    unpreparedOnce(QStringLiteral("SET default_transaction_read_only = on"));
+    // A session opened in place of an ended one waits for locks as the ended one did.
+    if (m_sessionLockTimeout != 0)
+        unpreparedOnce(QStringLiteral("SET lock_timeout = %1").arg(m_sessionLockTimeout));
+}
+
+void Connection::reopen()
+{
+    closeSession();
+    m_name = nextConnectionName();
+    m_sessionWrites = false;
+    m_sessionEnded = true;
+    m_lastStatementFailed = true;
+    openPostgres(m_settings);
+    m_sessionEnded = false;
+}
+
+bool Connection::sessionLost() const
+{
+    // The driver counts a connection it found broken as closed.
+    return engine() == Engine::PostgreSQL && (m_sessionEnded || !database().isOpen());
+}
+
+bool Connection::mayRunOnNewSession(const QString &sql) const
+{
+    if (engine() != Engine::PostgreSQL || m_inTransaction || !(m_settings == db::ConnectionString))
+        return false;
+    const QString verb = verbOf(sql);
+    return verb != QLatin1String("COMMIT") && verb != QLatin1String("ROLLBACK");
+}
+
+bool Connection::mayRunAgain(const DbError &error, const QString &sql) const
+{
+    // Not after a session that could not be opened again: the server is away.
+    if (m_sessionEnded || !mayRunOnNewSession(sql) ||
+        !(serverUnreachable(error.driverText(), error.nativeCode()) || sessionLost()))
+        return false;
+    const QString verb = verbOf(sql);
+    return !m_sessionWrites || verb == QLatin1String("BEGIN") || verb == QLatin1String("SET");
+}
+
+template <typename Run>
+auto Connection::inSession(const QString &sql, Run run) -> decltype(run())
+{
+    if (sessionLost() && mayRunOnNewSession(sql))
+        reopen();
+    try {
+        return run();
+    } catch (const DbError &error) {
+        if (!mayRunAgain(error, sql))
+            throw;
+    }
+    reopen();
+    return run();
 }
 
 QVariant Connection::bindable(const QVariant &value) const
@@ -757,6 +823,11 @@ void Connection::matchSessionToRight()
 
 std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params, Check check)
 {
+    return inSession(sql, [&] { return preparedOnce(sql, params, check); });
+}
+
+std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QVariantList &params, Check check)
+{
     if (check == Check::WriteRight)
         matchSessionToRight();
     std::shared_ptr<QSqlQuery> query = idleKeptStatement(sql);
@@ -774,11 +845,14 @@ std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVaria
         ok = query->exec();
     }
     if (!ok && kept) {
-        m_statements.remove(sql);
+        const QSqlError error = query->lastError();
+        // A session the server ended takes its statements with it.
+        if (!serverUnreachable(describe(error), error.nativeErrorCode()))
+            m_statements.remove(sql);
         // Another workstation's upgrade changed a table the kept plan read: plan it afresh, where
         // no transaction was aborted by the failure.
-        if (query->lastError().nativeErrorCode() == QLatin1String("0A000") && !m_inTransaction)
-            return prepared(sql, params, check);
+        if (error.nativeErrorCode() == QLatin1String("0A000") && !m_inTransaction)
+            return preparedOnce(sql, params, check);
     }
     if (ok && !kept)
         keepStatement(sql, query);
@@ -809,6 +883,11 @@ void Connection::keepStatement(const QString &sql, const std::shared_ptr<QSqlQue
 
 QSqlQuery Connection::unprepared(const QString &sql)
 {
+    return inSession(sql, [&] { return unpreparedOnce(sql); });
+}
+
+QSqlQuery Connection::unpreparedOnce(const QString &sql)
+{
     QSqlQuery query(database());
     query.setForwardOnly(true);
     const bool ok = query.exec(sql);
@@ -819,8 +898,10 @@ QSqlQuery Connection::unprepared(const QString &sql)
 QSqlQuery Connection::checkedUnprepared(const QString &sql)
 {
     if (engine() == Engine::PostgreSQL) {
-        matchSessionToRight();
-        return unprepared(sql);
+        return inSession(sql, [&] {
+            matchSessionToRight();
+            return unpreparedOnce(sql);
+        });
     }
     // SQLite prepares whatever it runs: prepared here first, the engine says whether it writes.
     QSqlQuery query(database());

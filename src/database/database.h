@@ -182,6 +182,13 @@ private:
 // server's refusal comes back as the same error. A change without the right throws
 // std::logic_error: it is a programming error, never a user's. The layer's own statements
 // (transaction control, the journal mode, the timeouts, the compacted copy) need no right.
+//
+// A PostgreSQL session that the server ended (a restart, an administrator) is opened again in
+// place, set up as a new connection's, and a statement that failed on it outside a transaction
+// runs once more there; it fails only when the new session does too. Nothing is run again inside
+// a transaction, no COMMIT or ROLLBACK, and nothing that may have written: only reads on a
+// read-only session and the layer's own BEGIN and settings. A connection opened on settings the
+// program has since left runs nothing again: its owner opens one on the current settings.
 class Connection {
 public:
     // Opens a connection; throws DbError with the engine's description when it cannot.
@@ -265,11 +272,28 @@ private:
     void matchSessionToRight();
     void openSqlite(const db::ConnectionSettings &settings, bool mustExist);
     void openPostgres(const db::ConnectionSettings &settings);
+    // Ends the session, rolling back its open transaction, and drops its statements.
+    void closeSession();
+    // PostgreSQL: opens a session in place of the one the server ended; throws DbError when the
+    // server cannot be reached, and the next statement tries again.
+    void reopen();
+    // PostgreSQL: whether the server ended the session, or a reopen failed, and none is open since.
+    bool sessionLost() const;
+    // Whether the statement may run on a session opened in place of an ended one.
+    bool mayRunOnNewSession(const QString &sql) const;
+    // Whether a statement that failed as the session ended may run once more on a reopened one.
+    bool mayRunAgain(const DbError &error, const QString &sql) const;
+    // Runs a statement in the session, reopened first when it was found lost before, and once
+    // more when the session ends under it.
+    template <typename Run>
+    auto inSession(const QString &sql, Run run) -> decltype(run());
     std::shared_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &params, Check check = Check::WriteRight);
+    std::shared_ptr<QSqlQuery> preparedOnce(const QString &sql, const QVariantList &params, Check check);
     std::shared_ptr<QSqlQuery> idleKeptStatement(const QString &sql);
     void keepStatement(const QString &sql, const std::shared_ptr<QSqlQuery> &query);
     // The layer's own statement, without the check; checkedUnprepared checks it.
     QSqlQuery unprepared(const QString &sql);
+    QSqlQuery unpreparedOnce(const QString &sql);
     QSqlQuery checkedUnprepared(const QString &sql);
     int updateRows(const QString &table, const Row &row, const QString &condition, const QVariantList &conditionParams);
     void finished(const QSqlQuery &query, bool ok, const QString &sql);
@@ -283,6 +307,7 @@ private:
     db::ConnectionSettings m_settings;  // what failures name
     bool m_inTransaction = false;
     bool m_lastStatementFailed = false;
+    bool m_sessionEnded = false;  // PostgreSQL: the server ended the session and none opened since
     int m_sessionLockTimeout = 0;
     int m_writePermits = 0;
     bool m_sessionWrites = false;  // PostgreSQL: the session's default is writing (a fixture's)
@@ -324,9 +349,9 @@ public:
 
 // This thread's kept connection for reads, opened at its first use and kept while the settings
 // stay the same: screens and reports read without opening a connection each time. A read nested
-// inside another's unread rows gets a further kept connection. After a failed statement the next
-// call opens a fresh one (the server may have gone); a reference held from before stays usable
-// until the next few renewals.
+// inside another's unread rows gets a further kept connection. A session the server ended is
+// opened again by the connection itself; after a statement that failed all the same the next call
+// opens a fresh one; a reference held from before stays usable until the next few renewals.
 Connection &ReadConnection();
 // Closes this thread's kept read connections; whatever replaces the database under the program
 // must call it.

@@ -263,12 +263,15 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         const bool hasLockRow = connection.tableExists(QStringLiteral("lock"));
         return hold(connection, [&](int ms) { lockOnceForUpgrade(connection, hasLockRow, ms); }, wait);
     }
-    // A kept connection answers once before it is used: the server may have gone meanwhile.
+    // A kept connection answers once before it is used. One whose session the server ended opens
+    // a new one by itself; when even that fails, the server cannot be reached now, and a further
+    // connection would only wait for it once more.
     if (kept.connection && kept.settings == db::ConnectionString) {
         try {
             kept.connection->execUnprepared(QStringLiteral("SELECT 1"));
         } catch (const db::DbError &) {
             CloseKeptWriteConnection();
+            throw;
         }
     }
     db::Connection &connection = keptConnection();

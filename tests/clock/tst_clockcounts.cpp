@@ -173,6 +173,9 @@ void TestClockCounts::refreshEveryRefreshTicksKeepsCorrections()
         engine.handleKey(ClockKey::EntriesUp);
     QCOMPARE(s.Entries_Variance, 3);
     addRow(c, t, Receipt, 51, table);
+    // PostgreSQL: the server ends the clock's session meanwhile (a restart) and is back at once.
+    if (database.engine() == db::Engine::PostgreSQL)
+        testsupport::EndOtherSessions(c);
     engine.setPaused(false);
     for (int tick = 1; tick <= 9; ++tick) {
         time.advance(1000);
@@ -184,6 +187,7 @@ void TestClockCounts::refreshEveryRefreshTicksKeepsCorrections()
     QCOMPARE(s.Entries, 51);
     QCOMPARE(engine.playersText(), QStringLiteral("1/54"));
     QVERIFY(script.messages().isEmpty());
+    QCOMPARE(s.Refresh, 10);
 }
 
 void TestClockCounts::failedRefreshSwitchesToCountsByHand()

@@ -10,7 +10,78 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <functional>
+
 using testsupport::TestDatabase;
+
+namespace {
+
+// PostgreSQL: whether new sessions may open on the database, as while the server is away.
+void AllowConnections(const TestDatabase &database, bool allow)
+{
+    db::Connection server(*testsupport::PostgresServer());
+    testsupport::Fixture(server).execUnprepared(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                                                    .arg(database.settings().database,
+                                                         allow ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+QString Setting(db::Connection &c, const QString &name)
+{
+    return c.scalar(QStringLiteral("SELECT current_setting(?)"), {name}).toString();
+}
+
+const QString PlayerCount = QStringLiteral("SELECT count(*) FROM players");
+
+void AddPlayer(db::Connection &c)
+{
+    testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row().set(QStringLiteral("first_name"), QStringLiteral("Ann")));
+}
+
+// What a connection does before the server ends its session, and the call it makes after.
+struct SessionStep {
+    std::function<void(db::Connection &)> before;
+    std::function<void(db::Connection &)> after;
+};
+
+const QMap<QString, SessionStep> &SessionSteps()
+{
+    static const QMap<QString, SessionStep> steps{
+        {QStringLiteral("kept read"),
+         {[](db::Connection &c) { c.scalar(PlayerCount); }, [](db::Connection &c) { c.scalar(PlayerCount); }}},
+        {QStringLiteral("write session's begin"),
+         {[](db::Connection &c) { c.setSessionLockTimeout(150); },
+          [](db::Connection &c) {
+              {
+                  db::FixtureWrites right;
+                  c.begin(true);
+              }
+              QCOMPARE(Setting(c, QStringLiteral("lock_timeout")), QStringLiteral("150ms"));
+              QCOMPARE(Setting(c, QStringLiteral("transaction_read_only")), QStringLiteral("off"));
+              c.rollback();
+          }}},
+        {QStringLiteral("read-only begin after a fixture's write"),
+         {AddPlayer,
+          [](db::Connection &c) {
+              c.begin();
+              c.rollback();
+              AddPlayer(c);  // the session's default is turned to writing again
+          }}},
+        {QStringLiteral("read in a transaction"),
+         {[](db::Connection &c) { c.begin(); }, [](db::Connection &c) { c.scalar(PlayerCount); }}},
+        {QStringLiteral("commit"),
+         {[](db::Connection &c) {
+              c.begin();
+              c.scalar(PlayerCount);
+          },
+          [](db::Connection &c) { c.commit(); }}},
+        {QStringLiteral("rollback"),
+         {[](db::Connection &c) { c.begin(); }, [](db::Connection &c) { c.rollback(); }}},
+        {QStringLiteral("write outside a transaction"), {AddPlayer, AddPlayer}},
+    };
+    return steps;
+}
+
+}  // namespace
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -37,6 +108,8 @@ private Q_SLOTS:
     void failuresSayWhatIsWrong();
     void readConnectionIsKeptAndRenewed();
     void keptStatementsStayRight();
+    void sessionEndedByTheServer_data();
+    void sessionEndedByTheServer();
 };
 
 void TestDatabaseLayer::baseDatabaseContents()
@@ -456,12 +529,25 @@ void TestDatabaseLayer::readConnectionIsKeptAndRenewed()
     QCOMPARE(db::ReadConnection().scalar(count).toInt(), 2);
 
     if (database.engine() == db::Engine::PostgreSQL) {
-        db::Connection &broken = db::ReadConnection();
-        const QVariant pid = broken.scalar(QStringLiteral("SELECT pg_backend_pid()"));
-        database.connect().scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-        QVERIFY_THROWS_EXCEPTION(db::DbError, broken.scalar(count));
-        QCOMPARE(db::ReadConnection().scalar(count).toInt(), 2);
-        QVERIFY_THROWS_EXCEPTION(db::DbError, broken.scalar(count));  // still there, still failing
+        // The server ends the kept connection's session (a restart): the next read answers at once.
+        db::Connection admin = database.connect();
+        db::Connection &kept = db::ReadConnection();
+        QCOMPARE(kept.scalar(count).toInt(), 2);
+        testsupport::EndOtherSessions(admin);
+        QCOMPARE(kept.scalar(count).toInt(), 2);
+        QCOMPARE(&db::ReadConnection(), &kept);
+
+        // While no session can be opened, each read fails once; then a fresh kept connection reads,
+        // and the failed one, still held, opens a session again.
+        AllowConnections(database, false);
+        testsupport::EndOtherSessions(admin);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, kept.scalar(count));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, kept.scalar(count));
+        AllowConnections(database, true);
+        db::Connection &renewed = db::ReadConnection();
+        QVERIFY(&renewed != &kept);
+        QCOMPARE(renewed.scalar(count).toInt(), 2);
+        QCOMPARE(kept.scalar(count).toInt(), 2);
     }
 }
 
@@ -511,6 +597,53 @@ void TestDatabaseLayer::keptStatementsStayRight()
         QVERIFY(changed.next());
         QCOMPARE(changed.columns(), QStringList({QStringLiteral("id"), QStringLiteral("a"), QStringLiteral("b")}));
     }
+}
+
+// PostgreSQL: after the server ended a session (a restart), a call outside a transaction goes
+// through on a session opened in place and set up as a new one's; inside a transaction, at its end
+// and for a write nothing is run again: the call fails, once, and the next goes through.
+void TestDatabaseLayer::sessionEndedByTheServer_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("goesThrough");
+    QTest::addColumn<int>("players");
+    QTest::newRow("kept read") << "kept read" << true << 0;
+    QTest::newRow("write session's begin") << "write session's begin" << true << 0;
+    QTest::newRow("read-only begin after a fixture's write") << "read-only begin after a fixture's write" << true << 2;
+    QTest::newRow("read in a transaction") << "read in a transaction" << false << 0;
+    QTest::newRow("commit") << "commit" << false << 0;
+    QTest::newRow("rollback") << "rollback" << false << 0;
+    QTest::newRow("write outside a transaction") << "write outside a transaction" << false << 1;
+}
+
+void TestDatabaseLayer::sessionEndedByTheServer()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, goesThrough);
+    QFETCH(int, players);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server to end its sessions");
+    db::Connection admin = database.connect();
+    db::Connection c = database.connect();
+    const SessionStep &s = SessionSteps()[step];
+    s.before(c);
+    testsupport::EndOtherSessions(admin);
+    if (goesThrough) {
+        s.after(c);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(db::DbError, s.after(c));
+        try {
+            if (c.inTransaction())
+                c.rollback();
+        } catch (const db::DbError &) {
+            // As the callers' rollbacks: the transaction ended with its session.
+        }
+    }
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(Setting(c, QStringLiteral("default_transaction_read_only")), QStringLiteral("on"));
+    QCOMPARE(Setting(c, QStringLiteral("jit")), QStringLiteral("off"));
+    QCOMPARE(c.scalar(PlayerCount).toInt(), players);
 }
 
 #include "tst_database.moc"

@@ -130,6 +130,7 @@ private Q_SLOTS:
     void retryDialogue_data();
     void retryDialogue();
     void retryCountStartsAfreshForEachTake();
+    void sessionEndedBeforeBeginIsOpenedAgain();
     void otherErrorIsShownOnceWithoutRetry();
     void withoutInstalledQuestionsATakeGivesUp_data();
     void withoutInstalledQuestionsATakeGivesUp();
@@ -245,6 +246,34 @@ void TestWriteLock::retryCountStartsAfreshForEachTake()
         QCOMPARE(m_yields, 2);
         QCOMPARE(script.messages().size(), 1);
     }
+}
+
+// The server ends the kept connection's session (a restart) after its last statement: the next
+// try's BEGIN runs on a session opened in its place, which waits for the lock as the try says.
+void TestWriteLock::sessionEndedBeforeBeginIsOpenedAgain()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server to end its sessions");
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    OtherWorkstation other(1);
+    QVERIFY(other.tookLock());
+    m_onYield = [&](int) {
+        other.finish();
+        testsupport::EndOtherSessions(c);
+    };
+
+    DialogScript script;
+    WriteSession session;
+    QVERIFY(LockDatabase(session, true));
+    QCOMPARE(m_yields, 1);
+    QVERIFY(script.messages().isEmpty());
+    QCOMPARE(session.connection().scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString(),
+             QStringLiteral("100ms"));
+    session.connection().insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("transaction_no"), 2));
+    session.commit();
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 2);
 }
 
 void TestWriteLock::otherErrorIsShownOnceWithoutRetry()

@@ -171,8 +171,7 @@ void TestWriteOperation::keptConnectionOutlivesALostServer()
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
     // The server drops every other connection to the database, the kept one among them.
     db::Connection c = database.connect();
-    c.scalar(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                            "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    testsupport::EndOtherSessions(c);
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
     QVERIFY(script.messages().isEmpty());
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 2);

@@ -37,8 +37,7 @@ inline void UsePlayerSettings()
 inline db::ConnectionSettings CutTheServer(db::Connection &c)
 {
     const db::ConnectionSettings server = db::ConnectionString;
-    c.execUnprepared(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    testsupport::EndOtherSessions(c);
     db::ConnectionString.host = QStringLiteral("127.0.0.1");
     db::ConnectionString.port = 1;
     return server;

@@ -450,8 +450,9 @@ void TestPlayerList::deleteRules()
 }
 
 QTEST_MAIN(TestPlayerList)
-// The server goes away under an open screen and comes back: the search says the server could not be
-// reached while it is away, and finds again once it is back, without reopening the screen.
+// The server ends the open screen's session and answers again at once (a restart): the search finds
+// without a word. It goes away under the screen and comes back: the search says the server could
+// not be reached while it is away, and finds again once it is back, without reopening the screen.
 void TestPlayerList::searchRecoversOnceTheServerIsBack()
 {
     if (m_database->engine() != db::Engine::PostgreSQL)
@@ -463,6 +464,12 @@ void TestPlayerList::searchRecoversOnceTheServerIsBack()
     DialogScript script;
     QTest::keyClicks(searchBox(screen), QStringLiteral("L"));
     QCOMPARE(shown(screen, 0), QStringList{"Lee"});
+
+    // Restarted.
+    testsupport::EndOtherSessions(c);
+    QTest::keyClicks(searchBox(screen), QStringLiteral("e"));
+    QCOMPARE(shown(screen, 0), QStringList{"Lee"});
+    QVERIFY(script.texts().isEmpty());
 
     // Away: the screen's connection is cut, and a new one finds no server.
     const db::ConnectionSettings server = CutTheServer(c);

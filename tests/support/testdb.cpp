@@ -37,6 +37,13 @@ QString QueryPlan(db::Connection &connection, QString select, const QVariantList
     return lines.join(u'\n');
 }
 
+void EndOtherSessions(db::Connection &connection)
+{
+    // Each session is waited for until it has ended, so that no statement after this one meets it.
+    connection.execUnprepared(QStringLiteral("SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                                             "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+}
+
 std::optional<db::ConnectionSettings> PostgresServer()
 {
     const QString description = qEnvironmentVariable("KIVOR_TEST_PG");

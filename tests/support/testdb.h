@@ -102,6 +102,10 @@ void OnEachEngine(const std::function<void(const char *name, const TestDatabase 
 // PostgreSQL cannot prepare an EXPLAIN: there the values stand quoted in the statement's text.
 QString QueryPlan(db::Connection &connection, QString select, const QVariantList &values);
 
+// PostgreSQL: the server ends every session on the connection's database but the connection's
+// own, as a restart of the server does, and answers again at once.
+void EndOtherSessions(db::Connection &connection);
+
 // The PostgreSQL server of KIVOR_TEST_PG, or none.
 std::optional<db::ConnectionSettings> PostgresServer();
 
