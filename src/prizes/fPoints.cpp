@@ -141,24 +141,35 @@ void fPoints::ShowPointsList()
     if (TournamentId == 0)
         return;
     Text1->hide();
+    // Until the chosen tournament is read, the screen holds none: the buttons must never act on
+    // the tournament shown before.
+    Tournament = {};
+    Places.clear();
     try {
         db::Connection &c = db::ReadConnection();
         const PointsTournament t = LoadPointsTournament(c, TournamentId);
         if (t.found) {
+            Places = LoadPointsPlaces(c, TournamentId);
             Tournament = t;
-            Label13->setText(QString::number(t.tables));
-            Label14->setText(QString::number(t.seatsPerTable));
-            Label15->setText(QString::number(t.entries));
-            Label8->setText(QString::number(t.seatsAvailable()));
-            Label19->setText(t.eventName);
-            Label2->setText(pointsText(t.totalPoints));
         }
-        Places = LoadPointsPlaces(c, TournamentId);
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
     }
+    showStatus();
     Text2->setText(QString::number(Places.size()));
     showGrid();
+}
+
+void fPoints::showStatus()
+{
+    const bool read = Tournament.found;
+    const auto count = [read](qint64 value) { return read ? QString::number(value) : QStringLiteral("*"); };
+    Label13->setText(count(Tournament.tables));
+    Label14->setText(count(Tournament.seatsPerTable));
+    Label15->setText(count(Tournament.entries));
+    Label8->setText(count(Tournament.seatsAvailable()));
+    Label19->setText(Tournament.eventName);
+    Label2->setText(pointsText(Tournament.totalPoints));
 }
 
 void fPoints::showGrid()
@@ -244,7 +255,7 @@ void fPoints::closeEvent(QCloseEvent *event)
 
 void fPoints::AddPointsPlaces()
 {
-    if (TournamentId == 0 || !editsSaved())
+    if (!Tournament.found || !editsSaved())
         return;
     const qint64 wanted = ConfirmedPlaceCount(Text2, Places.size(), QStringLiteral("points prize list"), this);
     if (wanted == 0)
@@ -258,7 +269,7 @@ void fPoints::AddPointsPlaces()
 
 void fPoints::ClearPointsList()
 {
-    if (TournamentId == 0 || NumberAtStart(Text2->text()) == 0 || !editsSaved())
+    if (!Tournament.found || NumberAtStart(Text2->text()) == 0 || !editsSaved())
         return;
     if (std::any_of(Places.cbegin(), Places.cend(), [](const PointsPlace &p) { return p.isAwarded(); })) {
         UnicodeMsgBox(PointsClearRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);
@@ -272,7 +283,7 @@ void fPoints::ClearPointsList()
 
 void fPoints::ApplyPointsTemplate()
 {
-    if (TournamentId == 0 || !editsSaved())
+    if (!Tournament.found || !editsSaved())
         return;
     if (std::any_of(Places.cbegin(), Places.cend(), [](const PointsPlace &p) { return p.isAwarded(); })) {
         UnicodeMsgBox(PointsApplyRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);

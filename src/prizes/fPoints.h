@@ -58,6 +58,7 @@ private:
     // Before the list is read afresh or acted on: false while a typed edit cannot be saved yet.
     bool editsSaved();
 
+    void showStatus();
     void showGrid();
     void showBalance();
     void applyEdit(int row, int column, const QString &text);

@@ -294,6 +294,32 @@ private Q_SLOTS:
         QCOMPARE(stored(c, id, QStringLiteral("points")), (QList<qint64>{600, 0}));
     }
 
+    // Another tournament chosen while the database cannot be read: one message, and the screen
+    // holds no tournament, so "&OK" adds no places to the one shown before once it can be read.
+    void unreadTournamentIsNotActedOn()
+    {
+        db::Connection c = m_database->connect();
+        const qint64 first = addTournament(c, 1000);
+        addTournament(c, 1000);
+        DialogScript script;
+        fPoints screen;
+        open(screen, first);
+        addPlaces(screen, script, 2);
+        script.clear();
+
+        db::ConnectionString = m_database->unreachable();
+        prize_test::ClickOtherGame(*screen.lstMultitable);
+        QCOMPARE(script.texts().size(), 1);
+        QCOMPARE(screen.Label19->text(), QString());
+        QCOMPARE(screen.Grid->rowCount(), 0);
+
+        db::ConnectionString = m_database->settings();
+        addPlaces(screen, script, 5);
+        QCOMPARE(script.texts().size(), 1);
+        QCOMPARE(stored(c, first, QStringLiteral("place")), (QList<qint64>{1, 2}));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM points")).toInt(), 2);
+    }
+
     // Leaving with points unsaved names each place; once the lock is free they are stored without a word.
     void leavingWithUnsavedPoints()
     {
