@@ -92,10 +92,10 @@ void fPrizePool::CalculatePrizePool()
 {
     if (TournamentId == 0)
         return;
+    ForgetGame();
     try {
         db::Connection &c = db::ReadConnection();
         const TournamentPool t = CalculateTournamentPool(c, TournamentId, SystemStyle);
-        Game = PrizeGame{TournamentId, 0, t.eventName, QString()};
         Label19->setText(t.eventName);
         Label13->setText(wholeText(t.tables));
         Label14->setText(wholeText(t.seatsPerTable));
@@ -107,7 +107,7 @@ void fPrizePool::CalculatePrizePool()
         Label20->setText(StatusMoney(t.shortfall));
         Label9->setVisible(!t.shortfall.isZero());
         Label20->setVisible(!t.shortfall.isZero());
-        ShowPlaces(c, t.pool);
+        ShowPlaces(c, PrizeGame{TournamentId, 0, t.eventName, QString()}, t.pool);
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
     }
@@ -115,7 +115,7 @@ void fPrizePool::CalculatePrizePool()
 
 void fPrizePool::ApplyPrizePoolTemplate()
 {
-    if (TournamentId == 0)
+    if (!Game.isChosen())
         return;
     if (!SplitMayReplaceList())
         return;

@@ -64,17 +64,17 @@ void fPrizePoolSingle::CalculateSinglePrizePool()
 {
     if (TableId < 1)
         return;
+    ForgetGame();
     try {
         db::Connection &c = db::ReadConnection();
         const SingleTablePool t = CalculateSingleTablePool(c, TableId, SystemStyle);
-        Game = PrizeGame{0, TableId, t.eventName, t.name};
         Label19->setText(t.name + QStringLiteral(" - ") + FormatTime(t.time) + QStringLiteral(" - ") + CurrencySymbol +
                          t.buyIn.format(QStringLiteral("####0")));
         Label14->setText(QString::number(t.seats));
         Label15->setText(QString::number(t.entries));
         Label8->setText(QString::number(t.seatsAvailable()));
         Label10->setText(StatusMoney(t.totalCollected()));
-        ShowPlaces(c, t.pool);
+        ShowPlaces(c, PrizeGame{0, TableId, t.eventName, t.name}, t.pool);
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
     }
@@ -82,7 +82,7 @@ void fPrizePoolSingle::CalculateSinglePrizePool()
 
 void fPrizePoolSingle::ApplySingleTableSplit()
 {
-    if (TableId == 0 || !SplitMayReplaceList())
+    if (!Game.isChosen() || !SplitMayReplaceList())
         return;
     const QList<Currency> percents = SingleTableSplit(RoundHalfEven(NumberAtStart(Label15->text())));
     ReportWriteOutcome(ApplyPrizeSplit(LoggedInActor(), Game, Grid.pool, percents, 0, Remainder::LeftShown), this);

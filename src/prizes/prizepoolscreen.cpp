@@ -119,10 +119,21 @@ void PrizePoolScreen::resizeEvent(QResizeEvent *event)
     CentrePanel(Frame1, this, FrameWidth, FrameHeight);
 }
 
-void PrizePoolScreen::ShowPlaces(db::Connection &connection, Currency pool)
+void PrizePoolScreen::ForgetGame()
 {
     Text1->hide();
-    Grid = PrizeGrid{pool, LoadPrizePlaces(connection, Game)};
+    Game = {};
+    Grid = {};
+    Label19->clear();
+    Text2->setText(QStringLiteral("0"));
+    showGrid();
+}
+
+void PrizePoolScreen::ShowPlaces(db::Connection &connection, const PrizeGame &game, Currency pool)
+{
+    Text1->hide();
+    Grid = PrizeGrid{pool, LoadPrizePlaces(connection, game)};
+    Game = game;
     Text2->setText(QString::number(Grid.places.size()));
     showGrid();
 }

@@ -57,8 +57,11 @@ protected:
     // price columns) as event lines, the id as item data; in the statement's order, or reversed.
     void FillGames(const QString &statement, const QVariantList &params, const QString &nameColumn,
                    const QString &priceColumn, bool reversed);
-    // The game's places read afresh into the grid with the pool.
-    void ShowPlaces(db::Connection &connection, Currency pool);
+    // Before a game is read the screen holds none, so that no button acts on the game shown before
+    // when the read fails.
+    void ForgetGame();
+    // The game's places read afresh into the grid with the pool; from then on the screen holds the game.
+    void ShowPlaces(db::Connection &connection, const PrizeGame &game, Currency pool);
     // The questions before a split replaces the list: refused with the no-balance message while
     // the pool is 0, on Cancel of the confirmation, and while a place is paid.
     bool SplitMayReplaceList();

@@ -347,6 +347,60 @@ private Q_SLOTS:
         QCOMPARE(storedAmounts(c, game), (QStringList{"120", "0"}));
     }
 
+    // Another game chosen while the database cannot be read: one message, and the screen holds no
+    // game, so neither "&OK" nor "&Auto" acts on the game shown before once it can be read.
+    void unreadGameIsNotActedOn_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<ScreenStep>("step");
+        const ScreenStep more = [](PrizePoolScreen &s) {
+            s.Text2->setText(QStringLiteral("5"));
+            s.Command1->click();
+        };
+        const ScreenStep split = [](PrizePoolScreen &s) { s.Command3->click(); };
+        for (const bool single : {false, true}) {
+            const char *screen = single ? "single" : "multi";
+            QTest::addRow("%s: &OK", screen) << single << more;
+            QTest::addRow("%s: &Auto", screen) << single << split;
+        }
+    }
+    void unreadGameIsNotActedOn()
+    {
+        QFETCH(bool, single);
+        QFETCH(ScreenStep, step);
+        db::Connection c = m_database->connect();
+        std::unique_ptr<PrizePoolScreen> screen;
+        if (single) {
+            addSingleTable(c, Now().date(), QTime(18, 0), 6);
+            mMain::HandOverSelection = HandOver::singleTable(addSingleTable(c, Now().date(), QTime(21, 0), 6));
+            screen = std::make_unique<fPrizePoolSingle>();
+        } else {
+            addTournament(c, money("200"));
+            mMain::HandOverSelection = HandOver::tournament(addTournament(c, money("200")));
+            screen = std::make_unique<fPrizePool>();
+        }
+        DialogScript script;
+        screen->ScreenActivated();
+        screen->Text2->setText(QStringLiteral("2"));
+        script.answer(MsgResult::Ok);
+        screen->Command1->click();
+        const PrizeGame shownBefore = screen->Game;
+        script.clear();
+
+        db::ConnectionString = m_database->unreachable();
+        prize_test::ClickOtherGame(*screen->GameList);
+        QCOMPARE(script.texts().size(), 1);
+        QVERIFY(!screen->Game.isChosen());
+        QCOMPARE(screen->GridView->rowCount(), 0);
+
+        db::ConnectionString = m_database->settings();
+        script.answer(MsgResult::Ok);
+        step(*screen);
+        QCOMPARE(script.texts().size(), 1);
+        QCOMPARE(storedAmounts(c, shownBefore), (QStringList{"0", "0"}));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM prizes")).toInt(), 2);
+    }
+
     // Leaving with the amount unsaved names it; once the lock is free it is stored without a word.
     void leavingWithAnUnsavedAmount()
     {
