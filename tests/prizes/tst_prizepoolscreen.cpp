@@ -104,6 +104,27 @@ qint64 selectedGame(const QListWidget &list)
     return selected.isEmpty() ? 0 : selected.first()->data(Qt::UserRole).toLongLong();
 }
 
+// A prize-pool screen (tournaments or single tables) with the second of two new games chosen
+// and two places added to its list.
+std::unique_ptr<PrizePoolScreen> openSecondOfTwoGames(bool single, db::Connection &c, DialogScript &script)
+{
+    std::unique_ptr<PrizePoolScreen> screen;
+    if (single) {
+        addSingleTable(c, Now().date(), QTime(18, 0), 6);
+        mMain::HandOverSelection = HandOver::singleTable(addSingleTable(c, Now().date(), QTime(21, 0), 6));
+        screen = std::make_unique<fPrizePoolSingle>();
+    } else {
+        addTournament(c, money("200"));
+        mMain::HandOverSelection = HandOver::tournament(addTournament(c, money("200")));
+        screen = std::make_unique<fPrizePool>();
+    }
+    screen->ScreenActivated();
+    screen->Text2->setText(QStringLiteral("2"));
+    script.answer(MsgResult::Ok);
+    screen->Command1->click();
+    return screen;
+}
+
 // What reads a prize-pool screen's places afresh or acts on its list.
 using ScreenStep = std::function<void(PrizePoolScreen &)>;
 
@@ -311,21 +332,8 @@ private Q_SLOTS:
         QFETCH(bool, single);
         QFETCH(ScreenStep, step);
         db::Connection c = m_database->connect();
-        std::unique_ptr<PrizePoolScreen> screen;
-        if (single) {
-            addSingleTable(c, Now().date(), QTime(18, 0), 6);
-            mMain::HandOverSelection = HandOver::singleTable(addSingleTable(c, Now().date(), QTime(21, 0), 6));
-            screen = std::make_unique<fPrizePoolSingle>();
-        } else {
-            addTournament(c, money("200"));
-            mMain::HandOverSelection = HandOver::tournament(addTournament(c, money("200")));
-            screen = std::make_unique<fPrizePool>();
-        }
         DialogScript script;
-        screen->ScreenActivated();
-        screen->Text2->setText(QStringLiteral("2"));
-        script.answer(MsgResult::Ok);
-        screen->Command1->click();
+        const std::unique_ptr<PrizePoolScreen> screen = openSecondOfTwoGames(single, c, script);
         const PrizeGame game = screen->Game;
         const qint64 chosen = selectedGame(*screen->GameList);
         script.clear();
@@ -369,21 +377,8 @@ private Q_SLOTS:
         QFETCH(bool, single);
         QFETCH(ScreenStep, step);
         db::Connection c = m_database->connect();
-        std::unique_ptr<PrizePoolScreen> screen;
-        if (single) {
-            addSingleTable(c, Now().date(), QTime(18, 0), 6);
-            mMain::HandOverSelection = HandOver::singleTable(addSingleTable(c, Now().date(), QTime(21, 0), 6));
-            screen = std::make_unique<fPrizePoolSingle>();
-        } else {
-            addTournament(c, money("200"));
-            mMain::HandOverSelection = HandOver::tournament(addTournament(c, money("200")));
-            screen = std::make_unique<fPrizePool>();
-        }
         DialogScript script;
-        screen->ScreenActivated();
-        screen->Text2->setText(QStringLiteral("2"));
-        script.answer(MsgResult::Ok);
-        screen->Command1->click();
+        const std::unique_ptr<PrizePoolScreen> screen = openSecondOfTwoGames(single, c, script);
         const PrizeGame shownBefore = screen->Game;
         script.clear();
 
