@@ -125,6 +125,9 @@ void fPrizeSlots::ShowSlotsScores()
     if (SelectedTableId < 1)
         return;
     QList<SlotsScore> scores;
+    // Until the chosen heat is read no caption names it: an earlier heat's must never stand over
+    // its scores, on the question or on paper.
+    GameCaption.clear();
     try {
         db::Connection &c = db::ReadConnection();
         GameCaption = SlotsGameCaption(c, SelectedTableId);
@@ -179,7 +182,7 @@ void fPrizeSlots::closeEvent(QCloseEvent *event)
 
 void fPrizeSlots::ClearScores()
 {
-    if (SelectedTableId < 1 || !scoresSaved() ||
+    if (SelectedTableId < 1 || !scoresSaved() || GameCaption.isEmpty() ||
         UnicodeMsgBox(QStringLiteral("Are you sure you want to clear all scores?\n\n") + GameCaption, MsgButtons::YesNo,
                       MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
@@ -189,7 +192,7 @@ void fPrizeSlots::ClearScores()
 
 void fPrizeSlots::WriteSheet()
 {
-    if (!scoresSaved())
+    if (!scoresSaved() || GameCaption.isEmpty())
         return;
     const qint64 tableId = SelectedTableId;
     const QString caption = GameCaption;
@@ -201,7 +204,7 @@ void fPrizeSlots::WriteSheet()
 
 void fPrizeSlots::PrintScores()
 {
-    if (!scoresSaved())
+    if (!scoresSaved() || GameCaption.isEmpty())
         return;
     try {
         db::Connection &c = db::ReadConnection();

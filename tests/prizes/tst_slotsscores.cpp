@@ -215,6 +215,49 @@ private Q_SLOTS:
         QCOMPARE(storedScores(c, later), QList<double>{0});
     }
 
+    // Another heat chosen while the database cannot be read: one message, no caption of the heat
+    // shown before, and once it can be read "&Clear", "&XLS Report" and "&Print" wait for a heat
+    // that is read.
+    void unreadHeatIsNotActedOn_data()
+    {
+        QTest::addColumn<ScreenStep>("step");
+        QTest::newRow("&Clear") << ScreenStep([](fPrizeSlots &s) { s.cmdClear->click(); });  // Yes if asked
+        QTest::newRow("&XLS Report") << ScreenStep([](fPrizeSlots &s) { s.cmdXLS->click(); });
+        QTest::newRow("&Print") << ScreenStep([](fPrizeSlots &s) { s.cmdPrint->click(); });
+    }
+    void unreadHeatIsNotActedOn()
+    {
+        QFETCH(ScreenStep, step);
+        db::Connection c = m_database->connect();
+        const qint64 game = addGame(c, Today, QTime(20, 0));
+        const qint64 later = addGame(c, Today, QTime(21, 0), QStringLiteral("S2"));
+        addPlayer(c, game, 1, 500);
+        addPlayer(c, later, 1, 700);
+        DialogScript script;
+        DesktopScript desktop;
+        desktop.registerProgram(QString::fromLatin1(WorkbookMimeType), QStringLiteral("sheets.desktop"));
+        TestPrinters printers;
+        const QString pdf = m_database->folder() + QStringLiteral("/slip.pdf");
+        printers.addPdfPrinter(QStringLiteral("Slips"), pdf);
+        fPrizeSlots screen;
+        screen.ScreenActivated();
+        QCOMPARE(screen.SelectedTableId, game);
+
+        db::ConnectionString = m_database->unreachable();
+        prize_test::ClickOtherGame(*screen.List1);
+        QCOMPARE(script.texts().size(), 1);
+        QCOMPARE(screen.FramePlus1->title(), QString());
+
+        db::ConnectionString = m_database->settings();
+        script.answer(MsgResult::Yes);
+        step(screen);
+        QCOMPARE(script.texts().size(), 1);
+        QVERIFY(desktop.openedFiles().isEmpty());
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(storedScores(c, game), QList<double>{500});
+        QCOMPARE(storedScores(c, later), QList<double>{700});
+    }
+
     // Leaving with a score unsaved names it; once the lock is free it is stored without a word.
     void leavingWithAnUnsavedScore()
     {
