@@ -152,27 +152,29 @@ void RebuyDesk::ClearDisplay()
         LoadPaymentTypes();
 }
 
-void RebuyDesk::ok()
+bool RebuyDesk::ok()
 {
     const QString typed = tNumber->text();
     ClearDisplay();
     tNumber->setText(typed);
     // Without its payment types the desk looks nothing up: the clear has just shown why.
-    if (m_paymentTypesRead)
-        UpdateDisplay();
+    return m_paymentTypesRead && UpdateDisplay();
 }
 
-void RebuyDesk::UpdateDisplay()
+bool RebuyDesk::UpdateDisplay()
 {
     if (!player->lookUp())
-        return;
+        return false;
+    bool read = true;
     try {
         db::Connection &connection = db::ReadConnection();
         FillTournamentList(cMultitable, EligibleTournaments(connection, m_kind, SelectedPlayerId), NameDateTimeLine);
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
+        read = false;
     }
     cMultitable->setEnabled(cMultitable->count() > 0);
+    return read;
 }
 
 // A seat's pop-up hands over the receipt number of the buy-in: its player and tournament are
@@ -198,7 +200,9 @@ void RebuyDesk::takeHandOver()
         return;
     }
     tNumber->setText(number);
-    ok();
+    // What could not be read has been shown; an empty list then says nothing of the player.
+    if (!ok())
+        return;
     if (m_kind == RebuyKind::Addon && cMultitable->count() == 0) {
         UnicodeMsgBox(QStringLiteral("The player must REBUY before an ADDON can be receipted!"), MsgButtons::Ok,
                       MsgIcon::Information, QString(), this);

@@ -26,7 +26,9 @@ public:
     RebuyDesk(RebuyKind kind, QAnyStringView name, QWidget *parent);
 
     void ClearDisplay();
-    void UpdateDisplay();
+    // The typed player looked up and the tournaments open to them listed; false when either could
+    // not be read (the reason shown).
+    bool UpdateDisplay();
     QString SelectedPaymentType() const;
 
     // Desk state: the chosen tournament (0 = none).
@@ -50,7 +52,7 @@ protected:
 private:
     void buildControls();
     void LoadPaymentTypes();
-    void ok();
+    bool ok();
     void takeHandOver();
     void tournamentChosen();
     void showLimit(const RebuyChoice &choice);

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void paymentTypes_data();
     void paymentTypes();
     void paymentTypesWaitForTheDatabase();
+    void addonHandOverWhileTournamentsUnread();
 
 private:
     template <typename Desk>
@@ -531,6 +532,26 @@ void TestRebuyDesk::paymentTypesWaitForTheDatabase()
     QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions WHERE type = ?"), {QStringLiteral("Player Rebuy")})
                  .toString(),
              QStringLiteral("Cash"));
+}
+
+// The add-on desk handed a buy-in whose tournaments cannot be read: the failure is told once, not
+// taken for a player without a rebuy, and the desk stays with the player for another try.
+void TestRebuyDesk::addonHandOverWhileTournamentsUnread()
+{
+    const qint64 tournament = tournamentWithBuyIn();
+    db::Connection c = m_database->connect();
+    mMain::HandOverSelection = HandOver::receipt(c.scalar(QStringLiteral("SELECT transaction_no FROM transactions")).toLongLong());
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE tournament RENAME COLUMN allow_addon TO allow_addon_away"));
+    auto desk = openDesk<fReceiptAddonPlayer>();
+    QCOMPARE(m_seams->dialogs.texts().size(), 1);
+    QCOMPARE(m_seams->dialogs.messages().first().icon, MsgIcon::Exclamation);
+    QVERIFY(!desk->isHidden());
+    QCOMPARE(desk->lName->text(), QStringLiteral("Ann Lee"));
+
+    testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE tournament RENAME COLUMN allow_addon_away TO allow_addon"));
+    TypeNumber(*desk, QStringLiteral("12"));
+    QVERIFY(Choose(*desk, tournament));
+    QCOMPARE(m_seams->dialogs.texts().size(), 1);
 }
 
 QTEST_MAIN(TestRebuyDesk)
