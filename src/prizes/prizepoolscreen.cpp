@@ -99,7 +99,9 @@ QLabel *PrizePoolScreen::StatusLine(const char *name, const QString &caption, in
 {
     const int top = 540 + row * StatusRowTwips;
     NewLabel(StatusPanel, captionName, caption, {120, top, 2400, 255});
-    return NewLabel(StatusPanel, name, QString(), {2600, top, 2100, 255});
+    QLabel *value = NewLabel(StatusPanel, name, QString(), {2600, top, 2100, 255});
+    m_statusValues << value;
+    return value;
 }
 
 void PrizePoolScreen::FillGames(const QString &statement, const QVariantList &params, const QString &nameColumn,
@@ -125,6 +127,8 @@ void PrizePoolScreen::ForgetGame()
     Game = {};
     Grid = {};
     Label19->clear();
+    for (QLabel *value : std::as_const(m_statusValues))
+        value->clear();
     Text2->setText(QStringLiteral("0"));
     showGrid();
 }

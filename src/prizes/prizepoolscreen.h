@@ -83,4 +83,5 @@ private:
     UnsavedGridEdits<PrizeGridSave> m_unsavedGrid{[this](const PrizeGridSave &grid) { return saveGrid(grid); }};
 
     bool m_placeEditable;
+    QList<QLabel *> m_statusValues;  // the Status panel's figures, made by StatusLine
 };

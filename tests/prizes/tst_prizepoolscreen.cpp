@@ -387,6 +387,7 @@ private Q_SLOTS:
         QCOMPARE(script.texts().size(), 1);
         QVERIFY(!screen->Game.isChosen());
         QCOMPARE(screen->GridView->rowCount(), 0);
+        QCOMPARE(shown(*screen, "Label15"), QString());  // no figure of the game shown before
 
         db::ConnectionString = m_database->settings();
         script.answer(MsgResult::Ok);
