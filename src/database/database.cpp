@@ -236,6 +236,11 @@ QString serverProblem(const QString &text, const QString &code, const db::Connec
 
 }  // namespace
 
+bool DbError::isServerUnreachable() const
+{
+    return serverUnreachable(m_driverText, m_nativeCode);
+}
+
 DbError &DbError::about(const db::ConnectionSettings &settings)
 {
     const bool sqlite = settings.engine == Engine::SQLite;

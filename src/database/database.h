@@ -44,6 +44,8 @@ public:
     QString nativeCode() const { return m_nativeCode; }
     // Another connection holds what this one asked for (SQLite busy, PostgreSQL lock not available).
     bool isBusy() const { return m_busy; }
+    // The server could not be reached, or it ended the session (a restart, an administrator).
+    bool isServerUnreachable() const;
     // Names the database the failure is about, so the description can say which file or server.
     DbError &about(const db::ConnectionSettings &settings);
 

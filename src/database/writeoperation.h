@@ -29,6 +29,8 @@ enum class WriteStatus {
     Refused,    // a check failed; refusal says why, nothing was written
     NotLocked,  // the lock was not obtained; the lock has told the user
     Failed,     // the engine failed; failure holds its description, nothing was written
+    Unknown,    // the answer to COMMIT was lost and the server could not say whether it committed:
+                // it may have been stored; nothing is to be printed or shown as done
 };
 
 template <typename Reason>

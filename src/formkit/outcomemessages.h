@@ -7,13 +7,27 @@
 #include <functional>
 #include <type_traits>
 
+// What the user is to look at before doing again a write the server did not confirm: the
+// player's activity after money or chips changed hands, else the record opened again.
+enum class WriteSubject { Record, PlayerActivity };
+
+inline QString WriteNotConfirmed(WriteSubject subject)
+{
+    return QStringLiteral("The database server did not confirm this write: it may have been stored.\n\n") +
+           (subject == WriteSubject::PlayerActivity
+                ? QStringLiteral("Look at the player's activity to see whether it is there before doing it again.")
+                : QStringLiteral("Open the record again to see whether it was saved before doing it again."));
+}
+
 // A refusal's lines as information (or what showRefusal makes of it, for screens that word some
 // refusals themselves); an engine failure as a warning that ends with what was not done: the
 // screen's own line, or the lock's "No data was updated" when it names none; a refused lock has
-// already told the user. Answers whether the write was done.
+// already told the user; a write the server did not confirm says so and what to look at, never
+// that nothing was updated. Answers whether the write was done.
 template <typename Value, typename Reason>
 bool ReportWriteOutcome(const WriteOutcome<Value, Reason> &outcome, QWidget *owner, const QString &notDone = {},
-                        const std::type_identity_t<std::function<void(const Refusal<Reason> &)>> &showRefusal = {})
+                        const std::type_identity_t<std::function<void(const Refusal<Reason> &)>> &showRefusal = {},
+                        WriteSubject subject = WriteSubject::Record)
 {
     switch (outcome.status) {
     case WriteStatus::Done:
@@ -29,6 +43,9 @@ bool ReportWriteOutcome(const WriteOutcome<Value, Reason> &outcome, QWidget *own
     case WriteStatus::Failed:
         UnicodeMsgBox(outcome.failure + QStringLiteral("\n\n") + (notDone.isEmpty() ? NothingUpdated() : notDone),
                       MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+        return false;
+    case WriteStatus::Unknown:
+        UnicodeMsgBox(WriteNotConfirmed(subject), MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
         return false;
     }
     return false;
