@@ -201,6 +201,15 @@ QString sqliteProblem(const QString &text, const QString &code, const QString &p
     return {};
 }
 
+// A server shutting down, starting up or recovering refuses a new connection in words alone: the
+// driver gives no code for a connection that did not open.
+bool serverNotTakingConnections(const QString &text)
+{
+    return mentions(text, {"the database system is shutting down", "the database system is starting up",
+                           "the database system is in recovery mode", "the database system is not yet accepting",
+                           "the database system is not accepting"});
+}
+
 // The server cannot be reached, or it ended the session (an administrator, a restart or a crash):
 // the server's codes, and the driver's texts for a connection it found closed, which carry none.
 bool serverUnreachable(const QString &text, const QString &code)
@@ -210,7 +219,8 @@ bool serverUnreachable(const QString &text, const QString &code)
            mentions(text, {"could not connect", "connection refused", "could not translate host name",
                            "server closed the connection", "no connection to the server", "timeout expired",
                            "terminating connection", "connection is bad", "could not send data to server",
-                           "could not receive data from server", "SSL connection has been closed unexpectedly"});
+                           "could not receive data from server", "SSL connection has been closed unexpectedly"}) ||
+           serverNotTakingConnections(text);
 }
 
 // What went wrong with a PostgreSQL server, in words a cashier can act on; empty when it is no fault
@@ -228,10 +238,32 @@ QString serverProblem(const QString &text, const QString &code, const db::Connec
         mentions(text, {"password authentication failed", "no password", "authentication failed"}))
         return QStringLiteral("The database server %1 refused the login. Check DBUserName and DBPassword in "
                               "kivor.ini.").arg(server);
+    if (serverNotTakingConnections(text))
+        return QStringLiteral("The database server %1 is shutting down, starting up or recovering, and takes no "
+                              "connections just now. Please try again in a moment.").arg(server);
     if (serverUnreachable(text, code))
         return QStringLiteral("The database server %1 could not be reached. Check that the server is running and "
                               "that this workstation can reach it, then try again.").arg(server);
     return {};
+}
+
+// The server's text without its CONTEXT lines (where in which statement it stood), which say
+// nothing to the user.
+QString withoutContext(const QString &text)
+{
+    QStringList kept;
+    bool inContext = false;
+    for (const QString &line : text.split(u'\n')) {
+        if (line.startsWith(QLatin1String("CONTEXT:")))
+            inContext = true;
+        else if (!(inContext && (line.startsWith(QLatin1String("PL/pgSQL function")) ||
+                                 line.startsWith(QLatin1String("SQL statement")) ||
+                                 line.startsWith(QLatin1String("SQL function")))))
+            inContext = false;
+        if (!inContext)
+            kept << line;
+    }
+    return kept.join(u'\n');
 }
 
 }  // namespace
@@ -241,13 +273,19 @@ bool DbError::isServerUnreachable() const
     return serverUnreachable(m_driverText, m_nativeCode);
 }
 
+bool DbError::isSessionLost() const
+{
+    return m_nativeCode.startsWith(QLatin1String("08")) || m_nativeCode == QLatin1String("57P01") ||
+           m_nativeCode == QLatin1String("57P02");
+}
+
 DbError &DbError::about(const db::ConnectionSettings &settings)
 {
     const bool sqlite = settings.engine == Engine::SQLite;
     const QString problem = sqlite ? sqliteProblem(m_driverText, m_nativeCode, settings.database)
                                    : serverProblem(m_driverText, m_nativeCode, settings);
-    m_description = problem.isEmpty() ? m_driverText
-                                      : problem + QStringLiteral("\n\nThe database said: ") + m_driverText;
+    const QString said = withoutContext(m_driverText);
+    m_description = problem.isEmpty() ? said : problem + QStringLiteral("\n\nThe database said: ") + said;
     return *this;
 }
 
@@ -929,7 +967,16 @@ void Connection::finished(const QSqlQuery &query, bool ok, const QString &sql)
         // The server refused a change on a connection running read-only: no write right.
         if (error.nativeErrorCode() == QLatin1String("25006"))
             throw writeRefused(sql);
-        throw DbError(describe(error), error.nativeErrorCode(), isBusyError(error, engine())).about(m_settings);
+        QString code = error.nativeErrorCode();
+        QString text = describe(error);
+        // A connection the driver found broken, now or before, fails without the server's code, and
+        // without any text once it counts as closed: it is told as the lost connection it is.
+        if (engine() == Engine::PostgreSQL && code.isEmpty() && !database().isOpen()) {
+            code = QStringLiteral("08006");  // connection_failure
+            if (text.isEmpty())
+                text = QStringLiteral("no connection to the server");
+        }
+        throw DbError(text, code, isBusyError(error, engine())).about(m_settings);
     }
 }
 
@@ -996,11 +1043,12 @@ void Connection::execUnprepared(const QString &sql)
     checkedUnprepared(sql);
 }
 
-int Connection::execWaiting(const QString &sql)
+QVariant Connection::execWaiting(const QString &sql)
 {
     if (!changesRows(verbOf(sql)) || !hasCondition(sql))
         throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
-    return checkedUnprepared(sql).numRowsAffected();
+    QSqlQuery query = checkedUnprepared(sql);
+    return query.next() ? query.value(0) : QVariant();
 }
 
 qint64 Connection::insert(const QString &table, const Row &row)

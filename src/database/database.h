@@ -46,6 +46,9 @@ public:
     bool isBusy() const { return m_busy; }
     // The server could not be reached, or it ended the session (a restart, an administrator).
     bool isServerUnreachable() const;
+    // PostgreSQL: the session's connection is gone (the server ended it, or the driver found it
+    // broken), told by the code alone; its open transaction can never commit.
+    bool isSessionLost() const;
     // Names the database the failure is about, so the description can say which file or server.
     DbError &about(const db::ConnectionSettings &settings);
 
@@ -218,8 +221,9 @@ public:
     // lock's waits. Never for data: those take bound values.
     void execUnprepared(const QString &sql);
     // The write lock's wait on its row: a conditional change without values, unprepared so that a
-    // timeout leaves no prepared statement in the aborted transaction. Returns the rows changed.
-    int execWaiting(const QString &sql);
+    // timeout leaves no prepared statement in the aborted transaction. Returns the first column of
+    // what the change returns (RETURNING), or an invalid value when it changed no row.
+    QVariant execWaiting(const QString &sql);
     // Adds a row and returns its id. Here and in update, a searched column's folded text goes with it.
     qint64 insert(const QString &table, const Row &row);
     // Changes the rows matching the condition (which must not be empty); returns how many changed.
@@ -258,6 +262,9 @@ public:
     bool isReading();
     // Whether the last statement failed: the connection may be broken.
     bool lastStatementFailed() const { return m_lastStatementFailed; }
+    // PostgreSQL: whether the server ended the session, or a reopen failed, and none is open since;
+    // nothing is sent on such a session until it is opened again.
+    bool sessionLost() const;
 
 private:
     friend class WritePermit;
@@ -279,8 +286,6 @@ private:
     // PostgreSQL: opens a session in place of the one the server ended; throws DbError when the
     // server cannot be reached, and the next statement tries again.
     void reopen();
-    // PostgreSQL: whether the server ended the session, or a reopen failed, and none is open since.
-    bool sessionLost() const;
     // Whether the statement may run on a session opened in place of an ended one.
     bool mayRunOnNewSession(const QString &sql) const;
     // Whether a statement that failed as the session ended may run once more on a reopened one.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cmath>
@@ -38,6 +39,9 @@ void requireLockRow(db::Connection &connection)
 // sleeping waiter wakes; asking every millisecond keeps the queue fair enough.
 constexpr unsigned long sqlitePollMicroseconds = 1000;
 
+// How long the look-up of a lost COMMIT pauses between its questions.
+constexpr unsigned long lostCommitPauseMilliseconds = 100;
+
 void beginImmediate(db::Connection &connection, int waitMilliseconds)
 {
     const QDeadlineTimer deadline(waitMilliseconds);
@@ -59,16 +63,25 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds)
 
 // Marks the lock row in the open transaction: the statement that waits while another session
 // holds it. It runs without values, unprepared, so that a timeout leaves no prepared statement
-// behind in the aborted transaction.
-void markLockRow(db::Connection &connection)
+// behind in the aborted transaction. On PostgreSQL it answers the transaction's id, which the
+// statement carries at no cost of its own.
+std::optional<qint64> markLockRow(db::Connection &connection)
 {
-    if (connection.execWaiting(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\")")) != 1)
+    const bool postgres = connection.engine() == db::Engine::PostgreSQL;
+    const QVariant marked = connection.execWaiting(
+        QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") RETURNING ") +
+        (postgres ? QStringLiteral("txid_current()") : QStringLiteral("id")));
+    if (!marked.isValid())
         throw MissingLockRow();
+    if (!postgres)
+        return std::nullopt;
+    return marked.toLongLong();
 }
 
 // One try: begins the session's transaction and writes the lock row, waiting up to one try's
-// time for another holder. Throws DbError, busy when the lock stayed held.
-void lockOnce(db::Connection &connection, int wait)
+// time for another holder. Throws DbError, busy when the lock stayed held. Answers the
+// transaction's id on PostgreSQL.
+std::optional<qint64> lockOnce(db::Connection &connection, int wait)
 {
     if (connection.engine() == db::Engine::PostgreSQL) {
         // Kept by the connection, so a session sends only its BEGIN before the wait. The body's
@@ -78,7 +91,7 @@ void lockOnce(db::Connection &connection, int wait)
     } else {
         beginImmediate(connection, wait);
     }
-    markLockRow(connection);
+    return markLockRow(connection);
 }
 
 // The upgrade's try: holds the lock row, when there is one, without writing it, so that an upgrade
@@ -158,9 +171,11 @@ bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce)
 }
 
 // Locks the row with its retries and the question; true when the session now holds the lock.
+// A try whose session the server ended is not told: the next try opens a new one, once.
 bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
 {
     int count = 0;
+    bool sessionLostOnce = false;
     for (;;) {
         try {
             tryOnce(WriteLockTiming().tryWaitMilliseconds);
@@ -169,7 +184,8 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
             rollbackQuietly(connection);
             if (dynamic_cast<const MissingLockRow *>(&error))
                 throw;
-            if (!error.isBusy()) {
+            const bool firstLostSession = error.isSessionLost() && !std::exchange(sessionLostOnce, true);
+            if (!error.isBusy() && !firstLostSession) {
                 tell(QStringLiteral("Error ") + error.nativeCode() + QStringLiteral(": ") + error.description() +
                      QStringLiteral("\n\n") + NothingUpdated());
                 return false;
@@ -183,6 +199,44 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
         }
         yieldOnce();
         backOff(count);
+    }
+}
+
+void showWaiting(bool waiting)
+{
+    if (installedQuestions.showWaiting)
+        installedQuestions.showWaiting(waiting);
+}
+
+// The server's word on a transaction, asked on a new connection: "committed", "aborted", "in
+// progress", or empty when it has none or cannot be asked.
+QString transactionStatus(qint64 transactionId)
+{
+    try {
+        db::Connection asking(db::ConnectionString);
+        return asking.scalar(QStringLiteral("SELECT txid_status(?)"), {transactionId}).toString();
+    } catch (const db::DbError &) {
+        return {};
+    }
+}
+
+// After the answer to a sent COMMIT was lost: asks the server whether the transaction committed,
+// again and again for about the connection timeout. "In progress" is never taken for rolled back:
+// the ended session may still commit.
+void AwaitLostCommit(qint64 transactionId, const db::DbError &lost)
+{
+    const QDeadlineTimer deadline(std::chrono::seconds(qMax(1, db::ConnectionString.connectTimeout)));
+    showWaiting(true);
+    const auto hideWaiting = qScopeGuard([] { showWaiting(false); });
+    for (;;) {
+        const QString status = transactionStatus(transactionId);
+        if (status == QLatin1String("committed"))
+            return;
+        if (status == QLatin1String("aborted"))
+            throw CommitNotStored(lost);
+        if (deadline.hasExpired())
+            throw CommitUnconfirmed(lost);
+        QThread::msleep(lostCommitPauseMilliseconds);
     }
 }
 
@@ -241,11 +295,19 @@ qint64 WriteSession::nextReceiptNumber()
 
 void WriteSession::commit()
 {
+    db::Connection &connection = this->connection();
+    const bool sent = !connection.sessionLost();
+    const std::optional<qint64> transactionId = m_transactionId;
     try {
-        connection().commit();
-    } catch (const db::DbError &) {
+        connection.commit();
+    } catch (const db::DbError &error) {
         end(false);
-        throw;
+        if (!sent)
+            throw;
+        if (!error.isSessionLost() || !transactionId)
+            throw CommitNotStored(error);
+        AwaitLostCommit(*transactionId, error);
+        return;
     }
     end(true);
 }
@@ -275,7 +337,7 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         }
     }
     db::Connection &connection = keptConnection();
-    return hold(connection, [&](int ms) { lockOnce(connection, ms); }, wait);
+    return hold(connection, [&](int ms) { m_transactionId = lockOnce(connection, ms); }, wait);
 }
 
 bool WriteSession::hold(db::Connection &connection, const LockTry &tryOnce, LockWait wait)
@@ -300,6 +362,7 @@ void WriteSession::end(bool committed)
         return;
     m_permit.reset();
     m_connection = nullptr;
+    m_transactionId.reset();
     sessionHeld = false;
     // Closing rolls back whatever was not committed. After a refusal or an error the kept
     // connection goes too: the next session starts on a fresh one.

@@ -39,7 +39,11 @@ public:
     // The next receipt number, taken in one step in this session (the counter is raised and read
     // back by one statement). Every writer of numbered rows takes its number here.
     qint64 nextReceiptNumber();
-    // Commits the session's rows and releases the lock.
+    // Commits the session's rows and releases the lock. On PostgreSQL a COMMIT whose answer was
+    // lost with its connection is looked up on the server, on new connections, for about the
+    // connection timeout: it returns when the transaction committed, throws CommitNotStored when
+    // it did not, CommitUnconfirmed when nobody could tell. A COMMIT that could not be sent, the
+    // connection being found gone before, throws the lost session's error: nothing was stored.
     void commit();
 
     // Whether this thread holds a write session now.
@@ -53,8 +57,25 @@ private:
     void end(bool committed);
 
     db::Connection *m_connection = nullptr;
+    // PostgreSQL: the transaction's id, learnt as the lock row is marked, by which a lost answer
+    // to COMMIT is looked up. None on SQLite and in the upgrade's session.
+    std::optional<qint64> m_transactionId;
     std::unique_ptr<db::WritePermit> m_permit;  // the right to write on m_connection while held
     std::optional<db::Connection> m_upgradeConnection;  // the upgrade's own, never kept
+};
+
+// A COMMIT that was sent and did not commit: the server refused it, or says, after its answer was
+// lost, that the transaction was rolled back. Nothing was stored, and the write is not run again.
+class CommitNotStored : public db::DbError {
+public:
+    explicit CommitNotStored(const db::DbError &cause) : db::DbError(cause) {}
+};
+
+// A COMMIT whose answer was lost and whose outcome the server could not tell in time: the rows
+// may have been stored.
+class CommitUnconfirmed : public db::DbError {
+public:
+    explicit CommitUnconfirmed(const db::DbError &cause) : db::DbError(cause) {}
 };
 
 // The last line of the message of a write that failed: none of it was stored.
@@ -108,6 +129,9 @@ struct LockQuestions {
     std::function<bool(const QString &question)> askRetry;
     // Tells why the take failed.
     std::function<void(const QString &message)> tell;
+    // Shows (true), then hides (false), that the program waits for the server to say whether a
+    // write whose answer was lost was stored.
+    std::function<void(bool waiting)> showWaiting;
 };
 
 // Installs the questions every take asks from now on; answers the ones they replace.

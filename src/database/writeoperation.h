@@ -13,6 +13,9 @@
 //     Print, kick the drawer and show messages after RunWrite returns: the dialog and printing
 //     layers refuse inside an open session.
 //  5. Every path out ends the session: a refusal or an engine failure rolls everything back.
+//  6. The body may run twice: when the server ends its session before the COMMIT is sent, it runs
+//     again on a new one. So it changes nothing outside its session (no counter, member or list
+//     of the caller's, no progress shown): whatever it hands back goes in its value.
 
 #include "database/writelock.h"
 #include "values/actor.h"
@@ -30,7 +33,8 @@ enum class WriteStatus {
     NotLocked,  // the lock was not obtained; the lock has told the user
     Failed,     // the engine failed; failure holds its description, nothing was written
     Unknown,    // the answer to COMMIT was lost and the server could not say whether it committed:
-                // it may have been stored; nothing is to be printed or shown as done
+                // it may have been stored; failure holds the lost connection's description, and
+                // nothing is to be printed or shown as done
 };
 
 template <typename Reason>
@@ -73,28 +77,41 @@ using WriteStep = std::variant<Value, Refusal<Reason>>;
 
 // wait: TryOnce for housekeeping that nobody asked for, which gives up (NotLocked) without a
 // question when another workstation holds the lock.
+// A session that the server ended before its COMMIT was sent never commits: the body runs once
+// more on a new session, where its checks read fresh rows. A COMMIT that was sent is never sent
+// again: a lost answer is looked up (WriteSession::commit), and Unknown when nobody can tell.
 template <typename Value, typename Reason>
 WriteOutcome<Value, Reason> RunWrite(const std::function<WriteStep<Value, Reason>(WriteSession &)> &body,
                                      LockWait wait = LockWait::AskToRetry)
 {
     using Outcome = WriteOutcome<Value, Reason>;
-    try {
-        WriteSession session;
-        if (!LockDatabase(session, true, wait)) {
+    for (bool firstRun = true;; firstRun = false) {
+        try {
+            WriteSession session;
+            if (!LockDatabase(session, true, wait)) {
+                Outcome outcome;
+                outcome.status = WriteStatus::NotLocked;
+                return outcome;
+            }
+            WriteStep<Value, Reason> step = body(session);
+            if (auto *refusal = std::get_if<Refusal<Reason>>(&step))
+                return Outcome::refused(refusal->reason, std::move(refusal->lines));
+            session.commit();
             Outcome outcome;
-            outcome.status = WriteStatus::NotLocked;
+            outcome.status = WriteStatus::Done;
+            outcome.value = std::move(std::get<Value>(step));
             return outcome;
+        } catch (const CommitUnconfirmed &error) {
+            Outcome outcome = Outcome::failed(error.description());
+            outcome.status = WriteStatus::Unknown;
+            return outcome;
+        } catch (const CommitNotStored &error) {
+            return Outcome::failed(error.description());
+        } catch (const db::DbError &error) {
+            if (!firstRun || !error.isSessionLost())
+                return Outcome::failed(error.description());
+            CloseKeptWriteConnection();
         }
-        WriteStep<Value, Reason> step = body(session);
-        if (auto *refusal = std::get_if<Refusal<Reason>>(&step))
-            return Outcome::refused(refusal->reason, std::move(refusal->lines));
-        session.commit();
-        Outcome outcome;
-        outcome.status = WriteStatus::Done;
-        outcome.value = std::move(std::get<Value>(step));
-        return outcome;
-    } catch (const db::DbError &error) {
-        return Outcome::failed(error.description());
     }
 }
 

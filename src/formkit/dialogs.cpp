@@ -131,6 +131,14 @@ void InstallDialogHooks()
             return UnicodeMsgBox(question, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
         },
         [](const QString &message) { UnicodeMsgBox(message, MsgButtons::Ok, MsgIcon::Information); },
+        [](bool waiting) {
+            if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+                return;
+            if (waiting)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        },
     });
 }
 

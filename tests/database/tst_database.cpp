@@ -1,6 +1,7 @@
 #include "database/database.h"
 #include "database/schema.h"
 #include "database/wallclock.h"
+#include "support/pgproxy.h"
 #include "support/testdb.h"
 #include "values/passwords.h"
 
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void keptStatementsStayRight();
     void sessionEndedByTheServer_data();
     void sessionEndedByTheServer();
+    void lostConnectionIsToldInWords();
 };
 
 void TestDatabaseLayer::baseDatabaseContents()
@@ -644,6 +646,46 @@ void TestDatabaseLayer::sessionEndedByTheServer()
     QCOMPARE(Setting(c, QStringLiteral("default_transaction_read_only")), QStringLiteral("on"));
     QCOMPARE(Setting(c, QStringLiteral("jit")), QStringLiteral("off"));
     QCOMPARE(c.scalar(PlayerCount).toInt(), players);
+}
+
+// PostgreSQL: a session lost inside a transaction fails with the server's words, then, found
+// closed, with the program's own, never with an empty text; a server that takes no connections
+// just now says so, and to try again in a moment.
+void TestDatabaseLayer::lostConnectionIsToldInWords()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server to lose");
+    db::Connection admin = database.connect();
+    db::Connection c = database.connect();
+    c.begin();
+    testsupport::EndOtherSessions(admin);
+    for (int read = 0; read < 2; ++read) {
+        try {
+            c.scalar(PlayerCount);
+            QFAIL("read on an ended session");
+        } catch (const db::DbError &error) {
+            QVERIFY(!error.driverText().isEmpty());
+            QVERIFY(error.isSessionLost());
+            QVERIFY2(error.description().startsWith(QStringLiteral("The database server 127.0.0.1")),
+                     qPrintable(error.description()));
+            QVERIFY(error.description().contains(QStringLiteral("could not be reached")));
+        }
+    }
+
+    testsupport::PostgresProxy proxy(database.settings());
+    proxy.admit(testsupport::PostgresProxy::Admit::ShuttingDown);
+    try {
+        db::Connection refused(proxy.settings());
+        QFAIL("a connection to a server shutting down opened");
+    } catch (const db::DbError &error) {
+        QVERIFY2(error.description().contains(QStringLiteral(
+                     "is shutting down, starting up or recovering, and takes no connections just now. Please try "
+                     "again in a moment.")),
+                 qPrintable(error.description()));
+        QVERIFY(error.isServerUnreachable());
+        QVERIFY(!error.isSessionLost());
+    }
 }
 
 #include "tst_database.moc"

@@ -1,3 +1,4 @@
+#include "support/pgproxy.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 
@@ -5,12 +6,16 @@
 #include "database/wallclock.h"
 #include "database/writeoperation.h"
 #include "formkit/dialogs.h"
+#include "formkit/outcomemessages.h"
 #include "output/cashdrawer.h"
 #include "output/printing.h"
 
 #include <QTest>
 
+#include <thread>
+
 using testsupport::OtherWorkstation;
+using testsupport::PostgresProxy;
 using testsupport::TestDatabase;
 
 namespace {
@@ -42,6 +47,29 @@ SaleOutcome sale(Ending ending, bool *bodyRan = nullptr)
     });
 }
 
+// Every receipt number from 1 up to the counter stands on one row, and on no other.
+void requireGaplessReceipts(db::Connection &c, qint64 rows)
+{
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), rows);
+    QCOMPARE(count(c, QStringLiteral("SELECT count(DISTINCT transaction_no) FROM transactions")), rows);
+    QCOMPARE(count(c, QStringLiteral("SELECT COALESCE(max(transaction_no), 0) FROM transactions")), rows);
+    QCOMPARE(count(c, QStringLiteral("SELECT COALESCE(number, 0) FROM transactionnumber")), rows);
+}
+
+// PostgreSQL: a trigger on the table that ends its own session, the first times times it runs;
+// a sequence counts them, as a rollback does not undo it.
+void endOwnSessionOn(db::Connection &c, const QString &table, int times)
+{
+    testsupport::Fixture fixture(c);
+    fixture.execUnprepared(QStringLiteral("CREATE SEQUENCE sessions_ended"));
+    fixture.execUnprepared(QStringLiteral("CREATE FUNCTION end_own_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                          "BEGIN IF nextval('sessions_ended') <= %1 THEN "
+                                          "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$")
+                               .arg(times));
+    fixture.execUnprepared(QStringLiteral("CREATE TRIGGER end_own_session BEFORE INSERT OR UPDATE ON \"%1\" "
+                                          "FOR EACH ROW EXECUTE FUNCTION end_own_session()").arg(table));
+}
+
 }  // namespace
 
 class TestWriteOperation : public QObject {
@@ -57,6 +85,12 @@ private Q_SLOTS:
     void nothingShownOrPrintedInsideTheSession_data();
     void nothingShownOrPrintedInsideTheSession();
     void keptConnectionOutlivesALostServer();
+    void lostCommit_data();
+    void lostCommit();
+    void sessionEndedBeforeCommit_data();
+    void sessionEndedBeforeCommit();
+    void waitingSessionEndedTakesTheLockOnANewOne();
+    void lockTryEndedTwiceIsTold();
     void gamingDayOfASale_data();
     void gamingDayOfASale();
 };
@@ -175,6 +209,150 @@ void TestWriteOperation::keptConnectionOutlivesALostServer()
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
     QVERIFY(script.messages().isEmpty());
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 2);
+}
+
+// PostgreSQL: a COMMIT whose answer is lost with its connection is looked up on the server: the
+// sale is done when it committed, failed when it did not, and unknown, never "nothing was
+// updated", when nobody can be asked. No receipt number is lost or taken twice.
+void TestWriteOperation::lostCommit_data()
+{
+    QTest::addColumn<PostgresProxy::Drop>("drop");
+    QTest::addColumn<PostgresProxy::Admit>("lookUp");
+    QTest::addColumn<WriteStatus>("status");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("answer lost after the commit")
+        << PostgresProxy::Drop::CommitAnswer << PostgresProxy::Admit::Everyone << WriteStatus::Done << 1;
+    QTest::newRow("COMMIT lost before the server")
+        << PostgresProxy::Drop::Commit << PostgresProxy::Admit::Everyone << WriteStatus::Failed << 0;
+    QTest::newRow("answer lost, server unreachable longer than the wait")
+        << PostgresProxy::Drop::CommitAnswer << PostgresProxy::Admit::Nobody << WriteStatus::Unknown << 1;
+}
+
+void TestWriteOperation::lostCommit()
+{
+    QFETCH(PostgresProxy::Drop, drop);
+    QFETCH(PostgresProxy::Admit, lookUp);
+    QFETCH(WriteStatus, status);
+    QFETCH(int, stored);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no connection to lose");
+    testsupport::UpgradeToFullSchema(database);
+    PostgresProxy proxy(database.settings());
+    db::ConnectionString = proxy.settings();
+    db::ConnectionString.connectTimeout = 1;
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+
+    proxy.admit(lookUp);
+    proxy.dropNext(drop);
+    DialogScript script;
+    const SaleOutcome outcome = sale(Ending::Commit);
+    QVERIFY(proxy.dropped());
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.value, status == WriteStatus::Done ? 2 : 0);  // a receipt to print only when done
+    QCOMPARE(ReportWriteOutcome(outcome, nullptr), status == WriteStatus::Done);
+    const QStringList shown = script.texts();
+    QCOMPARE(shown.size(), status == WriteStatus::Done ? 0 : 1);
+    if (status == WriteStatus::Failed)
+        QVERIFY(shown.first().endsWith(NothingUpdated()));
+    if (status == WriteStatus::Unknown)
+        QCOMPARE(shown.first(), WriteNotConfirmed(WriteSubject::Record));
+
+    proxy.admit(PostgresProxy::Admit::Everyone);
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
+    db::Connection c = database.connect();
+    requireGaplessReceipts(c, 2 + stored);
+}
+
+// PostgreSQL: a session the server ended before its COMMIT was sent never committed: the body
+// runs once more on a new session and takes the next number. Once only: ended again, the write
+// fails with one message and nothing stored.
+void TestWriteOperation::sessionEndedBeforeCommit_data()
+{
+    QTest::addColumn<int>("ends");
+    QTest::addColumn<WriteStatus>("status");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("ended on the first run") << 1 << WriteStatus::Done << 1;
+    QTest::newRow("ended on both runs") << 2 << WriteStatus::Failed << 0;
+}
+
+void TestWriteOperation::sessionEndedBeforeCommit()
+{
+    QFETCH(int, ends);
+    QFETCH(WriteStatus, status);
+    QFETCH(int, stored);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no session to end");
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    endOwnSessionOn(c, QStringLiteral("transactions"), ends);
+    DialogScript script;
+    const SaleOutcome outcome = sale(Ending::Commit);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.value, stored);
+    QVERIFY(script.messages().isEmpty());
+    ReportWriteOutcome(outcome, nullptr);
+    QCOMPARE(script.messages().size(), stored ? 0 : 1);
+    requireGaplessReceipts(c, stored);
+}
+
+// PostgreSQL: a sale waiting for the lock that another workstation holds loses its session (a
+// restart): the take begins again on a new one without a word, and the sale is done.
+void TestWriteOperation::waitingSessionEndedTakesTheLockOnANewOne()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no session to end");
+    testsupport::UpgradeToFullSchema(database);
+    WriteLockTiming().tryWaitMilliseconds = 5000;
+    OtherWorkstation other;
+    QVERIFY(other.tookLock());
+    DialogScript script;
+    int ended = 0;
+    std::thread ender([&] {
+        db::Connection admin(database.settings());
+        const QString endWaiting = QStringLiteral(
+            "SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+            "WHERE datname = current_database() AND wait_event_type = 'Lock'");
+        for (int tries = 0; tries < 500 && ended == 0; ++tries) {
+            ended = admin.scalar(endWaiting).toInt();
+            QThread::msleep(10);
+        }
+        other.finish();
+    });
+    const SaleOutcome outcome = sale(Ending::Commit);
+    ender.join();
+    QCOMPARE(ended, 1);
+    QCOMPARE(outcome.status, WriteStatus::Done);
+    QVERIFY(script.messages().isEmpty());
+    db::Connection c = database.connect();
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
+}
+
+// PostgreSQL: a lock try whose session ends again on the new one is told in the lock's box: its
+// code, the program's words and the server's, without where in which statement it stood.
+void TestWriteOperation::lockTryEndedTwiceIsTold()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no session to end");
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    endOwnSessionOn(c, QStringLiteral("lock"), 2);
+    DialogScript script;
+    bool bodyRan = false;
+    QCOMPARE(sale(Ending::Commit, &bodyRan).status, WriteStatus::NotLocked);
+    QVERIFY(!bodyRan);
+    QCOMPARE(script.messages().size(), 1);
+    const ShownMessage &box = script.messages().first();
+    QVERIFY2(box.text.startsWith(QStringLiteral("Error 57P01: The database server ")), qPrintable(box.text));
+    QVERIFY(box.text.contains(QStringLiteral("The database said: FATAL:  terminating connection")));
+    QVERIFY(!box.text.contains(QStringLiteral("CONTEXT")));
+    QVERIFY(!box.text.contains(QStringLiteral("PL/pgSQL")));
+    QVERIFY(box.text.endsWith(NothingUpdated()));
+    QCOMPARE(box.icon, MsgIcon::Information);
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the trigger has done its two
 }
 
 void TestWriteOperation::gamingDayOfASale_data()

@@ -1,0 +1,242 @@
+#include "support/pgproxy.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+
+namespace testsupport {
+
+namespace {
+
+using Drop = PostgresProxy::Drop;
+using Admit = PostgresProxy::Admit;
+
+// The requests a client sends before its start-up message, each answered by one byte.
+constexpr quint32 SslRequest = 80877103;
+constexpr quint32 GssEncryptionRequest = 80877104;
+
+quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + at);
+}
+
+// The whole first message of the buffer, taken from it; empty while it has not all arrived.
+// Untyped messages (before the start-up's end) carry their length first, typed ones after a byte.
+QByteArray takeMessage(QByteArray &buffer, bool typed)
+{
+    const qsizetype lengthAt = typed ? 1 : 0;
+    if (buffer.size() < lengthAt + 4)
+        return {};
+    const qsizetype size = lengthAt + bigEndian32(buffer, lengthAt);
+    if (buffer.size() < size)
+        return {};
+    const QByteArray message = buffer.left(size);
+    buffer.remove(0, size);
+    return message;
+}
+
+bool isCommitQuery(const QByteArray &message)
+{
+    return message.startsWith('Q') && message.mid(5).chopped(1).trimmed().toUpper() == "COMMIT";
+}
+
+bool isCommitComplete(const QByteArray &message)
+{
+    return message.startsWith('C') && message.mid(5).chopped(1) == "COMMIT";
+}
+
+// An error field: its code byte, its text, a terminating zero.
+QByteArray field(char code, const QByteArray &text)
+{
+    return code + text + '\0';
+}
+
+// One client's connection and the proxy's own to the server.
+class Link : public QObject {
+public:
+    Link(QTcpSocket *client, const db::ConnectionSettings &server, const PostgresProxy::Shared &shared,
+         QObject *listener)
+        : QObject(listener), m_client(client), m_server(new QTcpSocket(this)), m_shared(shared)
+    {
+        client->setParent(this);
+        connect(m_client, &QTcpSocket::readyRead, this, &Link::fromClient);
+        connect(m_server, &QTcpSocket::readyRead, this, &Link::fromServer);
+        connect(m_client, &QTcpSocket::disconnected, this, &Link::close);
+        connect(m_server, &QTcpSocket::disconnected, this, &Link::close);
+        m_server->connectToHost(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host,
+                                static_cast<quint16>(server.port > 0 ? server.port : 5432));
+    }
+
+private:
+    void fromClient()
+    {
+        m_fromClient += m_client->readAll();
+        for (;;) {
+            const QByteArray message = takeMessage(m_fromClient, m_clientTyped);
+            if (message.isEmpty())
+                return;
+            if (!m_clientTyped) {
+                const quint32 code = bigEndian32(message, 4);
+                if (code == SslRequest || code == GssEncryptionRequest)
+                    ++m_oneByteAnswers;
+                else
+                    m_clientTyped = true;  // the start-up message
+            } else if (isCommitQuery(message)) {
+                if (takeDrop(Drop::Commit))
+                    return close();
+                m_commitSent = true;
+            }
+            m_server->write(message);
+        }
+    }
+
+    void fromServer()
+    {
+        m_fromServer += m_server->readAll();
+        for (;;) {
+            QByteArray message;
+            if (m_oneByteAnswers > 0 && !m_fromServer.isEmpty()) {
+                --m_oneByteAnswers;
+                message = m_fromServer.left(1);
+                m_fromServer.remove(0, 1);
+            } else {
+                message = takeMessage(m_fromServer, true);
+            }
+            if (message.isEmpty())
+                return;
+            if (m_commitSent && isCommitComplete(message)) {
+                m_commitSent = false;
+                if (takeDrop(Drop::CommitAnswer))
+                    return close();
+            }
+            m_client->write(message);
+        }
+    }
+
+    bool takeDrop(Drop what)
+    {
+        Drop expected = what;
+        if (!m_shared.drop.compare_exchange_strong(expected, Drop::Nothing))
+            return false;
+        m_shared.droppedOnce = true;
+        return true;
+    }
+
+    void close()
+    {
+        m_client->disconnect(this);
+        m_server->disconnect(this);
+        m_client->abort();
+        m_server->abort();
+        deleteLater();
+    }
+
+    QTcpSocket *m_client;
+    QTcpSocket *m_server;
+    PostgresProxy::Shared m_shared;
+    QByteArray m_fromClient;
+    QByteArray m_fromServer;
+    bool m_clientTyped = false;
+    int m_oneByteAnswers = 0;
+    bool m_commitSent = false;
+};
+
+// Answers a new connection as a server that is shutting down: no encryption, then the refusal.
+class ShuttingDownAnswer : public QObject {
+public:
+    ShuttingDownAnswer(QTcpSocket *client, QObject *listener) : QObject(listener), m_client(client)
+    {
+        client->setParent(this);
+        connect(m_client, &QTcpSocket::readyRead, this, &ShuttingDownAnswer::fromClient);
+        connect(m_client, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    }
+
+private:
+    void fromClient()
+    {
+        m_buffer += m_client->readAll();
+        for (QByteArray message = takeMessage(m_buffer, false); !message.isEmpty();
+             message = takeMessage(m_buffer, false)) {
+            const quint32 code = bigEndian32(message, 4);
+            if (code == SslRequest || code == GssEncryptionRequest) {
+                m_client->write("N");
+                continue;
+            }
+            const QByteArray fields = field('S', "FATAL") + field('V', "FATAL") + field('C', "57P03") +
+                                      field('M', "the database system is shutting down") + '\0';
+            QByteArray length(4, '\0');
+            qToBigEndian<quint32>(static_cast<quint32>(fields.size() + 4), length.data());
+            m_client->write('E' + length + fields);
+            m_client->disconnectFromHost();
+            return;
+        }
+    }
+
+    QTcpSocket *m_client;
+    QByteArray m_buffer;
+};
+
+class Listener : public QTcpServer {
+public:
+    Listener(const db::ConnectionSettings &server, const PostgresProxy::Shared &shared)
+        : m_server(server), m_shared(shared)
+    {
+        connect(this, &QTcpServer::newConnection, this, &Listener::admitPending);
+    }
+
+private:
+    void admitPending()
+    {
+        while (QTcpSocket *client = nextPendingConnection()) {
+            switch (m_shared.admit.load()) {
+            case Admit::Everyone:
+                new Link(client, m_server, m_shared, this);
+                break;
+            case Admit::Nobody:
+                client->abort();
+                client->deleteLater();
+                break;
+            case Admit::ShuttingDown:
+                new ShuttingDownAnswer(client, this);
+                break;
+            }
+        }
+    }
+
+    db::ConnectionSettings m_server;
+    PostgresProxy::Shared m_shared;
+};
+
+}  // namespace
+
+PostgresProxy::PostgresProxy(const db::ConnectionSettings &server) : m_server(server)
+{
+    m_thread.start();
+    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce});
+    listener->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, listener, &QObject::deleteLater);
+    QMetaObject::invokeMethod(
+        listener,
+        [this, listener] {
+            listener->listen(QHostAddress::LocalHost);
+            m_port = listener->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+PostgresProxy::~PostgresProxy()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+db::ConnectionSettings PostgresProxy::settings() const
+{
+    db::ConnectionSettings proxied = m_server;
+    proxied.host = QStringLiteral("127.0.0.1");
+    proxied.port = m_port;
+    return proxied;
+}
+
+}  // namespace testsupport

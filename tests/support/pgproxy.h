@@ -1,0 +1,58 @@
+#pragma once
+// A forwarding proxy between the program and the test's PostgreSQL server, for the faults a
+// network brings: a COMMIT or its answer lost with the connection, a server that takes no
+// connections. It runs on a thread of its own, since a write blocks the test's thread.
+
+#include "database/connectionsettings.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace testsupport {
+
+class PostgresProxy {
+public:
+    // What the proxy does to the next COMMIT that passes, once.
+    enum class Drop {
+        Nothing,
+        Commit,        // the COMMIT never reaches the server; both sides of its connection close
+        CommitAnswer,  // the server commits, its answer never reaches the client; both sides close
+    };
+    // How the proxy answers a new connection.
+    enum class Admit {
+        Everyone,
+        Nobody,        // accepted and closed at once
+        ShuttingDown,  // answered as a server that is shutting down answers
+    };
+
+    // Listens on a free port of 127.0.0.1, in front of the server the settings name.
+    explicit PostgresProxy(const db::ConnectionSettings &server);
+    ~PostgresProxy();
+    PostgresProxy(const PostgresProxy &) = delete;
+    PostgresProxy &operator=(const PostgresProxy &) = delete;
+
+    // The server's settings with the proxy in its place.
+    db::ConnectionSettings settings() const;
+    void dropNext(Drop what) { m_drop = what; }
+    void admit(Admit who) { m_admit = who; }
+    // Whether the COMMIT, or its answer, has been dropped.
+    bool dropped() const { return m_drop == Drop::Nothing && m_droppedOnce; }
+
+    struct Shared {
+        std::atomic<Drop> &drop;
+        std::atomic<Admit> &admit;
+        std::atomic<bool> &droppedOnce;
+    };
+
+private:
+    db::ConnectionSettings m_server;
+    int m_port = 0;
+    std::atomic<Drop> m_drop{Drop::Nothing};
+    std::atomic<Admit> m_admit{Admit::Everyone};
+    std::atomic<bool> m_droppedOnce{false};
+    QThread m_thread;
+};
+
+}  // namespace testsupport
