@@ -223,7 +223,7 @@ QString transactionStatus(qint64 transactionId)
 // After the answer to a sent COMMIT was lost: asks the server whether the transaction committed,
 // again and again for about the connection timeout. "In progress" is never taken for rolled back:
 // the ended session may still commit.
-void AwaitLostCommit(qint64 transactionId, const db::DbError &lost)
+void awaitLostCommit(qint64 transactionId, const db::DbError &lost)
 {
     const QDeadlineTimer deadline(std::chrono::seconds(qMax(1, db::ConnectionString.connectTimeout)));
     showWaiting(true);
@@ -306,7 +306,7 @@ void WriteSession::commit()
             throw;
         if (!error.isSessionLost() || !transactionId)
             throw CommitNotStored(error);
-        AwaitLostCommit(*transactionId, error);
+        awaitLostCommit(*transactionId, error);
         return;
     }
     end(true);
