@@ -59,10 +59,17 @@ BlindLevel levelOf(const QStringList &fields)
     return level;
 }
 
+bool isEmptyLine(const QString &line)
+{
+    return line.trimmed().isEmpty();
+}
+
 // A line holding a control character (a NUL, say) is refused like a malformed one: no blinds text
-// shows it.
+// shows it. An empty line between levels is refused too: the levels after it would be lost unseen.
 BlindLevel levelOfLine(const QString &line)
 {
+    if (isEmptyLine(line))
+        throw NotALevel{QStringLiteral("the line is empty, and more lines follow it")};
     if (HoldsControlCharacter(line))
         throw NotALevel{QStringLiteral("the line holds a control character")};
     return levelOf(SplitCsvFields(line));
@@ -81,12 +88,13 @@ BlindsFile ReadBlindsFile(const QString &path)
     QStringList lines;
     try {
         lines = SplitLines(ReadOutsideTextFile(path));
-    } catch (const std::runtime_error &) {
+    } catch (const std::runtime_error &error) {
+        file.unreadable = QString::fromStdString(error.what());
         return file;
     }
+    while (!lines.isEmpty() && isEmptyLine(lines.last()))
+        lines.removeLast();
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty())
-            break;
         try {
             file.levels << levelOfLine(lines[i]);
         } catch (const NotALevel &notALevel) {
@@ -106,7 +114,11 @@ void LoadBlinds()
         return;
     const BlindsFile file = ReadBlindsFile(path);
     Levels = file.levels;
-    if (file.faultLine > 0)
+    if (!file.unreadable.isEmpty())
+        ClockNotice(QStringLiteral("The blinds file %1 cannot be read: %2.\n\nThe clock has no blinds to show.")
+                        .arg(QDir::toNativeSeparators(path), file.unreadable),
+                    MsgIcon::Exclamation);
+    else if (file.faultLine > 0)
         ClockNotice(QStringLiteral("The blinds file %1 cannot be read at line %2: %3.\n\nThe clock uses the %4 "
                                    "level(s) before that line.")
                         .arg(QDir::toNativeSeparators(path))

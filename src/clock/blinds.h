@@ -13,10 +13,10 @@ namespace pendax {
 
 // Fills Levels from the file named by TournamentSettings.Blinds. No name or no file leaves the
 // table empty. A line that is not a level (fewer than six fields, a level number outside 16 bits,
-// minutes outside 1 to 32,767, a break outside 0 to 32,767, a control character) ends the reading;
-// the levels before it
-// stay, and a notice names the file, the line, the field and what it must be. An empty line ends
-// it quietly. A file that gives no level at all gets a notice too.
+// minutes outside 1 to 32,767, a break outside 0 to 32,767, a control character, an empty line
+// with more lines after it) ends the reading; the levels before it stay, and a notice names the
+// file, the line, the field and what it must be. Empty lines at the end are no levels and no
+// fault. A file that cannot be read, or gives no level at all, gets a notice too.
 void LoadBlinds();
 
 struct BlindsFile {
@@ -25,6 +25,8 @@ struct BlindsFile {
     // with it ("the minutes must be a whole number from 1 to 32,767").
     int faultLine = 0;
     QString fault;
+    // Why the file could not be read at all (the system's reason), or empty.
+    QString unreadable;
 };
 BlindsFile ReadBlindsFile(const QString &path);
 

@@ -43,11 +43,19 @@ int secondsOf(const QString &time)
     return fieldNumber(time.section(u':', -1, -1));
 }
 
-// A stored remaining time: minutes, ":" and two seconds digits below 60.
-bool isLevelTime(const QString &time)
+// The time in its smaller unit: "01:30" is 90. The end of a level is decided by this value, as
+// the minutes may be written with any number of digits ("0:00", "000:00").
+int valueOf(const QString &time)
+{
+    return minutesOf(time) * 60 + secondsOf(time);
+}
+
+// A stored remaining time with time left: minutes, ":" and two seconds digits below 60. A time
+// of nothing left is no time to resume at.
+bool isTimeLeft(const QString &time)
 {
     static const QRegularExpression form(QStringLiteral("^[0-9]+:[0-5][0-9]$"));
-    return form.match(time).hasMatch();
+    return form.match(time).hasMatch() && valueOf(time) > 0;
 }
 
 bool fits16(qint64 value)
@@ -79,7 +87,7 @@ void startWithinTheTable()
 
 QString AddTime(const QString &text, int firstChange, int secondChange, bool clamp)
 {
-    if (text == NoTime || (text == ZeroTime && firstChange + secondChange < 0))
+    if (text == NoTime)
         return text;
     int first = minutesOf(text) + firstChange;
     int second = secondsOf(text);
@@ -95,6 +103,9 @@ QString AddTime(const QString &text, int firstChange, int secondChange, bool cla
             ++first;
         }
     }
+    // The clock never counts below zero.
+    if (first * 60 + second < 0)
+        return ZeroTime;
     return twoDigits(first) + u':' + twoDigits(second);
 }
 
@@ -202,7 +213,7 @@ void ClockEngine::setUpLevelTime()
     startWithinTheTable();
     auto &t = TournamentSettings;
     if (const BlindLevel *level = LevelAt(t.Level)) {
-        if (!isLevelTime(t.Time))
+        if (!isTimeLeft(t.Time))
             t.Time = QStringLiteral("%1:00").arg(level->Minutes, 2, 10, QLatin1Char('0'));
         m_levelLength = level->Minutes;
     } else {
@@ -230,7 +241,7 @@ void ClockEngine::tick()
     if (m_paused)
         return;
     auto &t = TournamentSettings;
-    if (t.Time == ZeroTime) {
+    if (valueOf(t.Time) <= 0) {
         const BlindLevel *level = LevelAt(t.Level);
         if (!level)
             return;  // ended: no levels
@@ -254,7 +265,7 @@ void ClockEngine::tick()
     }
     m_digitsEnded = false;
     t.Time = AddTime(t.Time, 0, -1, false);
-    const int left = QString(t.Time).remove(u':').toInt();
+    const int left = valueOf(t.Time);
     if (left == 0) {
         playSound(DisplaySettings.End_Sound);
         m_digitsEnded = true;

@@ -25,7 +25,7 @@ enum class ClockKey {
 
 // Time arithmetic on "mm:ss" or "hh:mm": changes of the first and the second field. Without clamp
 // the second field borrows from and carries into the first; with clamp it stays within 0..59.
-// "--:--" never changes, nor does "00:00" going down.
+// "--:--" never changes; a time that would go below zero is "00:00".
 QString AddTime(const QString &text, int firstChange, int secondChange, bool clamp);
 
 class ClockEngine : public QObject {
@@ -38,7 +38,8 @@ public:
     void updateCounters();
     void prizePool();
     // The level time, the seconds already run in this minute, Total Time and Time to Break from
-    // the stored Level and Time. A level outside the table starts at level 1 (below) or the last
+    // the stored Level and Time. A stored time with nothing left ("0:00") or none at all starts
+    // the level's full time. A level outside the table starts at level 1 (below) or the last
     // level (above) with its full time, with a notice; without levels the clock stands at 00:00.
     void setUpLevelTime();
 

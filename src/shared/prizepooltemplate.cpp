@@ -17,8 +17,9 @@
 namespace {
 
 struct FormatFault {
-    int line = 0;  // a percentage cell that is no number: where it stands, from 1
+    int line = 0;  // a percentage cell that is no number or below zero: where it stands, from 1
     int column = 0;
+    bool belowZero = false;
 };
 
 // A range bound: a whole number that fits 16 bits, blanks around it allowed.
@@ -57,14 +58,16 @@ bool isBlankCell(const QString &cell)
 }
 
 // A place's percentage; none for a cell that ends the column (empty or 0). A cell with text that
-// does not begin with a number is a typing mistake, not the end of the column.
+// does not begin with a number is a typing mistake, not the end of the column; so is a number
+// below zero, which would pay the other places more than the pool.
 std::optional<Currency> placePercent(const QString &cell, qsizetype line, qsizetype column)
 {
     if (isBlankCell(cell))
         return std::nullopt;
-    if (NumberAtStartText(cell).isEmpty())
-        throw FormatFault{static_cast<int>(line + 1), static_cast<int>(column + 1)};
-    const Currency percent = NumberAtStartMoney(cell);
+    const bool number = !NumberAtStartText(cell).isEmpty();
+    const Currency percent = number ? NumberAtStartMoney(cell) : Currency();
+    if (!number || percent < Currency())
+        throw FormatFault{static_cast<int>(line + 1), static_cast<int>(column + 1), number};
     if (percent.isZero())
         return std::nullopt;
     return percent;
@@ -109,6 +112,7 @@ PrizePercentages ReadPrizePoolTemplate(const QString &path, int entries, RangeCe
         result.fault = PrizePoolTemplateFault::Format;
         result.faultLine = fault.line;
         result.faultColumn = fault.column;
+        result.faultBelowZero = fault.belowZero;
     } catch (const std::runtime_error &) {
         result.places.clear();
         result.fault = PrizePoolTemplateFault::Format;
@@ -125,10 +129,13 @@ QString PrizePoolTemplateFaultText(const PrizePercentages &result, const QString
         const QString text = QStringLiteral("The prize pool template file is not the correct format");
         if (result.faultLine == 0)
             return text;
-        return text + QStringLiteral("\n\n%1\nLine %2, column %3 does not begin with a number.")
+        const QString cellFault = result.faultBelowZero ? QStringLiteral("holds a percentage below zero")
+                                                        : QStringLiteral("does not begin with a number");
+        return text + QStringLiteral("\n\n%1\nLine %2, column %3 %4.")
                           .arg(QDir::toNativeSeparators(path))
                           .arg(result.faultLine)
-                          .arg(result.faultColumn);
+                          .arg(result.faultColumn)
+                          .arg(cellFault);
     }
     case PrizePoolTemplateFault::Over100:
         return QStringLiteral("The prize pool cannot be applied because it exceeds 100%");

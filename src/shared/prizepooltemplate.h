@@ -24,10 +24,12 @@ struct PrizePercentages {
     // Index 0 is place 1; empty when there is no file, no range holds the entries, or a fault.
     QList<Currency> places;
     PrizePoolTemplateFault fault = PrizePoolTemplateFault::None;
-    // A percentage cell that does not begin with a number: its line and column, counted from 1 as
-    // a spreadsheet shows them (the label cell is column 1); 0 for every other fault.
+    // A percentage cell that does not begin with a number, or holds one below zero: its line and
+    // column, counted from 1 as a spreadsheet shows them (the label cell is column 1), and which of
+    // the two; line and column are 0 for every other fault.
     int faultLine = 0;
     int faultColumn = 0;
+    bool faultBelowZero = false;
 };
 
 // Reads the percentages for a number of entries from the template at path; a missing file gives
@@ -35,7 +37,7 @@ struct PrizePercentages {
 PrizePercentages ReadPrizePoolTemplate(const QString &path, int entries, RangeCells cells);
 
 // The message of a fault read from the template at path (information icon, program title); a cell
-// that is no number is named by the file, its line and its column.
+// that is no number or below zero is named by the file, its line and its column.
 QString PrizePoolTemplateFaultText(const PrizePercentages &result, const QString &path);
 void ShowPrizePoolTemplateFault(const PrizePercentages &result, const QString &path);
 

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void welcomeOnFirstRunOnly();
     void blindsFile_data();
     void blindsFile();
+    void unreadableBlindsFileIsNamed();
     void blindTexts();
     void timeToBreakAndElapsed_data();
     void timeToBreakAndElapsed();
@@ -387,6 +388,18 @@ void TestClockSettings::blindsFile_data()
         << utf16(header + "1,25,50,\xC2\xBD,20,0\r\n2,50,100,0,15,5\r\n")
         << QStringList{QStringLiteral("25/50 \u00BD 20 0"), "50/100 0 15 5"} << QString();
     QTest::newRow("trailing empty line") << header + "1,1,2,0,5,0\r\n\r\n" << QStringList{"1/2 0 5 0"} << QString();
+    QTest::newRow("empty and blank lines at the end") << header + "1,1,2,0,5,0\r\n\r\n \t\r\n\n\r\n"
+                                                      << QStringList{"1/2 0 5 0"} << QString();
+    const QString empty = QStringLiteral(": the line is empty, and more lines follow it.");
+    QTest::newRow("empty line between levels") << header + "1,1,2,0,5,0\r\n\r\n2,1,2,0,6,0\r\n3,1,2,0,7,0\r\n"
+                                               << QStringList{"1/2 0 5 0"}
+                                               << " at line 3" + empty + "\n\nThe clock uses the 1 level(s) before that line.";
+    QTest::newRow("blank lines between levels: the first is named")
+        << header + "1,1,2,0,5,0\r\n2,1,2,0,6,0\r\n \t\r\n\r\n3,1,2,0,7,0\r\n\r\n"
+        << QStringList{"1/2 0 5 0", "1/2 0 6 0"} << " at line 4" + empty;
+    QTest::newRow("empty line after the header") << header + "\r\n1,1,2,0,5,0\r\n" << QStringList() << " at line 2" + empty;
+    QTest::newRow("a malformed line after an empty one") << header + "1,1,2,0,5,0\r\n\r\nnotes\r\n"
+                                                         << QStringList{"1/2 0 5 0"} << " at line 3" + empty;
     QTest::newRow("extra fields ignored") << header + "1,1,2,0,5,0,note\r\n" << QStringList{"1/2 0 5 0"} << QString();
 }
 
@@ -411,6 +424,26 @@ void TestClockSettings::blindsFile()
     TournamentSettings.Blinds.clear();
     LoadBlinds();
     QCOMPARE(LevelCount(), 0);
+}
+
+void TestClockSettings::unreadableBlindsFileIsNamed()
+{
+    ClockInstall install;
+    DialogScript script;
+    // A file that opens but fails when read, for root as well.
+    const QString path = install.blinds(QStringLiteral("Test.blinds.csv"));
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    TournamentSettings.Blinds = QStringLiteral("Test.blinds.csv");
+    LoadBlinds();
+    QCOMPARE(LevelCount(), 0);
+    QCOMPARE(script.messages().size(), 1);
+    const QString text = script.texts().first();
+    const QString start = QStringLiteral("The blinds file %1 cannot be read: ").arg(QDir::toNativeSeparators(path));
+    const QString end = QStringLiteral(".\n\nThe clock has no blinds to show.");
+    QVERIFY2(text.startsWith(start) && text.endsWith(end), qPrintable(text));
+    const QString reason = text.mid(start.size()).chopped(end.size());
+    QVERIFY2(!reason.trimmed().isEmpty(), "the reason is told");
+    QCOMPARE(script.messages().first().icon, MsgIcon::Exclamation);
 }
 
 void TestClockSettings::blindTexts()

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void addTime();
     void transitions_data();
     void transitions();
+    void nothingLeftEndsTheLevel_data();
+    void nothingLeftEndsTheLevel();
     void savedLevelOutsideTheTable_data();
     void savedLevelOutsideTheTable();
     void soundsInTheLastSeconds();
@@ -81,6 +83,11 @@ void TestClockTick::addTime_data()
     QTest::newRow("break start text") << "10:01" << 0 << -1 << false << "10:00";
     QTest::newRow("hours carry") << "01:59" << 0 << 1 << false << "02:00";
     QTest::newRow("over 99 minutes") << "99:59" << 0 << 1 << false << "100:00";
+    // Never below zero, whatever the number of minute digits.
+    QTest::newRow("000:00 down") << "000:00" << 0 << -1 << false << "00:00";
+    QTest::newRow("0:00 down") << "0:00" << 0 << -1 << false << "00:00";
+    QTest::newRow("a minute off 00:30") << "00:30" << -1 << 0 << false << "00:00";
+    QTest::newRow("0:30 down") << "0:30" << 0 << -1 << false << "00:29";
 }
 
 void TestClockTick::addTime()
@@ -123,6 +130,11 @@ void TestClockTick::transitions_data()
     QTest::newRow("restart: then move") << four << 1 << "12:34" << 34 << 1 << "12:00" << false << false << "00:19" << "00:09";
     QTest::newRow("no levels at all") << QString() << 1 << "12:00" << 5 << 1 << "00:00" << false << false << "--:--" << "00:00";
     QTest::newRow("garbled stored time: full level") << four << 2 << "ab:c" << 0 << 2 << "15:00" << false << false << "00:45" << "00:30";
+    // A saved time with nothing left is no place to resume: the level starts again.
+    for (const char *saved : {"0:00", "000:00", "00:00", "-1:00"}) {
+        QTest::addRow("saved %s: full level", saved) << four << 2 << saved << 0 << 2 << "15:00" << false << false << "00:45" << "00:30";
+        QTest::addRow("saved %s: counts down", saved) << four << 2 << saved << 1 << 2 << "14:59" << false << false << "00:45" << "00:30";
+    }
     QTest::newRow("break after the last level starts") << "10/5" << 1 << "--:--" << 601 << 1 << "00:00" << true << true << "--:--" << "00:10";
     QTest::newRow("break after the last level runs") << "10/5" << 1 << "--:--" << 602 << 1 << "05:00" << true << false << "--:--" << "00:10";
     QTest::newRow("break after the last level ends the clock") << "10/5" << 1 << "--:--" << 950 << 1 << "00:00" << true << true << "--:--" << "00:15";
@@ -143,6 +155,28 @@ void TestClockTick::transitions()
     QTEST(clock.engine.digitsEnded(), "endColour");
     QTEST(clock.engine.timeToBreak(), "timeToBreak");
     QTEST(clock.engine.totalTime(), "totalTime");
+}
+
+void TestClockTick::nothingLeftEndsTheLevel_data()
+{
+    QTest::addColumn<QString>("time");
+    for (const char *time : {"00:00", "0:00", "000:00"})
+        QTest::newRow(time) << time;
+}
+
+// The time set while the clock runs (the settings dialog's Save) ends the level by its value,
+// however its minutes are written: the break starts, and nothing counts below zero.
+void TestClockTick::nothingLeftEndsTheLevel()
+{
+    QFETCH(QString, time);
+    ClockInstall install;
+    RunningClock clock(QStringLiteral("20/10,15/0"), 1, QStringLiteral("05:00"));
+    TournamentSettings.Time = time;
+    clock.engine.settingsSaved();
+    clock.run(1);
+    QVERIFY(clock.engine.onBreak());
+    clock.run(1);
+    QCOMPARE(clock.engine.digitsText(), QStringLiteral("10:00"));
 }
 
 void TestClockTick::savedLevelOutsideTheTable_data()

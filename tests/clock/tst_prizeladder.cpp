@@ -41,7 +41,8 @@ private Q_SLOTS:
     void counters_data();
     void counters();
     void templateFaultShownOncePerChange();
-    void letterCellIsNamedNotAShortLadder();
+    void faultyCellIsNamedNotALadder_data();
+    void faultyCellIsNamedNotALadder();
     void ladderForEntryCounts_data();
     void ladderForEntryCounts();
 };
@@ -205,13 +206,26 @@ void TestPrizeLadder::templateFaultShownOncePerChange()
     QCOMPARE(script.messages().size(), 2);
 }
 
-// A typing mistake in the payout table is named, never shown to the players as a shorter table.
-void TestPrizeLadder::letterCellIsNamedNotAShortLadder()
+void TestPrizeLadder::faultyCellIsNamedNotALadder_data()
 {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("cell");  // where the fault stands and what it is
+    QTest::newRow("letters") << QByteArray("Prize pool\r\nEntries,2-10,11-20\r\n1st,70,40\r\n2nd,30,25\r\n3rd,,abc\r\n"
+                                           "4th,,10\r\n5th,,10\r\n")
+                             << "Line 5, column 3 does not begin with a number.";
+    // 150 and -50 sum to 100, but would pay 1st $3,000 and 2nd $-1,000 of $2,000.
+    QTest::newRow("below zero") << QByteArray("Prize pool\r\nEntries,2-10,11-20\r\n1st,70,150\r\n2nd,30,-50\r\n")
+                                << "Line 4, column 3 holds a percentage below zero.";
+}
+
+// A typing mistake in the payout table is named, never shown to the players as a table.
+void TestPrizeLadder::faultyCellIsNamedNotALadder()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, cell);
     ClockInstall install;
     const QString path = install.manager(QStringLiteral("prize-pool.csv"));
-    WriteText(path, "Prize pool\r\nEntries,2-10,11-20\r\n1st,70,40\r\n2nd,30,25\r\n3rd,,abc\r\n4th,,10\r\n"
-                    "5th,,10\r\n");
+    WriteText(path, file);
     TournamentSettings.Entries = 20;
     TournamentSettings.Buyin = money("100");
     clocktest::SteppedTime time;
@@ -221,8 +235,7 @@ void TestPrizeLadder::letterCellIsNamedNotAShortLadder()
     engine.prizePool();
     QCoreApplication::processEvents();
     QCOMPARE(script.texts(), QStringList{QStringLiteral("The prize pool template file is not the correct format\n\n") +
-                                         QDir::toNativeSeparators(path) +
-                                         QStringLiteral("\nLine 5, column 3 does not begin with a number.")});
+                                         QDir::toNativeSeparators(path) + u'\n' + cell});
     QCOMPARE(engine.ladder().places(), QStringLiteral("1st"));
     QCOMPARE(engine.ladder().amounts(), QString());
 }

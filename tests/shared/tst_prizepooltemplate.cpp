@@ -71,6 +71,15 @@ void TestPrizePoolTemplate::read_data()
         << QByteArray("h\r\nx,1-9\r\n1,50\r\n2,30\r\n3,0\r\n4,20\r\n") << 5 << percents({"50", "30"}) << none;
     QTest::newRow("letters are no percentage")
         << QByteArray("h\r\nx,2-10,11-20\r\n1,60,40\r\n2,40,25\r\n3,,abc\r\n4,,10\r\n") << 15 << QList<Currency>() << format;
+    QTest::newRow("below zero, though the column sums to 100")
+        << QByteArray("h\r\nx,1-9\r\n1,150\r\n2,-50\r\n") << 5 << QList<Currency>() << format;
+    QTest::newRow("below zero with decimals") << QByteArray("h\r\nx,1-9\r\n1,60\r\n2,-0.5\r\n") << 5 << QList<Currency>() << format;
+    QTest::newRow("minus zero ends the column")
+        << QByteArray("h\r\nx,1-9\r\n1,60\r\n2,-0\r\n3,-50\r\n") << 5 << percents({"60"}) << none;
+    QTest::newRow("below zero after the column's end is not read")
+        << QByteArray("h\r\nx,1-9\r\n1,60\r\n2,\r\n3,-50\r\n") << 5 << percents({"60"}) << none;
+    QTest::newRow("below zero in another column is not read")
+        << QByteArray("h\r\nx,1-9,10-20\r\n1,60,-10\r\n") << 5 << percents({"60"}) << none;
     QTest::newRow("a sign alone is no percentage") << QByteArray("h\r\nx,1-9\r\n1,50\r\n2,-\r\n") << 5 << QList<Currency>() << format;
     QTest::newRow("the number at the start of a cell")
         << QByteArray("h\r\nx,1-9\r\n1,60%\r\n2,12abc\r\n") << 5 << percents({"60", "12"}) << none;
@@ -127,6 +136,13 @@ void TestPrizePoolTemplate::managerShowsFaults()
                                          QDir::toNativeSeparators(m_path) +
                                          QStringLiteral("\nLine 5, column 3 does not begin with a number.")});
     QCOMPARE(LoadPrizePercentages(5), percents({"60", "40"}));
+    // So is a percentage below zero, which would pay the other places more than the pool.
+    script.clear();
+    write("Prize pool\r\nEntries,2-10\r\n1st,150\r\n2nd,-50\r\n");
+    QVERIFY(LoadPrizePercentages(5).isEmpty());
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("The prize pool template file is not the correct format\n\n") +
+                                         QDir::toNativeSeparators(m_path) +
+                                         QStringLiteral("\nLine 4, column 2 holds a percentage below zero.")});
     mMain::FilePath.clear();
 }
 
