@@ -1,6 +1,7 @@
 // The counts the clock reads from the manager's database, on both engines: entries, players still
-// seated, rebuys and add-ons; the refresh from the tick with the director's corrections; the switch
-// to counts kept by hand when the database fails; and the manager's config row at start-up.
+// seated, rebuys and add-ons; the refresh from the tick with the director's corrections; the counts
+// kept while the server is away for a while (a restart); the switch to counts kept by hand when the
+// database fails; and the manager's config row at start-up.
 #include "clockfixture.h"
 
 #include "clock/clockengine.h"
@@ -11,6 +12,8 @@
 #include "shared/settings.h"
 #include "support/testdb.h"
 
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace pendax;
@@ -48,6 +51,71 @@ void addRow(db::Connection &c, qint64 tournament, const QString &type, const QVa
 
 const QString Receipt = QStringLiteral("Receipt");
 
+// The clock shows a tournament of 50 receipts at one table, refreshed every `refresh` seconds; a
+// receipt more is sold at that table.
+struct ShownTournament {
+    ShownTournament(db::Connection &c, int refresh) : connection(c)
+    {
+        const qint64 t = addTournament(c, 10);
+        table = addTable(c, t, {1});
+        for (int player = 1; player <= 50; ++player)
+            addRow(c, t, Receipt, player, table);
+        TournamentSettings.Tournament_ID = static_cast<qint32>(t);
+        TournamentSettings.Refresh = refresh;
+        Levels = clocktest::MakeLevels(QStringLiteral("20/0"));
+    }
+    void sellOneMore() { addRow(connection, TournamentSettings.Tournament_ID, Receipt, 51, table); }
+
+    db::Connection &connection;
+    qint64 table = 0;
+};
+
+// A PostgreSQL server on a port of this machine that is given: one nobody listens on refuses the
+// connection, a listener that never answers lets it time out.
+db::ConnectionSettings serverAt(quint16 port)
+{
+    db::ConnectionSettings s;
+    s.engine = db::Engine::PostgreSQL;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.database = QStringLiteral("kivor");
+    s.userName = QStringLiteral("postgres");
+    s.readOnly = true;
+    s.connectTimeout = 2;  // the driver's least
+    return s;
+}
+
+// Stepped by hand, and running with the wall clock through a call that waits for a server.
+class WaitingTime : public ClockTimeSource {
+public:
+    qint64 elapsedMs() const override { return m_now + (m_wall.isValid() ? m_wall.elapsed() : 0); }
+    void advance(qint64 ms) { m_now += ms; }
+    template <typename Call>
+    void withTheWallClock(Call call)
+    {
+        m_wall.start();
+        call();
+        m_now += m_wall.elapsed();
+        m_wall.invalidate();
+    }
+
+private:
+    qint64 m_now = 1000;
+    QElapsedTimer m_wall;
+};
+
+void runSeconds(ClockEngine &engine, WaitingTime &time, int seconds)
+{
+    for (int second = 0; second < seconds; ++second) {
+        time.advance(1000);
+        engine.catchUp();
+    }
+}
+
+const QString CountsByHandText = QStringLiteral("There was an error while trying to get data from Kivor\n\n"
+                                                "To continue running the tournament; update the clock\n"
+                                                "manually using the function keys.");
+
 }  // namespace
 
 class TestClockCounts : public QObject {
@@ -59,6 +127,11 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void refreshEveryRefreshTicksKeepsCorrections();
+    void serverAwayKeepsTheCounts_data();
+    void serverAwayKeepsTheCounts();
+    void countdownRunsThroughATryThatFails_data();
+    void countdownRunsThroughATryThatFails();
+    void failedRefreshSwitchesToCountsByHand_data();
     void failedRefreshSwitchesToCountsByHand();
     void managerConfigRow_data();
     void managerConfigRow();
@@ -190,8 +263,118 @@ void TestClockCounts::refreshEveryRefreshTicksKeepsCorrections()
     QCOMPARE(s.Refresh, 10);
 }
 
+void TestClockCounts::serverAwayKeepsTheCounts_data()
+{
+    // Refreshes 5 s apart find the server away, the first at 5 s: the seventh comes 30 s after it.
+    QTest::addColumn<int>("awayTries");
+    QTest::addColumn<bool>("countsByHand");
+    QTest::newRow("back 25 s after the first failed try") << 6 << false;
+    QTest::newRow("away 30 s after the first failed try") << 7 << true;
+}
+
+void TestClockCounts::serverAwayKeepsTheCounts()
+{
+    QFETCH(int, awayTries);
+    QFETCH(bool, countsByHand);
+    testsupport::TestDatabase database;
+    ClockInstall install;
+    const db::ConnectionSettings home = database.settings();
+    db::ConnectionString = home;
+    db::Connection c = database.connect();
+    ShownTournament tournament(c, 5);
+    auto &s = TournamentSettings;
+    WaitingTime time;
+    ClockEngine engine(time);
+    DialogScript script;
+    engine.refreshCounts();
+    engine.setUpLevelTime();
+    engine.setPaused(false);
+    QTcpServer nobody;
+    QVERIFY(nobody.listen(QHostAddress::LocalHost));
+    const db::ConnectionSettings away = serverAt(nobody.serverPort());
+    nobody.close();
+    const auto awayFor = [&](int tries) {
+        db::ConnectionString = away;
+        runSeconds(engine, time, 5 * tries);
+        db::ConnectionString = home;
+    };
+
+    tournament.sellOneMore();
+    awayFor(awayTries);
+    runSeconds(engine, time, 5);
+    QCOMPARE(engine.digitsText(), AddTime(QStringLiteral("20:00"), 0, -5 * (awayTries + 1), false));
+    if (countsByHand) {
+        QCOMPARE(script.texts(), QStringList{CountsByHandText});
+        QCOMPARE(s.Refresh, 0);
+        QCOMPARE(s.Entries, 50);
+        QVERIFY(!engine.paused());
+        return;
+    }
+    QVERIFY(script.messages().isEmpty());
+    QCOMPARE(s.Refresh, 5);
+    QCOMPARE(s.Entries, 51);
+    // The answer ends the wait: the next time the server is away, it has its 30 s again.
+    awayFor(6);
+    QVERIFY(script.messages().isEmpty());
+    QCOMPARE(s.Refresh, 5);
+}
+
+void TestClockCounts::countdownRunsThroughATryThatFails_data()
+{
+    QTest::addColumn<bool>("silentServer");  // false: the connection is refused at once
+    QTest::newRow("refused") << false;
+    QTest::newRow("timed out") << true;
+}
+
+void TestClockCounts::countdownRunsThroughATryThatFails()
+{
+    QFETCH(bool, silentServer);
+    testsupport::TestDatabase database;
+    ClockInstall install;
+    db::ConnectionString = database.settings();
+    db::Connection c = database.connect();
+    ShownTournament tournament(c, 1);
+    WaitingTime time;
+    ClockEngine engine(time);
+    DialogScript script;
+    engine.refreshCounts();
+    engine.setUpLevelTime();
+    engine.setPaused(false);
+    const qint64 started = time.elapsedMs();
+    // The kernel takes the connection into the listener's queue; nobody ever answers on it.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    db::ConnectionString = serverAt(server.serverPort());
+    if (!silentServer)
+        server.close();
+
+    // The try every second waits for the server; the seconds it waited run on the countdown, and
+    // are caught up without another try that would wait as long.
+    time.withTheWallClock([&] { runSeconds(engine, time, 1); });
+    engine.catchUp();
+    const qint64 ran = time.elapsedMs() - started;
+    QVERIFY(silentServer ? ran >= 2000 : ran < 2000);
+    QCOMPARE(engine.digitsText(), AddTime(QStringLiteral("20:00"), 0, -int(ran / 1000), false));
+    QVERIFY(script.messages().isEmpty());
+    QCOMPARE(TournamentSettings.Refresh, 1);
+    QCOMPARE(TournamentSettings.Entries, 50);
+
+    db::ConnectionString = database.settings();
+    tournament.sellOneMore();
+    runSeconds(engine, time, 1);
+    QCOMPARE(TournamentSettings.Entries, 51);
+}
+
+void TestClockCounts::failedRefreshSwitchesToCountsByHand_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("no such tournament") << "row";
+    QTest::newRow("no seats per table column") << "column";
+}
+
 void TestClockCounts::failedRefreshSwitchesToCountsByHand()
 {
+    QFETCH(QString, fault);
     testsupport::TestDatabase database;
     ClockInstall install;
     db::ConnectionString = database.settings();
@@ -199,6 +382,11 @@ void TestClockCounts::failedRefreshSwitchesToCountsByHand()
     s.Players = 7;
     s.Entries = 9;
     s.Tournament_ID = 4711;  // no such tournament
+    if (fault == QLatin1String("column")) {
+        db::Connection c = database.connect();
+        s.Tournament_ID = static_cast<qint32>(addTournament(c, 10));
+        testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE tournament DROP COLUMN seats_per_table"));
+    }
     SteppedTime time;
     ClockEngine engine(time);
     QVERIFY(engine.paused());
@@ -212,13 +400,12 @@ void TestClockCounts::failedRefreshSwitchesToCountsByHand()
         db::ConnectionString = database.settings();
     }
     s.Refresh = 5;
+    // No second try: only a server that is away is waited for.
     DialogScript script;
     engine.refreshCounts();
     QCOMPARE(script.messages().size(), 1);
     QCOMPARE(script.messages()[0].icon, MsgIcon::Exclamation);
-    QCOMPARE(script.texts()[0], QStringLiteral("There was an error while trying to get data from Kivor\n\n"
-                                               "To continue running the tournament; update the clock\n"
-                                               "manually using the function keys."));
+    QCOMPARE(script.texts()[0], CountsByHandText);
     QCOMPARE(s.Refresh, 0);
     QCOMPARE(s.Players, 7);
     QCOMPARE(s.Entries, 9);
