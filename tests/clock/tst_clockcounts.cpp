@@ -57,25 +57,6 @@ void addRow(db::Connection &c, qint64 tournament, const QString &type, const QVa
 
 const QString Receipt = QStringLiteral("Receipt");
 
-// The clock shows a tournament of 50 receipts at one table, refreshed every `refresh` seconds; a
-// receipt more is sold at that table.
-struct ShownTournament {
-    ShownTournament(db::Connection &c, int refresh) : connection(c)
-    {
-        const qint64 t = addTournament(c, 10);
-        table = addTable(c, t, {1});
-        for (int player = 1; player <= 50; ++player)
-            addRow(c, t, Receipt, player, table);
-        TournamentSettings.Tournament_ID = static_cast<qint32>(t);
-        TournamentSettings.Refresh = refresh;
-        Levels = clocktest::MakeLevels(QStringLiteral("20/0"));
-    }
-    void sellOneMore() { addRow(connection, TournamentSettings.Tournament_ID, Receipt, 51, table); }
-
-    db::Connection &connection;
-    qint64 table = 0;
-};
-
 // A PostgreSQL server on a port of this machine that is given: one nobody listens on refuses the
 // connection, a listener that never answers lets it time out.
 db::ConnectionSettings serverAt(quint16 port)
@@ -172,13 +153,40 @@ private:
     QElapsedTimer m_wall;
 };
 
-void runSeconds(ClockEngine &engine, WaitingTime &time, int seconds)
-{
-    for (int second = 0; second < seconds; ++second) {
-        time.advance(1000);
-        engine.catchUp();
+// A running clock on the test's database that shows a tournament of 50 receipts at one table,
+// refreshed every `refresh` seconds.
+struct ShownClock {
+    explicit ShownClock(int refresh)
+    {
+        db::ConnectionString = database.settings();
+        const qint64 t = addTournament(connection, 10);
+        table = addTable(connection, t, {1});
+        for (int player = 1; player <= 50; ++player)
+            addRow(connection, t, Receipt, player, table);
+        TournamentSettings.Tournament_ID = static_cast<qint32>(t);
+        TournamentSettings.Refresh = refresh;
+        Levels = clocktest::MakeLevels(QStringLiteral("20/0"));
+        engine.refreshCounts();
+        engine.setUpLevelTime();
+        engine.setPaused(false);
     }
-}
+    void sellOneMore() { addRow(connection, TournamentSettings.Tournament_ID, Receipt, 51, table); }
+    void run(int seconds)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            time.advance(1000);
+            engine.catchUp();
+        }
+    }
+
+    testsupport::TestDatabase database;
+    ClockInstall install;
+    db::Connection connection = database.connect();
+    qint64 table = 0;
+    WaitingTime time;
+    ClockEngine engine{time};
+    DialogScript script;
+};
 
 const QString CountsByHandText = QStringLiteral("There was an error while trying to get data from Kivor\n\n"
                                                 "To continue running the tournament; update the clock\n"
@@ -344,46 +352,36 @@ void TestClockCounts::serverAwayKeepsTheCounts()
 {
     QFETCH(int, awayTries);
     QFETCH(bool, countsByHand);
-    testsupport::TestDatabase database;
-    ClockInstall install;
-    const db::ConnectionSettings home = database.settings();
-    db::ConnectionString = home;
-    db::Connection c = database.connect();
-    ShownTournament tournament(c, 5);
-    auto &s = TournamentSettings;
-    WaitingTime time;
-    ClockEngine engine(time);
-    DialogScript script;
-    engine.refreshCounts();
-    engine.setUpLevelTime();
-    engine.setPaused(false);
+    ShownClock clock(5);
+    const db::ConnectionSettings home = db::ConnectionString;
     QTcpServer nobody;
     QVERIFY(nobody.listen(QHostAddress::LocalHost));
     const db::ConnectionSettings away = serverAt(nobody.serverPort());
     nobody.close();
     const auto awayFor = [&](int tries) {
         db::ConnectionString = away;
-        runSeconds(engine, time, 5 * tries);
+        clock.run(5 * tries);
         db::ConnectionString = home;
     };
+    auto &s = TournamentSettings;
 
-    tournament.sellOneMore();
+    clock.sellOneMore();
     awayFor(awayTries);
-    runSeconds(engine, time, 5);
-    QCOMPARE(engine.digitsText(), AddTime(QStringLiteral("20:00"), 0, -5 * (awayTries + 1), false));
+    clock.run(5);
+    QCOMPARE(clock.engine.digitsText(), AddTime(QStringLiteral("20:00"), 0, -5 * (awayTries + 1), false));
     if (countsByHand) {
-        QCOMPARE(script.texts(), QStringList{CountsByHandText});
+        QCOMPARE(clock.script.texts(), QStringList{CountsByHandText});
         QCOMPARE(s.Refresh, 0);
         QCOMPARE(s.Entries, 50);
-        QVERIFY(!engine.paused());
+        QVERIFY(!clock.engine.paused());
         return;
     }
-    QVERIFY(script.messages().isEmpty());
+    QVERIFY(clock.script.messages().isEmpty());
     QCOMPARE(s.Refresh, 5);
     QCOMPARE(s.Entries, 51);
     // The answer ends the wait: the next time the server is away, it has its 30 s again.
     awayFor(6);
-    QVERIFY(script.messages().isEmpty());
+    QVERIFY(clock.script.messages().isEmpty());
     QCOMPARE(s.Refresh, 5);
 }
 
@@ -398,18 +396,9 @@ void TestClockCounts::countdownRunsThroughATryThatFails_data()
 void TestClockCounts::countdownRunsThroughATryThatFails()
 {
     QFETCH(QString, server);
-    testsupport::TestDatabase database;
-    ClockInstall install;
-    db::ConnectionString = database.settings();
-    db::Connection c = database.connect();
-    ShownTournament tournament(c, 1);
-    WaitingTime time;
-    ClockEngine engine(time);
-    DialogScript script;
-    engine.refreshCounts();
-    engine.setUpLevelTime();
-    engine.setPaused(false);
-    const qint64 started = time.elapsedMs();
+    ShownClock clock(1);
+    const db::ConnectionSettings home = db::ConnectionString;
+    const qint64 started = clock.time.elapsedMs();
     // The kernel takes a connection into a silent listener's queue; nobody ever answers on it.
     QTcpServer silent;
     ShuttingDownServer shuttingDown;
@@ -420,20 +409,20 @@ void TestClockCounts::countdownRunsThroughATryThatFails()
 
     // The try every second waits for the server; the seconds it waited run on the countdown, and
     // are caught up without another try that would wait as long.
-    time.withTheWallClock([&] { runSeconds(engine, time, 1); });
-    engine.catchUp();
-    const qint64 ran = time.elapsedMs() - started;
+    clock.time.withTheWallClock([&] { clock.run(1); });
+    clock.engine.catchUp();
+    const qint64 ran = clock.time.elapsedMs() - started;
     QVERIFY(server == QLatin1String("silent") ? ran >= 2000 : ran < 2000);
-    QCOMPARE(engine.digitsText(), AddTime(QStringLiteral("20:00"), 0, -int(ran / 1000), false));
+    QCOMPARE(clock.engine.digitsText(), AddTime(QStringLiteral("20:00"), 0, -int(ran / 1000), false));
     if (server == QLatin1String("shutting down"))
         QEXPECT_FAIL("", "the database layer does not yet class this refusal of a new session as the server away", Abort);
-    QCOMPARE(script.texts(), QStringList());
+    QCOMPARE(clock.script.texts(), QStringList());
     QCOMPARE(TournamentSettings.Refresh, 1);
     QCOMPARE(TournamentSettings.Entries, 50);
 
-    db::ConnectionString = database.settings();
-    tournament.sellOneMore();
-    runSeconds(engine, time, 1);
+    db::ConnectionString = home;
+    clock.sellOneMore();
+    clock.run(1);
     QCOMPARE(TournamentSettings.Entries, 51);
 }
 
