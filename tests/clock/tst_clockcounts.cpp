@@ -57,8 +57,8 @@ void addRow(db::Connection &c, qint64 tournament, const QString &type, const QVa
 
 const QString Receipt = QStringLiteral("Receipt");
 
-// A PostgreSQL server on a port of this machine that is given: one nobody listens on refuses the
-// connection, a listener that never answers lets it time out.
+// The clock's settings for a PostgreSQL server at a port of this machine: a port nobody listens
+// on refuses the connection, a listener that never answers lets it time out.
 db::ConnectionSettings serverAt(quint16 port)
 {
     db::ConnectionSettings s;
