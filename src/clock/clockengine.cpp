@@ -19,6 +19,9 @@ namespace {
 
 const QString NoTime = QStringLiteral("--:--");
 const QString ZeroTime = QStringLiteral("00:00");
+// How long the counts wait for a database server that cannot be reached before the director is
+// told and keeps them by hand.
+constexpr qint64 ServerAwayMs = 30000;
 
 QString twoDigits(int n)
 {
@@ -128,6 +131,11 @@ void ClockEngine::setPaused(bool paused)
     Q_EMIT changed();
 }
 
+int ClockEngine::ticksDue() const
+{
+    return m_paused ? 0 : int(runningMs() / 1000 - m_ticksRun);
+}
+
 qint64 ClockEngine::msToNextTick() const
 {
     if (m_paused)
@@ -168,6 +176,7 @@ void ClockEngine::refreshCounts()
     auto &t = TournamentSettings;
     if (t.Refresh <= 0)
         return;
+    const qint64 triedAt = m_time.elapsedMs();
     try {
         const TournamentCounts counts = ReadTournamentCounts(t.Tournament_ID);
         const auto clamp16 = [](int n) { return std::min(n, int(std::numeric_limits<qint16>::max())); };
@@ -175,19 +184,35 @@ void ClockEngine::refreshCounts()
         t.Entries = clamp16(counts.entries);
         t.Rebuys = clamp16(counts.rebuys);
         t.Addons = clamp16(counts.addons);
-    } catch (const db::DbError &) {
-        // The counts keep their values and the director keeps them by hand from now on; the clock
-        // stands while the warning is open and runs afterwards (at once at start-up, where the
-        // warning is a notice on the clock screen).
-        t.Refresh = 0;
-        setPaused(true);
-        ClockNotice(QStringLiteral("There was an error while trying to get data from Kivor\n\n"
-                                   "To continue running the tournament; update the clock\n"
-                                   "manually using the function keys."),
-                    MsgIcon::Exclamation);
-        setPaused(false);
+        m_serverAwaySince.reset();
+    } catch (const db::DbError &error) {
+        if (!(error.isServerUnreachable() && waitForServer(triedAt)))
+            switchToCountsByHand();
     }
     Q_EMIT changed();
+}
+
+bool ClockEngine::waitForServer(qint64 triedAt)
+{
+    // A server restart takes seconds: the counts shown stay and the next refreshes try again.
+    if (!m_serverAwaySince)
+        m_serverAwaySince = triedAt;
+    return m_time.elapsedMs() - *m_serverAwaySince < ServerAwayMs;
+}
+
+void ClockEngine::switchToCountsByHand()
+{
+    // The counts keep their values and the director keeps them by hand from now on; the clock
+    // stands while the warning is open and runs afterwards (at once at start-up, where the
+    // warning is a notice on the clock screen).
+    TournamentSettings.Refresh = 0;
+    m_serverAwaySince.reset();
+    setPaused(true);
+    ClockNotice(QStringLiteral("There was an error while trying to get data from Kivor\n\n"
+                               "To continue running the tournament; update the clock\n"
+                               "manually using the function keys."),
+                MsgIcon::Exclamation);
+    setPaused(false);
 }
 
 void ClockEngine::updateCounters()
@@ -282,7 +307,9 @@ void ClockEngine::tick()
         // At or past the interval, so a shorter interval set meanwhile still refreshes.
         if (m_refreshCounter >= t.Refresh) {
             refreshCounts();
-            m_refreshCounter = 0;
+            // The next refresh comes Refresh ticks after this one ended: the ticks that came due
+            // while it waited for the server are caught up without waiting on it again.
+            m_refreshCounter = -ticksDue();
         }
     }
     if (!m_cursorHidden && !m_hotCornerOpen && --m_mouseHideCountdown == 0) {

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace pendax {
 
 // The keys of the clock, after the window has mapped the keyboard onto them.
@@ -34,7 +36,10 @@ public:
     explicit ClockEngine(ClockTimeSource &time, QObject *parent = nullptr);
 
     // --- Start-up, in the window's order ---
-    void refreshCounts();  // the counts from the database every Refresh seconds
+    // The counts from the database every Refresh seconds. A server that cannot be reached (a
+    // restart) is tried again at the next refreshes for 30 s, the counts shown kept meanwhile;
+    // after that, or on any other failure, the director is told and keeps the counts by hand.
+    void refreshCounts();
     void updateCounters();
     void prizePool();
     // The level time, the seconds already run in this minute, Total Time and Time to Break from
@@ -95,6 +100,11 @@ Q_SIGNALS:
 
 private:
     qint64 runningMs() const;
+    // Ticks that have come due on the time source and not run yet.
+    int ticksDue() const;
+    // A refresh found the server away (a restart): whether the next refreshes try again.
+    bool waitForServer(qint64 triedAt);
+    void switchToCountsByHand();
     bool adjustPlayers(int delta);
     void changeCount(int &count, int change);
     void playSound(const QString &name);
@@ -108,6 +118,8 @@ private:
 
     int m_secondCounter = 0;
     int m_refreshCounter = 0;
+    // When a refresh first found the server away, while it has not answered since.
+    std::optional<qint64> m_serverAwaySince;
     int m_levelLength = 0;
     int m_mouseHideCountdown = 5;
     bool m_cursorHidden = false;

@@ -1,6 +1,7 @@
 // The counts the clock reads from the manager's database, on both engines: entries, players still
-// seated, rebuys and add-ons; the refresh from the tick with the director's corrections; the switch
-// to counts kept by hand when the database fails; and the manager's config row at start-up.
+// seated, rebuys and add-ons; the refresh from the tick with the director's corrections; the counts
+// kept while the server is away for a while (a restart); the switch to counts kept by hand when the
+// database fails; and the manager's config row at start-up.
 #include "clockfixture.h"
 
 #include "clock/clockengine.h"
@@ -11,7 +12,15 @@
 #include "shared/settings.h"
 #include "support/testdb.h"
 
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QThread>
+#include <QtEndian>
+
+#include <memory>
 
 using namespace pendax;
 using clocktest::ClockInstall;
@@ -48,6 +57,141 @@ void addRow(db::Connection &c, qint64 tournament, const QString &type, const QVa
 
 const QString Receipt = QStringLiteral("Receipt");
 
+// The clock's settings for a PostgreSQL server at a port of this machine: a port nobody listens
+// on refuses the connection, a listener that never answers lets it time out.
+db::ConnectionSettings serverAt(quint16 port)
+{
+    db::ConnectionSettings s;
+    s.engine = db::Engine::PostgreSQL;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.database = QStringLiteral("kivor");
+    s.userName = QStringLiteral("postgres");
+    s.readOnly = true;
+    s.connectTimeout = 2;  // the driver's least
+    return s;
+}
+
+// A PostgreSQL server on its way down (a restart): it refuses every new session with its FATAL
+// answer, as the postmaster does until it has stopped.
+class ShuttingDownServer : public QThread {
+public:
+    ShuttingDownServer()
+    {
+        start();
+        m_listening.acquire();
+    }
+    ~ShuttingDownServer() override
+    {
+        requestInterruption();
+        wait();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    void run() override
+    {
+        QTcpServer listener;
+        listener.listen(QHostAddress::LocalHost);
+        m_port = listener.serverPort();
+        m_listening.release();
+        while (!isInterruptionRequested()) {
+            if (listener.waitForNewConnection(50)) {
+                const std::unique_ptr<QTcpSocket> session(listener.nextPendingConnection());
+                refuse(*session);
+            }
+        }
+    }
+
+    static QByteArray readPacket(QTcpSocket &socket)
+    {
+        QByteArray packet;
+        while (socket.waitForReadyRead(2000)) {
+            packet += socket.readAll();
+            if (packet.size() >= 4 && packet.size() >= qFromBigEndian<qint32>(packet.constData()))
+                break;
+        }
+        return packet;
+    }
+
+    static void refuse(QTcpSocket &socket)
+    {
+        // The client asks for encryption first (8 bytes): no; then comes its start-up packet.
+        for (QByteArray packet = readPacket(socket); packet.size() == 8; packet = readPacket(socket)) {
+            socket.write("N");
+            socket.waitForBytesWritten(2000);
+        }
+        const QByteArray fields =
+            QByteArrayLiteral("SFATAL\0VFATAL\0C57P03\0Mthe database system is shutting down\0\0");
+        QByteArray header(5, 'E');
+        qToBigEndian<qint32>(qint32(4 + fields.size()), header.data() + 1);
+        socket.write(header + fields);
+        socket.waitForBytesWritten(2000);
+        socket.disconnectFromHost();
+    }
+
+    QSemaphore m_listening;
+    quint16 m_port = 0;
+};
+
+// Stepped by hand, and running with the wall clock through a call that waits for a server.
+class WaitingTime : public ClockTimeSource {
+public:
+    qint64 elapsedMs() const override { return m_now + (m_wall.isValid() ? m_wall.elapsed() : 0); }
+    void advance(qint64 ms) { m_now += ms; }
+    template <typename Call>
+    void withTheWallClock(Call call)
+    {
+        m_wall.start();
+        call();
+        m_now += m_wall.elapsed();
+        m_wall.invalidate();
+    }
+
+private:
+    qint64 m_now = 1000;
+    QElapsedTimer m_wall;
+};
+
+// A running clock on the test's database that shows a tournament of 50 receipts at one table,
+// refreshed every `refresh` seconds.
+struct ShownClock {
+    explicit ShownClock(int refresh)
+    {
+        db::ConnectionString = database.settings();
+        const qint64 t = addTournament(connection, 10);
+        table = addTable(connection, t, {1});
+        for (int player = 1; player <= 50; ++player)
+            addRow(connection, t, Receipt, player, table);
+        TournamentSettings.Tournament_ID = static_cast<qint32>(t);
+        TournamentSettings.Refresh = refresh;
+        Levels = clocktest::MakeLevels(QStringLiteral("20/0"));
+        engine.refreshCounts();
+        engine.setUpLevelTime();
+        engine.setPaused(false);
+    }
+    void sellOneMore() { addRow(connection, TournamentSettings.Tournament_ID, Receipt, 51, table); }
+    void run(int seconds)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            time.advance(1000);
+            engine.catchUp();
+        }
+    }
+
+    testsupport::TestDatabase database;
+    ClockInstall install;
+    db::Connection connection = database.connect();
+    qint64 table = 0;
+    WaitingTime time;
+    ClockEngine engine{time};
+    DialogScript script;
+};
+
+const QString CountsByHandText = QStringLiteral("There was an error while trying to get data from Kivor\n\n"
+                                                "To continue running the tournament; update the clock\n"
+                                                "manually using the function keys.");
+
 }  // namespace
 
 class TestClockCounts : public QObject {
@@ -59,6 +203,11 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void refreshEveryRefreshTicksKeepsCorrections();
+    void serverAwayKeepsTheCounts_data();
+    void serverAwayKeepsTheCounts();
+    void countdownRunsThroughATryThatFails_data();
+    void countdownRunsThroughATryThatFails();
+    void failedRefreshSwitchesToCountsByHand_data();
     void failedRefreshSwitchesToCountsByHand();
     void managerConfigRow_data();
     void managerConfigRow();
@@ -190,8 +339,103 @@ void TestClockCounts::refreshEveryRefreshTicksKeepsCorrections()
     QCOMPARE(s.Refresh, 10);
 }
 
+void TestClockCounts::serverAwayKeepsTheCounts_data()
+{
+    // Refreshes 5 s apart find the server away, the first at 5 s: the seventh comes 30 s after it.
+    QTest::addColumn<int>("awayTries");
+    QTest::addColumn<bool>("countsByHand");
+    QTest::newRow("back 25 s after the first failed try") << 6 << false;
+    QTest::newRow("away 30 s after the first failed try") << 7 << true;
+}
+
+void TestClockCounts::serverAwayKeepsTheCounts()
+{
+    QFETCH(int, awayTries);
+    QFETCH(bool, countsByHand);
+    ShownClock clock(5);
+    const db::ConnectionSettings home = db::ConnectionString;
+    QTcpServer nobody;
+    QVERIFY(nobody.listen(QHostAddress::LocalHost));
+    const db::ConnectionSettings away = serverAt(nobody.serverPort());
+    nobody.close();
+    const auto awayFor = [&](int tries) {
+        db::ConnectionString = away;
+        clock.run(5 * tries);
+        db::ConnectionString = home;
+    };
+    auto &s = TournamentSettings;
+
+    clock.sellOneMore();
+    awayFor(awayTries);
+    clock.run(5);
+    QCOMPARE(clock.engine.digitsText(), AddTime(QStringLiteral("20:00"), 0, -5 * (awayTries + 1), false));
+    if (countsByHand) {
+        QCOMPARE(clock.script.texts(), QStringList{CountsByHandText});
+        QCOMPARE(s.Refresh, 0);
+        QCOMPARE(s.Entries, 50);
+        QVERIFY(!clock.engine.paused());
+        return;
+    }
+    QVERIFY(clock.script.messages().isEmpty());
+    QCOMPARE(s.Refresh, 5);
+    QCOMPARE(s.Entries, 51);
+    // The answer ends the wait: the next time the server is away, it has its 30 s again.
+    awayFor(6);
+    QVERIFY(clock.script.messages().isEmpty());
+    QCOMPARE(s.Refresh, 5);
+}
+
+void TestClockCounts::countdownRunsThroughATryThatFails_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("refused") << "refused";
+    QTest::newRow("shutting down") << "shutting down";
+    QTest::newRow("timed out") << "silent";
+}
+
+void TestClockCounts::countdownRunsThroughATryThatFails()
+{
+    QFETCH(QString, server);
+    ShownClock clock(1);
+    const db::ConnectionSettings home = db::ConnectionString;
+    const qint64 started = clock.time.elapsedMs();
+    // The kernel takes a connection into a silent listener's queue; nobody ever answers on it.
+    QTcpServer silent;
+    ShuttingDownServer shuttingDown;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    db::ConnectionString = serverAt(server == QLatin1String("shutting down") ? shuttingDown.port() : silent.serverPort());
+    if (server == QLatin1String("refused"))
+        silent.close();
+
+    // The try every second waits for the server; the seconds it waited run on the countdown, and
+    // are caught up without another try that would wait as long.
+    clock.time.withTheWallClock([&] { clock.run(1); });
+    clock.engine.catchUp();
+    const qint64 ran = clock.time.elapsedMs() - started;
+    QVERIFY(server == QLatin1String("silent") ? ran >= 2000 : ran < 2000);
+    QCOMPARE(clock.engine.digitsText(), AddTime(QStringLiteral("20:00"), 0, -int(ran / 1000), false));
+    if (server == QLatin1String("shutting down"))
+        QEXPECT_FAIL("", "the database layer does not yet class this refusal of a new session as the server away", Abort);
+    QCOMPARE(clock.script.texts(), QStringList());
+    QCOMPARE(TournamentSettings.Refresh, 1);
+    QCOMPARE(TournamentSettings.Entries, 50);
+
+    db::ConnectionString = home;
+    clock.sellOneMore();
+    clock.run(1);
+    QCOMPARE(TournamentSettings.Entries, 51);
+}
+
+void TestClockCounts::failedRefreshSwitchesToCountsByHand_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("no such tournament") << "row";
+    QTest::newRow("no seats per table column") << "column";
+}
+
 void TestClockCounts::failedRefreshSwitchesToCountsByHand()
 {
+    QFETCH(QString, fault);
     testsupport::TestDatabase database;
     ClockInstall install;
     db::ConnectionString = database.settings();
@@ -199,6 +443,11 @@ void TestClockCounts::failedRefreshSwitchesToCountsByHand()
     s.Players = 7;
     s.Entries = 9;
     s.Tournament_ID = 4711;  // no such tournament
+    if (fault == QLatin1String("column")) {
+        db::Connection c = database.connect();
+        s.Tournament_ID = static_cast<qint32>(addTournament(c, 10));
+        testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE tournament DROP COLUMN seats_per_table"));
+    }
     SteppedTime time;
     ClockEngine engine(time);
     QVERIFY(engine.paused());
@@ -212,13 +461,12 @@ void TestClockCounts::failedRefreshSwitchesToCountsByHand()
         db::ConnectionString = database.settings();
     }
     s.Refresh = 5;
+    // No second try: only a server that is away is waited for.
     DialogScript script;
     engine.refreshCounts();
     QCOMPARE(script.messages().size(), 1);
     QCOMPARE(script.messages()[0].icon, MsgIcon::Exclamation);
-    QCOMPARE(script.texts()[0], QStringLiteral("There was an error while trying to get data from Kivor\n\n"
-                                               "To continue running the tournament; update the clock\n"
-                                               "manually using the function keys."));
+    QCOMPARE(script.texts()[0], CountsByHandText);
     QCOMPARE(s.Refresh, 0);
     QCOMPARE(s.Players, 7);
     QCOMPARE(s.Entries, 9);
