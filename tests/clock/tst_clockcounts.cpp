@@ -10,17 +10,13 @@
 #include "database/database.h"
 #include "formkit/dialogs.h"
 #include "shared/settings.h"
+#include "support/pgproxy.h"
 #include "support/testdb.h"
 
 #include <QElapsedTimer>
-#include <QSemaphore>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QThread>
-#include <QtEndian>
 
-#include <memory>
 
 using namespace pendax;
 using clocktest::ClockInstall;
@@ -71,68 +67,6 @@ db::ConnectionSettings serverAt(quint16 port)
     s.connectTimeout = 2;  // the driver's least
     return s;
 }
-
-// A PostgreSQL server on its way down (a restart): it refuses every new session with its FATAL
-// answer, as the postmaster does until it has stopped.
-class ShuttingDownServer : public QThread {
-public:
-    ShuttingDownServer()
-    {
-        start();
-        m_listening.acquire();
-    }
-    ~ShuttingDownServer() override
-    {
-        requestInterruption();
-        wait();
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    void run() override
-    {
-        QTcpServer listener;
-        listener.listen(QHostAddress::LocalHost);
-        m_port = listener.serverPort();
-        m_listening.release();
-        while (!isInterruptionRequested()) {
-            if (listener.waitForNewConnection(50)) {
-                const std::unique_ptr<QTcpSocket> session(listener.nextPendingConnection());
-                refuse(*session);
-            }
-        }
-    }
-
-    static QByteArray readPacket(QTcpSocket &socket)
-    {
-        QByteArray packet;
-        while (socket.waitForReadyRead(2000)) {
-            packet += socket.readAll();
-            if (packet.size() >= 4 && packet.size() >= qFromBigEndian<qint32>(packet.constData()))
-                break;
-        }
-        return packet;
-    }
-
-    static void refuse(QTcpSocket &socket)
-    {
-        // The client asks for encryption first (8 bytes): no; then comes its start-up packet.
-        for (QByteArray packet = readPacket(socket); packet.size() == 8; packet = readPacket(socket)) {
-            socket.write("N");
-            socket.waitForBytesWritten(2000);
-        }
-        const QByteArray fields =
-            QByteArrayLiteral("SFATAL\0VFATAL\0C57P03\0Mthe database system is shutting down\0\0");
-        QByteArray header(5, 'E');
-        qToBigEndian<qint32>(qint32(4 + fields.size()), header.data() + 1);
-        socket.write(header + fields);
-        socket.waitForBytesWritten(2000);
-        socket.disconnectFromHost();
-    }
-
-    QSemaphore m_listening;
-    quint16 m_port = 0;
-};
 
 // Stepped by hand, and running with the wall clock through a call that waits for a server.
 class WaitingTime : public ClockTimeSource {
@@ -401,9 +335,12 @@ void TestClockCounts::countdownRunsThroughATryThatFails()
     const qint64 started = clock.time.elapsedMs();
     // The kernel takes a connection into a silent listener's queue; nobody ever answers on it.
     QTcpServer silent;
-    ShuttingDownServer shuttingDown;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    db::ConnectionString = serverAt(server == QLatin1String("shutting down") ? shuttingDown.port() : silent.serverPort());
+    // A server on its way down (a restart) refuses every new session with its FATAL answer.
+    testsupport::PostgresProxy shuttingDown(serverAt(silent.serverPort()));
+    shuttingDown.admit(testsupport::PostgresProxy::Admit::ShuttingDown);
+    db::ConnectionString =
+        server == QLatin1String("shutting down") ? shuttingDown.settings() : serverAt(silent.serverPort());
     if (server == QLatin1String("refused"))
         silent.close();
 
@@ -414,8 +351,6 @@ void TestClockCounts::countdownRunsThroughATryThatFails()
     const qint64 ran = clock.time.elapsedMs() - started;
     QVERIFY(server == QLatin1String("silent") ? ran >= 2000 : ran < 2000);
     QCOMPARE(clock.engine.digitsText(), AddTime(QStringLiteral("20:00"), 0, -int(ran / 1000), false));
-    if (server == QLatin1String("shutting down"))
-        QEXPECT_FAIL("", "the database layer does not yet class this refusal of a new session as the server away", Abort);
     QCOMPARE(clock.script.texts(), QStringList());
     QCOMPARE(TournamentSettings.Refresh, 1);
     QCOMPARE(TournamentSettings.Entries, 50);
