@@ -1,15 +1,18 @@
 # How the layer check and the test programs read includes, so that both see the same ones. A file is
-# read as the compiler reads it: lines joined at a trailing backslash, comments and raw strings left
-# out. So every form of the directive that compiles is read (indented, blanks or comments around the
-# "#", the "%:" spelling, include_next and import, angle brackets), and a directive inside a comment
-# or a string is none. An angle-bracket include names a folder only when that folder is declared, so
-# <cups/cups.h> stays a system header.
+# read as the compiler reads it: a byte-order mark that opens it skipped, a line ended at LF, CR LF
+# or a lone CR, lines joined at a backslash that ends one (blanks may follow it), comments and raw
+# strings left out. So every form of the directive that compiles is read (indented, blanks or
+# comments around the "#", the "%:" spelling, include_next and import, angle brackets), and a
+# directive inside a comment or a string is none. An angle-bracket include names a folder only when
+# that folder is declared, so <cups/cups.h> stays a system header.
 
 # The names of C and C++ sources and headers.
 set(kivor_source_pattern "\\.(c|cc|cpp|cxx|c\\+\\+|C|h|hh|hpp|hxx|h\\+\\+|H|inl|ipp|tpp|tcc|ixx|cppm)$")
 # The blanks a directive may hold: space, tab, vertical tab and form feed.
 string(ASCII 32 9 11 12 _blanks)
 set(kivor_blank "[${_blanks}]*")
+# The UTF-8 byte-order mark.
+string(ASCII 239 187 191 kivor_byte_order_mark)
 
 # Reads the include rules that src/CMakeLists.txt writes: kivor_folders lists the declared folders
 # and allowed_<folder> the folders each may include from; kivor_programs lists the sources of the
@@ -35,8 +38,12 @@ endmacro()
 # comments and raw strings left out.
 function(kivor_read_directives source out)
   file(READ ${source} text)
-  string(REPLACE "\\\r\n" "" text "${text}")
-  string(REPLACE "\\\n" "" text "${text}")
+  # As the compiler: a byte-order mark that opens the file is skipped, a lone CR ends a line as LF
+  # does (file(READ) reads CR LF as LF already), and a backslash that only blanks follow joins the
+  # line to the next.
+  string(REGEX REPLACE "^${kivor_byte_order_mark}" "" text "${text}")
+  string(REPLACE "\r" "\n" text "${text}")
+  string(REGEX REPLACE "\\\\${kivor_blank}\n" "" text "${text}")
   string(ASCII 2 open)
   string(ASCII 3 close)
   # A raw string ends at the first ")delimiter\"". Without back-references a pattern cannot match
@@ -78,14 +85,15 @@ function(kivor_read_directives source out)
 endfunction()
 
 # Reads the includes of source. Sets <out>_folders to the folder each include names and <out>_lines
-# to its line, in step; <out>_quoted to the paths of the quoted includes; <out>_refused to each
-# include that is refused whatever the reach, with why: a path through "..", which reaches around
-# the folders it names, and a path the reader cannot see (a macro). declared is the list of folders
-# an angle-bracket include may name.
+# to its line, in step; <out>_paths to the path of each include and <out>_quoted to the paths of
+# the quoted ones; <out>_refused to each include that is refused whatever the reach, with why: a
+# path through "..", which reaches around the folders it names, and a path the reader cannot see (a
+# macro). declared is the list of folders an angle-bracket include may name.
 function(kivor_read_includes source declared out)
   kivor_read_directives(${source} directives)
   set(folders)
   set(shown)
+  set(paths)
   set(quoted)
   set(refused)
   foreach(line IN LISTS directives)
@@ -103,6 +111,7 @@ function(kivor_read_includes source declared out)
       continue()
     endif()
     list(JOIN steps "/" path)
+    list(APPEND paths "${path}")
     if(delimiter STREQUAL "\"")
       list(APPEND quoted "${path}")
     endif()
@@ -118,6 +127,7 @@ function(kivor_read_includes source declared out)
   endforeach()
   set(${out}_folders ${folders} PARENT_SCOPE)
   set(${out}_lines ${shown} PARENT_SCOPE)
+  set(${out}_paths ${paths} PARENT_SCOPE)
   set(${out}_quoted ${quoted} PARENT_SCOPE)
   set(${out}_refused ${refused} PARENT_SCOPE)
 endfunction()

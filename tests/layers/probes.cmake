@@ -1,20 +1,29 @@
-# The include check's own test: each row puts one file with one include into a small tree of three
-# layers (values <- receipts <- prizes, and clock on values), with a program and two tools beside
-# them, and runs the check on it, which must fail or pass.
+# The include check's own test: each row puts one file with one include (and the files that include
+# it, where it names them) into a small tree of three layers (values <- receipts <- prizes, and clock
+# on values), with a program and two tools beside them, and runs the check on it, which must fail or
+# pass.
 # Run: cmake -DWORK=<scratch folder> -P probes.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(check ${CMAKE_CURRENT_LIST_DIR}/includecheck.cmake)
 set(wrong)
+string(ASCII 239 187 191 byte_order_mark)
 
-# file: the probe file, written with text; expected: fails or passes.
+# file: the probe file, written with text (the file's first bytes, so that a byte-order mark may
+# open it); expected: fails or passes. More files of the tree may follow, each a path and its text.
 function(probe file expected text)
   file(REMOVE_RECURSE ${WORK})
   file(WRITE ${WORK}/rules.txt "values: values\nreceipts: receipts values\nprizes: prizes receipts values\n"
                                "clock: clock values\nsrc/main.cpp: receipts values\n"
                                "src/tools/makedb.cpp: values\nsrc/clock/tools/makemedia.cpp: \n")
   file(WRITE ${WORK}/src/values/currency.h "#pragma once\n")
-  file(WRITE ${WORK}/${file} "#pragma once\n${text}\n")
+  file(WRITE ${WORK}/${file} "${text}\n#pragma once\n")
+  set(at 3)
+  while(at LESS ARGC)
+    math(EXPR next "${at} + 1")
+    file(WRITE ${WORK}/${ARGV${at}} "${ARGV${next}}\n")
+    math(EXPR at "${at} + 2")
+  endwhile()
   execute_process(COMMAND ${CMAKE_COMMAND} -DRULES=${WORK}/rules.txt -DROOT=${WORK} -P ${check}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   # A failure counts only when it is the check's own, naming the probe's folder of src or tests
@@ -30,7 +39,8 @@ function(probe file expected text)
     set(outcome "breaks: ${output}")
   endif()
   if(NOT outcome STREQUAL expected)
-    set(wrong ${wrong} "${file} with '${text}': the check ${outcome} (the row: ${expected})" PARENT_SCOPE)
+    list(JOIN ARGN " " others)
+    set(wrong ${wrong} "${file} with '${text}' ${others}: the check ${outcome} (the row: ${expected})" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -53,10 +63,16 @@ probe(src/receipts/probe.h fails "/* the\n   pool */ #include \"prizes/prizepool
 probe(src/receipts/probe.h fails "#include /* the\n   pool */ \"prizes/prizepool.h\"")
 probe(src/receipts/probe.h fails "#include \\\n  \"prizes/prizepool.h\"")
 probe(src/receipts/probe.h fails "#inc\\\nlude \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "#inc\\ \t\nlude \"prizes/prizepool.h\"")
 # Quotes that hold a comment's characters end where the compiler ends them.
 probe(src/receipts/probe.h fails "auto glob = \"/*.csv\";\n#include \"prizes/prizepool.h\"\n// */")
 probe(src/receipts/probe.h fails "char quote = '\"'; auto glob = \"/*.csv\";\n#include \"prizes/prizepool.h\"\n// */")
 probe(src/receipts/probe.h fails "auto text = R\"x(a)\"/*)x\";\n#include \"prizes/prizepool.h\"\n// */")
+# A byte-order mark that opens the file, and lines that end at a lone CR or at CR LF.
+probe(src/receipts/probe.h fails "${byte_order_mark}#include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h fails "// the pool\r#include \"prizes/prizepool.h\"\r")
+probe(src/receipts/probe.h passes "// a comment goes on \\\r#include \"prizes/prizepool.h\"\r")
+probe(src/receipts/probe.h passes "// a comment goes on \\\r\n#include \"prizes/prizepool.h\"\r\n")
 # A path through "..", whatever folders it names, and a path a macro hides.
 probe(src/receipts/probe.h fails "#include \"../prizes/prizepool.h\"")
 probe(src/receipts/probe.h fails "#include \"values/../prizes/prizepool.h\"")
@@ -70,6 +86,7 @@ probe(src/receipts/probe.h passes "#include <cups/cups.h>")
 probe(src/receipts/probe.h passes "// #include \"prizes/prizepool.h\"")
 probe(src/receipts/probe.h passes "/*\n#include \"prizes/prizepool.h\"\n*/")
 probe(src/receipts/probe.h passes "// a comment goes on \\\n#include \"prizes/prizepool.h\"")
+probe(src/receipts/probe.h passes "// a comment goes on \\ \n#include \"prizes/prizepool.h\"")
 probe(src/receipts/probe.h passes "auto text = R\"(\n#include \"prizes/prizepool.h\"\n)\";")
 # Every C and C++ file is read, at any depth of its folder.
 probe(src/receipts/probe.hpp fails "#include \"prizes/prizepool.h\"")
@@ -80,6 +97,21 @@ probe(src/receipts/probe.c fails "#include \"prizes/prizepool.h\"")
 probe(src/receipts/detail/probe.h fails "#include \"prizes/prizepool.h\"")
 probe(src/receipts/detail/probe.h passes "#include \"values/currency.h\"")
 probe(src/receipts/probe.txt passes "#include \"prizes/prizepool.h\"")
+# So is any other file of src or tests that an include names, where the compiler finds it: a quoted
+# path beside the including file, either form in src (and tests, for a test), and from a file read
+# so in turn. Named only in a comment, it is none.
+probe(src/receipts/rows.def fails "#include \"prizes/prizepool.h\""
+      src/receipts/buyin.cpp "#include \"rows.def\"")
+probe(src/receipts/rows.inc fails "#include \"prizes/prizepool.h\""
+      src/prizes/prizepool.cpp "#include <receipts/rows.inc>")
+probe(src/receipts/rows.inc fails "#include \"prizes/prizepool.h\""
+      src/receipts/buyin.cpp "#include \"rows.def\"" src/receipts/rows.def "#include \"rows.inc\"")
+probe(src/receipts/rows.def fails "#include \"prizes/prizepool.h\""
+      tests/receipts/tst_buyin.cpp "#include \"receipts/rows.def\"")
+probe(tests/values/rows.inc fails "#include \"core/database.h\""
+      tests/values/tst_currency.cpp "#include <values/rows.inc>")
+probe(src/receipts/rows.def passes "#include \"prizes/prizepool.h\""
+      src/receipts/buyin.cpp "// #include \"rows.def\"")
 # A program's or tool's source reaches what its target links, even inside a linked folder.
 probe(src/main.cpp passes "#include \"receipts/buyin.h\"")
 probe(src/main.cpp fails "#include \"prizes/prizepool.h\"")
