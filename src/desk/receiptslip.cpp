@@ -41,6 +41,13 @@ QString ReceiptSlipWriter::money(Currency value)
     return mMain::CurrencySymbol + value.format(QStringLiteral("###,##0"));
 }
 
+QString ReceiptSlipWriter::chargedMoney(Currency value)
+{
+    if (value.rounded(2, Rounding::HalfEven).ticks() % Currency::Scale == 0)
+        return money(value);
+    return mMain::CurrencySymbol + value.format(QStringLiteral("###,##0.00"));
+}
+
 QString ReceiptSlipWriter::entryCostText(Currency entryCost, Currency adminFee, Currency otherFee)
 {
     return amountWithFees(QStringLiteral("Entry Cost: "), entryCost, adminFee, otherFee);
@@ -449,9 +456,9 @@ bool PrintBulkReceipt(const BulkSlip &slip, QWidget *owner)
         line(10, slip.venue, true);
         line(10, slip.eventName, true);
         line(12, QString(), false);
-        line(12, QStringLiteral("Rebuy: ") + ReceiptSlipWriter::money(slip.rebuyAmount), true);
-        line(12, QStringLiteral("Addon: ") + ReceiptSlipWriter::money(slip.addonAmount), true);
-        line(12, QStringLiteral("Total: ") + ReceiptSlipWriter::money(slip.rebuyAmount + slip.addonAmount), true);
+        line(12, QStringLiteral("Rebuy: ") + ReceiptSlipWriter::chargedMoney(slip.rebuyAmount), true);
+        line(12, QStringLiteral("Addon: ") + ReceiptSlipWriter::chargedMoney(slip.addonAmount), true);
+        line(12, QStringLiteral("Total: ") + ReceiptSlipWriter::chargedMoney(slip.rebuyAmount + slip.addonAmount), true);
         const QDateTime now = Now();
         line(10, FormatShortDate(now.date(), false) + QStringLiteral(" - ") + FormatTime(now.time()), false);
         line(10, QString(), false);

@@ -135,6 +135,8 @@ public:
     static QString numberLine(const QString &playerNumber, qint64 fppBalance = 0);
     // The money text: the currency symbol and the whole units with separators ("$1,250").
     static QString money(Currency value);
+    // An amount as it is collected: the money text, with the cents where it has any ("$37.20").
+    static QString chargedMoney(Currency value);
 
 private:
     bool slotsEntry() const { return m_kind == SlipKind::Entry && slotsStyle(); }

@@ -452,7 +452,8 @@ void fReceipt::FillQualifierList(const QString &filter)
 }
 
 // No qualifier read leaves the list as it was. The player's own becomes the chosen one, and the
-// qualifier payment is selected while the list holds any.
+// qualifier payment, where one is marked, is selected while the list holds any; without one the
+// cashier's choice stands.
 void fReceipt::showQualifiers(const QList<QualifierRow> &qualifiers)
 {
     QualifierId = 0;
@@ -468,8 +469,8 @@ void fReceipt::showQualifiers(const QList<QualifierRow> &qualifiers)
     }
     if (QualifierId > 0)
         SelectByItemData(lstQualifier, QualifierId);
-    if (lstQualifier->count() > 0 && QualifierPaymentIndex < optPayment.size())
-        optPayment[QualifierPaymentIndex]->setChecked(true);
+    if (lstQualifier->count() > 0 && QualifierPaymentIndex && *QualifierPaymentIndex < optPayment.size())
+        optPayment[*QualifierPaymentIndex]->setChecked(true);
 }
 
 void fReceipt::qualifierPicked()

@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -47,7 +48,7 @@ public:
     qint64 FppBalance = 0;
     qint64 QualifierId = 0;
     int DefaultPaymentIndex = 0;
-    int QualifierPaymentIndex = 0;
+    std::optional<int> QualifierPaymentIndex;  // none when no type is marked "<Q>"
 
     QGroupBox *FramePlus1;  // "Receipt"
     QGroupBox *FramePlus5, *FramePlus6;  // "Multi Table", "Single Table"

@@ -155,15 +155,16 @@ void fReceiptReBuy::ShowBulkTournament()
     Text1->setFocus();
 }
 
-// Each amount is its count times its unit price; the total in whole units, nothing for 0.
+// Each amount is its count times its unit price; the total as the slip shows what is collected,
+// the symbol alone for 0.
 void fReceiptReBuy::showAmounts()
 {
     const Currency rebuys = m_rebuyPrice * countOf(Text1);
     const Currency addons = m_addonPrice * countOf(Text2);
     lRebuy->setText(Text1->text().isEmpty() ? QString() : rebuys.toShortString());
     lAddon->setText(Text2->text().isEmpty() ? QString() : addons.toShortString());
-    const QString total = (rebuys + addons).format(QStringLiteral("###,###"));
-    Label5->setText(QStringLiteral("Total: ") + CurrencySymbol + (total == QLatin1String("0") ? QString() : total));
+    const Currency total = rebuys + addons;
+    Label5->setText(QStringLiteral("Total: ") + (total.isZero() ? CurrencySymbol : ReceiptSlipWriter::chargedMoney(total)));
 }
 
 void fReceiptReBuy::ProcessBulkRebuyAddon()

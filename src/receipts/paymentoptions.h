@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 namespace db {
 class Connection;
 }
@@ -17,7 +19,7 @@ class QWidget;
 struct PaymentTypes {
     QStringList captions;      // markers removed
     int defaultIndex = 0;      // the first marked "<D>"; 0 when none is
-    int qualifierIndex = 0;    // the last marked "<Q>"; 0 when none is
+    std::optional<int> qualifierIndex;  // the last marked "<Q>"; none when none is
 };
 PaymentTypes ReadPaymentTypes(const QStringList &columns);
 // What the rebuy and add-on desks offer: the captions marked "<R>" before the first empty one.

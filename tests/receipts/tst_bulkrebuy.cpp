@@ -48,6 +48,8 @@ private Q_SLOTS:
     void bulkSaleThroughTheScreen();
     void guards_data();
     void guards();
+    void totalAndSlipShowWhatIsCharged_data();
+    void totalAndSlipShowWhatIsCharged();
     void amountsFollowTheTournament();
     void priceReadInTheSale();
     void pricesUnreadSellNothing_data();
@@ -209,6 +211,55 @@ void TestBulkRebuy::guards()
     QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 0);
     QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), 0);
     QCOMPARE(screen->Text1->text(), rebuys);  // left as it was
+}
+
+void TestBulkRebuy::totalAndSlipShowWhatIsCharged_data()
+{
+    QTest::addColumn<Currency>("rebuyPrice");
+    QTest::addColumn<QString>("rebuys");
+    QTest::addColumn<Currency>("addonPrice");
+    QTest::addColumn<QString>("addons");
+    QTest::addColumn<Currency>("charged");
+    QTest::addColumn<QString>("screenTotal");
+    QTest::addColumn<QStringList>("slipLines");
+    QTest::newRow("a price with cents") << Money("12.40") << "3" << Money("100") << "" << Money("37.20") << "Total: $37.20"
+                                        << QStringList{"Rebuy: $37.20", "Addon: $0", "Total: $37.20"};
+    QTest::newRow("whole thousands") << Money("1500") << "2" << Money("100") << "" << Money("3000") << "Total: $3,000"
+                                     << QStringList{"Rebuy: $3,000", "Addon: $0", "Total: $3,000"};
+    QTest::newRow("amounts with cents, a whole total")
+        << Money("12.25") << "2" << Money("10.50") << "1" << Money("35") << "Total: $35"
+        << QStringList{"Rebuy: $24.50", "Addon: $10.50", "Total: $35"};
+}
+
+// The cashier collects what the screen and the slip say: an amount charged with cents shows them,
+// a whole one prints as ever, and the drawer is credited the same.
+void TestBulkRebuy::totalAndSlipShowWhatIsCharged()
+{
+    QFETCH(Currency, rebuyPrice);
+    QFETCH(QString, rebuys);
+    QFETCH(Currency, addonPrice);
+    QFETCH(QString, addons);
+    QFETCH(Currency, charged);
+    QFETCH(QString, screenTotal);
+    QFETCH(QStringList, slipLines);
+    Terms terms;
+    terms.rebuy = rebuyPrice;
+    terms.addon = addonPrice;
+    mMain::CurrentTournamentId = static_cast<qint32>(addTournament(QStringLiteral("Sunday Special"), terms));
+    auto screen = openScreen();
+    Type(screen->Text1, rebuys);
+    Type(screen->Text2, addons);
+    QCOMPARE(screen->Label5->text(), screenTotal);
+    screen->cReceipt->click();
+
+    QVERIFY2(m_seams->dialogs.messages().isEmpty(), qPrintable(m_seams->dialogs.texts().join(u'|')));
+    db::Connection c = m_database->connect();
+    QCOMPARE(Count(c, QStringLiteral("SELECT SUM(amount) FROM transactions")), charged.ticks());
+    QCOMPARE(Count(c, QStringLiteral("SELECT credit FROM banking")), charged.ticks());
+    QCOMPARE(m_seams->receipt.jobs.size(), 1);
+    const QStringList slip = m_seams->receipt.texts(0);
+    for (const QString &line : slipLines)
+        QVERIFY2(slip.contains(line), qPrintable(line + u'\n' + slip.join(u'\n')));
 }
 
 void TestBulkRebuy::amountsFollowTheTournament()

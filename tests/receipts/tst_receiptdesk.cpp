@@ -57,6 +57,7 @@ private Q_SLOTS:
     void pointsPayment();
     void paymentTypes_data();
     void paymentTypes();
+    void qualifiers_data();
     void qualifiers();
     void seatMessageWithoutReceipts();
     void numberLookUp_data();
@@ -409,10 +410,31 @@ void TestReceiptDesk::paymentTypes()
     QCOMPARE(desk->SelectedPaymentType(), chosen);  // the default again after the clear
 }
 
+void TestReceiptDesk::qualifiers_data()
+{
+    QTest::addColumn<QString>("column");  // set to text over the configured types
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("chosenFirst");  // the cashier's choice before Buy; none when empty
+    QTest::addColumn<QString>("paid");
+    QTest::newRow("a \"<Q>\" type") << "payment_5" << "<Q>Online Entry" << "" << "Online Entry";
+    QTest::newRow("a \"<Q>\" type over the cashier's choice")
+        << "payment_5" << "<Q>Online Entry" << "Credit Card" << "Online Entry";
+    QTest::newRow("the first type marked \"<Q>\"") << "payment_1" << "<Q>Non-cash" << "" << "Non-cash";
+    QTest::newRow("no \"<Q>\" type: the default stays") << "payment_5" << "Online Entry" << "" << "Cash";
+    QTest::newRow("no \"<Q>\" type: the cashier's choice stays")
+        << "payment_5" << "Online Entry" << "Credit Card" << "Credit Card";
+}
+
+// Qualifiers not yet used select the "<Q>" payment where one is marked, and leave the payment as
+// it was where none is.
 void TestReceiptDesk::qualifiers()
 {
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(QString, chosenFirst);
+    QFETCH(QString, paid);
     db::Connection c = m_database->connect();
-    testsupport::Fixture(c).updateEveryRow(QStringLiteral("config"), db::Row().set(QStringLiteral("payment_5"), QStringLiteral("<Q>Online Entry")));
+    testsupport::Fixture(c).updateEveryRow(QStringLiteral("config"), db::Row().set(column, text));
     const qint64 tournament = AddTournament(c);
     const qint64 ann = AddPlayer(c, QStringLiteral("12"), QStringLiteral("Ann"), QStringLiteral("Lee"));
     const qint64 bob = AddPlayer(c, QStringLiteral("13"), QStringLiteral("Bob"), QStringLiteral("Hannay"));
@@ -423,6 +445,10 @@ void TestReceiptDesk::qualifiers()
     auto desk = openDesk();
     const auto place = [&desk](QWidget *button) { return button->mapTo(desk.get(), QPoint()); };
     const QPoint buyIn = place(desk->cTournamentBuyin), receipt = place(desk->cReceipt);
+    for (QRadioButton *option : desk->optPayment) {
+        if (option->text() == chosenFirst)
+            option->setChecked(true);
+    }
     desk->cTournamentBuyin->click();
     QVERIFY(desk->FramePlus4->isVisible());
     // The panel opens beside the desk: the buttons stay where the cashier's mouse is.
@@ -431,7 +457,7 @@ void TestReceiptDesk::qualifiers()
     QVERIFY(desk->FramePlus1->geometry().right() < desk->width());
     QCOMPARE(desk->lstQualifier->count(), 2);  // the used one is not offered
     QCOMPARE(desk->QualifierId, 0);
-    QCOMPARE(desk->SelectedPaymentType(), QStringLiteral("Online Entry"));  // the "<Q>" payment
+    QCOMPARE(desk->SelectedPaymentType(), paid);
 
     QTest::keyClicks(desk->txtQualifier, QStringLiteral("nL"));  // first and last name joined, any case
     QCOMPARE(desk->lstQualifier->count(), 1);
@@ -450,7 +476,7 @@ void TestReceiptDesk::qualifiers()
     desk->cReceipt->click();
     QCOMPARE(c.scalar(QStringLiteral("SELECT used FROM qualifiers WHERE id = ?"), {annRow}).toBool(), true);
     QCOMPARE(Count(c, QStringLiteral("SELECT qualifier_id FROM transactions")), annRow);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions")).toString(), QStringLiteral("Online Entry"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions")).toString(), paid);
     QVERIFY(!desk->FramePlus4->isVisible());
 }
 
