@@ -54,14 +54,17 @@ void setDefaults()
     DisplaySettings = {};
 }
 
-void readFile()
+RefusedSettingsLines refusedLines;
+
+// Reads the file's lines into the settings; answers what it read.
+SettingsText readFile()
 {
     auto &t = TournamentSettings;
     auto &d = DisplaySettings;
-    const QHash<QString, QString> values = ParseSettingsText(ReadOutsideTextFile(ClockIniPath()));
-    const auto value = [&values](const char *key) -> const QString * {
-        const auto found = values.constFind(QString::fromLatin1(key));
-        return found == values.constEnd() ? nullptr : &*found;
+    const SettingsText ini = ParseSettingsText(ReadOutsideTextFile(ClockIniPath()));
+    const auto value = [&ini](const char *key) -> const QString * {
+        const auto found = ini.values.constFind(QString::fromLatin1(key));
+        return found == ini.values.constEnd() ? nullptr : &*found;
     };
     const auto text = [&](const char *key, QString &field) {
         if (const QString *v = value(key))
@@ -104,16 +107,17 @@ void readFile()
     money("buyin_chips", t.Buyin_Chips);
     money("rebuy_chips", t.Rebuy_Chips);
     money("addon_chips", t.Addon_Chips);
+    return ini;
 }
 
 // Money is written with "." whatever the locale, so it reads back whole.
-void writeFile()
+QStringList fileLines()
 {
     const auto &t = TournamentSettings;
     const auto &d = DisplaySettings;
     const auto n = [](qint64 v) { return QString::number(v); };
     const QString group = QStringLiteral(";");
-    const QStringList lines = {
+    return {
         QStringLiteral("Color_Style=") + n(d.Color_Style),
         QStringLiteral("Tick_Sound=") + d.Tick_Sound,
         QStringLiteral("End_Sound=") + d.End_Sound,
@@ -149,7 +153,20 @@ void writeFile()
         QStringLiteral("Rebuy_Chips=") + t.Rebuy_Chips.toShortString(),
         QStringLiteral("Addon_Chips=") + t.Addon_Chips.toShortString(),
     };
+}
+
+void writeFile()
+{
+    const QStringList lines = refusedLines.restore(ClockIniPath(), fileLines());
     WriteFileAtomically(ClockIniPath(), (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
+}
+
+// Each refused line's setting has taken its default by now, its file names corrected.
+void tellRefusedLines(const SettingsText &read)
+{
+    refusedLines = RefusedSettingsLines(ClockIniPath(), read, fileLines());
+    if (const QString notice = refusedLines.notice(); !notice.isEmpty())
+        ClockNotice(notice, MsgIcon::Exclamation);
 }
 
 void correctFileNames(bool tellBlinds)
@@ -194,11 +211,13 @@ void ClockIniFile(const QString &requestedMode)
     if (!stored) {
         FirstRun = true;
         setDefaults();
+        refusedLines = {};
         mode = QStringLiteral("WRITE");
     }
+    SettingsText read;
     try {
         if (mode == QLatin1String("READ"))
-            readFile();
+            read = readFile();
         else if (mode == QLatin1String("WRITE"))
             writeFile();
     } catch (const std::runtime_error &error) {
@@ -210,6 +229,8 @@ void ClockIniFile(const QString &requestedMode)
     // The blinds named by stored settings were the director's choice; the default name of a new
     // settings file was not.
     correctFileNames(stored && mode == QLatin1String("READ"));
+    if (mode == QLatin1String("READ"))
+        tellRefusedLines(read);
 }
 
 }  // namespace pendax

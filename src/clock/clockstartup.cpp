@@ -49,7 +49,9 @@ void ReadManagerIni(const QString &requestedMode)
                    MsgIcon::Exclamation);
     QHash<QString, QString> values;
     try {
-        values = ParseSettingsText(ReadOutsideTextFile(path));
+        const SettingsText ini = ParseSettingsText(ReadOutsideTextFile(path));
+        RequireReadableLines(ini, path, {"database", "sqlserver", "dbusername", "dbpassword"});
+        values = ini.values;
     } catch (const std::runtime_error &error) {
         endProgram(QStringLiteral("INI file read error: ") + QString::fromStdString(error.what()), MsgIcon::None);
     }

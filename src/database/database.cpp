@@ -1,5 +1,7 @@
 #include "database/database.h"
 
+#include "values/textfile.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
@@ -810,6 +812,55 @@ auto Connection::inSession(const QString &sql, Run run) -> decltype(run())
     return run();
 }
 
+namespace {
+
+// A text holding U+0000 is refused on both engines alike: PostgreSQL refuses the whole statement
+// with a driver text that names nothing, and SQLite would keep a text that readers cut short at
+// the NUL.
+bool holdsNul(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().contains(QChar(u'\0'));
+}
+
+QString textOf(const Row &row, const QString &column)
+{
+    for (const auto &[name, value] : row.fields())
+        if (name == column)
+            return value.toString();
+    return QString();
+}
+
+// Whom or what a row is about, for a message: a player by number, else by name.
+QString ownerOf(const QString &table, const Row &row)
+{
+    if (table.compare(QLatin1String("players"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("table ") + table;
+    const QString number = textOf(row, QStringLiteral("player_number")).trimmed();
+    const QString name =
+        (textOf(row, QStringLiteral("first_name")) + u' ' + textOf(row, QStringLiteral("last_name"))).trimmed();
+    if (number.isEmpty() && name.isEmpty())
+        return QStringLiteral("a player");
+    return QStringLiteral("player ") + ControlCharactersAsQuestionMarks(number.isEmpty() ? name : number);
+}
+
+void refuseNul(const QString &table, const Row &row)
+{
+    for (const auto &[name, value] : row.fields())
+        if (holdsNul(value))
+            throw DbError(QStringLiteral("The text for column \"%1\" of %2 holds a NUL character (U+0000), which "
+                                         "the database cannot store.")
+                              .arg(name, ownerOf(table, row)));
+}
+
+void refuseNul(const QVariantList &params, const QString &sql)
+{
+    if (std::any_of(params.begin(), params.end(), holdsNul))
+        throw DbError(
+            QStringLiteral("A text value holds a NUL character (U+0000), which the database cannot take: %1").arg(sql));
+}
+
+}  // namespace
+
 QVariant Connection::bindable(const QVariant &value) const
 {
     const bool lite = engine() == Engine::SQLite;
@@ -866,6 +917,7 @@ void Connection::matchSessionToRight()
 
 std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params, Check check)
 {
+    refuseNul(params, sql);
     return inSession(sql, [&] { return preparedOnce(sql, params, check); });
 }
 
@@ -1053,6 +1105,7 @@ QVariant Connection::execWaiting(const QString &sql)
 
 qint64 Connection::insert(const QString &table, const Row &row)
 {
+    refuseNul(table, row);
     QStringList names, marks;
     QVariantList values;
     const Row written = withFoldedText(table, row);
@@ -1086,6 +1139,7 @@ int Connection::updateRows(const QString &table, const Row &row, const QString &
 {
     if (row.isEmpty())
         return 0;
+    refuseNul(table, row);
     QStringList assignments;
     QVariantList values;
     const Row written = withFoldedText(table, row);

@@ -70,6 +70,18 @@ void setStoredText(QLineEdit *box, const QString &text)
     box->setText(text);
 }
 
+// A control character stored before every door refused one shows as "?", so that a save writes
+// the text without it: the database takes no NUL.
+StoredPlayer withControlCharactersShown(StoredPlayer player)
+{
+    for (QString *text : {&player.lastName, &player.firstName, &player.otherNames, &player.mobile, &player.nickname,
+                          &player.phone, &player.email, &player.street, &player.suburb, &player.postcode,
+                          &player.collectVenueName, &player.notes, &player.gender, &player.source,
+                          &player.playerNumber})
+        *text = ControlCharactersAsQuestionMarks(*text);
+    return player;
+}
+
 // Selects the entry equal to the stored value; a value that is no entry joins the list, so that
 // saving keeps it.
 void selectStored(QComboBox *list, const QString &value)
@@ -304,6 +316,7 @@ void fPlayerProperties::fillPickList(QComboBox *list, const QString &fileName)
     } catch (const std::runtime_error &) {
         return;  // an unreadable file gives an empty list and the plain box
     }
+    entries.removeIf(HoldsControlCharacter);
     std::stable_sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
@@ -353,6 +366,7 @@ void fPlayerProperties::loadPlayer()
         RefuseToSave(playerGone);
         return;
     }
+    player = withControlCharactersShown(*player);
     setStoredText(txtLast, player->lastName);
     setStoredText(txtFirst, player->firstName);
     setStoredText(txtOther, player->otherNames);

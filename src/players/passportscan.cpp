@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 PassportScanner *installedScanner = nullptr;
@@ -72,7 +74,18 @@ std::optional<QStringList> ProgramPassportScanner::Scan(QWidget *owner)
     const QString firstLine = SplitLines(text).value(0);
     if (firstLine.isEmpty())
         return std::nullopt;
-    return firstLine.split(u'\t');
+    const QStringList fields = firstLine.split(u'\t');
+    // No box takes part of a scan: a control character is no letter of a name or an address.
+    const auto damaged = std::find_if(fields.begin(), fields.end(), HoldsControlCharacter);
+    if (damaged != fields.end()) {
+        UnicodeMsgBox(QStringLiteral("The passport scan holds a control character in field %1 and fills in "
+                                     "nothing.\r\n")
+                              .arg(damaged - fields.begin() + 1) +
+                          result,
+                      MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+        return std::nullopt;
+    }
+    return fields;
 }
 
 std::optional<QStringList> ScriptedPassportScanner::Scan(QWidget *)

@@ -17,7 +17,8 @@ class PassportScanner {
 public:
     virtual ~PassportScanner() = default;
     // Runs one scan: the fields of the result's first line, or none when the scanner is missing or
-    // could not be started (each after its message) or left no result or an empty one.
+    // could not be started or its line holds a control character (each after its message) or it
+    // left no result or an empty one.
     virtual std::optional<QStringList> Scan(QWidget *owner) = 0;
     // The scanner in use: the program unless a script is installed.
     static PassportScanner &current();

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <limits>
 #include <variant>
 
@@ -23,6 +24,21 @@ using namespace mMain;
 namespace {
 
 const QString iniFileName = QStringLiteral("kivor.ini");
+
+// The setting a key names, read without the control characters a damaged line may hold.
+QString settingNamed(const QString &key)
+{
+    QString setting;
+    for (const QChar c : key)
+        if (!HoldsControlCharacter(QString(c)))
+            setting += c.toLower();
+    return setting;
+}
+
+QString lineNamed(const SettingsLine &line)
+{
+    return QStringLiteral("line %1 (%2)").arg(line.number).arg(ControlCharactersAsQuestionMarks(line.key));
+}
 
 QString withSeparator(const QString &folder)
 {
@@ -60,13 +76,18 @@ void setFirstRunDefaults()
     RefreshInterval = 2000;
 }
 
-// Reads the file's lines; returns whether a Refresh line was seen.
-bool readIniFile()
+RefusedSettingsLines refusedIniLines;
+
+// Reads the file's lines into the settings variables; answers what it read.
+SettingsText readIniFile()
 {
-    const QHash<QString, QString> values = ParseSettingsText(ReadOutsideTextFile(IniFilePath()));
-    const auto take = [&values](const char *key, QString &variable) {
-        const auto found = values.constFind(QString::fromLatin1(key));
-        if (found != values.constEnd())
+    const SettingsText ini = ParseSettingsText(ReadOutsideTextFile(IniFilePath()));
+    // A default in place of one of these would move the workstation to another database or its
+    // files to another folder.
+    RequireReadableLines(ini, IniFilePath(), {"database", "filepath", "sqlserver", "dbusername", "dbpassword"});
+    const auto take = [&ini](const char *key, QString &variable) {
+        const auto found = ini.values.constFind(QString::fromLatin1(key));
+        if (found != ini.values.constEnd())
             variable = *found;
     };
     take("database", DatabaseName);
@@ -77,11 +98,10 @@ bool readIniFile()
     take("sqlserver", SqlServerName);
     take("dbusername", DbUserName);
     take("dbpassword", DbPassword);
-    const auto refresh = values.constFind(QStringLiteral("refresh"));
-    if (refresh == values.constEnd())
-        return false;
-    RefreshInterval = static_cast<qint32>(RoundHalfEven(LeadingNumber(*refresh) * 1000.0));
-    return true;
+    const auto refresh = ini.values.constFind(QStringLiteral("refresh"));
+    if (refresh != ini.values.constEnd())
+        RefreshInterval = static_cast<qint32>(RoundHalfEven(LeadingNumber(*refresh) * 1000.0));
+    return ini;
 }
 
 void checkFilePath()
@@ -105,9 +125,9 @@ QString refreshText()
     return Currency::fromTicks(static_cast<qint64>(RefreshInterval) * 10).toShortString();
 }
 
-void writeIniFile()
+QStringList iniLines()
 {
-    const QStringList lines = {
+    return {
         QStringLiteral("DataBase=") + DatabaseName,
         QStringLiteral("FilePath=") + FilePath,
         QStringLiteral("Card_Printer=") + CardPrinter,
@@ -118,6 +138,11 @@ void writeIniFile()
         QStringLiteral("DBPassword=") + DbPassword,
         QStringLiteral("Refresh=") + refreshText(),
     };
+}
+
+void writeIniFile()
+{
+    const QStringList lines = refusedIniLines.restore(IniFilePath(), iniLines());
     // DBPassword may be in it: readable by its owner only.
     WriteFileAtomically(IniFilePath(), (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8(), true);
 }
@@ -132,6 +157,16 @@ void normaliseRefresh(bool seen)
     }
     if (RefreshInterval > 10000)
         RefreshInterval = 10000;
+}
+
+// Each refused line's setting has taken its default by now.
+void tellRefusedLines(const SettingsText &read)
+{
+    refusedIniLines = RefusedSettingsLines(IniFilePath(), read, iniLines());
+    if (const QString notice = refusedIniLines.notice(); !notice.isEmpty()) {
+        CloseSplashScreen();
+        UnicodeMsgBox(notice, MsgButtons::Ok, MsgIcon::Exclamation);
+    }
 }
 
 void loadConfigRow()
@@ -154,15 +189,79 @@ void loadConfigRow()
 
 }  // namespace
 
-QHash<QString, QString> ParseSettingsText(const QString &text)
+SettingsText ParseSettingsText(const QString &text)
 {
-    QHash<QString, QString> values;
-    for (const QString &line : SplitLines(text)) {
+    SettingsText settings;
+    const QStringList lines = SplitLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
         const qsizetype equals = line.indexOf(u'=');
-        if (equals >= 0)
-            values.insert(line.left(equals).toLower(), line.mid(equals + 1));
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals);
+        if (HoldsControlCharacter(line)) {
+            const QString setting = settingNamed(key);
+            settings.values.remove(setting);
+            settings.refused.insert(setting, {static_cast<int>(i + 1), key, line});
+        } else {
+            settings.values.insert(key.toLower(), line.mid(equals + 1));
+            settings.refused.remove(key.toLower());
+        }
     }
-    return values;
+    return settings;
+}
+
+void RequireReadableLines(const SettingsText &text, const QString &path, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        const auto found = text.refused.constFind(QString::fromLatin1(key));
+        if (found != text.refused.constEnd())
+            throw std::runtime_error(QStringLiteral("%1 of %2 holds a control character")
+                                         .arg(lineNamed(*found), QDir::toNativeSeparators(path))
+                                         .toStdString());
+    }
+}
+
+RefusedSettingsLines::RefusedSettingsLines(const QString &path, const SettingsText &read, const QStringList &written)
+    : m_path(path)
+{
+    for (const QString &line : written) {
+        const auto found = read.refused.constFind(line.section(u'=', 0, 0).toLower());
+        if (found != read.refused.constEnd())
+            m_lines.append({line, *found});
+    }
+    std::sort(m_lines.begin(), m_lines.end(),
+              [](const auto &a, const auto &b) { return a.second.number < b.second.number; });
+}
+
+QString RefusedSettingsLines::notice() const
+{
+    if (m_lines.isEmpty())
+        return QString();
+    QStringList named;
+    for (const auto &[held, line] : m_lines)
+        named << lineNamed(line);
+    return QStringLiteral("The settings file %1 holds a control character in:\n%2\n\nEach of these settings takes its "
+                          "default. The file keeps the line as it stands until the setting is changed.")
+        .arg(QDir::toNativeSeparators(m_path), named.join(u'\n'));
+}
+
+QStringList RefusedSettingsLines::restore(const QString &path, const QStringList &written)
+{
+    if (path != m_path)
+        return written;
+    QStringList lines = written;
+    QList<std::pair<QString, SettingsLine>> stillRefused;
+    for (const auto &entry : m_lines) {
+        const qsizetype at = lines.indexOf(entry.first);
+        if (at >= 0) {
+            lines[at] = entry.second.text;
+            stillRefused << entry;
+        }
+    }
+    // A setting changed since is no longer the refused line's.
+    m_lines = stillRefused;
+    return lines;
 }
 
 QString LocaleCurrencySymbol()
@@ -191,12 +290,13 @@ void IniFile(const QString &requestedMode)
         renameShippedDatabase();
         FirstRun = true;
         setFirstRunDefaults();
+        refusedIniLines = {};
         mode = QStringLiteral("WRITE");
     }
-    bool refreshSeen = false;
+    SettingsText read;
     try {
         if (mode == QLatin1String("READ")) {
-            refreshSeen = readIniFile();
+            read = readIniFile();
             checkFilePath();
         } else if (mode == QLatin1String("WRITE")) {
             writeIniFile();
@@ -207,8 +307,10 @@ void IniFile(const QString &requestedMode)
                    MsgIcon::None);
     }
     SetEngineVariables();
-    if (mode == QLatin1String("READ"))
-        normaliseRefresh(refreshSeen);
+    if (mode == QLatin1String("READ")) {
+        normaliseRefresh(read.values.contains(QStringLiteral("refresh")));
+        tellRefusedLines(read);
+    }
 }
 
 QString DayMonthOrderOf(const QString &shortDate)

@@ -6,9 +6,12 @@
 #include "values/splash.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -37,10 +40,46 @@ void LoadSettings(std::optional<quint32> randomSeed = std::nullopt);
 // The connection settings that kivor.ini describes.
 void BuildConnectionString();
 
+// One line of a settings file as it stands.
+struct SettingsLine {
+    int number = 0;  // from 1
+    QString key;     // as written
+    QString text;    // the whole line
+};
+
 // The lines of a settings file (kivor.ini, pendax.ini): a line without "=" is skipped; the key is
 // the text before the first "=", compared without regard to case and not trimmed; the value is
-// all text after it, untrimmed. Keys come back in lower case; a later line wins.
-QHash<QString, QString> ParseSettingsText(const QString &text);
+// all text after it, untrimmed. Keys come back in lower case; a later line wins. A line holding a
+// control character gives no value: its setting takes its default, and the line is refused (its
+// key is read without the control characters, so a damaged key still names its setting).
+struct SettingsText {
+    QHash<QString, QString> values;
+    QHash<QString, SettingsLine> refused;
+};
+SettingsText ParseSettingsText(const QString &text);
+
+// Throws std::runtime_error naming the line and the file when the line of one of the keys (in
+// lower case) was refused: these settings have no default to fall back on.
+void RequireReadableLines(const SettingsText &text, const QString &path, std::initializer_list<const char *> keys);
+
+// The refused lines of a settings file among the lines the program writes to it. Each setting
+// keeps the default it took while the file keeps the line as it stands: it is no default that
+// anyone chose. A line that holds another value by the time of the write is written as it holds.
+class RefusedSettingsLines {
+public:
+    RefusedSettingsLines() = default;
+    // written: the lines the program would write to the file right after reading it.
+    RefusedSettingsLines(const QString &path, const SettingsText &read, const QStringList &written);
+    // The one notice naming the file and the lines; empty when there are none.
+    QString notice() const;
+    // The lines to write to the file at path: a line that still holds its default is the refused
+    // line again.
+    QStringList restore(const QString &path, const QStringList &written);
+
+private:
+    QString m_path;
+    QList<std::pair<QString, SettingsLine>> m_lines;  // the line holding the default, the line refused
+};
 
 // The locale's currency symbol: zero formatted as currency without decimals, the digit removed.
 QString LocaleCurrencySymbol();

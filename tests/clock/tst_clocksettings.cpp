@@ -52,8 +52,11 @@ private Q_SLOTS:
     void readingRules();
     void moneyIsWrittenWithAPointInEveryLocale();
     void fileNamesAreCorrected();
+    void controlCharacterLineTakesItsDefault();
     void managerIni_data();
     void managerIni();
+    void controlCharacterInManagerIni_data();
+    void controlCharacterInManagerIni();
     void missingManagerIniEndsTheStart();
     void connectionForms();
     void requiredFiles();
@@ -236,6 +239,37 @@ void TestClockSettings::fileNamesAreCorrected()
     QCOMPARE(FileInFolder(Folders.BlindsPath, QStringLiteral("..")), QString());
 }
 
+void TestClockSettings::controlCharacterLineTakesItsDefault()
+{
+    ClockInstall install;
+    WriteText(install.blinds(QStringLiteral("Speed.blinds.csv")), "h\r\n");
+    QByteArray ini(DefaultIni);
+    ini.replace("Title=\r\n", QByteArrayLiteral("Title=Main\0 Event\r\n"));
+    ini.replace("Level=1\r\n", "Level=3\x01\r\n");
+    WriteText(ClockIniPath(), ini);
+    DialogScript script;
+    ClockIniFile(QStringLiteral("read"));
+    QCOMPARE(TournamentSettings.Title, QString());
+    QCOMPARE(TournamentSettings.Level, 1);
+    QCOMPARE(TournamentSettings.Buyin_Chips, *Currency::parse(QStringLiteral("1000")));  // the other lines are read
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("The settings file %1 holds a control character in:\n"
+                                                        "line 7 (Title)\nline 10 (Level)\n\nEach of these settings takes "
+                                                        "its default. The file keeps the line as it stands until the "
+                                                        "setting is changed.")
+                                             .arg(QDir::toNativeSeparators(ClockIniPath()))});
+    QCOMPARE(script.messages()[0].icon, MsgIcon::Exclamation);
+
+    // The clock stops with the X label: the lines stand as they were.
+    ClockIniFile(QStringLiteral("write"));
+    QCOMPARE(readFile(ClockIniPath()), QString::fromUtf8(ini));
+    // The clock moved on a level: the line holds the level now; the title's still stands.
+    TournamentSettings.Level = 2;
+    ClockIniFile(QStringLiteral("write"));
+    ini.replace("Level=3\x01\r\n", "Level=2\r\n");
+    QCOMPARE(readFile(ClockIniPath()), QString::fromUtf8(ini));
+    QCOMPARE(script.texts().size(), 1);
+}
+
 void TestClockSettings::managerIni_data()
 {
     QTest::addColumn<QByteArray>("ini");
@@ -262,6 +296,39 @@ void TestClockSettings::managerIni()
     QCOMPARE((QStringList{mMain::DatabaseName, mMain::SqlServerName, mMain::DbUserName, mMain::DbPassword}), expected);
     QTEST(mMain::SqlServerMode, "serverMode");
     QCOMPARE(mMain::DateDelimiter, mMain::SqlServerMode ? QStringLiteral("'") : QStringLiteral("#"));
+}
+
+// The clock reads the database's lines alone: a control character in one of them ends the start.
+void TestClockSettings::controlCharacterInManagerIni_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("named");  // as the message names the line; none: the start goes on
+    QTest::newRow("NUL in the database") << QByteArrayLiteral("DataBase=/x/kiv\0or.mdb\r\n") << "line 1 (DataBase)";
+    QTest::newRow("U+0001 in the password") << QByteArray("DataBase=kv\r\nDBPassword=se\x01\r\n")
+                                            << "line 2 (DBPassword)";
+    QTest::newRow("in the server") << QByteArray("SQLServer=\x1F\r\n") << "line 1 (SQLServer)";
+    QTest::newRow("in the user name") << QByteArray("DBUserName=u\x7F\r\n") << "line 1 (DBUserName)";
+    QTest::newRow("a line the clock does not read") << QByteArray("Card_Printer=\x01\r\nDataBase=kv\r\n") << "";
+}
+
+void TestClockSettings::controlCharacterInManagerIni()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, named);
+    ClockInstall install;
+    const QString path = install.manager(QStringLiteral("kivor.ini"));
+    WriteText(path, ini);
+    DialogScript script;
+    if (named.isEmpty()) {
+        ReadManagerIni(QStringLiteral("read"));
+        QCOMPARE(mMain::DatabaseName, QStringLiteral("kv"));
+        QCOMPARE(script.texts(), QStringList());
+        return;
+    }
+    QVERIFY_THROWS_EXCEPTION(FatalStartupError, ReadManagerIni(QStringLiteral("read")));
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("INI file read error: %1 of %2 holds a control character")
+                                             .arg(named, QDir::toNativeSeparators(path))});
+    QCOMPARE(script.messages()[0].icon, MsgIcon::None);
 }
 
 void TestClockSettings::missingManagerIniEndsTheStart()

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void columnNamesIgnoreCase();
     void valuesRoundTrip();
     void outsideTextStaysAValue();
+    void nulInTextIsRefused_data();
+    void nulInTextIsRefused();
     void transactionRollsBackUnlessCommitted();
     void changeWithoutConditionIsRefused();
     void statementsGoThroughTheirOwnCall();
@@ -205,6 +207,75 @@ void TestDatabaseLayer::outsideTextStaysAValue()
     QCOMPARE(c.scalar(QStringLiteral("SELECT last_name FROM players WHERE last_name = ?"), {nasty}).toString(), nasty);
     QVERIFY(c.tableExists(QStringLiteral("players")));
     QVERIFY_THROWS_EXCEPTION(db::DbError, db::Row().set(QStringLiteral("name; DROP TABLE x"), 1));
+}
+
+void TestDatabaseLayer::nulInTextIsRefused_data()
+{
+    QTest::addColumn<QString>("door");    // insert, update (of the player Ann Lee) or exec
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("fields");  // column, value, column, value...; exec: the statement, its value
+    QTest::addColumn<QString>("message");
+
+    const QString nul(QChar(u'\0'));
+    const QString refused = QStringLiteral(" holds a NUL character (U+0000), which the database cannot store.");
+    QTest::newRow("a new player, named by number")
+        << "insert" << "players" << QStringList{"first_name", "Ann", "last_name", "Le" + nul + "e", "player_number", "4711"}
+        << "The text for column \"last_name\" of player 4711" + refused;
+    QTest::newRow("a player's change, named by name")
+        << "update" << "players" << QStringList{"first_name", "Ann", "last_name", "Lee", "notes", nul}
+        << "The text for column \"notes\" of player Ann Lee" + refused;
+    QTest::newRow("a player's own name, shown without its NUL")
+        << "update" << "players" << QStringList{"first_name", "A" + nul + "nn"}
+        << "The text for column \"first_name\" of player A?nn" + refused;
+    QTest::newRow("a player named by nothing")
+        << "update" << "players" << QStringList{"notes", "x" + nul}
+        << "The text for column \"notes\" of a player" + refused;
+    QTest::newRow("another table") << "insert" << "staff" << QStringList{"firstname", "Jo", "title", nul + "Boss"}
+                                   << "The text for column \"title\" of table staff" + refused;
+    const QString statement = QStringLiteral("UPDATE players SET notes = ? WHERE notes IS NULL");
+    QTest::newRow("a statement's own value")
+        << "exec" << "players" << QStringList{statement, "x" + nul}
+        << "A text value holds a NUL character (U+0000), which the database cannot take: " + statement;
+}
+
+// Both engines alike: PostgreSQL would refuse the statement with its driver's own words (42601),
+// SQLite would store the text.
+void TestDatabaseLayer::nulInTextIsRefused()
+{
+    QFETCH(QString, door);
+    QFETCH(QString, table);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, message);
+    TestDatabase database;
+    db::Connection c = database.connect();
+    const qint64 ann = testsupport::Fixture(c).insert(QStringLiteral("players"), db::Row()
+                                                                   .set(QStringLiteral("first_name"), QStringLiteral("Ann"))
+                                                                   .set(QStringLiteral("last_name"), QStringLiteral("Lee")));
+    const auto rows = [&c] {
+        return c.scalar(QStringLiteral("SELECT count(*) FROM players")).toInt() +
+               c.scalar(QStringLiteral("SELECT count(*) FROM staff")).toInt();
+    };
+    const int before = rows();
+    db::Row row;
+    for (qsizetype i = 0; door != QLatin1String("exec") && i + 1 < fields.size(); i += 2)
+        row.set(fields[i], fields[i + 1]);
+    try {
+        if (door == QLatin1String("insert"))
+            testsupport::Fixture(c).insert(table, row);
+        else if (door == QLatin1String("update"))
+            testsupport::Fixture(c).update(table, row, QStringLiteral("id = ?"), {ann});
+        else
+            testsupport::Fixture(c).exec(fields[0], {fields[1]});
+        QFAIL("the text was stored");
+    } catch (const db::DbError &error) {
+        QCOMPARE(error.description(), message);
+    }
+    QCOMPARE(rows(), before);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM players WHERE notes IS NOT NULL")).toInt(), 0);
+    // The connection goes on: nothing of the refused statement reached the engine.
+    testsupport::Fixture(c).update(QStringLiteral("players"), db::Row().set(QStringLiteral("notes"), QStringLiteral("ok")),
+                 QStringLiteral("id = ?"), {ann});
+    QCOMPARE(c.scalar(QStringLiteral("SELECT notes FROM players WHERE id = ?"), {ann}).toString(), QStringLiteral("ok"));
 }
 
 void TestDatabaseLayer::transactionRollsBackUnlessCommitted()

@@ -178,7 +178,7 @@ void TestPassportScan::scannerProgram_data()
     QTest::addColumn<QByteArray>("script");  // empty: no scanner program
     QTest::addColumn<bool>("staleResult");
     QTest::addColumn<QStringList>("names");  // last and first name afterwards
-    QTest::addColumn<QString>("message");    // the start of the one message shown, or none
+    QTest::addColumn<QString>("message");    // the one message shown (%1 the passport folder), or none
 
     const QStringList untouched{"typed last", "typed first"};
     // Windows-1252 text with CR LF line ends; only the first line counts.
@@ -188,7 +188,22 @@ void TestPassportScan::scannerProgram_data()
     QTest::newRow("an earlier scan is not read again") << QByteArray("exit 0\n") << true << untouched << QString();
     QTest::newRow("empty result") << QByteArray(": > \"$(dirname \"$0\")/data.txt\"\n") << false << untouched << QString();
     QTest::newRow("scanner missing") << QByteArray() << true << untouched
-                                     << QStringLiteral("Passport scan program is missing!\r\n");
+                                     << QStringLiteral("Passport scan program is missing!\r\n%1/PassportScan");
+    // A control character is no part of a name: the whole scan is refused, not the field alone.
+    const auto refusedIn = [](int field) {
+        return QStringLiteral("The passport scan holds a control character in field %1 and fills in nothing.\r\n")
+                   .arg(field) +
+               QStringLiteral("%1/data.txt");
+    };
+    QTest::newRow("NUL in the last name")
+        << QByteArray("printf 'LE\\000E\\tANN\\tF\\r\\n' > \"$(dirname \"$0\")/data.txt\"\n") << false << untouched
+        << refusedIn(1);
+    QTest::newRow("U+0001 in the first name")
+        << QByteArray("printf 'LEE\\tA\\001NN\\tF\\r\\n' > \"$(dirname \"$0\")/data.txt\"\n") << false << untouched
+        << refusedIn(2);
+    QTest::newRow("U+0001 in a field no box takes")
+        << QByteArray("printf 'LEE\\tANN\\tF\\tx\\001\\r\\n' > \"$(dirname \"$0\")/data.txt\"\n") << false
+        << untouched << refusedIn(4);
 }
 
 void TestPassportScan::scannerProgram()
@@ -222,12 +237,13 @@ void TestPassportScan::scannerProgram()
              names);
     if (message.isEmpty()) {
         QCOMPARE(messages.texts(), QStringList());
-        // Nobody's passport data stays on the disk.
-        QVERIFY(!QFileInfo::exists(result));
     } else {
-        QCOMPARE(messages.texts(), QStringList{message + program});
+        QCOMPARE(messages.texts(), QStringList{message.arg(m_passport)});
         QCOMPARE(messages.messages().first().icon, MsgIcon::Exclamation);
     }
+    // Nobody's passport data stays on the disk, a refused scan's included.
+    if (!script.isEmpty())
+        QVERIFY(!QFileInfo::exists(result));
 }
 
 void TestPassportScan::scannedPlayerIsStored()

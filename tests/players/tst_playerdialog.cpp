@@ -95,10 +95,12 @@ private Q_SLOTS:
     void changeTracking_data();
     void changeTracking();
     void valuesOutsideTheListsAreKept();
+    void storedControlCharactersShowAsQuestionMarks();
     void nicknameOfThePlayerItself();
     void renameReachesJournalAndOwnSeats();
     void captionsAndPickListsByStyle_data();
     void captionsAndPickListsByStyle();
+    void pickListEntries_data();
     void pickListEntries();
     void playerNumberRow();
     void cardControls();
@@ -371,6 +373,30 @@ void TestPlayerDialog::valuesOutsideTheListsAreKept()
     QCOMPARE(dob.date("dob"), QDate(1990, 2, 3));
 }
 
+// Stored before every door refused them (PostgreSQL takes no NUL, so U+0001 and U+007F stand in
+// for it): shown as "?", a save writes the texts without them.
+void TestPlayerDialog::storedControlCharactersShowAsQuestionMarks()
+{
+    db::Connection c = m_database->connect();
+    const qint64 id = AddPlayer(c, {QStringLiteral("Ann"), QStringLiteral("Lee\x01"), QStringLiteral("1"), QString()},
+                                db::Row()
+                                    .set(QStringLiteral("source"), QStringLiteral("Im\x7Fport"))
+                                    .set(QStringLiteral("notes"), QStringLiteral("one\x01\r\ntwo")));
+    mMain::EditMode = QStringLiteral("edit");
+    mMain::SelectedPlayerId = static_cast<qint32>(id);
+
+    fPlayerProperties dialog;
+    showActive(dialog);
+    QCOMPARE(control(dialog, "txtLast")->text(), QStringLiteral("Lee?"));
+    QCOMPARE(control<QComboBox>(dialog, "Combo3")->currentText(), QStringLiteral("Im?port"));
+    DialogScript script;
+    button(dialog, 0)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(column(c, id, "last_name").toString(), QStringLiteral("Lee?"));
+    QCOMPARE(column(c, id, "source").toString(), QStringLiteral("Im?port"));
+    QCOMPARE(column(c, id, "notes").toString(), QStringLiteral("one?\r\ntwo"));
+}
+
 void TestPlayerDialog::nicknameOfThePlayerItself()
 {
     db::Connection c = m_database->connect();
@@ -518,16 +544,29 @@ void TestPlayerDialog::captionsAndPickListsByStyle()
     QCOMPARE(column(c, id, "last_update_type").isNull(), true);
 }
 
+void TestPlayerDialog::pickListEntries_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("countries") << "countries.csv" << "cboCountry";
+    QTest::newRow("nationalities") << "nationalities.csv" << "cboNationality";
+}
+
 void TestPlayerDialog::pickListEntries()
 {
-    writeFile(mMain::FilePath + QStringLiteral("countries.csv"), "Zambia, Republic of\r\n\r\nAlbania\r\nzambia\r\nAlbania\r\n");
+    QFETCH(QString, file);
+    QFETCH(QString, list);
+    // An entry holding a control character is left out: a pick is saved as it stands.
+    writeFile(mMain::FilePath + file, QByteArrayLiteral("Zambia, Republic of\r\n\r\nAlbania\r\nzambia\r\nAl\0bania\r\n"
+                                                        "Albania\r\nChad\x01\r\n"));
     mMain::SystemStyle = QStringLiteral("VELD");
     mMain::EditMode = QStringLiteral("add");
     fPlayerProperties dialog;
-    auto *country = control<QComboBox>(dialog, "cboCountry");
+    auto *box = dialog.findChild<QComboBox *>(list);
+    QVERIFY(box);
     QStringList entries;
-    for (int i = 0; i < country->count(); ++i)
-        entries << country->itemText(i);
+    for (int i = 0; i < box->count(); ++i)
+        entries << box->itemText(i);
     QCOMPARE(entries, (QStringList{"", "Albania", "Albania", "zambia", "Zambia, Republic of"}));
 }
 

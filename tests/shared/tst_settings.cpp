@@ -70,6 +70,11 @@ private Q_SLOTS:
     void writeKeepsZeroRefresh();
     void writeAfterFileVanishedKeepsSettings();
     void unreadableSettingsFileEndsTheProgram();
+    void controlCharacterInARequiredLineEndsTheProgram_data();
+    void controlCharacterInARequiredLineEndsTheProgram();
+    void controlCharacterInAnotherLineTakesItsDefault_data();
+    void controlCharacterInAnotherLineTakesItsDefault();
+    void lineTakingItsDefaultIsNotWrittenBack();
     void dayMonthOrder_data();
     void dayMonthOrder();
     void unusableDatabaseEndsTheProgram_data();
@@ -259,6 +264,105 @@ void TestSettings::unreadableSettingsFileEndsTheProgram()
     QVERIFY2(script.messages().first().text.startsWith(QStringLiteral("INI file read error: ")),
              qPrintable(script.messages().first().text));
     QCOMPARE(script.messages().first().icon, MsgIcon::None);
+}
+
+// A default in place of one of these lines would move the workstation to another database.
+void TestSettings::controlCharacterInARequiredLineEndsTheProgram_data()
+{
+    QTest::addColumn<QByteArray>("line");  // the second line of the file
+    QTest::addColumn<QString>("named");     // as the message names it
+    QTest::newRow("NUL in the database") << QByteArrayLiteral("DataBase=/data/kiv\0or.mdb") << "line 2 (DataBase)";
+    QTest::newRow("U+0001 in the server") << QByteArray("SQLServer=db.local\x01") << "line 2 (SQLServer)";
+    QTest::newRow("in the user name, key in small letters") << QByteArray("dbusername=\x1F") << "line 2 (dbusername)";
+    QTest::newRow("DEL in the password") << QByteArray("DBPassword=se\x7F" "cret") << "line 2 (DBPassword)";
+    QTest::newRow("in the file path") << QByteArray("FilePath=/files\x02") << "line 2 (FilePath)";
+    QTest::newRow("in the key itself") << QByteArray("Data\x01" "Base=/data/kivor.mdb") << "line 2 (Data?Base)";
+    QTest::newRow("after a good line of the key") << QByteArray("DBPassword=a\r\nDBPassword=b\x01")
+                                                  << "line 3 (DBPassword)";
+}
+
+void TestSettings::controlCharacterInARequiredLineEndsTheProgram()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, named);
+    ProgramFolderFixture program;
+    const QByteArray ini = "Receipt_Printer=Star\r\n" + line + "\r\n";
+    program.writeIni(ini);
+    DialogScript script;
+    QVERIFY_THROWS_EXCEPTION(FatalStartupError, IniFile(QStringLiteral("read")));
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("INI file read error: %1 of %2 holds a control character")
+                                             .arg(named, QDir::toNativeSeparators(IniFilePath()))});
+    QCOMPARE(script.messages().first().icon, MsgIcon::None);
+    QCOMPARE(readFile(IniFilePath()), ini);
+}
+
+void TestSettings::controlCharacterInAnotherLineTakesItsDefault_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("cardPrinter");
+    QTest::addColumn<QStringList>("named");  // the lines the notice names; none: no notice
+    QTest::newRow("NUL") << QByteArrayLiteral("Card_Printer=Ca\0rds\r\n") << "" << QStringList{"line 1 (Card_Printer)"};
+    QTest::newRow("two lines, one notice")
+        << QByteArray("DataSync=\x01\r\nCard_Printer=Cards\x1B\r\n") << ""
+        << QStringList{"line 1 (DataSync)", "line 2 (Card_Printer)"};
+    QTest::newRow("a later good line wins") << QByteArray("Card_Printer=Ca\x01rds\r\nCard_Printer=Cards\r\n")
+                                            << "Cards" << QStringList();
+    QTest::newRow("a later damaged line wins") << QByteArray("Card_Printer=Cards\r\ncard_printer=Ca\x01rds\r\n")
+                                               << "" << QStringList{"line 2 (card_printer)"};
+    QTest::newRow("no setting's line") << QByteArray("Colour=re\x01" "d\r\nCard_Printer=Cards\r\n") << "Cards"
+                                       << QStringList();
+}
+
+void TestSettings::controlCharacterInAnotherLineTakesItsDefault()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, cardPrinter);
+    QFETCH(QStringList, named);
+    ProgramFolderFixture program;
+    program.writeIni(ini + "FilePath=" + program.folder.path().toUtf8() + "\r\n");
+    DialogScript script;
+    IniFile(QStringLiteral("read"));
+    QCOMPARE(CardPrinter, cardPrinter);
+    QCOMPARE(DataSync, QString());
+    if (named.isEmpty()) {
+        QCOMPARE(script.texts(), QStringList());
+        return;
+    }
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("The settings file %1 holds a control character in:\n%2\n\n"
+                                                        "Each of these settings takes its default. The file keeps the "
+                                                        "line as it stands until the setting is changed.")
+                                             .arg(QDir::toNativeSeparators(IniFilePath()), named.join(u'\n'))});
+    QCOMPARE(script.messages().first().icon, MsgIcon::Exclamation);
+}
+
+void TestSettings::lineTakingItsDefaultIsNotWrittenBack()
+{
+    ProgramFolderFixture program;
+    const QByteArray damaged = "Card_Printer=Ca\x01rds\r\nRefresh=5\x01\r\n";
+    program.writeIni(damaged + "Receipt_Printer=Star\r\nFilePath=" + program.folder.path().toUtf8() + "\r\n");
+    DialogScript script;
+    IniFile(QStringLiteral("read"));
+    QCOMPARE(RefreshInterval, 1000);
+    QCOMPARE(script.texts().size(), 1);
+
+    // Another setting changes: the damaged lines stay as they stand.
+    ReceiptPrinter = QStringLiteral("Epson");
+    IniFile(QStringLiteral("write"));
+    QByteArray ini = readFile(IniFilePath());
+    QVERIFY2(ini.contains("\r\nCard_Printer=Ca\x01rds\r\nReceipt_Printer=Epson\r\n"), ini.constData());
+    QVERIFY2(ini.endsWith("\r\nRefresh=5\x01\r\n"), ini.constData());
+
+    // A setting chosen since is written as chosen, even when it is chosen back to the default
+    // later; the other line still stands.
+    CardPrinter = QStringLiteral("Cards");
+    IniFile(QStringLiteral("write"));
+    QVERIFY(readFile(IniFilePath()).contains("\r\nCard_Printer=Cards\r\n"));
+    CardPrinter.clear();
+    IniFile(QStringLiteral("write"));
+    ini = readFile(IniFilePath());
+    QVERIFY2(ini.contains("\r\nCard_Printer=\r\n"), ini.constData());
+    QVERIFY2(ini.endsWith("\r\nRefresh=5\x01\r\n"), ini.constData());
+    QCOMPARE(script.texts().size(), 1);
 }
 
 void TestSettings::writeAfterFileVanishedKeepsSettings()
