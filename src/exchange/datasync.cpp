@@ -151,7 +151,10 @@ OutgoingOutcome stoppedBy(const WriteOutcome<Value, Reason> &outcome, const QStr
 {
     if (outcome.status == WriteStatus::NotLocked)
         return {OutgoingStatus::Stopped, QString()};
-    return {OutgoingStatus::Stopped, outcome.failure + QStringLiteral("\n\n") + notDone};
+    const QString why = outcome.status == WriteStatus::Unknown
+                            ? QStringLiteral("The database server did not confirm the write: it may have been stored.")
+                            : outcome.failure;
+    return {OutgoingStatus::Stopped, why + QStringLiteral("\n\n") + notDone};
 }
 
 // --- Incoming ---
@@ -419,6 +422,26 @@ WriteOutcome<Nothing, Nothing> stampSync(const QDate &today)
     });
 }
 
+// What the user is told when the day's stamp was not written; none when it was. What was
+// imported stays imported either way.
+std::optional<SyncMessage> notStampedMessage(const WriteOutcome<Nothing, Nothing> &stamped)
+{
+    const QString notStored = QStringLiteral("The sync date was not stored; the files imported stay imported.");
+    switch (stamped.status) {
+    case WriteStatus::Done:
+    case WriteStatus::Refused:
+        return std::nullopt;
+    case WriteStatus::NotLocked:
+        return SyncMessage{notStored};
+    case WriteStatus::Failed:
+        return SyncMessage{stamped.failure + QStringLiteral("\n\n") + notStored};
+    case WriteStatus::Unknown:
+        return SyncMessage{QStringLiteral("The database server did not confirm that the sync date was stored; the "
+                                          "files imported stay imported.")};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 SyncSettings SyncSettingsFromState(const QString &syncFolder)
@@ -580,10 +603,10 @@ WriteOutcome<QStringList, SyncFileRefusal> ImportSyncFile(const SyncSettings &s,
     });
 }
 
-QStringList DataIn(const SyncSettings &s, const QStringList &names, const SyncProgress &progress, bool &stopped)
+IncomingOutcome DataIn(const SyncSettings &s, const QStringList &names, const SyncProgress &progress)
 {
-    QStringList notes;
-    stopped = false;
+    IncomingOutcome in;
+    QStringList &notes = in.notes;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString &name = names[i];
         QString error;
@@ -611,15 +634,22 @@ QStringList DataIn(const SyncSettings &s, const QStringList &names, const SyncPr
             break;
         case WriteStatus::NotLocked:
             notes << fileNote(name, QStringLiteral("not imported, left for the next run"));
-            stopped = true;
-            return notes;
+            in.stopped = true;
+            return in;
         case WriteStatus::Failed:
             notes << fileNote(name, QStringLiteral("not imported (") + imported.failure +
                                         QStringLiteral("), left for the next run"));
             break;
+        case WriteStatus::Unknown:
+            // The file and its import_log row are one write: the next run finds which it was.
+            in.problem = QStringLiteral("The database server did not confirm the import of ") + name +
+                         QStringLiteral(": it may have been stored.\n\nThe sync stopped here; the next run imports "
+                                        "the file if it was not stored.");
+            in.stopped = true;
+            return in;
         }
     }
-    return notes;
+    return in;
 }
 
 DataSyncResult RunDataSync(const SyncSettings &s, const SyncProgress &progress)
@@ -654,20 +684,15 @@ DataSyncResult RunDataSync(const SyncSettings &s, const SyncProgress &progress)
     if (out.status == OutgoingStatus::Stopped)
         return result;
 
-    bool stopped = false;
-    result.notes << DataIn(s, in.names, progress, stopped);
-    if (stopped)
+    const IncomingOutcome incoming = DataIn(s, in.names, progress);
+    result.notes << incoming.notes;
+    if (!incoming.problem.isEmpty())
+        result.messages.append({incoming.problem, MsgIcon::Exclamation});
+    if (incoming.stopped)
         return result;
     // A file that did not go out leaves the day unstamped, so its players go out with the next.
-    if (out.status != OutgoingStatus::NotCopied) {
-        const auto stamped = stampSync(s.today);
-        if (stamped.status == WriteStatus::NotLocked)
-            return result;
-        if (!stamped.done()) {
-            result.messages.append({stamped.failure, MsgIcon::Exclamation});
-            return result;
-        }
-    }
+    if (out.status != OutgoingStatus::NotCopied)
+        result.notStamped = notStampedMessage(stampSync(s.today));
     result.completed = true;
     return result;
 }

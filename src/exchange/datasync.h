@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct SyncSettings {
     Actor actor;  // the sync needs level 3
@@ -44,6 +45,7 @@ struct DataSyncResult {
     bool completed = false;       // the run reached its end: "DataSync completed"
     QStringList notes;            // the files and records passed over, by file and line
     QStringList unwritable;       // the values sent with "?" for what the file cannot carry
+    std::optional<SyncMessage> notStamped;  // why the day was not stamped, told after the notes
 };
 
 // The whole run.
@@ -82,12 +84,16 @@ struct OutgoingOutcome {
 // write lock, so no row written meanwhile is missed or sent twice).
 OutgoingOutcome DataOut(const SyncSettings &settings, const QDate &lastSync, const SyncProgress &progress = {});
 
+struct IncomingOutcome {
+    QStringList notes;  // the records and files passed over
+    bool stopped = false;  // the rest was left: the lock was refused, or a file's write not confirmed
+    QString problem;       // what to tell the user of the stop; empty when the lock has told them
+};
+
 // Imports the fetched files, each with its import_log row in one write operation: a file that
 // fails is rolled back, left unlogged for the next run; so is a file that ends in the middle of a
-// line, which is listed as cut short once the day it names is over. Answers the notes of records and files
-// passed over; stopped is set when the lock was refused and the rest was left.
-QStringList DataIn(const SyncSettings &settings, const QStringList &names, const SyncProgress &progress,
-                   bool &stopped);
+// line, which is listed as cut short once the day it names is over.
+IncomingOutcome DataIn(const SyncSettings &settings, const QStringList &names, const SyncProgress &progress);
 
 // Why one file was not imported.
 enum class SyncFileRefusal { AlreadyImported };

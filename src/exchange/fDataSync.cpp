@@ -80,6 +80,8 @@ void fDataSync::RunDataSync()
         const ListedMessage completed = DataSyncCompletedText(result.notes, result.unwritable);
         UnicodeMsgBox(completed.text, MsgButtons::Ok, MsgIcon::Information, QString(), this, completed.details);
     }
+    if (result.notStamped)
+        UnicodeMsgBox(result.notStamped->text, MsgButtons::Ok, result.notStamped->icon, QString(), this);
     accept();
 }
 

@@ -28,3 +28,12 @@ db::Condition ExactNameMatch(const db::Dialect &dialect, const SplitName &name);
 
 // The reason an import gives for stopping when the user declined to wait for the write lock.
 inline const QString ImportLockDeclined = QStringLiteral("The database was locked by another user.");
+
+// The reason an import gives for stopping when the server did not confirm the write of the lines
+// from first to last (numbered as in the file).
+inline QString ImportNotConfirmed(qint64 first, qint64 last)
+{
+    return QStringLiteral("The database server did not confirm the write of lines %1 to %2: they may have been stored.")
+        .arg(first)
+        .arg(last);
+}

@@ -304,6 +304,11 @@ PlayerImportResult ImportPlayers(const PlayerImport &s, const QStringList &lines
             result.failure = stoppedAt(read[start].number, ImportLockDeclined, read[start].number);
             break;
         }
+        if (written.status == WriteStatus::Unknown) {
+            result.failure = stoppedAt(read[start].number, ImportNotConfirmed(read[start].number, read[end - 1].number),
+                                       read[start].number);
+            break;
+        }
         if (!written.done()) {
             result.failure = stoppedAt(read[at < end ? at : end - 1].number, written.failure, read[start].number);
             break;

@@ -80,11 +80,18 @@ public:
             const qsizetype start = m_next;
             TournamentImportResult batch;
             const auto written = RunWrite<Nothing, Nothing>([&](WriteSession &session) -> WriteStep<Nothing, Nothing> {
+                // A run on a new session after a lost one counts the batch afresh.
+                batch = TournamentImportResult();
                 writeBatch(session, open(session), start, batch);
                 return Nothing();
             });
             if (written.status == WriteStatus::NotLocked) {
                 m_result.failure = stoppedAt(start, ImportLockDeclined);
+                break;
+            }
+            if (written.status == WriteStatus::Unknown) {
+                // m_next is the line after the last one the batch wrote.
+                m_result.failure = stoppedAt(start, ImportNotConfirmed(start + 1, std::max(m_next, start + 1)));
                 break;
             }
             if (!written.done()) {

@@ -240,7 +240,8 @@ bool fPoints::editsSaved()
 WriteStatus fPoints::savePlace(const PointsPlaceSave &place)
 {
     const auto outcome = SavePointsPlace(place);
-    if (outcome.status == WriteStatus::Refused || outcome.status == WriteStatus::Failed) {
+    // A refused lock keeps the edit for its next try; anything else but a save is told, and the list read again.
+    if (!outcome.done() && outcome.status != WriteStatus::NotLocked) {
         ReportWriteOutcome(outcome, this);
         ShowPointsList();
     }

@@ -310,7 +310,7 @@ void fPrize::ProcessPrize()
     const auto outcome = PayPrize(payment);
     cClear->setEnabled(true);
     if (!outcome.done()) {
-        ReportWriteOutcome(outcome, this);
+        ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity);
         // The list may show a place paid meanwhile elsewhere.
         gameChosen(IsSingleTable);
         return;

@@ -144,7 +144,8 @@ void fChipCount::ProcessChipCount()
     cReceipt->setEnabled(false);
     const ChipCountResult outcome = EnterChipCount(entry);
     cReceipt->setEnabled(true);
-    if (!ReportWriteOutcome(outcome, this, QString(), [this](const Refusal<ChipCountRefusal> &r) { showRefusal(r); }))
+    if (!ReportWriteOutcome(outcome, this, QString(), [this](const Refusal<ChipCountRefusal> &r) { showRefusal(r); },
+                            WriteSubject::PlayerActivity))
         return;
     afterEntry(outcome.value);
     ClearDisplay();

@@ -570,7 +570,7 @@ void fReceipt::ProcessBuyIn()
             UnicodeMsgBox(outcome.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information,
                           QStringLiteral("Receipt"), this);
         else
-            ReportWriteOutcome(outcome, this);
+            ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity);
         return;
     }
     afterSale(outcome.value);

@@ -177,7 +177,7 @@ void fReceiptCancel::CancelReceipt()
     setButtonsEnabled(false);
     const CancelResult outcome = CancelStoredReceipt(order);
     setButtonsEnabled(true);
-    if (!ReportWriteOutcome(outcome, this)) {
+    if (!ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity)) {
         // A refusal means the row on show is no longer what can be cancelled.
         if (outcome.status == WriteStatus::Refused)
             ClearDisplay();

@@ -184,7 +184,7 @@ void fReceiptReBuy::ProcessBulkRebuyAddon()
     cReceipt->setEnabled(false);
     const BulkResult outcome = SellBulkRebuy(sale);
     cReceipt->setEnabled(true);
-    if (!ReportWriteOutcome(outcome, this))
+    if (!ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity))
         return;
     if (PrintReceipts)
         PrintBulkReceipt(outcome.value.slip, this);

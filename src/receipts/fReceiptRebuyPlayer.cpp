@@ -261,7 +261,7 @@ void RebuyDesk::ProcessSale()
     // No second press while the lock may be waited for.
     cReceipt->setEnabled(false);
     const RebuyResult outcome = SellRebuy(sale);
-    if (!ReportWriteOutcome(outcome, this)) {
+    if (!ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity)) {
         // A refused lock leaves the choice as it was; a refusal stands until another choice.
         cReceipt->setEnabled(outcome.status != WriteStatus::Refused);
         if (outcome.refusedFor(RebuyRefusal::LimitReached)) {

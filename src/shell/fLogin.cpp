@@ -111,7 +111,8 @@ void fLogin::Command1_Click()
         db::Connection &connection = db::ReadConnection();
         attempt = AttemptLogin(connection, cList->currentData().toInt(), tPassword->text());
     } catch (const db::DbError &error) {
-        ShowDbError(error, this, QStringLiteral("%1"), MsgIcon::Critical);
+        // The login writes before it logs anyone in: a failure leaves nobody half logged in.
+        ShowDbError(error, this, QStringLiteral("%1\n\nNobody was logged in."), MsgIcon::Critical);
         return;
     }
     if (attempt.staff) {

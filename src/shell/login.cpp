@@ -113,7 +113,9 @@ std::optional<LoginWrite> recordLogin(bool stampStaff, qint32 staffId, const QSt
     }, LockWait::TryOnce);
     if (outcome.status == WriteStatus::Failed)
         throw db::DbError(outcome.failure);
-    if (outcome.status == WriteStatus::NotLocked)
+    // Whether a write the server did not confirm was stored is not known: as without the lock, the
+    // passwords as read decide, and the next login that gets the lock writes again.
+    if (outcome.status == WriteStatus::NotLocked || outcome.status == WriteStatus::Unknown)
         return std::nullopt;
     return outcome.value;
 }

@@ -1,7 +1,9 @@
 // Two venues, each with its own database, exchanging players and points through a shared folder
 // with the real sync dialog: the file that goes out, what comes in, files that are not as they
 // should be, failures and the runs after them.
+#include "support/refusedwrites.h"
 #include "support/testdb.h"
+#include "support/workers.h"
 
 #include "database/configsettings.h"
 #include "database/wallclock.h"
@@ -202,6 +204,8 @@ private Q_SLOTS:
     void regularFilesOnly();
     void damagedFileCopiedOnce();
     void copyFailureThenRetry();
+    void syncDateNotStored_data();
+    void syncDateNotStored();
     void venueNameThatCannotNameAFile();
     void dialogs();
 
@@ -227,6 +231,7 @@ void TestDataSync::init()
 
 void TestDataSync::cleanup()
 {
+    WriteLockTiming() = LockTiming();
     m_clock.reset();
     m_shared.reset();
     m_program.reset();
@@ -662,6 +667,67 @@ void TestDataSync::copyFailureThenRetry()
     QCOMPARE(readFile(harbour.outFile()), sent);
     db::Connection c = harbour.use();
     QCOMPARE(configValue(c, QStringLiteral("datasync_date")).toDate(), syncDay.date());
+}
+
+void TestDataSync::syncDateNotStored_data()
+{
+    QTest::addColumn<bool>("lockHeld");  // another workstation holds the lock; else the database fails the stamp
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("imported");
+
+    const QString name = QStringLiteral("kv-Quay-04-03-2026.txt");
+    QTest::newRow("stamp failed") << false << QByteArray("<fpp>\r\n999^5\r\n<player>\r\n123^ann^lee^^^^^^^\r\n")
+                                  << name + QStringLiteral(" line 2: no player with the number 999") << true;
+    QTest::newRow("lock refused") << true << QByteArray("<player>\r\n123^ann^lee")
+                                  << name + QStringLiteral(": cut short (it ends in the middle of a line), not imported")
+                                  << false;
+}
+
+// The files are in when the day's stamp is not written: the notes come as after a whole run,
+// then a line of its own that the date was not stored.
+void TestDataSync::syncDateNotStored()
+{
+    QFETCH(bool, lockHeld);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, note);
+    QFETCH(bool, imported);
+    Venue harbour(QStringLiteral("Harbour"));
+    {
+        db::Connection c = harbour.use();
+        testsupport::RefuseWrites(c, QStringLiteral("UPDATE"), QStringLiteral("config"),
+                                  QStringLiteral("NEW.datasync_date <> OLD.datasync_date"));
+    }
+    const QString name = QStringLiteral("kv-Quay-04-03-2026.txt");
+    writeFile(m_folder + u'/' + name, file);
+    // The day's file went out earlier: this run writes nothing before the stamp.
+    QDir().mkpath(harbour.files + QStringLiteral("out"));
+    writeFile(harbour.outFile(), "<player>\r\n1^Ann^Lee^^^^^^^\r\n");
+    WriteLockTiming() = {50, 1, [] {}};
+    std::optional<testsupport::OtherWorkstation> other;
+    if (lockHeld) {
+        other.emplace();
+        QVERIFY(other->tookLock());
+    }
+    QList<ShownMessage> shown = runSync(harbour, m_folder);
+    other.reset();
+
+    if (lockHeld)
+        QVERIFY2(shown.takeFirst().text.endsWith(QStringLiteral("Retry ?")), "the lock asks first");
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, DataSyncCompletedText({note}).text);
+    const QString notStored = QStringLiteral("The sync date was not stored; the files imported stay imported.");
+    QCOMPARE(shown[1].icon, MsgIcon::Exclamation);
+    if (lockHeld) {
+        QCOMPARE(shown[1].text, notStored);
+    } else {
+        QVERIFY2(shown[1].text.contains(QStringLiteral("database or disk is full")), qPrintable(shown[1].text));
+        QVERIFY2(shown[1].text.endsWith(QStringLiteral("\n\n") + notStored), qPrintable(shown[1].text));
+    }
+    db::Connection c = harbour.use();
+    QCOMPARE(configValue(c, QStringLiteral("datasync_date")).toDate(), QDate(2000, 1, 1));
+    QCOMPARE(logged(c), imported ? QStringList{name} : QStringList());
+    QCOMPARE(players(c), imported ? QStringList{"123 Ann Lee 0"} : QStringList());
 }
 
 void TestDataSync::venueNameThatCannotNameAFile()

@@ -7,6 +7,7 @@
 #include "shell/fLogin.h"
 #include "shell/fMain.h"
 #include "shell/login.h"
+#include "support/refusedwrites.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 #include "values/mMain.h"
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void plainMasterPasswordOnceThenHash();
     void rightPasswordWhileTheLockIsHeld_data();
     void rightPasswordWhileTheLockIsHeld();
+    void failedWriteLogsNobodyIn_data();
+    void failedWriteLogsNobodyIn();
     void menusByLevel_data();
     void menusByLevel();
     void failedSlotsAttemptStillCutsDown();
@@ -373,6 +376,40 @@ void TestLogin::rightPasswordWhileTheLockIsHeld()
     const QStringList after = stored();
     QVERIFY(IsPasswordHash(after[0]) && IsPasswordHash(after[1]));
     QCOMPARE(!after[2].isEmpty(), staffName != QLatin1String("Master"));
+}
+
+void TestLogin::failedWriteLogsNobodyIn_data()
+{
+    QTest::addColumn<QString>("refused");  // the table whose update the database fails
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("staff row stamped") << "staff" << "secret";
+    QTest::newRow("plain master password hashed") << "config" << "Our Own 7";
+}
+
+// The login writes before it logs anyone in: when the database fails that write, the message
+// says that nobody was logged in, and nobody is.
+void TestLogin::failedWriteLogsNobodyIn()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, typed);
+    testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    addStaff(c, "Anna", "Smith", 1, "secret");
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {"Our Own 7"});
+    testsupport::RefuseWrites(c, QStringLiteral("UPDATE"), refused);
+    fMain main;
+    const Outcome outcome = login(main, "Smith, Anna", typed);
+
+    QVERIFY(!outcome.accepted);
+    QCOMPARE(outcome.messages.size(), 1);
+    QVERIFY2(outcome.messages[0].contains(QStringLiteral("database or disk is full")), qPrintable(outcome.messages[0]));
+    QVERIFY2(outcome.messages[0].endsWith(QStringLiteral("\n\nNobody was logged in.")), qPrintable(outcome.messages[0]));
+    QCOMPARE(mMain::StaffId, 0);
+    QCOMPARE(mMain::StaffName, QString());
+    QCOMPARE(mMain::AccessLevel, qint16(0));
+    QVERIFY(!main.item(Menu::Receipts, 0)->isEnabled());
+    QVERIFY(c.scalar(QStringLiteral("SELECT lastlogin FROM staff WHERE lastname = ?"), {"Smith"}).toString().isEmpty());
 }
 
 void TestLogin::menusByLevel_data()

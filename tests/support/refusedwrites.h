@@ -1,0 +1,32 @@
+#pragma once
+// A database that fails a write as a full disk would: a trigger of the test's database, on either
+// engine.
+
+#include "database/database.h"
+
+#include <QString>
+
+namespace testsupport {
+
+// Makes every event ("INSERT" or "UPDATE") of the table's rows for which the condition holds fail
+// with "database or disk is full". The condition reads the row's NEW and OLD values in SQL that
+// both engines take.
+inline void RefuseWrites(db::Connection &c, const QString &event, const QString &table,
+                         const QString &condition = QStringLiteral("1 = 1"))
+{
+    db::FixtureWrites fixture;
+    if (c.engine() == db::Engine::SQLite) {
+        c.execUnprepared(QStringLiteral("CREATE TRIGGER refuse_%2 BEFORE %1 ON %2 WHEN %3 "
+                                        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                             .arg(event, table, condition));
+        return;
+    }
+    c.execUnprepared(QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger AS $$ BEGIN IF %2 THEN "
+                                    "RAISE EXCEPTION 'database or disk is full'; END IF; RETURN NEW; END $$ "
+                                    "LANGUAGE plpgsql")
+                         .arg(table, condition));
+    c.execUnprepared(QStringLiteral("CREATE TRIGGER refuse_%2 BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION refuse_%2()")
+                         .arg(event, table));
+}
+
+}  // namespace testsupport
