@@ -151,8 +151,22 @@ void FormDialog::SetEscapeButton(QPushButton *button)
 
 void FormDialog::RefuseToSave(const QString &why)
 {
-    m_refusal = why;
-    UnicodeMsgBox(why, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
+    refuseToSave(why, why);
+}
+
+void FormDialog::RefuseToSaveUnread(const QString &what, const QString &failure)
+{
+    QString subject = what;
+    subject[0] = subject[0].toUpper();
+    refuseToSave(failure, subject + QStringLiteral(" could not be read when this window opened.\nClose the window and "
+                                                   "open it again to read ") +
+                              what + QStringLiteral(" afresh."));
+}
+
+void FormDialog::refuseToSave(const QString &shown, const QString &onSave)
+{
+    m_refusal = onSave;
+    UnicodeMsgBox(shown, MsgButtons::Ok, MsgIcon::Exclamation, QString(), this);
 }
 
 bool FormDialog::SaveRefused()

@@ -78,12 +78,18 @@ protected:
     // calls this: it says why, and from then on SaveRefused keeps OK from storing what the
     // dialog never loaded.
     void RefuseToSave(const QString &why);
+    // The same for a read that failed while the dialog opened: the failure is shown now; OK then
+    // says that what it edits ("the tournament") could not be read when the window opened and
+    // that opening it again reads it afresh, since no second OK can read it.
+    void RefuseToSaveUnread(const QString &what, const QString &failure);
     // Whether saving is refused; when it is, says so again.
     bool SaveRefused();
 
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void refuseToSave(const QString &shown, const QString &onSave);
+
     QPushButton *m_enter = nullptr;
     QPushButton *m_escape = nullptr;
     QString m_refusal;

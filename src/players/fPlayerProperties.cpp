@@ -359,7 +359,8 @@ void fPlayerProperties::loadPlayer()
         m_connection.emplace(db::ConnectionString);
         player = ReadPlayer(*m_connection, m_rowId);
     } catch (const db::DbError &error) {
-        RefuseToSave(QStringLiteral("The player could not be read.\n\n") + error.description());
+        RefuseToSaveUnread(QStringLiteral("the player"),
+                           QStringLiteral("The player could not be read.\n\n") + error.description());
         return;
     }
     if (!player) {

@@ -216,6 +216,9 @@ void fPrize::gameChosen(bool singleTable)
     QComboBox *list = singleTable ? cSingleTable : cMultiTable;
     if (list->currentIndex() < 0)
         return;
+    // Until the chosen game and its places are read the desk holds none: Pay must never pay a
+    // place of the game shown before.
+    resetChoice();
     const qint64 id = list->currentData().toLongLong();
     QList<DeskPlace> places;
     try {
@@ -253,8 +256,10 @@ void fPrize::showPlaces(const QString &head, const QList<DeskPlace> &places)
 void fPrize::placeChosen()
 {
     const int index = Combo1->currentIndex();
+    // Until the chosen place is read there is none to pay.
     PrizePlaceId = 0;
     PointsPlaceId = 0;
+    cReceipt->setEnabled(false);
     lCash->clear();
     lPoints->clear();
     if (index < 0 || index >= m_places.size())

@@ -226,6 +226,7 @@ void fReceipt::ClearDisplay()
     cMultitable->setEnabled(false);
     cSingletable->setEnabled(true);
 
+    bool listsRead = true;
     try {
         db::Connection &connection = db::ReadConnection();
         // The payment types are read at the first clear, and again at each clear until a read
@@ -236,9 +237,12 @@ void fReceipt::ClearDisplay()
         fillSingleTableList(connection);
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
+        listsRead = false;
     }
     enableSale(true);
-    takeHandOver();
+    // A handed-over game waits for lists it can be found in: the next clear that reads them takes it.
+    if (listsRead)
+        takeHandOver();
     if (DefaultPaymentIndex < optPayment.size())
         optPayment[DefaultPaymentIndex]->setChecked(true);
     PlacePanel();

@@ -217,16 +217,22 @@ void RebuyDesk::tournamentChosen()
 {
     if (cMultitable->currentIndex() < 0)
         return;
-    TournamentId = cMultitable->currentData().toLongLong();
+    // Until the chosen tournament is read the desk holds none: no amount, name or limit of the
+    // one chosen before, and Pay off.
+    TournamentId = 0;
+    for (QLabel *label : {lAmt, Label5, lRebuy})
+        label->clear();
+    cReceipt->setEnabled(false);
+    const qint64 chosen = cMultitable->currentData().toLongLong();
     RebuyChoice choice;
     try {
         db::Connection &connection = db::ReadConnection();
-        choice = ReadRebuyChoice(connection, m_kind, TournamentId, SelectedPlayerId);
+        choice = ReadRebuyChoice(connection, m_kind, chosen, SelectedPlayerId);
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
-        cReceipt->setEnabled(false);
         return;
     }
+    TournamentId = chosen;
     lAmt->setText(choice.price.format(QStringLiteral("##,##0")));
     QString text = cMultitable->currentText();
     if (m_kind == RebuyKind::Addon)

@@ -164,6 +164,7 @@ void fAddTables::FillTableList()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SuspendRedraw(List1);
+    forgetTable();
     {
         const QSignalBlocker quiet(List1);
         List1->clear();
@@ -178,6 +179,8 @@ void fAddTables::FillTableList()
             ResumeRedraw(List1);
             QApplication::restoreOverrideCursor();
             ShowDbError(error, this);
+            // A handed-over command meets no table it could act on: the failure is all it says.
+            HandOverSelection.clear();
             return;
         }
     }
@@ -218,8 +221,8 @@ void fAddTables::dispatchHandOver()
                       QString(), this);
         return;
     }
-    ShowTableStatus();
-    if (!handOver.is(HandOver::Kind::TableAction))
+    // A table that could not be read is not acted on: the failure has been shown.
+    if (!ShowTableStatus() || !handOver.is(HandOver::Kind::TableAction))
         return;
     switch (handOver.action) {
     case HandOver::Action::AddSeat: AddSeatToSingleTable(); break;
@@ -229,26 +232,26 @@ void fAddTables::dispatchHandOver()
     }
 }
 
-void fAddTables::ShowTableStatus()
+bool fAddTables::ShowTableStatus()
 {
     if (List1->count() == 0)
-        return;
+        return true;
     if (selectedTable() == 0) {
         const QSignalBlocker quiet(List1);
         SelectByItemData(List1, List1->item(0)->data(Qt::UserRole).toLongLong());
     }
+    forgetTable();
     std::optional<TableRow> table;
     try {
         db::Connection &c = db::ReadConnection();
         table = ReadTable(c, selectedTable());
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
-        return;
+        return false;
     }
-    if (!table) {
-        clearStatus(QString());  // deleted on another workstation since the list was filled
-        return;
-    }
+    if (!table)
+        return true;  // deleted on another workstation since the list was filled
+    m_shown = table;
     Label13->setText(FormatTime(table->time));
     Label4->setText(FormatShortDate(table->date));
     Label16->setText(wholeMoney(table->singleBuyIn, QStringLiteral("####")));
@@ -261,12 +264,18 @@ void fAddTables::ShowTableStatus()
     Command5->setEnabled(!table->singleStart);
     Command2->setEnabled(true);
     Command2->setText(table->singleStart ? QStringLiteral("&Open Table") : QStringLiteral("&Close Table"));
+    return true;
 }
 
-void fAddTables::clearStatus(const QString &shown)
+void fAddTables::forgetTable()
 {
-    for (QLabel *label : {Label17, Label4, Label13, Label16, Label14, Label8, Label9, Label10})
-        label->setText(shown);
+    m_shown.reset();
+    Label17->clear();
+    for (QLabel *figure : {Label4, Label13, Label16, Label14, Label8, Label9, Label10})
+        figure->setText(QStringLiteral("*"));
+    for (QPushButton *command : {Command4, Command2, Command5})
+        command->setEnabled(false);
+    Command2->setText(QStringLiteral("&Close Table"));
 }
 
 bool fAddTables::confirmed(const QString &question, bool yesNo)
@@ -331,37 +340,34 @@ void fAddTables::AddSingleTable()
 
 void fAddTables::AddSeatToSingleTable()
 {
-    const qint64 tableId = selectedTable();
-    if (tableId == 0)
+    if (!m_shown)
         return;
-    if (!confirmed(Label17->text() + QStringLiteral("\n\nYou are about to add a seat to the table,\nplease confirm?"),
+    const qint64 tableId = m_shown->id;
+    if (!confirmed(headerLine(*m_shown) + QStringLiteral("\n\nYou are about to add a seat to the table,\nplease confirm?"),
                    false))
         return;
     ReportWriteOutcome(::AddSeatToSingleTable(LoggedInActor(), tableId), this);
     ShowTableStatus();
 }
 
-qint64 fAddTables::shownTable(const QString &noneShown)
+std::optional<TableRow> fAddTables::shownTable(const QString &noneShown)
 {
-    const qint64 tableId = selectedTable();
-    if (tableId != 0 && Label17->text().isEmpty()) {
+    if (!m_shown && selectedTable() != 0)
         UnicodeMsgBox(noneShown, MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        return 0;
-    }
-    return tableId;
+    return m_shown;
 }
 
 void fAddTables::ToggleSingleTableClosed()
 {
-    const qint64 tableId = shownTable(QStringLiteral("Select a table first"));
-    if (tableId == 0)
+    const std::optional<TableRow> table = shownTable(QStringLiteral("Select a table first"));
+    if (!table)
         return;
-    const bool opening = Command2->text() == QLatin1String("&Open Table");
-    if (!confirmed(Label17->text() + QStringLiteral("\n\nAre you sure that you want to ") +
+    const bool opening = table->singleStart;
+    if (!confirmed(headerLine(*table) + QStringLiteral("\n\nAre you sure that you want to ") +
                        (opening ? QStringLiteral("open") : QStringLiteral("close")) + QStringLiteral(" the table?"),
                    true))
         return;
-    const auto outcome = SetSingleTableClosed(LoggedInActor(), tableId, !opening, SystemStyle);
+    const auto outcome = SetSingleTableClosed(LoggedInActor(), table->id, !opening, SystemStyle);
     if (outcome.status == WriteStatus::NotLocked)
         return;  // the screen stays as it was
     ReportWriteOutcome(outcome, this);
@@ -371,16 +377,15 @@ void fAddTables::ToggleSingleTableClosed()
 
 void fAddTables::DeleteSingleTable()
 {
-    const qint64 tableId = shownTable(QStringLiteral("Select a table to delete"));
-    if (tableId == 0)
+    const std::optional<TableRow> table = shownTable(QStringLiteral("Select a table to delete"));
+    if (!table)
         return;
-    if (!confirmed(Label17->text() + QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
+    if (!confirmed(headerLine(*table) + QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
                    true))
         return;
-    const auto outcome = ::DeleteSingleTable(LoggedInActor(), tableId);
+    const auto outcome = ::DeleteSingleTable(LoggedInActor(), table->id);
     ReportWriteOutcome(outcome, this);
     if (outcome.refusedFor(SingleTableRefusal::PlayersSeated))
         return;
-    clearStatus(QString());
     refillAfterChange();
 }

@@ -5,6 +5,9 @@
 // HandOverSelection: add a seat, close or open, or delete, with the table's id.
 
 #include "screens/screens.h"
+#include "seating/tablerow.h"
+
+#include <optional>
 
 #include <QWidget>
 
@@ -27,7 +30,9 @@ public:
     void ScreenActivated() override;
 
     void FillTableList();
-    void ShowTableStatus();
+    // The selected table read into the status panel; false when it could not be read (the
+    // failure shown).
+    bool ShowTableStatus();
     void AddSingleTable();
     void AddSeatToSingleTable();
     void ToggleSingleTableClosed();
@@ -57,13 +62,16 @@ private:
     void buildNewTablePanel();
     void dispatchHandOver();
     void resetPickers();
-    void clearStatus(const QString &shown);
+    // The status panel shows no table, and no command acts on the one shown before.
+    void forgetTable();
     // The selected table's id; 0 when no entry is selected.
     qint64 selectedTable() const;
-    // The selected table while the status panel shows one; otherwise says noneShown when an
-    // entry is selected, and answers 0.
-    qint64 shownTable(const QString &noneShown);
+    // The table the status panel shows; when it shows none, says noneShown if an entry is
+    // selected, and answers none.
+    std::optional<TableRow> shownTable(const QString &noneShown);
     bool confirmed(const QString &question, bool yesNo);
     // The list anew with its first entry shown, and the focus in it: after every change.
     void refillAfterChange();
+
+    std::optional<TableRow> m_shown;  // the table as the status panel shows it; none until read
 };

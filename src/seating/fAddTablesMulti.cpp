@@ -226,13 +226,25 @@ void fAddTablesMulti::ScreenActivated()
         SelectedTournamentId = HandOverSelection.id;
     else if (SelectedTournamentId == 0)
         SelectedTournamentId = CurrentTournamentId;
-    FillList();
-    ShowTournamentStatus();
+    if (!readTournaments()) {
+        // A handed-over command meets no tournament it could act on: the failure is all it says.
+        HandOverSelection.clear();
+        showTablesView();
+        return;
+    }
     if (!HandOverSelection.isEmpty()) {
         dispatchHandOver();
     } else if (fraSeatingMatrix->isVisible()) {
         RefreshSeatingMatrix(false);
     }
+}
+
+bool fAddTablesMulti::readTournaments()
+{
+    if (FillList() && ShowTournamentStatus())
+        return true;
+    forgetTournament();
+    return false;
 }
 
 void fAddTablesMulti::dispatchHandOver()
@@ -267,8 +279,9 @@ void fAddTablesMulti::showTablesView()
     FramePlus3->show();
 }
 
-void fAddTablesMulti::FillList()
+bool fAddTablesMulti::FillList()
 {
+    bool read = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SuspendRedraw(lstMultitable);
     {
@@ -291,6 +304,7 @@ void fAddTablesMulti::FillList()
             }
         } catch (const db::DbError &error) {
             ShowDbError(error, this);
+            read = false;
         }
     }
     // The tournament chosen stays chosen; when it is no longer listed, the first one is.
@@ -298,6 +312,7 @@ void fAddTablesMulti::FillList()
         selectTournament(lstMultitable->item(0)->data(Qt::UserRole).toLongLong());
     ResumeRedraw(lstMultitable);
     QApplication::restoreOverrideCursor();
+    return read;
 }
 
 bool fAddTablesMulti::selectTournament(qint64 id)
@@ -322,39 +337,64 @@ void fAddTablesMulti::currentEntryChanged()
     ShowTournamentStatus();
 }
 
-void fAddTablesMulti::ShowTournamentStatus()
+bool fAddTablesMulti::ShowTournamentStatus()
 {
     if (SelectedTournamentId == 0)
-        return;
+        return true;
+    forgetTournament();
     TournamentStatus status;
     try {
         db::Connection &c = db::ReadConnection();
         status = ReadTournamentStatus(c, SelectedTournamentId);
-    } catch (const db::DbError &) {
-        // The panel keeps what it showed; the buttons follow a tournament that cannot be read.
+    } catch (const db::DbError &error) {
+        ShowDbError(error, this);
+        return false;
     }
     if (status.found) {
-        Label13->setText(QString::number(status.tables));
-        Label14->setText(QString::number(status.seatsPerTable));
-        Label8->setText(QString::number(status.entries));
-        SelectedEventName = status.eventName;
-        const QString title = status.eventName + (status.closed ? QStringLiteral(" (Closed)") : QString());
-        Label17->setText(title);
-        Label18->setText(title);
-        Label10->setText(moneyText(status.totalCollected));
+        m_shownId = SelectedTournamentId;
+        m_shown = status;
     }
-    const bool seatsFull = !status.found || status.seatsPerTable >= MaxSeatsPerTable;
+    showStatus();
+    return true;
+}
+
+void fAddTablesMulti::forgetTournament()
+{
+    m_shownId = 0;
+    m_shown = {};
+    showStatus();
+}
+
+QString fAddTablesMulti::shownTitle() const
+{
+    if (!m_shown.found)
+        return {};
+    return m_shown.eventName + (m_shown.closed ? QStringLiteral(" (Closed)") : QString());
+}
+
+void fAddTablesMulti::showStatus()
+{
+    const TournamentStatus &status = m_shown;
+    const bool read = status.found;
+    const auto figure = [read](int count) { return read ? QString::number(count) : QStringLiteral("*"); };
+    Label17->setText(shownTitle());
+    Label18->setText(shownTitle());
+    Label13->setText(figure(status.tables));
+    Label14->setText(figure(status.seatsPerTable));
+    Label8->setText(figure(status.entries));
+    Label9->setText(figure(status.seatsAvailable()));
+    Label10->setText(read ? moneyText(status.totalCollected) : QStringLiteral("*"));
+    const bool open = read && !status.closed;
     for (QPushButton *button : {Command2, Command7})
-        button->setEnabled(!seatsFull && !status.closed);
+        button->setEnabled(open && status.seatsPerTable < MaxSeatsPerTable);
     for (QPushButton *button : {Command3, Command1, Command5})
-        button->setEnabled(!status.closed);
-    Label26->setVisible(status.closed);
+        button->setEnabled(open);
+    Command6->setEnabled(read);
+    Label26->setVisible(read && status.closed);
     Label2->setText(status.rebuys ? QStringLiteral("Rebuy: ") + QString::number(status.rebuys) : QStringLiteral("Rebuy:"));
-    Label1->setText(status.rebuys ? moneyText(status.rebuyMoney) : QStringLiteral("0"));
+    Label1->setText(status.rebuys ? moneyText(status.rebuyMoney) : figure(0));
     Label16->setText(status.addons ? QStringLiteral("Addon: ") + QString::number(status.addons) : QStringLiteral("Addon:"));
-    Label3->setText(status.addons ? moneyText(status.addonMoney) : QStringLiteral("0"));
-    if (status.found)
-        Label9->setText(QString::number(status.seatsAvailable()));
+    Label3->setText(status.addons ? moneyText(status.addonMoney) : figure(0));
     Label25->setText(status.reserved ? QString::number(status.reserved) + QStringLiteral(" reserved") : QString());
 }
 
@@ -388,7 +428,7 @@ void fAddTablesMulti::showRefusal(const Refusal<TablesRefusal> &refusal)
 
 void fAddTablesMulti::AddTablesFromList()
 {
-    if (lstMultitable->count() == 0)
+    if (lstMultitable->count() == 0 || !m_shown.found)
         return;
     const QString cleaned = CleanTableList(Text4->text());
     Text4->setText(cleaned);
@@ -398,7 +438,8 @@ void fAddTablesMulti::AddTablesFromList()
         return;
     }
     const QStringList pieces = cleaned.split(u',');
-    if (UnicodeMsgBox(SelectedEventName + QStringLiteral("\n\nYou are about to add ") + QString::number(pieces.size()) +
+    const qint64 tournamentId = m_shownId;
+    if (UnicodeMsgBox(m_shown.eventName + QStringLiteral("\n\nYou are about to add ") + QString::number(pieces.size()) +
                           QStringLiteral(" table(s):\n") + cleaned + QStringLiteral("\n\nPlease confirm?"),
                       MsgButtons::OkCancel, MsgIcon::Question, QString(), this) != MsgResult::Ok)
         return;
@@ -407,7 +448,7 @@ void fAddTablesMulti::AddTablesFromList()
         const QString name = pieces[i].trimmed();
         if (name.isEmpty())
             continue;
-        const TablesOutcome outcome = AddTournamentTable(LoggedInActor(), SelectedTournamentId, name);
+        const TablesOutcome outcome = AddTournamentTable(LoggedInActor(), tournamentId, name);
         if (outcome.refusedFor(TablesRefusal::NameUsed)) {
             used << name;
             continue;
@@ -425,14 +466,15 @@ void fAddTablesMulti::AddTablesFromList()
 
 bool fAddTablesMulti::confirmAddSeat()
 {
-    return UnicodeMsgBox(SelectedEventName +
+    return m_shown.found &&
+           UnicodeMsgBox(m_shown.eventName +
                              QStringLiteral("\n\nYou are about to add a seat to each table,\nplease confirm?"),
                          MsgButtons::OkCancel, MsgIcon::Question, QString(), this) == MsgResult::Ok;
 }
 
 void fAddTablesMulti::addSeatToEachTable()
 {
-    reportOutcome(AddSeatsToTables(LoggedInActor(), SelectedTournamentId, 1));
+    reportOutcome(AddSeatsToTables(LoggedInActor(), m_shownId, 1));
     ShowTournamentStatus();
 }
 
@@ -447,32 +489,34 @@ void fAddTablesMulti::CloseTournament()
 {
     if (lstMultitable->count() == 0)
         return;
-    if (Label17->text().isEmpty()) {
+    if (!m_shown.found) {
         UnicodeMsgBox(QStringLiteral("Select a tournament to close"), MsgButtons::Ok, MsgIcon::Information, QString(),
                       this);
         return;
     }
-    if (UnicodeMsgBox(Label17->text() + QStringLiteral("\n\nAre you sure that you want to close the tournament?"),
+    const qint64 tournamentId = m_shownId;
+    if (UnicodeMsgBox(shownTitle() + QStringLiteral("\n\nAre you sure that you want to close the tournament?"),
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    reportOutcome(::CloseTournament(LoggedInActor(), SelectedTournamentId, SystemStyle));
-    FillList();
-    ShowTournamentStatus();
+    reportOutcome(::CloseTournament(LoggedInActor(), tournamentId, SystemStyle));
+    readTournaments();
 }
 
 void fAddTablesMulti::DeleteTournamentTable(const QString &offeredName)
 {
-    if (lstMultitable->count() == 0)
+    if (lstMultitable->count() == 0 || !m_shown.found)
         return;
+    const qint64 tournamentId = m_shownId;
+    const QString title = shownTitle();
     const QString name = InputText(
-        Label17->text() + QStringLiteral("\n\n\nEnter the table name/number that you want to delete"),
+        title + QStringLiteral("\n\n\nEnter the table name/number that you want to delete"),
         QStringLiteral("Delete Table"), offeredName);
     if (name.isEmpty())
         return;
     std::optional<qint64> tableId;
     try {
         db::Connection &c = db::ReadConnection();
-        tableId = FindTournamentTable(c, SelectedTournamentId, name);
+        tableId = FindTournamentTable(c, tournamentId, name);
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
         return;
@@ -482,22 +526,22 @@ void fAddTablesMulti::DeleteTournamentTable(const QString &offeredName)
                       MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
     }
-    if (UnicodeMsgBox(Label17->text() + QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
+    if (UnicodeMsgBox(title + QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
                       MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
         return;
-    reportOutcome(::DeleteTournamentTable(LoggedInActor(), SelectedTournamentId, *tableId));
+    reportOutcome(::DeleteTournamentTable(LoggedInActor(), tournamentId, *tableId));
     ShowTournamentStatus();
     Text4->clear();
 }
 
 int fAddTablesMulti::shownSeatsPerTable() const
 {
-    return qBound(0, static_cast<int>(LeadingNumber(Label14->text())), MaxSeats);
+    return qBound(0, m_shown.seatsPerTable, MaxSeats);
 }
 
 void fAddTablesMulti::ShowSeatingMatrix()
 {
-    if (SelectedTournamentId == 0)
+    if (!m_shown.found)
         return;
     fraSeatingMatrix->show();
     FramePlus3->hide();
@@ -545,9 +589,22 @@ void fAddTablesMulti::FillSeatingMatrix(bool scrollToTop)
         flxSeatGrid->setColumnWidth(n, TwipsToPixels(n <= seats ? SeatColumnWidth : ClosingLineTwips));
     }
     MatrixTableIds = {0};
+    // No count of the tournament shown before stands beside the grid.
+    for (QLabel *count : {Label20, Label22, Label24})
+        count->setText(QStringLiteral("*"));
+    if (m_shown.found)
+        fillMatrixRows(seats);
+    if (!scrollToTop)
+        flxSeatGrid->verticalScrollBar()->setValue(topRow);
+    ResumeRedraw(flxSeatGrid);
+    flxSeatGrid->setEnabled(true);
+}
+
+void fAddTablesMulti::fillMatrixRows(int seats)
+{
     try {
         db::Connection &c = db::ReadConnection();
-        const QList<MatrixLine> lines = ReadMatrixLines(c, SelectedTournamentId, seats);
+        const QList<MatrixLine> lines = ReadMatrixLines(c, m_shownId, seats);
         flxSeatGrid->setRowCount(static_cast<int>(lines.size()) + 2);
         int row = 1;
         for (const MatrixLine &line : lines) {
@@ -560,17 +617,13 @@ void fAddTablesMulti::FillSeatingMatrix(bool scrollToTop)
             ++row;
         }
         flxSeatGrid->setRowHeight(row, TwipsToPixels(ClosingLineTwips));
-        const MatrixLegend legend = ReadMatrixLegend(c, SelectedTournamentId, seats);
+        const MatrixLegend legend = ReadMatrixLegend(c, m_shownId, seats);
         Label20->setText(countText(legend.vacant));
         Label22->setText(countText(legend.reserved));
         Label24->setText(countText(legend.occupied));
     } catch (const db::DbError &) {
         // The grid shows what was built so far, as a timer's fill would again in a moment.
     }
-    if (!scrollToTop)
-        flxSeatGrid->verticalScrollBar()->setValue(topRow);
-    ResumeRedraw(flxSeatGrid);
-    flxSeatGrid->setEnabled(true);
 }
 
 void fAddTablesMulti::ToggleSeatReservation(int row, int column)
@@ -578,9 +631,9 @@ void fAddTablesMulti::ToggleSeatReservation(int row, int column)
     const int seats = shownSeatsPerTable();
     const bool closingLine = column == seats + 1 || row == flxSeatGrid->rowCount() - 1;
     const bool corner = row == 0 && column == 0;  // names no seat and no table
-    if (closingLine || corner || MatrixTableIds.size() <= 1)
+    if (closingLine || corner || MatrixTableIds.size() <= 1 || !m_shown.found)
         return;
-    if (!Command3->isEnabled()) {
+    if (m_shown.closed) {
         UnicodeMsgBox(QStringLiteral("Seating matrix cannot be changed because\nthe tournament is closed!"),
                       MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
@@ -590,7 +643,7 @@ void fAddTablesMulti::ToggleSeatReservation(int row, int column)
     flxSeatGrid->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const MatrixClick click{row == 0 ? 0 : MatrixTableIds[row], column};
-    const TablesOutcome outcome = ::ToggleSeatReservation(LoggedInActor(), SelectedTournamentId, seats, click);
+    const TablesOutcome outcome = ::ToggleSeatReservation(LoggedInActor(), m_shownId, seats, click);
     QApplication::restoreOverrideCursor();
     if (outcome.refusedFor(TablesRefusal::Occupied)) {
         flxSeatGrid->setEnabled(true);

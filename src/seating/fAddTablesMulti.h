@@ -6,6 +6,7 @@
 // Matrix), or delete with the table name to offer.
 
 #include "screens/screens.h"
+#include "seating/tournamentstatus.h"
 #include "seating/tournamenttables.h"
 
 #include <QList>
@@ -27,8 +28,9 @@ public:
     // Every activation: the list and the status anew, then the handed-over action, if any.
     void ScreenActivated() override;
 
-    void FillList();
-    void ShowTournamentStatus();
+    // Each false when it could not read (the failure shown).
+    bool FillList();
+    bool ShowTournamentStatus();
     void AddTablesFromList();
     void AddSeatToEachTable();
     void CloseTournament();
@@ -43,7 +45,6 @@ public:
     void CancelSeatingMatrix();
 
     qint64 SelectedTournamentId = 0;
-    QString SelectedEventName;
     bool OpenedForMatrix = false;  // loaded for the matrix: its Cancel closes the screen
     QList<qint64> MatrixTableIds;  // entry k: the table of matrix row k (entry 0 unused)
 
@@ -73,13 +74,22 @@ private:
     void buildTablesView();
     void buildStatusPanel();
     void buildSeatingMatrix();
+    // The list and the chosen tournament read anew; false when either could not be (the failure
+    // shown once, and no tournament shown).
+    bool readTournaments();
     void dispatchHandOver();
     void showTablesView();
     void currentEntryChanged();
     bool selectTournament(qint64 id);
+    // The panel shows no tournament, and no command acts on the one shown before.
+    void forgetTournament();
+    void showStatus();
+    QString shownTitle() const;
     bool confirmAddSeat();
     void addSeatToEachTable();
     int shownSeatsPerTable() const;
+    // The shown tournament's tables into the grid below its seat numbers, and the legend's counts.
+    void fillMatrixRows(int seats);
     void timerTick();
     void startTimer2();
     void layOut();
@@ -87,4 +97,8 @@ private:
     template <typename Value>
     bool reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome);
     void showRefusal(const Refusal<TablesRefusal> &refusal);
+
+    // The tournament the status panel shows, as read (found); none until the chosen one is read.
+    qint64 m_shownId = 0;
+    TournamentStatus m_shown;
 };

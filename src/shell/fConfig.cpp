@@ -297,6 +297,9 @@ void fConfig::fillPrinters()
 void fConfig::LoadOptions()
 {
     fillPrinters();
+    // Save waits for the options to be read: it would store the boxes as they stand (their
+    // defaults, or what an earlier activation read) over every option.
+    Command1->setEnabled(false);
     SystemOptions options;
     try {
         db::Connection &connection = db::ReadConnection();
@@ -306,6 +309,7 @@ void fConfig::LoadOptions()
         return;
     }
     display(options);
+    Command1->setEnabled(true);
 }
 
 void fConfig::display(const SystemOptions &options)

@@ -121,6 +121,8 @@ void fFlights::FillFlights()
 
 void fFlights::FillFlightTournaments()
 {
+    // Until the chosen flight is read no heading names the one shown before.
+    lblLinked->clear();
     lstTournaments->clear();
     const qint64 flightId = selectedFlight();
     if (flightId == 0)

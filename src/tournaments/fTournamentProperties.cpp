@@ -311,7 +311,9 @@ bool fTournamentProperties::fillLists()
         venues = TournamentVenues(*m_connection);
         read = true;
     } catch (const db::DbError &error) {
-        RefuseToSave(error.description());
+        RefuseToSaveUnread(m_mode == QLatin1String("edit") ? QStringLiteral("the tournament")
+                                                           : QStringLiteral("the points series and venues"),
+                           error.description());
     }
     for (const auto &[id, name] : series)
         Combo3->addItem(name, id);
@@ -328,7 +330,7 @@ bool fTournamentProperties::loadTournament()
     try {
         stored = ReadTournament(*m_connection, EditRecordId);
     } catch (const db::DbError &error) {
-        RefuseToSave(error.description());
+        RefuseToSaveUnread(QStringLiteral("the tournament"), error.description());
         return false;
     }
     if (!stored) {

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void repeatQuestionCancelled();
     void secondLookUpResetsTheChoice_data();
     void secondLookUpResetsTheChoice();
+    void unreadGameIsNotActedOn_data();
+    void unreadGameIsNotActedOn();
 
 private:
     std::unique_ptr<fPrize> openDesk();
@@ -382,6 +384,72 @@ void TestPrizeDesk::secondLookUpResetsTheChoice()
     QCOMPARE(m_dialogs->messages().first().icon, told);
     // A failure of the database is not told as a number that is not in the register.
     QCOMPARE(m_dialogs->texts().first() == QLatin1String("Player Number not found"), told == MsgIcon::Information);
+}
+
+// Another game chosen while the database cannot be read: one message, and the desk holds no game
+// or place, so once the database answers again Pay pays nothing of the game shown before.
+void TestPrizeDesk::unreadGameIsNotActedOn_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::newRow("tournament") << false;
+    QTest::newRow("single table") << true;
+}
+
+void TestPrizeDesk::unreadGameIsNotActedOn()
+{
+    QFETCH(bool, single);
+    db::Connection c = m_database->connect();
+    const qint64 player = AddPlayer(c, QStringLiteral("7"));
+    // A game the player bought into with its first place open.
+    const auto openGame = [&](const QString &name) {
+        if (!single) {
+            NewTournament t;
+            t.name = name;
+            const qint64 id = AddTournament(c, t);
+            QVERIFY(SellBuyIn(TournamentSale(id, player, QStringLiteral("7"))).done());
+            addPlace(c, QStringLiteral("prizes"), id, 1, 100);
+            return;
+        }
+        NewSingleTable t;
+        t.name = name;
+        const qint64 id = AddSingleTable(c, t);
+        QVERIFY(SellBuyIn(SingleTableSale(id, player, QStringLiteral("7"))).done());
+        testsupport::Fixture(c).insert(QStringLiteral("prizes"), db::Row()
+                                                                    .set(QStringLiteral("tournament_id"), 0)
+                                                                    .set(QStringLiteral("single_table_id"), id)
+                                                                    .set(QStringLiteral("place"), 1)
+                                                                    .set(QStringLiteral("amount"), Currency::fromWhole(100))
+                                                                    .set(QStringLiteral("player_id"), 0)
+                                                                    .set(QStringLiteral("player_name"), QString())
+                                                                    .set(QStringLiteral("transaction_no"), 0));
+    };
+    openGame(QStringLiteral("First"));
+    openGame(QStringLiteral("Second"));
+    auto desk = openDesk();
+    QComboBox *games = single ? desk->cSingleTable : desk->cMultiTable;
+    QTest::keyClicks(desk->tNumber, QStringLiteral("7"));
+    desk->player->cOK->click();
+    QCOMPARE(games->count(), 2);
+    games->setCurrentIndex(0);
+    QVERIFY(desk->cReceipt->isEnabled());
+
+    db::ConnectionString = m_database->unreachable();
+    games->setCurrentIndex(1);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Exclamation);
+    QVERIFY(desk->lHead->text().isEmpty());
+    QVERIFY(desk->lCash->text().isEmpty());
+    QCOMPARE(desk->Combo1->count(), 0);
+    QCOMPARE(desk->PrizePlaceId, 0);
+    QVERIFY(!desk->cReceipt->isEnabled());
+    QVERIFY(!desk->cEditPrizePool->isEnabled());
+
+    db::ConnectionString = m_database->settings();
+    desk->cReceipt->click();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM prizes WHERE player_id <> 0")), 0);
+    QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM transactions WHERE type = ?"), {QStringLiteral("Prize")}), 0);
+    QVERIFY(m_receipt.jobs.isEmpty());
 }
 
 QTEST_MAIN(TestPrizeDesk)

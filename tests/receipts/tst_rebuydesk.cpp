@@ -60,6 +60,8 @@ private Q_SLOTS:
     void paymentTypes();
     void paymentTypesWaitForTheDatabase();
     void addonHandOverWhileTournamentsUnread();
+    void unreadTournamentIsNotActedOn_data();
+    void unreadTournamentIsNotActedOn();
 
 private:
     template <typename Desk>
@@ -552,6 +554,46 @@ void TestRebuyDesk::addonHandOverWhileTournamentsUnread()
     TypeNumber(*desk, QStringLiteral("12"));
     QVERIFY(Choose(*desk, tournament));
     QCOMPARE(m_seams->dialogs.texts().size(), 1);
+}
+
+void TestRebuyDesk::unreadTournamentIsNotActedOn_data()
+{
+    QTest::addColumn<RebuyKind>("kind");
+    QTest::newRow("rebuy") << RebuyKind::Rebuy;
+    QTest::newRow("add-on") << RebuyKind::Addon;
+}
+
+// Another tournament chosen while the database cannot be read: one message, and the desk holds no
+// tournament, shows no amount, name or limit of the one chosen before, and sells nothing in either
+// once the database answers again.
+void TestRebuyDesk::unreadTournamentIsNotActedOn()
+{
+    QFETCH(RebuyKind, kind);
+    const qint64 first = tournamentWithBuyIn();
+    Terms dearer;
+    dearer.rebuy = Currency::fromWhole(80);
+    dearer.addon = Currency::fromWhole(150);
+    const qint64 second = tournamentWithBuyIn(dearer);
+    db::Connection c = m_database->connect();
+    auto desk = openDesk(kind);
+    TypeNumber(*desk, QStringLiteral("12"));
+    QVERIFY(Choose(*desk, first));
+    QVERIFY(!desk->lAmt->text().isEmpty());
+    QVERIFY(desk->cReceipt->isEnabled());
+
+    db::ConnectionString = m_database->unreachable();
+    QVERIFY(Choose(*desk, second));
+    QCOMPARE(m_seams->dialogs.texts().size(), 1);
+    QCOMPARE(m_seams->dialogs.messages().first().icon, MsgIcon::Exclamation);
+    QCOMPARE(desk->TournamentId, 0);
+    for (const QLabel *label : {desk->lAmt, desk->Label5, desk->lRebuy})
+        QCOMPARE(label->text(), QString());
+    QVERIFY(!desk->cReceipt->isEnabled());
+
+    db::ConnectionString = m_database->settings();
+    desk->cReceipt->click();
+    QCOMPARE(m_seams->dialogs.texts().size(), 1);
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions WHERE type <> ?"), {QStringLiteral("Receipt")}), 0);
 }
 
 QTEST_MAIN(TestRebuyDesk)

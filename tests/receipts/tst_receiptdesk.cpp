@@ -69,6 +69,8 @@ private Q_SLOTS:
     void paymentTypesWaitForTheDatabase();
     void eventNotTakenUnread_data();
     void eventNotTakenUnread();
+    void handOverWaitsForTheLists_data();
+    void handOverWaitsForTheLists();
 
 private:
     std::unique_ptr<fReceipt> openDesk();
@@ -707,6 +709,46 @@ void TestReceiptDesk::eventNotTakenUnread()
     QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
     QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions")).toString(),
              isTournament ? QStringLiteral("Online Entry") : QStringLiteral("Cash"));
+}
+
+void TestReceiptDesk::handOverWaitsForTheLists_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::newRow("tournament") << false;
+    QTest::newRow("single table") << true;
+}
+
+// A game handed over while the desk cannot read its lists: one message, and the hand-over is not
+// lost with the failed clear: the first clear that reads the lists chooses the game.
+void TestReceiptDesk::handOverWaitsForTheLists()
+{
+    QFETCH(bool, single);
+    const WallClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
+    db::Connection c = m_database->connect();
+    NewTournament t;
+    t.date = QDate(2026, 3, 5);
+    const qint64 tournament = AddTournament(c, t);
+    NewSingleTable table;
+    table.date = QDate(2026, 3, 5);
+    const qint64 singleTable = AddSingleTable(c, table);
+    const HandOver handOver = single ? HandOver::singleTable(singleTable) : HandOver::tournament(tournament);
+    mMain::HandOverSelection = handOver;
+    db::ConnectionString = m_database->unreachable();
+    auto desk = openDesk();
+    QCOMPARE(m_dialogs->texts().size(), 1);
+    QVERIFY(!desk->EventChosen);
+    QVERIFY(mMain::HandOverSelection.is(handOver.kind));
+    QCOMPARE(mMain::HandOverSelection.id, handOver.id);
+
+    db::ConnectionString = m_database->settings();
+    desk->cClear->click();
+    QCOMPARE(m_dialogs->texts().size(), 1);
+    QVERIFY(mMain::HandOverSelection.isEmpty());
+    QVERIFY(desk->EventChosen);
+    if (single)
+        QCOMPARE(desk->SingleTableId, singleTable);
+    else
+        QCOMPARE(desk->cMultitable->currentData().toLongLong(), tournament);
 }
 
 QTEST_MAIN(TestReceiptDesk)

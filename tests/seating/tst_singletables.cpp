@@ -73,6 +73,8 @@ private Q_SLOTS:
     void deleteOnlyWithoutPlayers();
     void handOverOfAnotherTable();
     void onlyDirectorsChangeTables();
+    void unreadTableIsNotActedOn_data();
+    void unreadTableIsNotActedOn();
 
 private:
     fAddTables *open(const HandOver &handOver = {});
@@ -440,6 +442,65 @@ void TestSingleTables::onlyDirectorsChangeTables()
     QVERIFY(AddSeatToSingleTable({AccessLevel(2)}, table).refusedFor(SingleTableRefusal::Gone));
     QVERIFY(SetSingleTableClosed({AccessLevel(2)}, table, true, QStringLiteral("OTHER")).refusedFor(SingleTableRefusal::Gone));
     QVERIFY(DeleteSingleTable({AccessLevel(2)}, table).refusedFor(SingleTableRefusal::Gone));
+}
+
+void TestSingleTables::unreadTableIsNotActedOn_data()
+{
+    QTest::addColumn<HandOver::Action>("action");
+    QTest::addColumn<bool>("handedOver");
+    using Action = HandOver::Action;
+    for (const bool handedOver : {false, true}) {
+        const char *how = handedOver ? "handed over" : "clicked";
+        QTest::addRow("%s: add seat", how) << Action::AddSeat << handedOver;
+        QTest::addRow("%s: close", how) << Action::CloseOrOpen << handedOver;
+        QTest::addRow("%s: delete", how) << Action::Delete << handedOver;
+    }
+}
+
+// Another table chosen, or handed over with a command, while the database cannot be read: one
+// message and no table shown; once the database answers again neither the table shown before nor
+// the other one is changed until it is read (a handed-over command is not run later).
+void TestSingleTables::unreadTableIsNotActedOn()
+{
+    QFETCH(HandOver::Action, action);
+    QFETCH(bool, handedOver);
+    db::Connection c = m_floor->database->connect();
+    const qint64 early = AddTable({QStringLiteral("Early"), Today, QTime(19, 0)});
+    const qint64 late = AddTable({QStringLiteral("Late"), Today, QTime(21, 0)});
+    DialogScript script;
+    fAddTables *screen = open();
+    QCOMPARE(current(*screen), QStringLiteral("Early"));
+
+    db::ConnectionString = m_floor->database->unreachable();
+    if (handedOver) {
+        mMain::HandOverSelection = HandOver::tableAction(action, late);
+        screen->ScreenActivated();
+        QVERIFY(mMain::HandOverSelection.isEmpty());
+    } else {
+        screen->List1->setCurrentRow(1);
+    }
+    QCOMPARE(script.texts().size(), 1);
+    QCOMPARE(script.messages().first().icon, MsgIcon::Exclamation);
+    QCOMPARE(screen->Label17->text(), QString());
+    QCOMPARE(screen->Label14->text(), QStringLiteral("*"));
+    for (QPushButton *command : {screen->Command4, screen->Command2, screen->Command5})
+        QVERIFY(!command->isEnabled());
+
+    db::ConnectionString = m_floor->database->settings();
+    script.answer(action == HandOver::Action::AddSeat ? MsgResult::Ok : MsgResult::Yes);
+    if (handedOver) {
+        screen->ScreenActivated();
+    } else {
+        QPushButton *command = action == HandOver::Action::AddSeat       ? screen->Command4
+                               : action == HandOver::Action::CloseOrOpen ? screen->Command2
+                                                                         : screen->Command5;
+        command->click();
+    }
+    QCOMPARE(script.texts().size(), 1);
+    for (const qint64 table : {early, late}) {
+        QCOMPARE(Column(c, QStringLiteral("no_of_players"), table).toInt(), 10);
+        QVERIFY(!Column(c, QStringLiteral("single_start"), table).toBool());
+    }
 }
 
 QTEST_MAIN(TestSingleTables)

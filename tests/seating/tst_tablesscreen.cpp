@@ -91,6 +91,8 @@ private Q_SLOTS:
     void statusPanel();
     void deleteFromTheButton();
     void matrixClicks();
+    void unreadTournamentIsNotActedOn_data();
+    void unreadTournamentIsNotActedOn();
 
 private:
     fAddTablesMulti *open(const HandOver &handOver);
@@ -370,6 +372,77 @@ void TestTablesScreen::matrixClicks()
     screen->ToggleSeatReservation(1, 3);
     QCOMPARE(script.texts(), QStringList{"Seating matrix cannot be changed because\nthe tournament is closed!"});
     QCOMPARE(colourAt(*screen, 1, 3), Vacant);
+}
+
+void TestTablesScreen::unreadTournamentIsNotActedOn_data()
+{
+    QTest::addColumn<HandOver::Action>("action");
+    QTest::addColumn<bool>("handedOver");
+    using Action = HandOver::Action;
+    for (const bool handedOver : {false, true}) {
+        const char *how = handedOver ? "handed over" : "clicked";
+        QTest::addRow("%s: add tables", how) << Action::AddTables << handedOver;
+        QTest::addRow("%s: add seat", how) << Action::AddSeat << handedOver;
+        QTest::addRow("%s: close", how) << Action::CloseOrOpen << handedOver;
+        QTest::addRow("%s: delete table", how) << Action::Delete << handedOver;
+    }
+    QTest::addRow("handed over: seating matrix") << Action::Rearrange << true;
+}
+
+// Another tournament chosen, or handed over with a command, while the database cannot be read:
+// one message and no tournament shown; once the database answers again neither the tournament
+// shown before nor the other one is changed until it is read (a handed-over command is not run
+// later).
+void TestTablesScreen::unreadTournamentIsNotActedOn()
+{
+    QFETCH(HandOver::Action, action);
+    QFETCH(bool, handedOver);
+    using Action = HandOver::Action;
+    db::Connection c = m_database->connect();
+    mMain::CurrentTournamentId = static_cast<qint32>(m_first);
+    DialogScript script;
+    fAddTablesMulti *screen = open({});
+    QCOMPARE(screen->Label17->text(), QStringLiteral("Alpha"));
+
+    db::ConnectionString = m_database->unreachable();
+    if (handedOver) {
+        mMain::HandOverSelection = HandOver::tableAction(action, m_second, QStringLiteral("Final"));
+        screen->ScreenActivated();
+        QVERIFY(mMain::HandOverSelection.isEmpty());
+    } else {
+        screen->lstMultitable->setCurrentRow(1);
+    }
+    QCOMPARE(script.texts().size(), 1);
+    QCOMPARE(script.messages().first().icon, MsgIcon::Exclamation);
+    QVERIFY(screen->FramePlus3->isVisible());
+    QCOMPARE(screen->Label17->text(), QString());
+    QCOMPARE(screen->Label14->text(), QStringLiteral("*"));
+    QCOMPARE(screen->Label10->text(), QStringLiteral("*"));
+    for (QPushButton *button : {screen->Command1, screen->Command2, screen->Command3, screen->Command5, screen->Command6})
+        QVERIFY(!button->isEnabled());
+
+    db::ConnectionString = m_database->settings();
+    script.answer(action == Action::AddSeat || action == Action::AddTables ? MsgResult::Ok : MsgResult::Yes);
+    QString offered;
+    answerDeletePrompt(script, &offered, QStringLiteral("Final"));
+    if (handedOver) {
+        screen->ScreenActivated();
+    } else {
+        screen->Text4->setText(QStringLiteral("9"));
+        QPushButton *command = action == Action::AddTables     ? screen->Command1
+                               : action == Action::AddSeat     ? screen->Command2
+                               : action == Action::CloseOrOpen ? screen->Command3
+                                                               : screen->Command5;
+        command->click();
+    }
+    QCOMPARE(script.texts().size(), 1);
+    QVERIFY(!screen->fraSeatingMatrix->isVisible());
+    QCOMPARE(seatsPerTable(c, m_first), 9);
+    QCOMPARE(seatsPerTable(c, m_second), 3);
+    for (const qint64 tournament : {m_first, m_second})
+        QVERIFY(!isClosed(c, tournament));
+    QCOMPARE(ReadTournamentTables(c, m_first).size(), 1);
+    QCOMPARE(ReadTournamentTables(c, m_second).size(), 2);
 }
 
 QTEST_MAIN(TestTablesScreen)

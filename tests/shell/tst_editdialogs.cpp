@@ -115,6 +115,11 @@ void TestEditDialogs::storesNothingItDidNotLoad()
     QCOMPARE(c.scalar(firstNames, {QStringLiteral("Zed")}).toInt(), 0);
     if (rowStays)
         QCOMPARE(c.scalar(firstNames, {QStringLiteral("Ann")}).toInt(), 1);
+    // The player read while the database was away: OK names no failure it cannot retry, but the way to read it again.
+    if (rowStays && dialog == QLatin1String("player"))
+        QCOMPARE(script.texts().last(), QStringLiteral("The player could not be read when this window opened.\nClose the "
+                                                       "window and open it again to read the player afresh.\n\n"
+                                                       "Nothing was saved."));
 }
 
 QTEST_MAIN(TestEditDialogs)

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void screenRules();
     void activationDiscardsEdits();
     void onlyAdministratorsSave();
+    void unreadOptionsAreNotSaved();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -762,6 +763,34 @@ void TestOptions::onlyAdministratorsSave()
              QStringList{"Your security level does not allow you to change the system options"});
     QCOMPARE(configRow(c), before);
     QVERIFY(!QFile::exists(IniFilePath()));
+}
+
+// Options that could not be read when the screen was activated are not saved once the database
+// answers again: Save waits for the next activation that reads them.
+void TestOptions::unreadOptionsAreNotSaved()
+{
+    testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET venue = ?"), {QStringLiteral("Casino")});
+    const QVariantMap before = configRow(c);
+    mMain::FirstRun = true;
+
+    DialogScript script;
+    db::ConnectionString = database.unreachable();
+    OptionsScreen options;
+    QCOMPARE(script.texts().size(), 1);
+    QVERIFY(!options.screen->Command1->isEnabled());
+
+    db::ConnectionString = database.settings();
+    options.screen->Text2->setText(QStringLiteral("Changed"));
+    options.save();
+    QCOMPARE(script.texts().size(), 1);
+    QCOMPARE(configRow(c), before);
+    QVERIFY(!QFile::exists(IniFilePath()));
+    options.screen->ScreenActivated();
+    QCOMPARE(options.screen->Text2->text(), QStringLiteral("Casino"));
+    QVERIFY(options.screen->Command1->isEnabled());
 }
 
 QTEST_MAIN(TestOptions)

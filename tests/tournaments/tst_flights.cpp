@@ -89,6 +89,7 @@ private Q_SLOTS:
     void commandsWithoutASelectionDoNothing();
     void flightsOfComingTournaments();
     void onlyDirectorsChangeFlights();
+    void unreadFlightIsNotNamed();
 
 private:
     fFlights &openScreen();
@@ -386,6 +387,27 @@ void TestFlights::onlyDirectorsChangeFlights()
     QVERIFY(CloseFlight({AccessLevel(1)}, spring).refusedFor(FlightRefusal::NotAllowed));
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM flights")).toInt(), 1);
     QVERIFY(!closedFlag(c, "flights", spring));
+}
+
+// Another flight chosen while the database cannot be read: one message, and neither the heading
+// nor the list names anything of the flight shown before.
+void TestFlights::unreadFlightIsNotNamed()
+{
+    db::Connection c = m_database->connect();
+    const qint64 autumn = addFlightRow(c, QStringLiteral("Autumn Series"));
+    addFlightRow(c, QStringLiteral("Spring Series"));
+    AddTournamentRow(c, {QStringLiteral("Day 1A"), DaysFromToday(1), QTime(19, 30), false, autumn});
+    fFlights &screen = openScreen();
+    QCOMPARE(screen.lblLinked->text(), QStringLiteral("Autumn Series"));
+    QCOMPARE(screen.lstTournaments->count(), 1);
+    DialogScript script;
+
+    db::ConnectionString = m_database->unreachable();
+    screen.lstFlights->setCurrentRow(1);
+    QCOMPARE(script.texts().size(), 1);
+    QCOMPARE(screen.lblLinked->text(), QString());
+    QCOMPARE(screen.lstTournaments->count(), 0);
+    db::ConnectionString = m_database->settings();
 }
 
 QTEST_MAIN(TestFlights)

@@ -574,21 +574,28 @@ void TestTournamentDialog::unreadDatabase_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("away");  // what the dialog cannot read while it opens
-    QTest::addColumn<bool>("saves");
-    QTest::newRow("new, the database away") << "add" << "database" << false;
-    QTest::newRow("edit, the database away") << "edit" << "database" << false;
-    QTest::newRow("edit, the points series") << "edit" << "pointstype" << false;
-    QTest::newRow("edit, the locks") << "edit" << "tables" << true;
+    QTest::addColumn<QString>("refusal");  // what every OK says; none: OK saves
+    const QString tournament = QStringLiteral("The tournament could not be read when this window opened.\nClose the "
+                                              "window and open it again to read the tournament afresh.");
+    QTest::newRow("new, the database away")
+        << "add" << "database"
+        << "The points series and venues could not be read when this window opened.\nClose the window and open it "
+           "again to read the points series and venues afresh.";
+    QTest::newRow("edit, the database away") << "edit" << "database" << tournament;
+    QTest::newRow("edit, the points series") << "edit" << "pointstype" << tournament;
+    QTest::newRow("edit, the locks") << "edit" << "tables" << QString();
 }
 
 // A dialog opened while its reads fail says so once, not as a deleted tournament; every box that
 // rows can lock stays locked, and OK stores nothing it did not read, even once the database
-// answers again. Only the locks may be missing from a save.
+// answers again, saying that closing and opening the dialog reads it afresh (no OK can). Only the
+// locks may be missing from a save.
 void TestTournamentDialog::unreadDatabase()
 {
     QFETCH(QString, mode);
     QFETCH(QString, away);
-    QFETCH(bool, saves);
+    QFETCH(QString, refusal);
+    const bool saves = refusal.isEmpty();
     TournamentRecord t;
     t.pointstype = 3;
     const qint64 id = addTournament(t);
@@ -625,8 +632,12 @@ void TestTournamentDialog::unreadDatabase()
              saves ? QStringLiteral("Renamed") : QStringLiteral("Old"));
     QCOMPARE(script.texts().size(), saves ? 1 : 2);
     QCOMPARE(d->isVisible(), !saves);
-    if (!saves)
-        QVERIFY(script.texts().last().endsWith(QStringLiteral("\n\nNothing was saved.")));
+    if (saves)
+        return;
+    QCOMPARE(script.texts().last(), refusal + QStringLiteral("\n\nNothing was saved."));
+    press(*d, 0);  // every OK says the same
+    QCOMPARE(script.texts().last(), refusal + QStringLiteral("\n\nNothing was saved."));
+    QCOMPARE(ReadTournament(c, id)->eventName, QStringLiteral("Sunday Deepstack"));
 }
 
 void TestTournamentDialog::escapeCancels()
