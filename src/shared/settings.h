@@ -73,7 +73,7 @@ public:
     // The one notice naming the file and the lines; empty when there are none.
     QString notice() const;
     // The lines to write to the file at path: a line that still holds its default is the refused
-    // line again.
+    // line again; a refused line whose setting was changed is forgotten.
     QStringList restore(const QString &path, const QStringList &written);
 
 private:
