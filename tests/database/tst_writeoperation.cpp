@@ -56,20 +56,6 @@ void requireGaplessReceipts(db::Connection &c, qint64 rows)
     QCOMPARE(count(c, QStringLiteral("SELECT COALESCE(number, 0) FROM transactionnumber")), rows);
 }
 
-// PostgreSQL: a trigger on the table that ends its own session, the first times times it runs;
-// a sequence counts them, as a rollback does not undo it.
-void endOwnSessionOn(db::Connection &c, const QString &table, int times)
-{
-    testsupport::Fixture fixture(c);
-    fixture.execUnprepared(QStringLiteral("CREATE SEQUENCE sessions_ended"));
-    fixture.execUnprepared(QStringLiteral("CREATE FUNCTION end_own_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                                          "BEGIN IF nextval('sessions_ended') <= %1 THEN "
-                                          "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$")
-                               .arg(times));
-    fixture.execUnprepared(QStringLiteral("CREATE TRIGGER end_own_session BEFORE INSERT OR UPDATE ON \"%1\" "
-                                          "FOR EACH ROW EXECUTE FUNCTION end_own_session()").arg(table));
-}
-
 }  // namespace
 
 class TestWriteOperation : public QObject {
@@ -286,7 +272,7 @@ void TestWriteOperation::sessionEndedBeforeCommit()
         QSKIP("a file has no session to end");
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    endOwnSessionOn(c, QStringLiteral("transactions"), ends);
+    testsupport::EndOwnSessionOn(c, QStringLiteral("transactions"), ends);
     DialogScript script;
     const SaleOutcome outcome = sale(Ending::Commit);
     QCOMPARE(outcome.status, status);
@@ -339,7 +325,7 @@ void TestWriteOperation::lockTryEndedTwiceIsTold()
         QSKIP("a file has no session to end");
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    endOwnSessionOn(c, QStringLiteral("lock"), 2);
+    testsupport::EndOwnSessionOn(c, QStringLiteral("lock"), 2);
     DialogScript script;
     bool bodyRan = false;
     QCOMPARE(sale(Ending::Commit, &bodyRan).status, WriteStatus::NotLocked);

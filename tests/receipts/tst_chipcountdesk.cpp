@@ -1,8 +1,10 @@
 #include "receipts/buyinfixtures.h"
 
 #include "receipts/deskfixtures.h"
+#include "support/pgproxy.h"
 
 #include "database/configsettings.h"
+#include "formkit/outcomemessages.h"
 #include "receipts/fChipCount.h"
 #include "values/texthelpers.h"
 
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void noSlip();
     void printerFailureKeepsTheEntry();
     void keysOfTheChipBox();
+    void lostAnswerToTheCount_data();
+    void lostAnswerToTheCount();
 
 private:
     std::unique_ptr<fChipCount> openDesk();
@@ -321,6 +325,45 @@ void TestChipCountDesk::keysOfTheChipBox()
     desk->Text1->clear();
     QTest::keyClicks(desk->Text1, QStringLiteral("12345678901234"));
     QCOMPARE(desk->Text1->text(), QStringLiteral("123456789012"));  // twelve digits at most
+}
+
+// PostgreSQL: the answer to the chip count's COMMIT is lost with its connection (a restart a moment
+// after the server committed). Looked up, a stored count is done as if the answer had come: one row,
+// one slip. When nobody can be asked, the cashier is told that it may have been stored and to look
+// at the player's activity, and nothing prints.
+void TestChipCountDesk::lostAnswerToTheCount_data()
+{
+    QTest::addColumn<testsupport::PostgresProxy::Admit>("lookUp");
+    QTest::addColumn<int>("slips");
+    QTest::newRow("looked up: committed") << testsupport::PostgresProxy::Admit::Everyone << 1;
+    QTest::newRow("nobody to ask") << testsupport::PostgresProxy::Admit::Nobody << 0;
+}
+
+void TestChipCountDesk::lostAnswerToTheCount()
+{
+    QFETCH(testsupport::PostgresProxy::Admit, lookUp);
+    QFETCH(int, slips);
+    if (m_database->engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no connection to lose");
+    db::Connection c = m_database->connect();
+    mMain::HandOverSelection = HandOver::tournament(AddEvent(c));
+    testsupport::PostgresProxy proxy(m_database->settings());
+    db::ConnectionString = proxy.settings();
+    db::ConnectionString.connectTimeout = 1;
+    testsupport::InWriteSession([](WriteSession &) {});  // the kept write connection passes the proxy
+    auto desk = openDesk();
+    TypeNumber(*desk, QStringLiteral("12"));
+    QTest::keyClicks(desk->Text1, QStringLiteral("15000"));
+    proxy.admit(lookUp);
+    proxy.dropNext(testsupport::PostgresProxy::Drop::CommitAnswer);
+    desk->cReceipt->click();
+
+    QVERIFY(proxy.dropped());
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions WHERE type = 'Chip Count'")), 1);
+    QCOMPARE(m_seams->receipt.jobs.size(), slips);
+    const QStringList shown = m_seams->dialogs.texts();
+    QCOMPARE(shown, slips ? QStringList() : QStringList{WriteNotConfirmed(WriteSubject::PlayerActivity)});
+    QVERIFY(!shown.join(u'|').contains(NothingUpdated()));
 }
 
 QTEST_MAIN(TestChipCountDesk)

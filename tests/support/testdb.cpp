@@ -44,6 +44,20 @@ void EndOtherSessions(db::Connection &connection)
                                              "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
 }
 
+void EndOwnSessionOn(db::Connection &connection, const QString &table, int times, const QString &condition)
+{
+    Fixture fixture(connection);
+    fixture.execUnprepared(QStringLiteral("CREATE SEQUENCE sessions_ended"));
+    fixture.execUnprepared(QStringLiteral("CREATE FUNCTION end_own_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                          "BEGIN IF (%1) AND nextval('sessions_ended') <= %2 THEN "
+                                          "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$")
+                               .arg(condition)
+                               .arg(times));
+    fixture.execUnprepared(QStringLiteral("CREATE TRIGGER end_own_session BEFORE INSERT OR UPDATE ON \"%1\" "
+                                          "FOR EACH ROW EXECUTE FUNCTION end_own_session()")
+                               .arg(table));
+}
+
 std::optional<db::ConnectionSettings> PostgresServer()
 {
     const QString description = qEnvironmentVariable("KIVOR_TEST_PG");

@@ -106,6 +106,12 @@ QString QueryPlan(db::Connection &connection, QString select, const QVariantList
 // own, as a restart of the server does, and answers again at once.
 void EndOtherSessions(db::Connection &connection);
 
+// PostgreSQL: a trigger on the table ends its own session, as a restart of the server would in the
+// middle of a write, the first times times that an INSERT or UPDATE of a row meets the condition (SQL
+// on NEW). A sequence counts them, as a rollback does not undo it.
+void EndOwnSessionOn(db::Connection &connection, const QString &table, int times,
+                     const QString &condition = QStringLiteral("true"));
+
 // The PostgreSQL server of KIVOR_TEST_PG, or none.
 std::optional<db::ConnectionSettings> PostgresServer();
 
