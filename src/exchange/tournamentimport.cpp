@@ -78,13 +78,10 @@ public:
         }
         while (m_next < m_lines.size() && m_result.failure.isEmpty()) {
             const qsizetype start = m_next;
-            TournamentImportResult batch;
-            const auto written = RunWrite<Nothing, Nothing>([&](WriteSession &session) -> WriteStep<Nothing, Nothing> {
-                // A run on a new session after a lost one counts the batch afresh.
-                batch = TournamentImportResult();
-                writeBatch(session, open(session), start, batch);
-                return Nothing();
-            });
+            const auto written = RunWrite<TournamentImportResult, Nothing>(
+                [&](WriteSession &session) -> WriteStep<TournamentImportResult, Nothing> {
+                    return writeBatch(session, open(session), start);
+                });
             if (written.status == WriteStatus::NotLocked) {
                 m_result.failure = stoppedAt(start, ImportLockDeclined);
                 break;
@@ -98,6 +95,7 @@ public:
                 m_result.failure = stoppedAt(start, written.failure);
                 break;
             }
+            const TournamentImportResult &batch = written.value;
             m_result.applied += batch.applied;
             m_result.rejects << batch.rejects;
             m_result.failure = batch.failure;
@@ -110,10 +108,12 @@ public:
     }
 
 private:
-    // Writes lines from start into the batch until it is full; a line the engine fails on is
-    // taken back alone and ends the run, the batch's lines before it kept.
-    void writeBatch(WriteSession &session, const LineWriter &write, qsizetype start, TournamentImportResult &batch)
+    // Writes lines from start into a batch until it is full, and answers what it did; a line the
+    // engine fails on is taken back alone and ends the run, the batch's lines before it kept. Each
+    // run of the batch's body starts afresh from start.
+    TournamentImportResult writeBatch(WriteSession &session, const LineWriter &write, qsizetype start)
     {
+        TournamentImportResult batch;
         QElapsedTimer held;
         held.start();
         const qsizetype linesPerWrite = std::max(1, m_s.linesPerWrite);
@@ -133,9 +133,12 @@ private:
             try {
                 step = write(fields);
             } catch (const db::DbError &error) {
+                // A lost session is no fault of the line: RunWrite runs the batch again.
+                if (error.isSessionLost())
+                    throw;
                 line.rollback();
                 batch.failure = stoppedAt(m_next, error.description());
-                return;
+                return batch;
             }
             if (const auto *refusal = std::get_if<Refusal<QString>>(&step)) {
                 line.rollback();
@@ -146,6 +149,7 @@ private:
             ++batch.applied;
             batch.lastPlayerId = std::get<qint64>(step);
         }
+        return batch;
     }
 
     QString checkLine(const QStringList &fields) const

@@ -11,6 +11,7 @@
 #include "exchange/tournamentimport.h"
 #include "formkit/dialogs.h"
 #include "formkit/filehelpers.h"
+#include "support/refusedwrites.h"
 #include "support/workers.h"
 
 #include <QApplication>
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void lockDeclinedMidway();
     void lineRefusedInTheMiddleOfABatch_data();
     void lineRefusedInTheMiddleOfABatch();
+    void batchWhoseSessionEndedRunsAgain();
     void rejectCells_data();
     void rejectCells();
     void rejectReportKeepsEveryName();
@@ -548,6 +550,33 @@ void TestTournamentImport::lineRefusedInTheMiddleOfABatch()
                           QStringLiteral("3|%1").arg(m_john)}));
     QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), 3);
     QCOMPARE(untouched(), before);
+}
+
+// PostgreSQL: the server ends the batch's session on its second sale; the batch runs again on a new
+// session and counts its lines, the rejected one too, once.
+void TestTournamentImport::batchWhoseSessionEndedRunsAgain()
+{
+    if (m_database->engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no session to end");
+    db::Connection c = m_database->connect();
+    testsupport::EndSessionOnInsert(c, QStringLiteral("transactions"), 2);
+    TournamentImportSettings settings = TournamentImportSettingsFromState();
+    settings.linesPerWrite = 4;
+    QList<qsizetype> progress;
+    const TournamentImportResult imported = ImportRegistrations(
+        settings, m_tournament,
+        {{"nobody known", "1", "5"}, {"ann lee", "1", "1"}, {"bob stone", "2", "2"}, {"jon smith", "2", "3"}},
+        [&progress](qsizetype next) { progress << next; });
+
+    QVERIFY2(imported.failure.isEmpty(), qPrintable(imported.failure));
+    QCOMPARE(imported.applied, 3);
+    QCOMPARE(imported.rejects.size(), 1);
+    QCOMPARE(imported.rejects[0].reason, QStringLiteral("Player not found"));
+    QCOMPARE(progress, QList<qsizetype>{4});
+    QCOMPARE(rows(c, QStringLiteral("SELECT transaction_no, player_id FROM transactions ORDER BY id")),
+             QStringList({QStringLiteral("1|%1").arg(m_ann), QStringLiteral("2|%1").arg(m_bob),
+                          QStringLiteral("3|%1").arg(m_jon)}));
+    QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), 3);
 }
 
 void TestTournamentImport::rejectCells_data()
