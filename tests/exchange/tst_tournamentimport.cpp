@@ -11,7 +11,6 @@
 #include "exchange/tournamentimport.h"
 #include "formkit/dialogs.h"
 #include "formkit/filehelpers.h"
-#include "support/refusedwrites.h"
 #include "support/workers.h"
 
 #include <QApplication>
@@ -559,7 +558,7 @@ void TestTournamentImport::batchWhoseSessionEndedRunsAgain()
     if (m_database->engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no session to end");
     db::Connection c = m_database->connect();
-    testsupport::EndSessionOnInsert(c, QStringLiteral("transactions"), 2);
+    testsupport::EndOwnSessionOn(c, QStringLiteral("transactions"), 1, QStringLiteral("NEW.player_id = %1").arg(m_bob));
     TournamentImportSettings settings = TournamentImportSettingsFromState();
     settings.linesPerWrite = 4;
     QList<qsizetype> progress;

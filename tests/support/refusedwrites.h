@@ -1,6 +1,6 @@
 #pragma once
-// A database that fails a write as a full disk would, or (PostgreSQL) ends the session that writes:
-// triggers of the test's database.
+// A database that fails a write as a full disk would: a trigger of the test's database, on either
+// engine.
 
 #include "database/database.h"
 
@@ -27,23 +27,6 @@ inline void RefuseWrites(db::Connection &c, const QString &event, const QString 
                          .arg(table, condition));
     c.execUnprepared(QStringLiteral("CREATE TRIGGER refuse_%2 BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION refuse_%2()")
                          .arg(event, table));
-}
-
-// PostgreSQL: the server ends the session that makes the nth insert into the table, as an
-// administrator or a restart would. A sequence counts the inserts, so the count survives the
-// rollback of the session it ended.
-inline void EndSessionOnInsert(db::Connection &c, const QString &table, int nth)
-{
-    db::FixtureWrites fixture;
-    c.execUnprepared(QStringLiteral("CREATE SEQUENCE inserts_into_%1").arg(table));
-    c.execUnprepared(QStringLiteral("CREATE FUNCTION end_session_on_%1() RETURNS trigger AS $$ BEGIN "
-                                    "IF nextval('inserts_into_%1') = %2 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
-                                    "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                         .arg(table)
-                         .arg(nth));
-    c.execUnprepared(QStringLiteral("CREATE TRIGGER end_session_on_%1 BEFORE INSERT ON %1 FOR EACH ROW "
-                                    "EXECUTE FUNCTION end_session_on_%1()")
-                         .arg(table));
 }
 
 }  // namespace testsupport
