@@ -69,8 +69,10 @@ std::optional<qint64> markLockRow(db::Connection &connection)
 {
     const bool postgres = connection.engine() == db::Engine::PostgreSQL;
     const QVariant marked = connection.execWaiting(
-        QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") RETURNING ") +
-        (postgres ? QStringLiteral("txid_current()") : QStringLiteral("id")));
+        postgres ? QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") "
+                                  "RETURNING txid_current()")
+                 : QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") "
+                                  "RETURNING id"));
     if (!marked.isValid())
         throw MissingLockRow();
     if (!postgres)

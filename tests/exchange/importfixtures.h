@@ -3,6 +3,7 @@
 // a database that refuses one row or skips its change, and the register read back.
 
 #include "receipts/buyinfixtures.h"
+#include "support/refusedwrites.h"
 
 #include <QFile>
 #include <QTest>
@@ -33,20 +34,7 @@ inline QByteArray ReadBytes(const QString &path)
 // disk or a lost server would refuse it in the middle of a run.
 inline void RefuseInsert(db::Connection &c, const QString &table, const QString &column, const QString &value)
 {
-    db::FixtureWrites fixture;
-    if (c.engine() == db::Engine::SQLite) {
-        c.execUnprepared(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' "
-                                        "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END")
-                             .arg(table, column, value));
-        return;
-    }
-    c.execUnprepared(QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger AS $$ BEGIN "
-                                    "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'refused for the test'; END IF; "
-                                    "RETURN NEW; END $$ LANGUAGE plpgsql")
-                         .arg(table, column, value));
-    c.execUnprepared(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 FOR EACH ROW "
-                                    "EXECUTE FUNCTION refuse_%1()")
-                         .arg(table));
+    testsupport::RefuseWrites(c, QStringLiteral("INSERT"), table, QStringLiteral("NEW.%1 = '%2'").arg(column, value));
 }
 
 // Makes the database skip, without an error, every change of the table's rows whose column holds
