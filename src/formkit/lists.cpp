@@ -124,6 +124,14 @@ qint64 SelectedItemData(const QListWidget *list)
     return current && current->isSelected() ? current->data(Qt::UserRole).toLongLong() : 0;
 }
 
+void OnItemChosen(QListWidget *list, QObject *context, const std::function<void(qint64)> &chosen)
+{
+    QObject::connect(list, &QListWidget::itemSelectionChanged, context, [list, chosen] {
+        if (const qint64 id = SelectedItemData(list); id != 0)
+            chosen(id);
+    });
+}
+
 bool SelectFirstItem(QListWidget *list)
 {
     if (!list || list->count() == 0)

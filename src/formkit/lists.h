@@ -10,10 +10,13 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
+
 class QComboBox;
 class QFont;
 class QLabel;
 class QListWidget;
+class QObject;
 class QWidget;
 
 // Switch a window's drawing off and on around a long fill, so that it draws once at the end. Both
@@ -35,6 +38,10 @@ bool SelectByItemData(QComboBox *combo, qint64 value);
 bool SelectByItemData(QListWidget *list, qint64 value);
 // The item data of the list's current item while it is selected; 0 otherwise.
 qint64 SelectedItemData(const QListWidget *list);
+// Calls chosen with the item data of the item the list shows selected whenever another one is
+// selected, by mouse, keys or code. A screen reads its list's choice here, not on a change of the
+// current item: a mouse press makes the pressed item current before it selects it.
+void OnItemChosen(QListWidget *list, QObject *context, const std::function<void(qint64)> &chosen);
 // Selects the first item unless the list is empty or its current item is already selected;
 // answers whether it selected.
 bool SelectFirstItem(QListWidget *list);

@@ -48,7 +48,7 @@ fPoints::fPoints()
     PlaceControl(lstMultitable, "lstMultitable", {120, 300, 5160, 6120});
     lstMultitable->setFont(ScreenFont());
     SetListTabStops(QStringLiteral("100;70"), lstMultitable);
-    OnGameChosen(lstMultitable, this, [this](qint64 id) {
+    OnItemChosen(lstMultitable, this, [this](qint64 id) {
         if (!editsSaved())
             return;
         TournamentId = id;

@@ -137,12 +137,18 @@ void fPrize::resetChoice()
     lPoints->setAutoFillBackground(true);
 }
 
-void fPrize::ClearDisplay()
+// Forgets the player's games with the chosen game and place.
+void fPrize::forgetGames()
 {
-    player->clear();
     resetChoice();
     fillGames(cMultiTable, {});
     fillGames(cSingleTable, {});
+}
+
+void fPrize::ClearDisplay()
+{
+    player->clear();
+    forgetGames();
     cClear->setEnabled(true);
     takeHandOver();
 }
@@ -187,21 +193,23 @@ void fPrize::UpdateDisplay()
 void fPrize::showPlayerGames(const HandOver &game)
 {
     const bool found = player->lookUp().has_value();
-    // Another player's games and places are not his; nobody's are nobody's.
-    resetChoice();
-    if (!found) {
-        fillGames(cMultiTable, {});
-        fillGames(cSingleTable, {});
+    // Another player's games and places are not his; nobody's are nobody's, and until both lists
+    // are read the player has none.
+    forgetGames();
+    if (!found)
         return;
-    }
+    QList<DeskGame> tournaments;
+    QList<DeskGame> singleTables;
     try {
         db::Connection &connection = db::ReadConnection();
-        fillGames(cMultiTable, PlayerTournaments(connection, SelectedPlayerId));
-        fillGames(cSingleTable, PlayerSingleTables(connection, SelectedPlayerId));
+        tournaments = PlayerTournaments(connection, SelectedPlayerId);
+        singleTables = PlayerSingleTables(connection, SelectedPlayerId);
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
         return;
     }
+    fillGames(cMultiTable, tournaments);
+    fillGames(cSingleTable, singleTables);
     if (cMultiTable->isEnabled() && game.is(HandOver::Kind::Tournament))
         SelectByItemData(cMultiTable, game.id);
     if (cSingleTable->isEnabled() && game.is(HandOver::Kind::SingleTable))
@@ -225,6 +233,11 @@ void fPrize::gameChosen(bool singleTable)
         db::Connection &connection = db::ReadConnection();
         places = singleTable ? SingleTablePlaces(connection, id) : TournamentPlaces(connection, id);
     } catch (const db::DbError &error) {
+        {
+            // An unread game is not chosen, so choosing it again reads it again.
+            const QSignalBlocker quiet(list);
+            list->setCurrentIndex(-1);
+        }
         ShowDbError(error, this);
         return;
     }

@@ -50,6 +50,7 @@ protected:
 private:
     void buildControls();
     void resetChoice();
+    void forgetGames();
     void gameChosen(bool singleTable);
     void showPlaces(const QString &head, const QList<DeskPlace> &places);
     void placeChosen();

@@ -13,17 +13,6 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-namespace {
-
-// The item data of the entry the list shows selected; 0 when none is.
-qint64 selectedGame(const QListWidget *list)
-{
-    const QList<QListWidgetItem *> selected = list->selectedItems();
-    return selected.isEmpty() ? 0 : selected.first()->data(Qt::UserRole).toLongLong();
-}
-
-}  // namespace
-
 void FillGameList(QListWidget *list, db::Connection &connection, const db::Condition &statement,
                   const QString &nameColumn, const QString &priceColumn, bool reversed)
 {
@@ -82,15 +71,7 @@ qint64 ChooseTournament(QListWidget *list, qint64 tournamentId, QWidget *owner)
     }
     if (!SelectByItemData(list, tournamentId))
         SelectFirstItem(list);
-    return list->count() > 0 ? selectedGame(list) : tournamentId;
-}
-
-void OnGameChosen(QListWidget *list, QObject *context, const std::function<void(qint64)> &chosen)
-{
-    QObject::connect(list, &QListWidget::itemSelectionChanged, context, [list, chosen] {
-        if (const qint64 id = selectedGame(list); id != 0)
-            chosen(id);
-    });
+    return list->count() > 0 ? SelectedItemData(list) : tournamentId;
 }
 
 qint64 ConfirmedPlaceCount(QLineEdit *box, qint64 placeCount, const QString &listName, QWidget *owner)

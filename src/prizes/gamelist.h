@@ -3,8 +3,6 @@
 
 #include "database/database.h"
 
-#include <functional>
-
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
@@ -33,11 +31,6 @@ qint64 HandedOverTournament(qint64 shown);
 // instead; when the tournament is not listed, the first entry. Empties HandOverSelection and
 // answers the tournament the list shows selected; with nothing listed, the tournament meant.
 qint64 ChooseTournament(QListWidget *list, qint64 tournamentId, QWidget *owner);
-
-// Calls chosen with the item data of the entry the list shows selected whenever another one is
-// selected, by mouse, keys or code. (The current item changes on a mouse press before the entry
-// is selected, so that change alone does not tell which entry the list shows.)
-void OnGameChosen(QListWidget *list, QObject *context, const std::function<void(qint64)> &chosen);
 
 // The count typed into the places box when it is more than the list's and the user confirms
 // "Are you sure you want to increase the number\nof places in the <listName> from n to m?";

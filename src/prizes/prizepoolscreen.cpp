@@ -52,7 +52,7 @@ PrizePoolScreen::PrizePoolScreen(const QString &name, const QString &caption, co
     GameList = new QListWidget(Frame1);
     PlaceControl(GameList, listName, {120, 300, 5160, 6120});
     SetListTabStops(QStringLiteral("100;70"), GameList);
-    OnGameChosen(GameList, this, [this](qint64 id) {
+    OnItemChosen(GameList, this, [this](qint64 id) {
         if (EditsSaved())
             GameChosen(id);
     });

@@ -48,6 +48,13 @@ NumberBox *numberBox(QWidget *parent, QAnyStringView name, NumberBox::Format for
     return box;
 }
 
+// Whether the pending hand-over is one this screen takes: a single table, or a command on one.
+// Any other kind is left for the screen it was meant for.
+bool tableHandedOver()
+{
+    return HandOverSelection.is(HandOver::Kind::SingleTable) || HandOverSelection.is(HandOver::Kind::TableAction);
+}
+
 }  // namespace
 
 fAddTables::fAddTables(QWidget *parent) : QWidget(parent)
@@ -62,10 +69,7 @@ fAddTables::fAddTables(QWidget *parent) : QWidget(parent)
     List1 = new QListWidget(FramePlus4);
     PlaceControl(List1, "List1", {120, 360, 5415, 5775});
     SetListTabStops(QStringLiteral("100;70"), List1);
-    connect(List1, &QListWidget::currentRowChanged, this, [this] {
-        if (List1->count() > 0)
-            ShowTableStatus();
-    });
+    OnItemChosen(List1, this, [this](qint64) { ShowTableStatus(); });
     buildStatusPanel();
     buildNewTablePanel();
     // Only the outer panel's caption is large and bold.
@@ -180,14 +184,15 @@ void fAddTables::FillTableList()
             QApplication::restoreOverrideCursor();
             ShowDbError(error, this);
             // A handed-over command meets no table it could act on: the failure is all it says.
-            HandOverSelection.clear();
+            if (tableHandedOver())
+                HandOverSelection.clear();
             return;
         }
     }
     ResumeRedraw(List1);
     QApplication::restoreOverrideCursor();
     resetPickers();
-    if (!HandOverSelection.isEmpty()) {
+    if (tableHandedOver()) {
         dispatchHandOver();
         return;
     }

@@ -386,20 +386,28 @@ void TestPrizeDesk::secondLookUpResetsTheChoice()
     QCOMPARE(m_dialogs->texts().first() == QLatin1String("Player Number not found"), told == MsgIcon::Information);
 }
 
-// Another game chosen while the database cannot be read: one message, and the desk holds no game
-// or place, so once the database answers again Pay pays nothing of the game shown before.
+// Another game chosen while the database cannot be read, or the next player looked up while his
+// games cannot be read: one message, and the desk holds no game or place and none of the earlier
+// player's games, so once the database answers again Pay pays nothing and the drawer stays as it
+// was. A game whose places were not read is read when it is chosen again.
 void TestPrizeDesk::unreadGameIsNotActedOn_data()
 {
     QTest::addColumn<bool>("single");
-    QTest::newRow("tournament") << false;
-    QTest::newRow("single table") << true;
+    QTest::addColumn<bool>("nextPlayer");
+    for (const bool nextPlayer : {false, true}) {
+        const char *unread = nextPlayer ? "the next player's games" : "the game's places";
+        QTest::addRow("tournament, %s unread", unread) << false << nextPlayer;
+        QTest::addRow("single table, %s unread", unread) << true << nextPlayer;
+    }
 }
 
 void TestPrizeDesk::unreadGameIsNotActedOn()
 {
     QFETCH(bool, single);
+    QFETCH(bool, nextPlayer);
     db::Connection c = m_database->connect();
     const qint64 player = AddPlayer(c, QStringLiteral("7"));
+    AddPlayer(c, QStringLiteral("8"), QStringLiteral("Bob"), QStringLiteral("Day"));
     // A game the player bought into with its first place open.
     const auto openGame = [&](const QString &name) {
         if (!single) {
@@ -425,6 +433,7 @@ void TestPrizeDesk::unreadGameIsNotActedOn()
     };
     openGame(QStringLiteral("First"));
     openGame(QStringLiteral("Second"));
+    const qint64 debits = Count(c, QStringLiteral("SELECT SUM(debit) FROM banking"));
     auto desk = openDesk();
     QComboBox *games = single ? desk->cSingleTable : desk->cMultiTable;
     QTest::keyClicks(desk->tNumber, QStringLiteral("7"));
@@ -433,8 +442,18 @@ void TestPrizeDesk::unreadGameIsNotActedOn()
     games->setCurrentIndex(0);
     QVERIFY(desk->cReceipt->isEnabled());
 
-    db::ConnectionString = m_database->unreachable();
-    games->setCurrentIndex(1);
+    const auto rename = [&](const QString &from, const QString &to) {
+        testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to));
+    };
+    if (nextPlayer) {
+        rename(QStringLiteral("transactions"), QStringLiteral("transactions_away"));
+        desk->tNumber->setText(QStringLiteral("8"));
+        desk->player->cOK->click();
+        QCOMPARE(desk->lName->text(), QStringLiteral("Bob Day"));
+    } else {
+        db::ConnectionString = m_database->unreachable();
+        games->setCurrentIndex(1);
+    }
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(m_dialogs->messages().first().icon, MsgIcon::Exclamation);
     QVERIFY(desk->lHead->text().isEmpty());
@@ -443,13 +462,27 @@ void TestPrizeDesk::unreadGameIsNotActedOn()
     QCOMPARE(desk->PrizePlaceId, 0);
     QVERIFY(!desk->cReceipt->isEnabled());
     QVERIFY(!desk->cEditPrizePool->isEnabled());
+    QCOMPARE(desk->cMultiTable->count() + desk->cSingleTable->count(), nextPlayer ? 0 : 2);
 
-    db::ConnectionString = m_database->settings();
+    if (nextPlayer)
+        rename(QStringLiteral("transactions_away"), QStringLiteral("transactions"));
+    else
+        db::ConnectionString = m_database->settings();
     desk->cReceipt->click();
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM prizes WHERE player_id <> 0")), 0);
     QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM transactions WHERE type = ?"), {QStringLiteral("Prize")}), 0);
     QVERIFY(m_receipt.jobs.isEmpty());
+
+    // The game whose places were not read is read when chosen again, and paid to its player; the
+    // next player is offered nothing from the earlier one's list.
+    games->setCurrentIndex(1);
+    desk->cReceipt->click();
+    const qint64 paid = nextPlayer ? 0 : 1;
+    QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM prizes WHERE player_id <> 0")), paid);
+    QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM prizes WHERE player_id = ?"), {player}), paid);
+    QCOMPARE(Count(c, QStringLiteral("SELECT SUM(debit) FROM banking")), debits + paid * Currency::fromWhole(100).ticks());
+    QCOMPARE(m_drawer->kicks().size(), paid);
 }
 
 QTEST_MAIN(TestPrizeDesk)

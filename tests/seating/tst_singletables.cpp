@@ -42,6 +42,12 @@ Currency feeTotal(db::Connection &c, qint64 tableId)
     return q.money(QStringLiteral("total"));
 }
 
+// Chooses a row with the mouse: a press and release on its line.
+void clickRow(QListWidget *list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
 void typeInto(NumberBox *box, const QString &text)
 {
     box->clear();
@@ -71,7 +77,11 @@ private Q_SLOTS:
     void closeReopenCloseSquaresOnce_data();
     void closeReopenCloseSquaresOnce();
     void deleteOnlyWithoutPlayers();
+    void chosenTableIsActedOn_data();
+    void chosenTableIsActedOn();
     void handOverOfAnotherTable();
+    void handOverOfAnotherKind_data();
+    void handOverOfAnotherKind();
     void onlyDirectorsChangeTables();
     void unreadTableIsNotActedOn_data();
     void unreadTableIsNotActedOn();
@@ -404,24 +414,71 @@ void TestSingleTables::deleteOnlyWithoutPlayers()
     QCOMPARE(screen->Label17->text(), QStringLiteral("Busy - 20:00 - $55"));  // the first shown again
 }
 
+void TestSingleTables::chosenTableIsActedOn_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("mouse") << true;
+    QTest::newRow("Down key") << false;
+}
+
+// The table the user chooses on a freshly opened screen is the one shown, and the one closed.
+void TestSingleTables::chosenTableIsActedOn()
+{
+    QFETCH(bool, byMouse);
+    db::Connection c = m_floor->database->connect();
+    const qint64 first = AddTable({QStringLiteral("S1"), Today, QTime(19, 0)});
+    const qint64 second = AddTable({QStringLiteral("S2"), Today, QTime(21, 0)});
+    DialogScript script;
+    fAddTables *screen = open();
+    QCOMPARE(screen->Label17->text(), QStringLiteral("S1 - 19:00 - $55"));
+    if (byMouse)
+        clickRow(screen->List1, 1);
+    else
+        QTest::keyClick(screen->List1, Qt::Key_Down);
+    QCOMPARE(current(*screen), QStringLiteral("S2"));
+    QCOMPARE(screen->Label17->text(), QStringLiteral("S2 - 21:00 - $55"));
+    script.answer(MsgResult::Yes);
+    screen->Command2->click();
+    QCOMPARE(script.texts().value(0), QStringLiteral("S2 - 21:00 - $55\n\nAre you sure that you want to close the table?"));
+    QVERIFY(Column(c, QStringLiteral("single_start"), second).toBool());
+    QVERIFY(!Column(c, QStringLiteral("single_start"), first).toBool());
+}
+
 void TestSingleTables::handOverOfAnotherTable()
 {
     db::Connection c = m_floor->database->connect();
-    const qint64 tonight = AddTable({QStringLiteral("Tonight"), Today, QTime(20, 0), 9});
     const qint64 yesterday = AddTable({QStringLiteral("Yesterday"), Today.addDays(-1), QTime(20, 0), 9});
     DialogScript script;
-    fAddTables *screen = open(HandOver::tableAction(HandOver::Action::AddSeat, yesterday));
+    open(HandOver::tableAction(HandOver::Action::AddSeat, yesterday));
     QCOMPARE(script.texts(), QStringList{"Cannot edit the selected table."});
     QVERIFY(mMain::HandOverSelection.isEmpty());
     QCOMPARE(Column(c, QStringLiteral("no_of_players"), yesterday).toInt(), 9);
-    // Another kind of hand-over selects and shows the table and runs nothing.
-    script.clear();
-    mMain::HandOverSelection = HandOver::singleTable(tonight);
-    screen->ScreenActivated();
+}
+
+void TestSingleTables::handOverOfAnotherKind_data()
+{
+    QTest::addColumn<bool>("tournament");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a single table: selected and shown") << false << "Tonight - 20:00 - $55";
+    QTest::newRow("a tournament of the same number: left for its screen") << true << "Early - 19:00 - $55";
+}
+
+// A hand-over that is no command runs nothing. A single table is selected and shown; a tournament
+// is not this screen's, whatever its number, and stays pending for the screen it was meant for.
+void TestSingleTables::handOverOfAnotherKind()
+{
+    QFETCH(bool, tournament);
+    QFETCH(QString, shown);
+    db::Connection c = m_floor->database->connect();
+    AddTable({QStringLiteral("Early"), Today, QTime(19, 0), 9});
+    const qint64 tonight = AddTable({QStringLiteral("Tonight"), Today, QTime(20, 0), 9});
+    const HandOver handOver = tournament ? HandOver::tournament(tonight) : HandOver::singleTable(tonight);
+    DialogScript script;
+    fAddTables *screen = open(handOver);
     QVERIFY(script.texts().isEmpty());
-    QCOMPARE(screen->Label17->text(), QStringLiteral("Tonight - 20:00 - $55"));
+    QCOMPARE(screen->Label17->text(), shown);
     QCOMPARE(Column(c, QStringLiteral("no_of_players"), tonight).toInt(), 9);
-    QVERIFY(mMain::HandOverSelection.isEmpty());
+    QVERIFY(mMain::HandOverSelection == (tournament ? handOver : HandOver()));
 }
 
 void TestSingleTables::onlyDirectorsChangeTables()
@@ -477,7 +534,7 @@ void TestSingleTables::unreadTableIsNotActedOn()
         screen->ScreenActivated();
         QVERIFY(mMain::HandOverSelection.isEmpty());
     } else {
-        screen->List1->setCurrentRow(1);
+        clickRow(screen->List1, 1);
     }
     QCOMPARE(script.texts().size(), 1);
     QCOMPARE(script.messages().first().icon, MsgIcon::Exclamation);
