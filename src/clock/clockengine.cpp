@@ -47,18 +47,21 @@ int secondsOf(const QString &time)
 }
 
 // The time in its smaller unit: "01:30" is 90. The end of a level is decided by this value, as
-// the minutes may be written with any number of digits ("0:00", "000:00").
-int valueOf(const QString &time)
+// the minutes may be written with any number of digits ("0:00", "000:00"); 64 bits hold any
+// minutes an int does.
+qint64 valueOf(const QString &time)
 {
-    return minutesOf(time) * 60 + secondsOf(time);
+    return qint64(minutesOf(time)) * 60 + secondsOf(time);
 }
 
-// A stored remaining time with time left: minutes, ":" and two seconds digits below 60. A time
-// of nothing left is no time to resume at.
+// A stored remaining time with time left: minutes that an int holds, ":" and two seconds digits
+// below 60. A time of nothing left, or of minutes that cannot be read, is no time to resume at.
 bool isTimeLeft(const QString &time)
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9]+:[0-5][0-9]$"));
-    return form.match(time).hasMatch() && valueOf(time) > 0;
+    static const QRegularExpression form(QStringLiteral("^([0-9]+):[0-5][0-9]$"));
+    bool minutesRead = false;
+    form.match(time).captured(1).toInt(&minutesRead);
+    return minutesRead && valueOf(time) > 0;
 }
 
 bool fits16(qint64 value)
@@ -107,7 +110,7 @@ QString AddTime(const QString &text, int firstChange, int secondChange, bool cla
         }
     }
     // The clock never counts below zero.
-    if (first * 60 + second < 0)
+    if (qint64(first) * 60 + second < 0)
         return ZeroTime;
     return twoDigits(first) + u':' + twoDigits(second);
 }
@@ -290,7 +293,7 @@ void ClockEngine::tick()
     }
     m_digitsEnded = false;
     t.Time = AddTime(t.Time, 0, -1, false);
-    const int left = valueOf(t.Time);
+    const qint64 left = valueOf(t.Time);
     if (left == 0) {
         playSound(DisplaySettings.End_Sound);
         m_digitsEnded = true;

@@ -72,6 +72,10 @@ bool GridCellEditor::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_box && event->type() == QEvent::FocusOut)
         m_box->hide();
+    // Qt hands the focus of a hidden box on through its parents, which the grid takes as Tab and
+    // moves its current cell: the grid takes the focus first, so the cell stays where it stood.
+    if (watched == m_box && event->type() == QEvent::Hide && m_box->hasFocus())
+        m_grid->setFocus();
     return QObject::eventFilter(watched, event);
 }
 

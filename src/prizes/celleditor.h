@@ -3,8 +3,10 @@
 // current cell on double-click or Enter. Each change of its text (the cell's own text placed into
 // it on opening included) is handed to the screen at once, which stores it. Enter and Down leave
 // it one row down, Up one row up, Right and Left one column over when the caret stands at that
-// end of the text; losing the focus hides it. The grid's arrow keys move the current cell within
-// the data rows and the columns up to lastColumn; Delete empties the current cell.
+// end of the text; losing the focus hides it. Hidden (by a key or by a screen reading its grid
+// afresh), it gives the focus back to the grid with the current cell where it stood. The grid's
+// arrow keys move the current cell within the data rows and the columns up to lastColumn; Delete
+// empties the current cell.
 
 #include <QObject>
 

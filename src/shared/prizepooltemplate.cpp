@@ -17,9 +17,9 @@
 namespace {
 
 struct FormatFault {
-    int line = 0;  // a percentage cell that is no number or below zero: where it stands, from 1
+    int line = 0;  // a percentage cell the reader cannot take: where it stands, from 1
     int column = 0;
-    bool belowZero = false;
+    PercentCellFault cell = PercentCellFault::NoNumber;
 };
 
 // A range bound: a whole number that fits 16 bits, blanks around it allowed.
@@ -59,18 +59,39 @@ bool isBlankCell(const QString &cell)
 
 // A place's percentage; none for a cell that ends the column (empty or 0). A cell with text that
 // does not begin with a number is a typing mistake, not the end of the column; so is a number
-// below zero, which would pay the other places more than the pool.
+// below zero, which would pay the other places more than the pool, and one with more digits than
+// money holds.
 std::optional<Currency> placePercent(const QString &cell, qsizetype line, qsizetype column)
 {
     if (isBlankCell(cell))
         return std::nullopt;
-    const bool number = !NumberAtStartText(cell).isEmpty();
-    const Currency percent = number ? NumberAtStartMoney(cell) : Currency();
-    if (!number || percent < Currency())
-        throw FormatFault{static_cast<int>(line + 1), static_cast<int>(column + 1), number};
-    if (percent.isZero())
+    const auto fault = [&](PercentCellFault kind) {
+        return FormatFault{static_cast<int>(line + 1), static_cast<int>(column + 1), kind};
+    };
+    const QString number = NumberAtStartText(cell);
+    if (number.isEmpty())
+        throw fault(PercentCellFault::NoNumber);
+    const std::optional<Currency> percent = Currency::parse(number);
+    if (!percent)
+        throw fault(PercentCellFault::TooLong);
+    if (*percent < Currency())
+        throw fault(PercentCellFault::BelowZero);
+    if (percent->isZero())
         return std::nullopt;
     return percent;
+}
+
+QString percentCellFaultText(PercentCellFault fault)
+{
+    switch (fault) {
+    case PercentCellFault::NoNumber:
+        return QStringLiteral("does not begin with a number");
+    case PercentCellFault::BelowZero:
+        return QStringLiteral("holds a percentage below zero");
+    case PercentCellFault::TooLong:
+        return QStringLiteral("holds a number too long to read");
+    }
+    return {};
 }
 
 }  // namespace
@@ -101,7 +122,9 @@ PrizePercentages ReadPrizePoolTemplate(const QString &path, int entries, RangeCe
             if (!percent)
                 break;
             result.places << *percent;
-            sum += *percent;
+            // A sum above 100 is the fault whatever follows: it grows no further, so it cannot wrap.
+            if (sum <= Currency::fromWhole(100))
+                sum += *percent;
         }
         if (sum > Currency::fromWhole(100)) {
             result.places.clear();
@@ -112,7 +135,7 @@ PrizePercentages ReadPrizePoolTemplate(const QString &path, int entries, RangeCe
         result.fault = PrizePoolTemplateFault::Format;
         result.faultLine = fault.line;
         result.faultColumn = fault.column;
-        result.faultBelowZero = fault.belowZero;
+        result.faultCell = fault.cell;
     } catch (const std::runtime_error &) {
         result.places.clear();
         result.fault = PrizePoolTemplateFault::Format;
@@ -129,13 +152,11 @@ QString PrizePoolTemplateFaultText(const PrizePercentages &result, const QString
         const QString text = QStringLiteral("The prize pool template file is not the correct format");
         if (result.faultLine == 0)
             return text;
-        const QString cellFault = result.faultBelowZero ? QStringLiteral("holds a percentage below zero")
-                                                        : QStringLiteral("does not begin with a number");
         return text + QStringLiteral("\n\n%1\nLine %2, column %3 %4.")
                           .arg(QDir::toNativeSeparators(path))
                           .arg(result.faultLine)
                           .arg(result.faultColumn)
-                          .arg(cellFault);
+                          .arg(percentCellFaultText(result.faultCell));
     }
     case PrizePoolTemplateFault::Over100:
         return QStringLiteral("The prize pool cannot be applied because it exceeds 100%");

@@ -20,16 +20,19 @@ enum class PrizePoolTemplateFault {
     Over100,  // "The prize pool cannot be applied because it exceeds 100%"
 };
 
+// Why a percentage cell cannot be taken: text that does not begin with a number, a number below
+// zero, or one with more whole digits than money holds (15 or more).
+enum class PercentCellFault { NoNumber, BelowZero, TooLong };
+
 struct PrizePercentages {
     // Index 0 is place 1; empty when there is no file, no range holds the entries, or a fault.
     QList<Currency> places;
     PrizePoolTemplateFault fault = PrizePoolTemplateFault::None;
-    // A percentage cell that does not begin with a number, or holds one below zero: its line and
-    // column, counted from 1 as a spreadsheet shows them (the label cell is column 1), and which of
-    // the two; line and column are 0 for every other fault.
+    // A percentage cell that cannot be taken: its line and column, counted from 1 as a spreadsheet
+    // shows them (the label cell is column 1), and why; line and column are 0 for every other fault.
     int faultLine = 0;
     int faultColumn = 0;
-    bool faultBelowZero = false;
+    PercentCellFault faultCell = PercentCellFault::NoNumber;
 };
 
 // Reads the percentages for a number of entries from the template at path; a missing file gives
@@ -37,7 +40,7 @@ struct PrizePercentages {
 PrizePercentages ReadPrizePoolTemplate(const QString &path, int entries, RangeCells cells);
 
 // The message of a fault read from the template at path (information icon, program title); a cell
-// that is no number or below zero is named by the file, its line and its column.
+// that cannot be taken is named by the file, its line and its column.
 QString PrizePoolTemplateFaultText(const PrizePercentages &result, const QString &path);
 void ShowPrizePoolTemplateFault(const PrizePercentages &result, const QString &path);
 

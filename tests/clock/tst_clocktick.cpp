@@ -130,11 +130,14 @@ void TestClockTick::transitions_data()
     QTest::newRow("restart: then move") << four << 1 << "12:34" << 34 << 1 << "12:00" << false << false << "00:19" << "00:09";
     QTest::newRow("no levels at all") << QString() << 1 << "12:00" << 5 << 1 << "00:00" << false << false << "--:--" << "00:00";
     QTest::newRow("garbled stored time: full level") << four << 2 << "ab:c" << 0 << 2 << "15:00" << false << false << "00:45" << "00:30";
-    // A saved time with nothing left is no place to resume: the level starts again.
-    for (const char *saved : {"0:00", "000:00", "00:00", "-1:00"}) {
+    // A saved time with nothing left, or minutes that cannot be read, is no place to resume: the
+    // level starts again.
+    for (const char *saved : {"0:00", "000:00", "00:00", "-1:00", "99999999999:30"}) {
         QTest::addRow("saved %s: full level", saved) << four << 2 << saved << 0 << 2 << "15:00" << false << false << "00:45" << "00:30";
         QTest::addRow("saved %s: counts down", saved) << four << 2 << saved << 1 << 2 << "14:59" << false << false << "00:45" << "00:30";
     }
+    // As many minutes as the clock reads run as saved, counted without overflow.
+    QTest::newRow("saved 2147483647:30 runs as saved") << four << 2 << "2147483647:30" << 1 << 2 << "2147483647:29" << false << false << "00:45" << "00:00";
     QTest::newRow("break after the last level starts") << "10/5" << 1 << "--:--" << 601 << 1 << "00:00" << true << true << "--:--" << "00:10";
     QTest::newRow("break after the last level runs") << "10/5" << 1 << "--:--" << 602 << 1 << "05:00" << true << false << "--:--" << "00:10";
     QTest::newRow("break after the last level ends the clock") << "10/5" << 1 << "--:--" << 950 << 1 << "00:00" << true << true << "--:--" << "00:15";

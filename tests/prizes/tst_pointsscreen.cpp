@@ -2,6 +2,7 @@
 // its cap and balance, two workstations editing one list, awarded places kept, Clear List and Auto
 // refused after an award, Auto raising and lowering the total, points typed while another
 // workstation holds the lock, and series saved and deleted.
+#include "support/gridtesting.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 
@@ -164,6 +165,23 @@ private Q_SLOTS:
         QCOMPARE(script.texts(), (QStringList{"Cannot clear list because a points have been given.",
                                               "Cannot apply points because points have been given."}));
         QCOMPARE(stored(c, id, QStringLiteral("points")), (QList<qint64>{600, 400, 0}));
+    }
+
+    // After an edit, Enter leaves the editor one row down in the column edited: the next number
+    // typed is that row's points, and no place is renumbered.
+    void enterGoesDownTheColumn()
+    {
+        db::Connection c = m_database->connect();
+        const qint64 id = addTournament(c, 1000);
+        DialogScript script;
+        fPoints screen;
+        open(screen, id);
+        addPlaces(screen, script, 3);
+        QVERIFY(testsupport::FocusCell(screen.Grid, 0, 1));
+        testsupport::EnterInCell(QStringLiteral("7"));
+        testsupport::EnterInCell(QStringLiteral("4"));
+        QCOMPARE(stored(c, id, QStringLiteral("points")), (QList<qint64>{7, 4, 0}));
+        QCOMPARE(stored(c, id, QStringLiteral("place")), (QList<qint64>{1, 2, 3}));
     }
 
     void twoWorkstationsEditOneList()

@@ -2,6 +2,7 @@
 // tournament, editing a place through the cell editor with its cap, lengthening the list, the
 // automatic split from the template with its rounding dialog and player count, and an amount typed
 // while another workstation holds the lock, on both prize-pool screens.
+#include "support/gridtesting.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 
@@ -298,6 +299,27 @@ private Q_SLOTS:
         again.ScreenActivated();
         QCOMPARE(column(again, 0), (QStringList{"1", "2"}));
         QCOMPARE(column(again, 1), (QStringList{"98", "53"}));
+    }
+
+    // After an edit, Enter leaves the editor one row down in the column edited: the next amount
+    // typed is that row's amount, not a percentage, and no place is renumbered.
+    void enterGoesDownTheColumn_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("multi") << false;
+        QTest::newRow("single") << true;
+    }
+    void enterGoesDownTheColumn()
+    {
+        QFETCH(bool, single);
+        db::Connection c = m_database->connect();
+        DialogScript script;
+        const std::unique_ptr<PrizePoolScreen> screen = openSecondOfTwoGames(single, c, script);
+        QVERIFY(testsupport::FocusCell(screen->GridView, 0, 1));
+        testsupport::EnterInCell(QStringLiteral("50"));
+        testsupport::EnterInCell(QStringLiteral("30"));
+        QCOMPARE(storedAmounts(c, screen->Game), (QStringList{"50", "30"}));
+        QCOMPARE(column(*screen, 0), (QStringList{"1", "2"}));
     }
 
     // An amount typed while another workstation holds the lock: each way of reading the places

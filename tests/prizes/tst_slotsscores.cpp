@@ -2,6 +2,7 @@
 // typed on two workstations, Clear, the ranking with shared places, the workbook read back and
 // the printed slip, a full twelve-seat heat included, and scores typed while another workstation
 // holds the lock.
+#include "support/gridtesting.h"
 #include "support/pdfreading.h"
 #include "support/testdb.h"
 #include "support/workers.h"
@@ -126,6 +127,23 @@ private Q_SLOTS:
         screen.ScreenActivated();
         QCOMPARE(script.texts(), QStringList{"Cannot edit the selected table."});
         QVERIFY(mMain::HandOverSelection.isEmpty());
+    }
+
+    // After a score, Enter leaves the editor one row down in the Score column: the next number
+    // typed is the next seat's score.
+    void enterGoesDownTheColumn()
+    {
+        db::Connection c = m_database->connect();
+        const qint64 game = addGame(c, Today, QTime(20, 0));
+        for (const int seat : {1, 2, 3})
+            addPlayer(c, game, seat, 0);
+        DialogScript script;
+        fPrizeSlots screen;
+        screen.ScreenActivated();
+        QVERIFY(testsupport::FocusCell(screen.Grid, 0, 2));
+        testsupport::EnterInCell(QStringLiteral("1500"));
+        testsupport::EnterInCell(QStringLiteral("900"));
+        QCOMPARE(storedScores(c, game), (QList<double>{1500, 900, 0}));
     }
 
     void scoresFromTwoWorkstations()

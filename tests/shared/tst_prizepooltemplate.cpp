@@ -28,6 +28,8 @@ private Q_SLOTS:
     void read_data();
     void read();
     void managerShowsFaults();
+    void cellFaultIsNamed_data();
+    void cellFaultIsNamed();
     void clockAcceptsQuotedRanges();
 
 private:
@@ -101,6 +103,13 @@ void TestPrizePoolTemplate::read_data()
         << QByteArray("h\r\nx,1-5,6-10\r\n1,50,50\r\n2,50\r\n") << 8 << QList<Currency>() << format;
     QTest::newRow("empty line before the column ends")
         << QByteArray("h\r\nx,1-5\r\n1,50\r\n\r\n2,50\r\n") << 3 << QList<Currency>() << format;
+    // Above 100 whatever the size of the cells: ten of 14 digits pass 64 bits.
+    QByteArray tenLongCells("h\r\nx,1-9\r\n");
+    for (int place = 1; place <= 10; ++place)
+        tenLongCells += QByteArray::number(place) + ",99999999999999\r\n";
+    QTest::newRow("long cells above 100") << tenLongCells << 5 << QList<Currency>() << over;
+    QTest::newRow("15 digits are no percentage")
+        << QByteArray("h\r\nx,1-9\r\n1,60\r\n2,100000000000000\r\n3,40\r\n") << 5 << QList<Currency>() << format;
     QTest::newRow("quoted range is no range for the manager")
         << QByteArray("h\r\nx,\"1-10\"\r\n1,100\r\n") << 5 << QList<Currency>() << format;
 }
@@ -128,21 +137,36 @@ void TestPrizePoolTemplate::managerShowsFaults()
     QCOMPARE(script.texts(), (QStringList{QStringLiteral("The prize pool cannot be applied because it exceeds 100%"),
                                           QStringLiteral("The prize pool template file is not the correct format")}));
     QCOMPARE(script.messages().first().icon, MsgIcon::Information);
-    // A cell that is no number is named by the file, its line and its column.
-    script.clear();
-    write("Prize pool\r\nEntries,2-10,11-20\r\n1st,60,40\r\n2nd,40,25\r\n3rd,,abc\r\n4th,,10\r\n");
-    QVERIFY(LoadPrizePercentages(15).isEmpty());
+    mMain::FilePath.clear();
+}
+
+void TestPrizePoolTemplate::cellFaultIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("no number")
+        << QByteArray("Prize pool\r\nEntries,2-10,11-20\r\n1st,60,40\r\n2nd,40,25\r\n3rd,,abc\r\n4th,,10\r\n") << 15
+        << "Line 5, column 3 does not begin with a number.";
+    // It would pay the other places more than the pool.
+    QTest::newRow("below zero") << QByteArray("Prize pool\r\nEntries,2-10\r\n1st,150\r\n2nd,-50\r\n") << 5
+                                << "Line 4, column 2 holds a percentage below zero.";
+    QTest::newRow("too long") << QByteArray("Prize pool\r\nEntries,2-10\r\n1st,60\r\n2nd,100000000000000\r\n") << 5
+                              << "Line 4, column 2 holds a number too long to read.";
+}
+
+// A cell that cannot be taken is named by the file, its line and its column.
+void TestPrizePoolTemplate::cellFaultIsNamed()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, entries);
+    QFETCH(QString, where);
+    mMain::FilePath = m_folder.path() + u'/';
+    DialogScript script;
+    write(file);
+    QVERIFY(LoadPrizePercentages(entries).isEmpty());
     QCOMPARE(script.texts(), QStringList{QStringLiteral("The prize pool template file is not the correct format\n\n") +
-                                         QDir::toNativeSeparators(m_path) +
-                                         QStringLiteral("\nLine 5, column 3 does not begin with a number.")});
-    QCOMPARE(LoadPrizePercentages(5), percents({"60", "40"}));
-    // So is a percentage below zero, which would pay the other places more than the pool.
-    script.clear();
-    write("Prize pool\r\nEntries,2-10\r\n1st,150\r\n2nd,-50\r\n");
-    QVERIFY(LoadPrizePercentages(5).isEmpty());
-    QCOMPARE(script.texts(), QStringList{QStringLiteral("The prize pool template file is not the correct format\n\n") +
-                                         QDir::toNativeSeparators(m_path) +
-                                         QStringLiteral("\nLine 4, column 2 holds a percentage below zero.")});
+                                         QDir::toNativeSeparators(m_path) + u'\n' + where});
     mMain::FilePath.clear();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Driving the grid of a list screen or picker as a user does: reading a column as shown,
-// clicking rows and column headings, and the task pane's items.
+// clicking rows and column headings, the task pane's items, and typing into an edited grid.
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QTableWidget>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
@@ -57,6 +59,28 @@ inline void ClickRow(QTableView *grid, int row, bool twice = false)
 inline void ClickTask(QWidget &screen, const char *key)
 {
     QTest::mouseClick(screen.findChild<QToolButton *>(QString::fromLatin1(key)), Qt::LeftButton);
+}
+
+// The grid's window made the active one, as a user's click does, with the grid's focus on the cell
+// given: the keys typed next go where the window system sends them. False when the window could
+// not be made active.
+[[nodiscard]] inline bool FocusCell(QTableWidget *grid, int row, int column)
+{
+    QApplication::setActiveWindow(grid->window());
+    if (!QTest::qWaitForWindowActive(grid->window()))
+        return false;
+    grid->setFocus();
+    grid->setCurrentCell(row, column);
+    return true;
+}
+
+// Enter, the keys and Enter, each to the widget that has the focus: an edit typed in the current
+// cell of an edited grid, as a user goes down a column.
+inline void EnterInCell(const QString &keys)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), keys);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 }  // namespace testsupport
