@@ -14,16 +14,26 @@
 
 #include "database/database.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // How a take answers a lock that another workstation holds.
 enum class LockWait {
     AskToRetry,  // retries, then asks "Retry ?" while it stays held
     TryOnce,     // one short try and no question: for housekeeping that can wait for its next turn
+};
+
+// A numbered row a session wrote: its receipt number and what Reprint Receipt shows it as once
+// stored (its kind and amount, and its player where it has one). When the answer to the COMMIT is
+// lost, this is what the cashier looks up.
+struct ReceiptWritten {
+    qint64 number = 0;
+    QString what;
 };
 
 class WriteSession {
@@ -46,6 +56,10 @@ public:
     // connection being found gone before, throws the lost session's error: nothing was stored.
     void commit();
 
+    // The numbered rows written in this session, in order; the journal notes each as it writes it.
+    void noteReceiptWritten(ReceiptWritten receipt) { m_receiptsWritten.append(std::move(receipt)); }
+    const QList<ReceiptWritten> &receiptsWritten() const { return m_receiptsWritten; }
+
     // Whether this thread holds a write session now.
     static bool heldOnThisThread();
 
@@ -62,6 +76,7 @@ private:
     std::optional<qint64> m_transactionId;
     std::unique_ptr<db::WritePermit> m_permit;  // the right to write on m_connection while held
     std::optional<db::Connection> m_upgradeConnection;  // the upgrade's own, never kept
+    QList<ReceiptWritten> m_receiptsWritten;
 };
 
 // A COMMIT that was sent and did not commit: the server refused it, or says, after its answer was

@@ -33,8 +33,8 @@ enum class WriteStatus {
     NotLocked,  // the lock was not obtained; the lock has told the user
     Failed,     // the engine failed; failure holds its description, nothing was written
     Unknown,    // the answer to COMMIT was lost and the server could not say whether it committed:
-                // it may have been stored; failure holds the lost connection's description, and
-                // nothing is to be printed or shown as done
+                // it may have been stored; failure holds the lost connection's description,
+                // unconfirmedReceipts what to look up, and nothing is to be printed or shown as done
 };
 
 template <typename Reason>
@@ -52,6 +52,8 @@ struct WriteOutcome {
     Value value{};
     Refusal<Reason> refusal;
     QString failure;
+    // Unknown: the numbered rows the write would have stored, beside the value, which stays empty.
+    QList<ReceiptWritten> unconfirmedReceipts;
 
     bool done() const { return status == WriteStatus::Done; }
     bool refusedFor(Reason reason) const { return status == WriteStatus::Refused && refusal.reason == reason; }
@@ -85,6 +87,7 @@ WriteOutcome<Value, Reason> RunWrite(const std::function<WriteStep<Value, Reason
                                      LockWait wait = LockWait::AskToRetry)
 {
     using Outcome = WriteOutcome<Value, Reason>;
+    QList<ReceiptWritten> committing;  // the receipts of the session whose COMMIT was sent
     for (bool firstRun = true;; firstRun = false) {
         try {
             WriteSession session;
@@ -96,6 +99,7 @@ WriteOutcome<Value, Reason> RunWrite(const std::function<WriteStep<Value, Reason
             WriteStep<Value, Reason> step = body(session);
             if (auto *refusal = std::get_if<Refusal<Reason>>(&step))
                 return Outcome::refused(refusal->reason, std::move(refusal->lines));
+            committing = session.receiptsWritten();
             session.commit();
             Outcome outcome;
             outcome.status = WriteStatus::Done;
@@ -104,6 +108,7 @@ WriteOutcome<Value, Reason> RunWrite(const std::function<WriteStep<Value, Reason
         } catch (const CommitUnconfirmed &error) {
             Outcome outcome = Outcome::failed(error.description());
             outcome.status = WriteStatus::Unknown;
+            outcome.unconfirmedReceipts = std::move(committing);
             return outcome;
         } catch (const CommitNotStored &error) {
             return Outcome::failed(error.description());

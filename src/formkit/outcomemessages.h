@@ -7,23 +7,47 @@
 #include <functional>
 #include <type_traits>
 
-// What the user is to look at before doing again a write the server did not confirm: the
-// player's activity after money or chips changed hands, else the record opened again.
+// What the user is to look at before doing again a write the server did not confirm, when it
+// wrote no numbered row: the player's activity after money or chips changed hands, else the
+// record opened again.
 enum class WriteSubject { Record, PlayerActivity };
 
-inline QString WriteNotConfirmed(WriteSubject subject)
+// A write that took receipt numbers names them and what each was: Reprint Receipt tells whether it
+// was stored. The numbers of a write not stored go to the next sale, so one not found, or shown as
+// something else, means not stored. One session stores all of its rows or none: the first number
+// tells.
+inline QString ReceiptsToLookUp(const QList<ReceiptWritten> &receipts)
 {
-    return QStringLiteral("The database server did not confirm this write: it may have been stored.\n\n") +
-           (subject == WriteSubject::PlayerActivity
-                ? QStringLiteral("Look at the player's activity to see whether it is there before doing it again.")
-                : QStringLiteral("Open the record again to see whether it was saved before doing it again."));
+    QStringList taken;
+    for (const ReceiptWritten &receipt : receipts)
+        taken << QStringLiteral("receipt %1 as %2").arg(QString::number(receipt.number), receipt.what);
+    const QString first = QString::number(receipts.constFirst().number);
+    return QStringLiteral("It took ") + taken.join(QStringLiteral(", and ")) +
+           QStringLiteral(".\n\nIt was stored only if Reprint Receipt shows receipt ") + first +
+           QStringLiteral(" as that. If it finds no receipt ") + first +
+           QStringLiteral(", or shows it as something else, the write was not stored and the next sale takes ") +
+           (receipts.size() == 1 ? QStringLiteral("that number") : QStringLiteral("those numbers")) +
+           QStringLiteral(": only then do it again.");
+}
+
+inline QString WriteNotConfirmed(WriteSubject subject, const QList<ReceiptWritten> &receipts = {})
+{
+    QString lookUp;
+    if (!receipts.isEmpty())
+        lookUp = ReceiptsToLookUp(receipts);
+    else if (subject == WriteSubject::PlayerActivity)
+        lookUp = QStringLiteral("Look at the player's activity to see whether it is there before doing it again.");
+    else
+        lookUp = QStringLiteral("Open the record again to see whether it was saved before doing it again.");
+    return QStringLiteral("The database server did not confirm this write: it may have been stored.\n\n") + lookUp;
 }
 
 // A refusal's lines as information (or what showRefusal makes of it, for screens that word some
 // refusals themselves); an engine failure as a warning that ends with what was not done: the
 // screen's own line, or the lock's "No data was updated" when it names none; a refused lock has
-// already told the user; a write the server did not confirm says so and what to look at, never
-// that nothing was updated. Answers whether the write was done.
+// already told the user; a write the server did not confirm says so and what to look at (the
+// receipts it took, else its subject), never that nothing was updated. Answers whether the write
+// was done.
 template <typename Value, typename Reason>
 bool ReportWriteOutcome(const WriteOutcome<Value, Reason> &outcome, QWidget *owner, const QString &notDone = {},
                         const std::type_identity_t<std::function<void(const Refusal<Reason> &)>> &showRefusal = {},
@@ -45,7 +69,8 @@ bool ReportWriteOutcome(const WriteOutcome<Value, Reason> &outcome, QWidget *own
                       MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
         return false;
     case WriteStatus::Unknown:
-        UnicodeMsgBox(WriteNotConfirmed(subject), MsgButtons::Ok, MsgIcon::Exclamation, QString(), owner);
+        UnicodeMsgBox(WriteNotConfirmed(subject, outcome.unconfirmedReceipts), MsgButtons::Ok, MsgIcon::Exclamation,
+                      QString(), owner);
         return false;
     }
     return false;

@@ -160,7 +160,53 @@ void setPresent(db::Row &row, const char *column, const std::optional<T> &value)
         row.set(QString::fromLatin1(column), *value);
 }
 
+// "1 rebuy", "3 rebuys", "15,000 chips".
+QString counted(qint64 count, const QString &noun)
+{
+    return Currency::fromWhole(count).format(QStringLiteral("###,##0")) + u' ' + noun +
+           (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+// The prize's money, its points, or both.
+QString prizeWords(Currency amount, qint64 points)
+{
+    QStringList parts;
+    if (!amount.isZero() || points == 0)
+        parts << amount.toMoneyText();
+    if (points != 0)
+        parts << counted(points, QStringLiteral("point"));
+    return QStringLiteral("a prize of ") + parts.join(QStringLiteral(" and "));
+}
+
 }  // namespace
+
+QString ReceiptWords(const JournalEntry &e)
+{
+    using namespace journal;
+    const QString money = e.money.amount.toMoneyText();
+    const qint64 fpp = e.points.fpp.value_or(0);
+    QString words;
+    if (e.type == &Receipt())
+        words = fpp < 0 ? QStringLiteral("a buy-in paid with ") + counted(-fpp, QStringLiteral("point"))
+                        : QStringLiteral("a buy-in of ") + money;
+    else if (e.type == &PlayerRebuy())
+        words = QStringLiteral("a rebuy of ") + money;
+    else if (e.type == &PlayerAddon())
+        words = QStringLiteral("an add-on of ") + money;
+    else if (e.type == &Rebuy())
+        words = counted(e.seat.tableId, QStringLiteral("rebuy")) + QStringLiteral(" for ") + money;
+    else if (e.type == &Addon())
+        words = counted(e.seat.tableId, QStringLiteral("add-on")) + QStringLiteral(" for ") + money;
+    else if (e.type == &ChipCount())
+        words = QStringLiteral("a chip count of ") + counted(RoundHalfEven(e.points.chipCount), QStringLiteral("chip"));
+    else if (e.type == &Prize())
+        words = prizeWords(e.money.amount, RoundHalfEven(e.points.points));
+    else
+        words = counted(fpp, QStringLiteral("point"));
+    if (!e.player.name.isEmpty())
+        words += QStringLiteral(" for ") + e.player.name;
+    return words;
+}
 
 const QStringList &TakingsTypes()
 {
@@ -255,7 +301,10 @@ qint64 InsertJournalEntry(WriteSession &session, const JournalEntry &e)
         row.set(QStringLiteral("freeroll_used"), Currency::fromWhole(*e.points.balance));
     setPresent(row, "qualifier_id", e.qualifierId);
     setPresent(row, "payment_type", e.paymentType);
-    return c.insert(QStringLiteral("transactions"), row);
+    const qint64 id = c.insert(QStringLiteral("transactions"), row);
+    if (e.receiptNo != 0)
+        session.noteReceiptWritten({e.receiptNo, ReceiptWords(e)});
+    return id;
 }
 
 std::optional<StoredReceipt> ReadStoredReceipt(db::Connection &connection, qint64 receiptNo)

@@ -161,8 +161,12 @@ struct JournalEntry {
     std::optional<Moment> writtenAt;
 };
 
-// Writes the row in the session; answers its id.
+// Writes the row in the session, and notes its receipt number and words there; answers its id.
 qint64 InsertJournalEntry(WriteSession &session, const JournalEntry &entry);
+
+// What Reprint Receipt shows the row as: its kind and amount ("a rebuy of $50.00", "3 rebuys for
+// $150.00", "a chip count of 15,000 chips"), and " for " its player where it has one.
+QString ReceiptWords(const JournalEntry &entry);
 
 // The first row of the receipt number (an import can give several rows one number), with the ids
 // of its row, player and table; none when no row holds it.

@@ -184,9 +184,11 @@ void fReceiptReBuy::ProcessBulkRebuyAddon()
     cReceipt->setEnabled(false);
     const BulkResult outcome = SellBulkRebuy(sale);
     cReceipt->setEnabled(true);
-    if (!ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity))
-        return;
-    if (PrintReceipts)
+    const bool done = ReportWriteOutcome(outcome, this);
+    if (done && PrintReceipts)
         PrintBulkReceipt(outcome.value.slip, this);
-    ResetBulkForm();
+    // A sale the server did not confirm may have been charged: its counts are not left for a
+    // second press.
+    if (done || outcome.status == WriteStatus::Unknown)
+        ResetBulkForm();
 }

@@ -1,6 +1,7 @@
 #include "receipts/deskfixtures.h"
 #include "receipts/rebuyfixtures.h"
 #include "support/daytimeclock.h"
+#include "support/pgproxy.h"
 
 #include "clock/counts.h"
 #include "database/configsettings.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void slipProblems();
     void openedFromTheRebuyDesk();
     void countedWhereverPlayersRowsCount();
+    void lostAnswerNamesTheReceipts();
 
 private:
     std::unique_ptr<fReceiptReBuy> openScreen();
@@ -445,6 +447,40 @@ void TestBulkRebuy::countedWhereverPlayersRowsCount()
     QCOMPARE(counts.entries, 2);
     QCOMPARE(counts.rebuys, 6);
     QCOMPARE(counts.addons, 3);
+}
+
+// PostgreSQL: the answer to the sale's COMMIT is lost and nobody can be asked. The rows have no
+// player: the cashier is told the receipts the sale took and what each was, to look up with
+// Reprint Receipt; nothing prints, and the counts are not left for a second press to charge again.
+void TestBulkRebuy::lostAnswerNamesTheReceipts()
+{
+    if (m_database->engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no connection to lose");
+    mMain::CurrentTournamentId = static_cast<qint32>(addTournament(QStringLiteral("Sunday Special")));
+    testsupport::PostgresProxy proxy(m_database->settings());
+    db::ConnectionString = proxy.settings();
+    db::ConnectionString.connectTimeout = 1;
+    testsupport::InWriteSession([](WriteSession &) {});  // the kept write connection passes the proxy
+    auto screen = openScreen();
+    Type(screen->Text1, QStringLiteral("3"));
+    Type(screen->Text2, QStringLiteral("2"));
+    proxy.admit(testsupport::PostgresProxy::Admit::Nobody);
+    proxy.dropNext(testsupport::PostgresProxy::Drop::CommitAnswer);
+    screen->cReceipt->click();
+
+    QVERIFY(proxy.dropped());
+    QCOMPARE(m_seams->dialogs.texts(),
+             QStringList{QStringLiteral(
+                 "The database server did not confirm this write: it may have been stored.\n\n"
+                 "It took receipt 1 as 3 rebuys for $150.00, and receipt 2 as 2 add-ons for $200.00.\n\n"
+                 "It was stored only if Reprint Receipt shows receipt 1 as that. If it finds no receipt 1, or shows "
+                 "it as something else, the write was not stored and the next sale takes those numbers: only then "
+                 "do it again.")});
+    QVERIFY(m_seams->receipt.jobs.isEmpty());
+    QCOMPARE(screen->Text1->text(), QString());
+    QCOMPARE(screen->Text2->text(), QString());
+    db::Connection c = m_database->connect();
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 2);  // the server had committed
 }
 
 QTEST_MAIN(TestBulkRebuy)

@@ -329,20 +329,28 @@ void TestChipCountDesk::keysOfTheChipBox()
 
 // PostgreSQL: the answer to the chip count's COMMIT is lost with its connection (a restart a moment
 // after the server committed). Looked up, a stored count is done as if the answer had come: one row,
-// one slip. When nobody can be asked, the cashier is told that it may have been stored and to look
-// at the player's activity, and nothing prints.
+// one slip. When nobody can be asked, the cashier is told that it may have been stored and what to
+// look up with Reprint Receipt, and nothing prints.
 void TestChipCountDesk::lostAnswerToTheCount_data()
 {
     QTest::addColumn<testsupport::PostgresProxy::Admit>("lookUp");
     QTest::addColumn<int>("slips");
-    QTest::newRow("looked up: committed") << testsupport::PostgresProxy::Admit::Everyone << 1;
-    QTest::newRow("nobody to ask") << testsupport::PostgresProxy::Admit::Nobody << 0;
+    QTest::addColumn<QString>("shown");  // empty: no box
+    QTest::newRow("looked up: committed") << testsupport::PostgresProxy::Admit::Everyone << 1 << QString();
+    QTest::newRow("nobody to ask")
+        << testsupport::PostgresProxy::Admit::Nobody << 0
+        << QStringLiteral("The database server did not confirm this write: it may have been stored.\n\n"
+                          "It took receipt 1 as a chip count of 15,000 chips for Ann Lee.\n\n"
+                          "It was stored only if Reprint Receipt shows receipt 1 as that. If it finds no receipt 1, "
+                          "or shows it as something else, the write was not stored and the next sale takes that "
+                          "number: only then do it again.");
 }
 
 void TestChipCountDesk::lostAnswerToTheCount()
 {
     QFETCH(testsupport::PostgresProxy::Admit, lookUp);
     QFETCH(int, slips);
+    QFETCH(QString, shown);
     if (m_database->engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no connection to lose");
     db::Connection c = m_database->connect();
@@ -361,9 +369,7 @@ void TestChipCountDesk::lostAnswerToTheCount()
     QVERIFY(proxy.dropped());
     QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions WHERE type = 'Chip Count'")), 1);
     QCOMPARE(m_seams->receipt.jobs.size(), slips);
-    const QStringList shown = m_seams->dialogs.texts();
-    QCOMPARE(shown, slips ? QStringList() : QStringList{WriteNotConfirmed(WriteSubject::PlayerActivity)});
-    QVERIFY(!shown.join(u'|').contains(NothingUpdated()));
+    QCOMPARE(m_seams->dialogs.texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
 }
 
 QTEST_MAIN(TestChipCountDesk)

@@ -380,6 +380,20 @@ using Scenario = void (*)(db::Connection &);
 }  // namespace
 
 Q_DECLARE_METATYPE(Scenario)
+Q_DECLARE_METATYPE(JournalEntry)
+
+namespace {
+
+JournalEntry entryOf(const JournalType &type, int amount, const QString &player = QStringLiteral("Ann Lee"))
+{
+    JournalEntry e;
+    e.type = &type;
+    e.money.amount = Currency::fromWhole(amount);
+    e.player.name = player;
+    return e;
+}
+
+}  // namespace
 
 class TestJournalRows : public QObject {
     Q_OBJECT
@@ -388,6 +402,8 @@ private Q_SLOTS:
     void rowsAsWritten_data();
     void rowsAsWritten();
     void countTransactions();
+    void receiptWords_data();
+    void receiptWords();
 };
 
 void TestJournalRows::rowsAsWritten_data()
@@ -432,6 +448,44 @@ void TestJournalRows::countTransactions()
     testsupport::Fixture(c).insert(QStringLiteral("transactions"),
              db::Row().set(QStringLiteral("event_name"), QStringLiteral("<STAFF REPORT>")));
     QCOMPARE(CountTransactions(), 4);
+}
+
+// What a lost answer to COMMIT tells the cashier to find under the receipt number: the kind, the
+// amount as money, chips or points, and the player when the row has one.
+void TestJournalRows::receiptWords_data()
+{
+    QTest::addColumn<JournalEntry>("entry");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("buy-in") << entryOf(journal::Receipt(), 1250) << "a buy-in of $1,250.00 for Ann Lee";
+    JournalEntry withPoints = entryOf(journal::Receipt(), 0);
+    withPoints.points.fpp = -120;
+    QTest::newRow("buy-in paid with points") << withPoints << "a buy-in paid with 120 points for Ann Lee";
+    QTest::newRow("rebuy") << entryOf(journal::PlayerRebuy(), 50) << "a rebuy of $50.00 for Ann Lee";
+    QTest::newRow("add-on") << entryOf(journal::PlayerAddon(), 100) << "an add-on of $100.00 for Ann Lee";
+    JournalEntry rebuys = entryOf(journal::Rebuy(), 150, {});
+    rebuys.seat.tableId = 3;
+    QTest::newRow("counted rebuys") << rebuys << "3 rebuys for $150.00";
+    JournalEntry addon = entryOf(journal::Addon(), 100, {});
+    addon.seat.tableId = 1;
+    QTest::newRow("one counted add-on") << addon << "1 add-on for $100.00";
+    JournalEntry chips = entryOf(journal::ChipCount(), 0);
+    chips.points.chipCount = 15000;
+    QTest::newRow("chip count") << chips << "a chip count of 15,000 chips for Ann Lee";
+    JournalEntry prize = entryOf(journal::Prize(), 500);
+    QTest::newRow("prize") << prize << "a prize of $500.00 for Ann Lee";
+    prize.points.points = 20;
+    QTest::newRow("prize with points") << prize << "a prize of $500.00 and 20 points for Ann Lee";
+    JournalEntry points = entryOf(journal::Prize(), 0);
+    points.points.points = 1;
+    QTest::newRow("points alone") << points << "a prize of 1 point for Ann Lee";
+}
+
+void TestJournalRows::receiptWords()
+{
+    QFETCH(JournalEntry, entry);
+    QFETCH(QString, words);
+    mMain::CurrencySymbol = QStringLiteral("$");
+    QCOMPARE(ReceiptWords(entry), words);
 }
 
 QTEST_GUILESS_MAIN(TestJournalRows)
