@@ -53,17 +53,23 @@ QString ReceiptSlipWriter::entryCostText(Currency entryCost, Currency adminFee, 
     return amountWithFees(QStringLiteral("Entry Cost: "), entryCost, adminFee, otherFee);
 }
 
-QString ReceiptSlipWriter::amountWithFees(const QString &label, Currency amount, Currency adminFee, Currency otherFee)
+QString ReceiptSlipWriter::amountWithFees(const QString &label, Currency amount, Currency adminFee, Currency otherFee,
+                                          MoneyText moneyText)
 {
-    QString text = label + money(amount);
+    QString text = label + moneyText(amount);
     if ((adminFee + otherFee).isZero() || !mMain::PrintFees)
         return text;
-    text += QStringLiteral(" (") + money(amount - adminFee - otherFee);
+    text += QStringLiteral(" (") + moneyText(amount - adminFee - otherFee);
     if (adminFee > Currency())
-        text += u'+' + money(adminFee);
+        text += u'+' + moneyText(adminFee);
     if (otherFee > Currency())
-        text += u'+' + money(otherFee);
+        text += u'+' + moneyText(otherFee);
     return text + u')';
+}
+
+ReceiptSlipWriter::MoneyText ReceiptSlipWriter::moneyTextOf(const StoredReceipt &row)
+{
+    return row.isBulk() ? chargedMoney : money;
 }
 
 void ReceiptSlipWriter::rule(double y)
@@ -541,7 +547,9 @@ bool PrintReceiptCopy(const StoredReceipt &row, QWidget *owner)
                 const QString label = row.type == journal::PlayerRebuy().stored   ? QStringLiteral("Rebuy: ")
                                       : row.type == journal::PlayerAddon().stored ? QStringLiteral("Addon: ")
                                                                                   : QStringLiteral("Entry Cost: ");
-                writer.moneyLine(ReceiptSlipWriter::amountWithFees(label, row.amount, row.adminFee, row.otherFee), true);
+                writer.moneyLine(ReceiptSlipWriter::amountWithFees(label, row.amount, row.adminFee, row.otherFee,
+                                                                   ReceiptSlipWriter::moneyTextOf(row)),
+                                 true);
             }
             writer.tableRow(row.tableName, row.seatNo);
         }

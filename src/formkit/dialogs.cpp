@@ -295,6 +295,8 @@ QStringList DialogScript::texts() const
 MsgResult DialogScript::take(const ShownMessage &shown)
 {
     m_messages.append(shown);
+    if (m_onMessage)
+        m_onMessage(shown);
     if (m_answers.isEmpty())
         return safeButton(shown.buttons);
     return m_answers.takeFirst();

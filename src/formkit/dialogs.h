@@ -98,6 +98,7 @@ struct ShownFileChoice {
 class DialogScript {
 public:
     using ModalHandler = std::function<void(QDialog &)>;
+    using MessageHandler = std::function<void(const ShownMessage &)>;
 
     DialogScript();
     ~DialogScript();
@@ -112,6 +113,9 @@ public:
     void clear() { m_messages.clear(); }
 
     void onModal(const QString &objectName, ModalHandler handler);
+    // Each message from now on is handed to the handler as it is shown, before its answer: the
+    // screen behind it can be read as the user sees it then.
+    void onMessage(MessageHandler handler) { m_onMessage = std::move(handler); }
     // The objectNames of the modal dialogs shown, in order.
     const QStringList &modals() const { return m_modals; }
 
@@ -126,6 +130,7 @@ private:
     QStringList m_paths;
     QList<ShownFileChoice> m_fileChoices;
     QHash<QString, QList<ModalHandler>> m_handlers;
+    MessageHandler m_onMessage;
     QStringList m_modals;
     DialogScript *m_previous;
 };

@@ -322,6 +322,11 @@ bool StoredReceipt::isPrize() const
     return type == journal::Prize().stored || type == journal::Prize().cancelled;
 }
 
+bool StoredReceipt::isBulk() const
+{
+    return type == journal::Rebuy().stored || type == journal::Addon().stored;
+}
+
 qint32 CountTransactions()
 {
     db::Connection &connection = db::ReadConnection();

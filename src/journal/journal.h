@@ -46,6 +46,8 @@ struct StoredReceipt {
     QString staffName;     // the cashier who wrote the row
 
     bool isPrize() const;
+    // A bulk sale's row: counted rebuys or add-ons, without a player.
+    bool isBulk() const;
 };
 
 // What the cancellation of a row takes back.

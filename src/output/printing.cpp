@@ -99,6 +99,13 @@ QStringList InstalledPrinters()
     return QPrinterInfo::availablePrinterNames();
 }
 
+QString DefaultPrinterName()
+{
+    if (TestPrinters::active())
+        return QString();
+    return QPrinterInfo::defaultPrinterName();
+}
+
 void SelectPrinter(const QString &deviceName)
 {
     for (const QString &name : InstalledPrinters()) {
@@ -132,7 +139,7 @@ void SelectCardPrinter()
 QString CurrentPrinter()
 {
     if (!currentChosen) {
-        currentPrinter = QPrinterInfo::defaultPrinterName();
+        currentPrinter = DefaultPrinterName();
         currentChosen = true;
     }
     return currentPrinter;

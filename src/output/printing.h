@@ -23,6 +23,8 @@ public:
 
 // The installed printers by device name, in the platform's order.
 QStringList InstalledPrinters();
+// The printer the system names as its default; none while test stand-ins stand for the printers.
+QString DefaultPrinterName();
 
 // Makes the first installed printer whose device name equals the name exactly (letter case
 // counts) the current printer; with no match the current printer stays.
@@ -79,9 +81,10 @@ public:
     QStringList texts(int job = -1) const;
 };
 
-// While installed, these printers stand in for the platform's: InstalledPrinters lists them, the
-// current printer starts as none, and documents print to a PDF file (written anew by each
-// document) or into a recording. Installing is scoped; the previous current printer comes back.
+// While installed, these printers stand in for the platform's: InstalledPrinters lists them, none
+// is the default, the current printer starts as none, and documents print to a PDF file (written
+// anew by each document) or into a recording. Installing is scoped; the previous current printer
+// comes back.
 class TestPrinters {
 public:
     TestPrinters();

@@ -1,6 +1,7 @@
 #include "receipts/fReceiptCancel.h"
 
 #include "desk/receiptnumberbox.h"
+#include "desk/receiptslip.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/outcomemessages.h"
@@ -97,7 +98,7 @@ void fReceiptCancel::showRow(const StoredReceipt &row)
     lEvent->setText(row.eventName);
     lTable->setText(row.tableName);
     lSeat->setText(QString::number(row.seatNo));
-    lAmount->setText(CurrencySymbol + row.amount.format(QStringLiteral("###,##0")));
+    lAmount->setText(ReceiptSlipWriter::moneyTextOf(row)(row.amount));
     Label5->setText(row.type);
     // Nothing was paid in money (an entry paid with points, a chip count): shown in light red.
     if (row.amount.isZero())

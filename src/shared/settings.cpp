@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/schema.h"
 #include "formkit/dialogs.h"
+#include "output/printing.h"
 #include "values/currency.h"
 #include "values/mMain.h"
 #include "values/splash.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <limits>
@@ -57,23 +57,50 @@ void renameShippedDatabase()
         EndStartup(QStringLiteral("Cannot rename database file: ") + file.errorString(), MsgIcon::None);
 }
 
+// What a first start gives each setting of the file, by key in lower case, as the file holds it.
+QHash<QString, QString> firstStartValues()
+{
+    const QString defaultPrinter = DefaultPrinterName();
+    return {
+        {QStringLiteral("database"), QDir(ProgramFolder()).filePath(QStringLiteral("kivor.mdb"))},
+        {QStringLiteral("filepath"), withSeparator(ProgramFolder())},
+        {QStringLiteral("card_printer"), QStringLiteral("None")},
+        {QStringLiteral("receipt_printer"), defaultPrinter.isEmpty() ? QStringLiteral("None") : defaultPrinter},
+        {QStringLiteral("datasync"), QString()},
+        {QStringLiteral("sqlserver"), QString()},
+        {QStringLiteral("dbusername"), QString()},
+        {QStringLiteral("dbpassword"), QString()},
+        {QStringLiteral("refresh"), QStringLiteral("2")},
+    };
+}
+
+// Each setting given a value takes it; the others keep theirs.
+void takeValues(const QHash<QString, QString> &values)
+{
+    const auto take = [&values](const char *key, QString &variable) {
+        const auto found = values.constFind(QString::fromLatin1(key));
+        if (found != values.constEnd())
+            variable = *found;
+    };
+    take("database", DatabaseName);
+    take("filepath", FilePath);
+    take("card_printer", CardPrinter);
+    take("receipt_printer", ReceiptPrinter);
+    take("datasync", DataSync);
+    take("sqlserver", SqlServerName);
+    take("dbusername", DbUserName);
+    take("dbpassword", DbPassword);
+    const auto refresh = values.constFind(QStringLiteral("refresh"));
+    if (refresh != values.constEnd())
+        RefreshInterval = static_cast<qint32>(RoundHalfEven(LeadingNumber(*refresh) * 1000.0));
+}
+
 void setFirstRunDefaults()
 {
-    ReceiptPrinter = QStringLiteral("None");
-    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
-    if (!defaultPrinter.isEmpty())
-        ReceiptPrinter = defaultPrinter;
-    CardPrinter = QStringLiteral("None");
-    DatabaseName = QDir(ProgramFolder()).filePath(QStringLiteral("kivor.mdb"));
-    FilePath = withSeparator(ProgramFolder());
+    takeValues(firstStartValues());
     PrintCards = false;
     MagCards = false;
-    DataSync.clear();
-    SqlServerName.clear();
-    DbUserName.clear();
-    DbPassword.clear();
     SqlServerMode = false;
-    RefreshInterval = 2000;
 }
 
 RefusedSettingsLines refusedIniLines;
@@ -85,22 +112,13 @@ SettingsText readIniFile()
     // A default in place of one of these would move the workstation to another database or its
     // files to another folder.
     RequireReadableLines(ini, IniFilePath(), {"database", "filepath", "sqlserver", "dbusername", "dbpassword"});
-    const auto take = [&ini](const char *key, QString &variable) {
-        const auto found = ini.values.constFind(QString::fromLatin1(key));
-        if (found != ini.values.constEnd())
-            variable = *found;
-    };
-    take("database", DatabaseName);
-    take("filepath", FilePath);
-    take("card_printer", CardPrinter);
-    take("receipt_printer", ReceiptPrinter);
-    take("datasync", DataSync);
-    take("sqlserver", SqlServerName);
-    take("dbusername", DbUserName);
-    take("dbpassword", DbPassword);
-    const auto refresh = ini.values.constFind(QStringLiteral("refresh"));
-    if (refresh != ini.values.constEnd())
-        RefreshInterval = static_cast<qint32>(RoundHalfEven(LeadingNumber(*refresh) * 1000.0));
+    takeValues(ini.values);
+    // A refused line's setting takes what a first start gives it, as the notice promises.
+    if (!ini.refused.isEmpty()) {
+        QHash<QString, QString> firstStart = firstStartValues();
+        firstStart.removeIf([&ini](const auto &setting) { return !ini.refused.contains(setting.key()); });
+        takeValues(firstStart);
+    }
     return ini;
 }
 

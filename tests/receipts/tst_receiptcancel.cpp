@@ -493,6 +493,24 @@ void TestReceiptCancel::deskAsTheCashierUsesIt()
     QVERIFY(!desk.chkOpen->isChecked());
     QCOMPARE(desk.tReceipt->text(), QString::number(g.addon));
 
+    // A bulk sale cannot be cancelled; behind the message the desk shows what it charged.
+    Terms cents;
+    cents.rebuy = Money("12.40");
+    SetTerms(c, g.tournamentId, cents);
+    BulkRebuySale bulk;
+    bulk.actor.level = AccessLevel(1);
+    bulk.tournamentId = g.tournamentId;
+    bulk.rebuys = 3;
+    const qint64 bulkReceipt = SellBulkRebuy(bulk).value.slip.receiptNo;
+    QString paid;
+    seams.dialogs.onMessage([&](const ShownMessage &) { paid = desk.lAmount->text(); });
+    seams.dialogs.clear();
+    desk.tReceipt->setText(QString::number(bulkReceipt));
+    desk.cOK->click();
+    QCOMPARE(seams.dialogs.messages().size(), 1);
+    QCOMPARE(paid, QStringLiteral("$37.20"));
+    seams.dialogs.onMessage({});
+
     // A seat's pop-up hands the receipt over; an unknown one is told once.
     seams.dialogs.clear();
     mMain::HandOverSelection = HandOver::receipt(99999);

@@ -89,6 +89,8 @@ void TestReceiptReprint::copyOfEveryRowType_data()
     QTest::newRow("rebuy") << "Player Rebuy" << QStringList{"THE CARD ROOM", "Rebuy: $50 ($45+$5)", "Number: 4711", staff};
     QTest::newRow("add-on") << "Player Addon" << QStringList{"THE CARD ROOM", "Addon: $100", "Number: 4711", staff};
     QTest::newRow("bulk rebuys") << "Rebuy" << QStringList{"THE CARD ROOM", "Entry Cost: $150 ($135+$15)", "Number: 0", staff};
+    QTest::newRow("bulk rebuys charged with cents")
+        << "Rebuy at 12.40" << QStringList{"THE CARD ROOM", "Entry Cost: $37.20 ($33.75+$3.45)", "Number: 0", staff};
     QTest::newRow("chip count") << "Chip Count" << QStringList{"THE CARD ROOM", "Chip Count: 25,000", "Number: 4711", staff};
     QTest::newRow("prize") << "Prize" << QStringList{"PRIZE", "Points: 50", "Prize: $100", "Number: 4711", staff};
     QTest::newRow("cancelled buy-in")
@@ -105,7 +107,12 @@ void TestReceiptReprint::copyOfEveryRowType()
     QFETCH(QStringList, lines);
     db::Connection c = m_database->connect();
     const qint64 tournament = AddTournament(c);
-    SetTerms(c, tournament, Terms());
+    Terms terms;
+    if (kind == QLatin1String("Rebuy at 12.40")) {
+        terms.rebuy = Money("12.40");
+        terms.rebuyAdmin = Money("1.15");
+    }
+    SetTerms(c, tournament, terms);
     const qint64 player = AddPlayer(c, QStringLiteral("4711"), QStringLiteral("Ann"), QStringLiteral("Lee"), 500);
     mMain::FppValue = Currency::fromWhole(1);
     BuyInSale sale = TournamentSale(tournament, player, QStringLiteral("4711"));
@@ -114,7 +121,7 @@ void TestReceiptReprint::copyOfEveryRowType()
     if (kind == QLatin1String("Player Rebuy") || kind == QLatin1String("Player Addon")) {
         const RebuyKind rebuyKind = kind.endsWith(QLatin1String("Rebuy")) ? RebuyKind::Rebuy : RebuyKind::Addon;
         receipt = SellRebuy(Sale(rebuyKind, tournament, player, QStringLiteral("4711"))).value.slip.receiptNo;
-    } else if (kind == QLatin1String("Rebuy")) {
+    } else if (kind.startsWith(QLatin1String("Rebuy"))) {
         BulkRebuySale bulk;
         bulk.actor.level = AccessLevel(1);
         bulk.tournamentId = tournament;

@@ -37,6 +37,18 @@ void makeBaseFile(const QString &path)
     c.leaveWriteAheadLog();
 }
 
+// A setting of kivor.ini as the program holds it, by its key in lower case.
+QString heldSetting(const QString &setting)
+{
+    if (setting == QLatin1String("card_printer"))
+        return CardPrinter;
+    if (setting == QLatin1String("receipt_printer"))
+        return ReceiptPrinter;
+    if (setting == QLatin1String("refresh"))
+        return QString::number(RefreshInterval);
+    qFatal("no such setting in the test: %s", qPrintable(setting));
+}
+
 // A program folder of its own for each test, with the state of a fresh start.
 struct ProgramFolderFixture {
     QTemporaryDir folder;
@@ -299,30 +311,44 @@ void TestSettings::controlCharacterInARequiredLineEndsTheProgram()
 void TestSettings::controlCharacterInAnotherLineTakesItsDefault_data()
 {
     QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<QString>("cardPrinter");
+    QTest::addColumn<QString>("setting");    // the one compared, by its key in lower case
+    QTest::addColumn<QString>("value");      // the value it holds; none: what a first start gives it
     QTest::addColumn<QStringList>("named");  // the lines the notice names; none: no notice
-    QTest::newRow("NUL") << QByteArrayLiteral("Card_Printer=Ca\0rds\r\n") << "" << QStringList{"line 1 (Card_Printer)"};
+    QTest::newRow("NUL") << QByteArrayLiteral("Card_Printer=Ca\0rds\r\n") << "card_printer" << QString()
+                         << QStringList{"line 1 (Card_Printer)"};
     QTest::newRow("two lines, one notice")
-        << QByteArray("DataSync=\x01\r\nCard_Printer=Cards\x1B\r\n") << ""
+        << QByteArray("DataSync=\x01\r\nCard_Printer=Cards\x1B\r\n") << "card_printer" << QString()
         << QStringList{"line 1 (DataSync)", "line 2 (Card_Printer)"};
     QTest::newRow("a later good line wins") << QByteArray("Card_Printer=Ca\x01rds\r\nCard_Printer=Cards\r\n")
-                                            << "Cards" << QStringList();
+                                            << "card_printer" << "Cards" << QStringList();
     QTest::newRow("a later damaged line wins") << QByteArray("Card_Printer=Cards\r\ncard_printer=Ca\x01rds\r\n")
-                                               << "" << QStringList{"line 2 (card_printer)"};
-    QTest::newRow("no setting's line") << QByteArray("Colour=re\x01" "d\r\nCard_Printer=Cards\r\n") << "Cards"
-                                       << QStringList();
+                                               << "card_printer" << QString() << QStringList{"line 2 (card_printer)"};
+    QTest::newRow("no setting's line") << QByteArray("Colour=re\x01" "d\r\nCard_Printer=Cards\r\n") << "card_printer"
+                                       << "Cards" << QStringList();
+    QTest::newRow("the receipt printer") << QByteArray("Receipt_Printer=St\x01" "ar\r\n") << "receipt_printer"
+                                         << QString() << QStringList{"line 1 (Receipt_Printer)"};
+    QTest::newRow("the refresh") << QByteArray("Refresh=5\x01\r\n") << "refresh" << QString()
+                                 << QStringList{"line 1 (Refresh)"};
 }
 
 void TestSettings::controlCharacterInAnotherLineTakesItsDefault()
 {
     QFETCH(QByteArray, ini);
-    QFETCH(QString, cardPrinter);
+    QFETCH(QString, setting);
+    QFETCH(QString, value);
     QFETCH(QStringList, named);
+    if (value.isEmpty()) {
+        ProgramFolderFixture firstStart;
+        DialogScript script;
+        IniFile(QStringLiteral("read"));
+        QVERIFY(FirstRun);
+        value = heldSetting(setting);
+    }
     ProgramFolderFixture program;
     program.writeIni(ini + "FilePath=" + program.folder.path().toUtf8() + "\r\n");
     DialogScript script;
     IniFile(QStringLiteral("read"));
-    QCOMPARE(CardPrinter, cardPrinter);
+    QCOMPARE(heldSetting(setting), value);
     QCOMPARE(DataSync, QString());
     if (named.isEmpty()) {
         QCOMPARE(script.texts(), QStringList());
@@ -342,7 +368,7 @@ void TestSettings::lineTakingItsDefaultIsNotWrittenBack()
     program.writeIni(damaged + "Receipt_Printer=Star\r\nFilePath=" + program.folder.path().toUtf8() + "\r\n");
     DialogScript script;
     IniFile(QStringLiteral("read"));
-    QCOMPARE(RefreshInterval, 1000);
+    QCOMPARE(RefreshInterval, 2000);
     QCOMPARE(script.texts().size(), 1);
 
     // Another setting changes: the damaged lines stay as they stand.
@@ -357,10 +383,10 @@ void TestSettings::lineTakingItsDefaultIsNotWrittenBack()
     CardPrinter = QStringLiteral("Cards");
     IniFile(QStringLiteral("write"));
     QVERIFY(readFile(IniFilePath()).contains("\r\nCard_Printer=Cards\r\n"));
-    CardPrinter.clear();
+    CardPrinter = QStringLiteral("None");
     IniFile(QStringLiteral("write"));
     ini = readFile(IniFilePath());
-    QVERIFY2(ini.contains("\r\nCard_Printer=\r\n"), ini.constData());
+    QVERIFY2(ini.contains("\r\nCard_Printer=None\r\n"), ini.constData());
     QVERIFY2(ini.endsWith("\r\nRefresh=5\x01\r\n"), ini.constData());
     QCOMPARE(script.texts().size(), 1);
 }

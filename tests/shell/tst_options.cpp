@@ -44,6 +44,8 @@ private Q_SLOTS:
     void saveChecks();
     void printersAndSettingsFile_data();
     void printersAndSettingsFile();
+    void refusedPrinterLineOnSave_data();
+    void refusedPrinterLineOnSave();
     void screenRules();
     void activationDiscardsEdits();
     void onlyAdministratorsSave();
@@ -640,6 +642,49 @@ void TestOptions::printersAndSettingsFile()
                           "DataSync=/share/sync", "SQLServer=", "DBUserName=", "DBPassword=", "Refresh=0", ""})
                  .join(QStringLiteral("\r\n")));
     QCOMPARE(mMain::RefreshInterval, 0);
+}
+
+void TestOptions::refusedPrinterLineOnSave_data()
+{
+    QTest::addColumn<int>("receipt");  // the entry chosen in the receipt printer's list; -1 none
+    QTest::addColumn<QByteArray>("receiptLine");
+    QTest::newRow("another setting changed") << -1 << QByteArray("Receipt_Printer=Sl\x01ip Printer");
+    QTest::newRow("the printer chosen") << 1 << QByteArray("Receipt_Printer=Slip Printer");
+}
+
+// A receipt printer's line refused at the start is written back as it stood unless the printer is
+// chosen: the screen showing the value it took is no choice.
+void TestOptions::refusedPrinterLineOnSave()
+{
+    QFETCH(int, receipt);
+    QFETCH(QByteArray, receiptLine);
+    testsupport::TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    TestPrinters printers;
+    PrintRecording recording;
+    printers.addRecordingPrinter(QStringLiteral("Slip Printer"), &recording);
+    QFile written(IniFilePath());
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write("Receipt_Printer=Sl\x01ip Printer\r\nFilePath=" + m_folder->path().toUtf8() + "\r\n");
+    written.close();
+
+    DialogScript script;
+    IniFile(QStringLiteral("read"));
+    QCOMPARE(script.texts().size(), 1);  // the notice naming the line
+    OptionsScreen options;
+    QCOMPARE(options.screen->cboReceipt->currentText(), QStringLiteral("None"));
+    options.screen->Text2->setText(QStringLiteral("Main Room"));
+    if (receipt >= 0)
+        options.choose("cboReceipt", receipt);
+    options.save();
+    QCOMPARE(script.texts().last(), restart);
+
+    QFile ini(IniFilePath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    QVERIFY2(text.contains("\r\n" + receiptLine + "\r\n"), text.constData());
+    db::Connection c = database.connect();
+    QCOMPARE(configRow(c).value("venue").toString(), QStringLiteral("Main Room"));
 }
 
 void TestOptions::screenRules()
