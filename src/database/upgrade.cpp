@@ -6,6 +6,7 @@
 #include "values/mMain.h"
 #include "values/passwords.h"
 #include "values/splash.h"
+#include "values/textfile.h"
 #include "values/texthelpers.h"
 
 #include <QDir>
@@ -250,7 +251,9 @@ private:
     }
 
     // The folded text of the register's searched columns, for rows written before the columns were
-    // there or by other tools: every row whose name is there without its folded text.
+    // there or by other tools: every row whose name is there without its folded text. A control
+    // character in a name is written as "?", as the player dialog shows it: earlier versions stored
+    // a NUL on SQLite, which the layer now refuses, and one name must not keep the database shut.
     void addFoldedSearchText()
     {
         const QString players = QStringLiteral("players");
@@ -269,7 +272,8 @@ private:
         while (q.next()) {
             db::Row names;
             for (const QString &column : searched)
-                names.set(column, q.value(column));
+                names.set(column, q.isNull(column) ? q.value(column)
+                                                   : QVariant(ControlCharactersAsQuestionMarks(q.text(column))));
             rows.append({q.integer(QStringLiteral("id")), names});
         }
         // The layer writes the folded text with the names.

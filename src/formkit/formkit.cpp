@@ -1,8 +1,10 @@
 #include "formkit/formkit.h"
 
 #include "formkit/dialogs.h"
+#include "formkit/textfilter.h"
 #include "formkit/twips.h"
 #include "values/mMain.h"
+#include "values/textfile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -25,6 +29,21 @@ Control *make(QWidget *parent, QAnyStringView name, const TwipsArea &area, Argum
     PlaceControl(control, name, area);
     return control;
 }
+
+// Typed keys bring no control character but a tab (Qt inserts only printable ones); pasted and
+// dropped text comes in without them.
+class NotesBox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        QMimeData plain;
+        plain.setText(WithoutControlCharacters(source->text(), Lines::Many));
+        QPlainTextEdit::insertFromMimeData(&plain);
+    }
+};
 
 }  // namespace
 
@@ -63,6 +82,16 @@ QLineEdit *NewBox(QWidget *parent, QAnyStringView name, const TwipsArea &area, i
     auto *box = make<QLineEdit>(parent, name, area);
     if (maxLength > 0)
         box->setMaxLength(maxLength);
+    DropControlCharacters(box);
+    return box;
+}
+
+QPlainTextEdit *NewNotesBox(QWidget *parent, QAnyStringView name, const TwipsArea &area)
+{
+    QPlainTextEdit *box = make<NotesBox>(parent, name, area);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return box;
 }
 
@@ -93,6 +122,15 @@ QCheckBox *NewTickBox(QWidget *parent, QAnyStringView name, const QString &capti
 QComboBox *NewCombo(QWidget *parent, QAnyStringView name, const TwipsArea &area)
 {
     return make<QComboBox>(parent, name, area);
+}
+
+QComboBox *NewEditableCombo(QWidget *parent, QAnyStringView name, const TwipsArea &area)
+{
+    QComboBox *combo = NewCombo(parent, name, area);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    DropControlCharacters(combo->lineEdit());
+    return combo;
 }
 
 QPushButton *NewButton(QWidget *parent, QAnyStringView name, const QString &caption, const TwipsArea &area)

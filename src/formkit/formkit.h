@@ -15,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
@@ -35,8 +36,12 @@ void PaintText(QWidget *widget, const QColor &colour);
 // Gives the widget its name and places it at the area (in twips) on its parent.
 void PlaceControl(QWidget *control, QAnyStringView name, const TwipsArea &area);
 
-// A text box; a limit above 0 caps the characters that can be typed.
+// A text box; a limit above 0 caps the characters that can be typed. Every text box of the kit
+// drops control characters typed or pasted into it (formkit/textfilter.h); the box of many lines
+// keeps tabs and line breaks.
 QLineEdit *NewBox(QWidget *parent, QAnyStringView name, const TwipsArea &area, int maxLength = 0);
+// A box of many lines (notes, a comment): no line wraps, both scroll bars always shown.
+QPlainTextEdit *NewNotesBox(QWidget *parent, QAnyStringView name, const TwipsArea &area);
 // A label shows its text as it is: an ampersand is no mnemonic and no markup is read. An empty
 // name leaves a plain caption unnamed.
 QLabel *NewLabel(QWidget *parent, QAnyStringView name, const QString &text, const TwipsArea &area);
@@ -47,6 +52,8 @@ QWidget *NewColourPanel(QWidget *parent, QAnyStringView name, const QColor &colo
 QCheckBox *NewTickBox(QWidget *parent, QAnyStringView name, const QString &caption, const TwipsArea &area);
 // A list to choose from, empty and with nothing chosen.
 QComboBox *NewCombo(QWidget *parent, QAnyStringView name, const TwipsArea &area);
+// The same whose text can also be typed, as in a text box; what is typed is not added to the list.
+QComboBox *NewEditableCombo(QWidget *parent, QAnyStringView name, const TwipsArea &area);
 // A button never takes Enter because it has the focus: Enter is the dialog's Enter button.
 QPushButton *NewButton(QWidget *parent, QAnyStringView name, const QString &caption, const TwipsArea &area);
 QTableView *NewGrid(QWidget *parent, QAnyStringView name, const TwipsArea &area);

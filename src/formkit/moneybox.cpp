@@ -2,8 +2,9 @@
 
 #include <QLineEdit>
 
-QValidator::State MoneyValidator::validate(QString &input, int &) const
+QValidator::State MoneyValidator::validate(QString &input, int &position) const
 {
+    ControlCharacterFilter::validate(input, position);
     return input.contains(u',') ? Invalid : Acceptable;
 }
 

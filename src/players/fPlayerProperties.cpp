@@ -198,12 +198,10 @@ void fPlayerProperties::buildControls()
         return NewLabel(FramePlus1, name, text, area);
     };
     const auto list = [this](QAnyStringView name, bool editable, const TwipsArea &area) {
-        QComboBox *l = NewCombo(FramePlus1, name, area);
-        l->setEditable(editable);
-        if (editable) {
-            l->setInsertPolicy(QComboBox::NoInsert);
-            l->setCompleter(nullptr);  // AutoCompleteKeyPress completes instead
-        }
+        if (!editable)
+            return NewCombo(FramePlus1, name, area);
+        QComboBox *l = NewEditableCombo(FramePlus1, name, area);
+        l->setCompleter(nullptr);  // AutoCompleteKeyPress completes instead
         return l;
     };
     std::fill(std::begin(Text1), std::end(Text1), nullptr);
@@ -260,11 +258,7 @@ void fPlayerProperties::buildControls()
     Label4->setAlignment(Qt::AlignRight);
     Label4->hide();
 
-    Text2 = new QPlainTextEdit(FramePlus2);
-    PlaceControl(Text2, "Text2", {180, 330, PanelWidth - 360, PanelHeight - 510});
-    Text2->setLineWrapMode(QPlainTextEdit::NoWrap);  // both scroll bars
-    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text2 = NewNotesBox(FramePlus2, "Text2", {180, 330, PanelWidth - 360, PanelHeight - 510});
 
     // Placed beside the buttons once the caption is known.
     Label1[9] = NewLabel(this, "Label1(9)", QString(), {});

@@ -1,5 +1,7 @@
 #include "prizes/celleditor.h"
 
+#include "formkit/textfilter.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -12,6 +14,7 @@ GridCellEditor::GridCellEditor(QTableWidget *grid, int lastColumn, std::function
     m_box->setObjectName(QStringLiteral("Text1"));
     m_box->setFrame(false);
     m_box->setMaxLength(12);
+    DropControlCharacters(m_box);
     m_box->hide();
     m_box->installEventFilter(this);
     grid->installEventFilter(this);

@@ -73,11 +73,7 @@ fReportBanking::fReportBanking(QWidget *parent) : FormDialog(parent, "fReportBan
     NewLabel(balance, "", QStringLiteral("Balance:"), {120, 420, 1440, 255});
     Label15 = newFigure(balance, "Label15", {1680, 360, 1560, 315});
     NewLabel(balance, "", QStringLiteral("Comment:"), {120, 840, 1440, 255});
-    Text3 = new QPlainTextEdit(balance);
-    PlaceControl(Text3, "Text3", {1680, 780, 5400, 1200});
-    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text3->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text3 = NewNotesBox(balance, "Text3", {1680, 780, 5400, 1200});
     Command2 = NewButton(balance, "Command2", QStringLiteral("&Save Banking"), {5520, 2100, 1560, 375});
 
     connect(Text1, &QLineEdit::textChanged, this, &fReportBanking::countChanged);

@@ -18,9 +18,7 @@ fReportLeaderboard::fReportLeaderboard()
     : ReportScreen("fReportLeaderboard", QStringLiteral("Leaderboard"), QStringLiteral("Leaderboard"))
 {
     NewLabel(FramePlus1, "Label1", QStringLiteral("Points Series:"), {3000, 2040, 1440, 255});
-    Combo1 = NewCombo(FramePlus1, "Combo1", {4560, 1980, 3615, 405});
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1 = NewEditableCombo(FramePlus1, "Combo1", {4560, 1980, 3615, 405});
     NewLabel(FramePlus1, "Label2", QStringLiteral("From:"), {3000, 2760, 1440, 255});
     NewLabel(FramePlus1, "Label3", QStringLiteral("To:"), {3000, 3360, 1440, 255});
     QDateEdit **pickers[2] = {&DTPicker1, &DTPicker2};

@@ -16,15 +16,21 @@ constexpr char16_t windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E
                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool isControl(char16_t unit)
+bool keepsLineLayout(char16_t unit)
 {
-    return (unit < 0x20 && unit != u'\t' && unit != u'\r' && unit != u'\n') || unit == 0x7F;
+    return unit == u'\t' || unit == u'\r' || unit == u'\n';
 }
 
-// A character's byte in Windows-1252: the five undefined bytes stand for themselves in the table;
-// every other C1 control and every character beyond the code page is written as "?", as Windows
-// writes it. So is a control character other than tab and the line breaks: the programs that read
-// these files take a NUL for the end of the text, and other venues refuse such a line.
+// C0 and C1 controls and DEL; tab and the line breaks lay text out.
+bool isControl(char16_t unit)
+{
+    return (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F)) && !keepsLineLayout(unit);
+}
+
+// A character's byte in Windows-1252: a character beyond the code page is written as "?", as
+// Windows writes it. So is a control character, the C1 controls that the five undefined bytes
+// decode to included: the programs that read these files take a NUL for the end of the text, and
+// other venues refuse such a line.
 unsigned char windows1252Byte(char16_t unit)
 {
     if (isControl(unit))
@@ -125,6 +131,15 @@ QString ControlCharactersAsQuestionMarks(const QString &text)
         if (isControl(c.unicode()))
             c = u'?';
     return shown;
+}
+
+QString WithoutControlCharacters(const QString &text, Lines lines)
+{
+    QString kept = text;
+    kept.removeIf([lines](QChar c) {
+        return isControl(c.unicode()) || (lines == Lines::One && keepsLineLayout(c.unicode()));
+    });
+    return kept;
 }
 
 QString ReadOutsideTextFile(const QString &path)

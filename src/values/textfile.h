@@ -10,14 +10,18 @@
 
 QString DecodeOutsideText(const QByteArray &bytes);
 QStringList SplitLines(const QString &text);
-// Whether the text holds a control character other than tab, CR and LF (U+0000 to U+001F, U+007F):
-// no value of a line read from outside may hold one, as the database and the files of other
-// systems cannot carry it whole.
+// Whether the text holds a control character other than tab, CR and LF (U+0000 to U+001F, U+007F
+// to U+009F): no value of a line read from outside may hold one, as the database and the files of
+// other systems cannot carry it whole.
 bool HoldsControlCharacter(const QString &text);
 // The text with "?" for each such character, as the files for other systems carry it.
 QString ControlCharactersAsQuestionMarks(const QString &text);
+// The text without such characters; a text of one line loses its tabs and line breaks too.
+enum class Lines { One, Many };
+QString WithoutControlCharacters(const QString &text, Lines lines);
 // Text in Windows-1252, the code page of the files other card-room systems read: a character the
-// code page does not hold, or a control character other than tab, CR and LF, is written as "?".
+// code page does not hold, or a control character other than tab, CR and LF (C1 controls
+// included), is written as "?".
 QByteArray EncodeWindows1252(const QString &text);
 // The text as the encoding above carries it: each character it cannot write becomes "?". A value
 // that differs from its own carried text cannot be written whole.

@@ -207,6 +207,7 @@ private Q_SLOTS:
     void edgeCases();
     void soundexOfNullNames();
     void oldRegisterIsMended();
+    void controlCharacterInOldName();
     void failureLeavesDatabaseAsItWas();
     void masterPassword_data();
     void masterPassword();
@@ -535,6 +536,35 @@ void TestUpgrade::oldRegisterIsMended()
         QCOMPARE(read.value(0).toInt(), 1);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+}
+
+// A register of an older start whose name holds a control character: a NUL on SQLite, as earlier
+// versions stored it (the layer refuses one now), and U+0001 on PostgreSQL, which stores no NUL.
+// The upgrade writes the name with "?" and goes on.
+void TestUpgrade::controlCharacterInOldName()
+{
+    TestDatabase database;
+    QTemporaryDir files;
+    mMain::FilePath = files.path() + QLatin1Char('/');
+    const QString players = QStringLiteral("players");
+    {
+        db::Connection c = database.connect();
+        for (const QString &searched : db::FoldedSearchColumns(players))
+            testsupport::Fixture(c).execUnprepared(QStringLiteral("ALTER TABLE players DROP COLUMN ") + db::FoldedColumn(players, searched));
+        const QString control = database.engine() == db::Engine::SQLite ? QStringLiteral("char(0)") : QStringLiteral("chr(1)");
+        testsupport::Fixture(c).exec(
+            QStringLiteral("INSERT INTO players (first_name, last_name) VALUES ('Ann', 'Le' || %1 || 'E')").arg(control));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT last_name FROM players")).toString().size(), 4);
+    }
+    const UpgradeRun run = runUpgrade(QString());
+    QVERIFY(!run.ended);
+    QVERIFY(run.messages.isEmpty());
+    db::Connection c = database.connect();
+    db::Query row = c.select(QStringLiteral("SELECT first_name, last_name, last_name_folded FROM players"));
+    QVERIFY(row.next());
+    QCOMPARE(row.text(QStringLiteral("first_name")), QStringLiteral("Ann"));
+    QCOMPARE(row.text(QStringLiteral("last_name")), QStringLiteral("Le?E"));
+    QCOMPARE(row.text(QStringLiteral("last_name_folded")), QStringLiteral("le?e"));
 }
 
 void TestUpgrade::failureLeavesDatabaseAsItWas()

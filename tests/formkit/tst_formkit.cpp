@@ -1,12 +1,19 @@
 #include "database/configsettings.h"
 #include "formkit/formkit.h"
+#include "formkit/moneybox.h"
 #include "formkit/twips.h"
 #include "values/mMain.h"
 
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -32,6 +39,29 @@ public:
     int cancelClicks = 0;
 };
 
+// A text box of the kit on the screen: the widget that takes the keys, and its text. (Qt itself
+// inserts no typed key whose character is a control one, a tab in the notes aside.)
+struct KitBox {
+    QWidget *keys;
+    std::function<QString()> text;
+};
+
+KitBox newKitBox(const QString &kind, QWidget *screen)
+{
+    if (kind == QLatin1String("notes")) {
+        QPlainTextEdit *notes = NewNotesBox(screen, "Notes", {});
+        return {notes, [notes] { return notes->toPlainText(); }};
+    }
+    if (kind == QLatin1String("editable list")) {
+        QComboBox *list = NewEditableCombo(screen, "List", {});
+        return {list->lineEdit(), [list] { return list->currentText(); }};
+    }
+    QLineEdit *box = NewBox(screen, "Box", {});
+    if (kind == QLatin1String("money"))
+        UseAsMoneyBox(box);
+    return {box, [box] { return box->text(); }};
+}
+
 }  // namespace
 
 class TestFormKit : public QObject {
@@ -43,6 +73,8 @@ private Q_SLOTS:
     void enterAndEscape();
     void applyCurrencySymbol_data();
     void applyCurrencySymbol();
+    void controlCharactersAreDropped_data();
+    void controlCharactersAreDropped();
 };
 
 void TestFormKit::controlsAreNamedAndPlacedInTwips()
@@ -118,6 +150,33 @@ void TestFormKit::applyCurrencySymbol()
     QCOMPARE(lblTotal->text(), plain);
     QCOMPARE(lblChip->text(), nested);
     QCOMPARE(derived->text(), QStringLiteral("Fee $?"));
+}
+
+void TestFormKit::controlCharactersAreDropped_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("held");
+    for (const char *kind : {"text", "money", "editable list", "notes"})
+        QTest::addRow("%s box", kind) << kind << QStringLiteral("A\u0001B") << QStringLiteral("AB");
+    const QString controls = QString(QChar(0)) + QStringLiteral("\u001F\u007F\u0080\u0085\u009F");
+    QTest::newRow("text box: every control, a tab and line breaks")
+        << "text" << "Ann" + controls + "\tLee\r\n" << QStringLiteral("AnnLee");
+    QTest::newRow("notes box keeps tabs and line breaks")
+        << "notes" << "Ann" + controls + "\tLee\nSmith" << QStringLiteral("Ann\tLee\nSmith");
+}
+
+// Pasted with the keys: the box holds the text without the control characters.
+void TestFormKit::controlCharactersAreDropped()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, entered);
+    QFETCH(QString, held);
+    QWidget screen;
+    const KitBox box = newKitBox(kind, &screen);
+    QGuiApplication::clipboard()->setText(entered);
+    QTest::keyClick(box.keys, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box.text(), held);
 }
 
 QTEST_MAIN(TestFormKit)

@@ -14,8 +14,10 @@
 #include "prizes/prizefixtures.h"
 #include "values/mMain.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -207,6 +209,20 @@ private Q_SLOTS:
         mMain::HandOverSelection = HandOver::tournament(id);
         again.ScreenActivated();
         QCOMPARE(column(again, 1), (QStringList{"120", "80"}));
+    }
+
+    // The grids' cell editor drops a control character pasted into it.
+    void controlCharacterPastedIntoACell()
+    {
+        db::Connection c = m_database->connect();
+        DialogScript script;
+        const auto screen = openSecondOfTwoGames(false, c, script);
+        screen->GridView->setCurrentCell(0, 1);
+        QTest::keyClick(screen->GridView, Qt::Key_Return);
+        QVERIFY(screen->Text1->isVisible());
+        QGuiApplication::clipboard()->setText(QStringLiteral("A\u0001B"));
+        QTest::keyClick(screen->Text1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(screen->Text1->text(), QStringLiteral("AB"));
     }
 
     void automaticSplit()

@@ -27,7 +27,7 @@ void TestTextFile::windows1252_data()
     QTest::newRow("Latin-1") << QStringLiteral("José Núñez ÿ") << QByteArray("Jos\xE9 N\xFA\xF1" "ez \xFF");
     QTest::newRow("the code page's own") << QStringLiteral("€ – Œ ™") << QByteArray("\x80 \x96 \x8C \x99");
     QTest::newRow("beyond the code page") << QStringLiteral("Łódź 東") << QByteArray("?\xF3" "d? ?");
-    QTest::newRow("C1 controls") << QStringLiteral("\u0085\u0081") << QByteArray("?\x81");
+    QTest::newRow("C1 controls") << QStringLiteral("\u0080\u0085\u0081\u009F") << QByteArray("????");
     QTest::newRow("C0 controls") << QString(QChar(0)) + QStringLiteral("\u0001\u001F\u007F\t\r\n")
                                  << QByteArray("????\t\r\n");
 }
@@ -39,12 +39,14 @@ void TestTextFile::windows1252()
     QCOMPARE(EncodeWindows1252(text), bytes);
 }
 
-// Every byte but the control characters that no file for another system may carry.
+// Every byte but the control characters that no file for another system may carry: those of
+// ASCII, and the five bytes the code page leaves undefined, which read as C1 controls.
 void TestTextFile::everyByteReadsBackAsWritten()
 {
+    const QByteArray undefined("\x81\x8D\x8F\x90\x9D");
     QByteArray all;
     for (int b = 0; b < 256; ++b)
-        if ((b >= 0x20 && b != 0x7F) || b == '\t' || b == '\r' || b == '\n')
+        if (((b >= 0x20 && b != 0x7F) || b == '\t' || b == '\r' || b == '\n') && !undefined.contains(char(b)))
             all += static_cast<char>(b);
     QCOMPARE(EncodeWindows1252(DecodeOutsideText(all)), all);
 }
@@ -90,11 +92,15 @@ void TestTextFile::controlCharacters_data()
     QTest::newRow("plain") << QStringLiteral("Ann Lee, 1 Main St") << false;
     QTest::newRow("empty") << QString() << false;
     QTest::newRow("tab, CR, LF") << QStringLiteral("a\tb\r\nc") << false;
-    QTest::newRow("C1 and beyond") << QStringLiteral("\u0080\u009F\u00A0€") << false;
+    QTest::newRow("beyond C1") << QStringLiteral("\u00A0€\u00FF") << false;
     QTest::newRow("NUL") << QStringLiteral("Nul").append(QChar(0)).append(u"byte") << true;
     QTest::newRow("U+0001") << QStringLiteral("a\u0001") << true;
     QTest::newRow("U+001F") << QStringLiteral("\u001F") << true;
     QTest::newRow("DEL") << QStringLiteral("a\u007Fb") << true;
+    QTest::newRow("U+0080") << QStringLiteral("\u0080") << true;
+    QTest::newRow("U+0085, next line") << QStringLiteral("Lee\u0085") << true;
+    QTest::newRow("U+009F") << QStringLiteral("\u009F") << true;
+    QTest::newRow("Windows-1252 byte 0x81") << DecodeOutsideText("Lee\x81") << true;
 }
 
 void TestTextFile::controlCharacters()
