@@ -98,9 +98,12 @@ bool addCaseFolding(const QSqlDatabase &db)
                                               unicodeLower, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// The engine's text of a failure. PostgreSQL's driver ends it with the code in brackets, "()"
+// when there is none: that is the driver's, not the server's.
 QString describe(const QSqlError &error)
 {
-    QString text = error.databaseText().trimmed();
+    static const QRegularExpression codeInBrackets(QStringLiteral("\\((?:[0-9A-Z]{5})?\\)$"));
+    QString text = error.databaseText().trimmed().remove(codeInBrackets).trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
     if (text.isEmpty())
@@ -243,27 +246,38 @@ QString serverProblem(const QString &text, const QString &code, const db::Connec
     if (serverNotTakingConnections(text))
         return QStringLiteral("The database server %1 is shutting down, starting up or recovering, and takes no "
                               "connections just now. Please try again in a moment.").arg(server);
+    // A session ended while idle is found closed by the next statement: the driver keeps the
+    // server's words, not its code.
+    if (code == QLatin1String("57P01") || code == QLatin1String("57P02") || mentions(text, {"terminating connection"}))
+        return QStringLiteral("The database server %1 ended this workstation's session: the server is stopping or "
+                              "restarting, or the session was ended on the server. Please try again in a moment.")
+            .arg(server);
+    // Only an open session fails with a connection code: a connection that did not open has none.
+    if (code.startsWith(QLatin1String("08")))
+        return QStringLiteral("The connection to the database server %1 was lost. Check that the server is running "
+                              "and that this workstation can reach it, then try again.").arg(server);
     if (serverUnreachable(text, code))
         return QStringLiteral("The database server %1 could not be reached. Check that the server is running and "
                               "that this workstation can reach it, then try again.").arg(server);
     return {};
 }
 
-// The server's text without its CONTEXT lines (where in which statement it stood), which say
-// nothing to the user.
-QString withoutContext(const QString &text)
+// What a PostgreSQL server said, in its words: its message, without the severity, and the lines of
+// its DETAIL. Where in the statement it stood ("LINE 1: ..."), HINT, QUERY and CONTEXT quote the
+// program's SQL or say nothing to the user; the driver's explanations after the message are its own.
+QString messageAndDetail(const QString &text)
 {
-    QStringList kept;
-    bool inContext = false;
-    for (const QString &line : text.split(u'\n')) {
-        if (line.startsWith(QLatin1String("CONTEXT:")))
-            inContext = true;
-        else if (!(inContext && (line.startsWith(QLatin1String("PL/pgSQL function")) ||
-                                 line.startsWith(QLatin1String("SQL statement")) ||
-                                 line.startsWith(QLatin1String("SQL function")))))
-            inContext = false;
-        if (!inContext)
-            kept << line;
+    static const QRegularExpression severity(QStringLiteral("\\b(?:ERROR|FATAL|PANIC):  "));
+    static const QRegularExpression label(QStringLiteral("^[A-Z][A-Z ]*:  "));
+    static const QString detail = QStringLiteral("DETAIL:  ");
+    QStringList lines = text.split(u'\n');
+    QStringList kept{lines.takeFirst().remove(severity).trimmed()};
+    bool inDetail = false;
+    for (const QString &line : std::as_const(lines)) {
+        if (label.match(line).hasMatch())
+            inDetail = line.startsWith(detail);
+        if (inDetail)
+            kept << (line.startsWith(detail) ? line.mid(detail.size()) : line);
     }
     return kept.join(u'\n');
 }
@@ -286,7 +300,7 @@ DbError &DbError::about(const db::ConnectionSettings &settings)
     const bool sqlite = settings.engine == Engine::SQLite;
     const QString problem = sqlite ? sqliteProblem(m_driverText, m_nativeCode, settings.database)
                                    : serverProblem(m_driverText, m_nativeCode, settings);
-    const QString said = withoutContext(m_driverText);
+    const QString said = sqlite ? m_driverText : messageAndDetail(m_driverText);
     m_description = problem.isEmpty() ? said : problem + QStringLiteral("\n\nThe database said: ") + said;
     return *this;
 }
@@ -852,11 +866,10 @@ void refuseNul(const QString &table, const Row &row)
                               .arg(name, ownerOf(table, row)));
 }
 
-void refuseNul(const QVariantList &params, const QString &sql)
+void refuseNul(const QVariantList &params)
 {
     if (std::any_of(params.begin(), params.end(), holdsNul))
-        throw DbError(
-            QStringLiteral("A text value holds a NUL character (U+0000), which the database cannot take: %1").arg(sql));
+        throw DbError(QStringLiteral("A text holds a NUL character (U+0000), which the database cannot take."));
 }
 
 }  // namespace
@@ -917,7 +930,7 @@ void Connection::matchSessionToRight()
 
 std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params, Check check)
 {
-    refuseNul(params, sql);
+    refuseNul(params);
     return inSession(sql, [&] { return preparedOnce(sql, params, check); });
 }
 

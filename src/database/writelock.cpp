@@ -188,7 +188,8 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
                 throw;
             const bool firstLostSession = error.isSessionLost() && !std::exchange(sessionLostOnce, true);
             if (!error.isBusy() && !firstLostSession) {
-                tell(QStringLiteral("Error ") + error.nativeCode() + QStringLiteral(": ") + error.description() +
+                const QString code = error.nativeCode();
+                tell((code.isEmpty() ? QString() : QStringLiteral("Error %1: ").arg(code)) + error.description() +
                      QStringLiteral("\n\n") + NothingUpdated());
                 return false;
             }

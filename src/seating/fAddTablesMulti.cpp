@@ -399,9 +399,10 @@ void fAddTablesMulti::showStatus()
 }
 
 template <typename Value>
-bool fAddTablesMulti::reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome)
+bool fAddTablesMulti::reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome, const QString &notDone)
 {
-    return ReportWriteOutcome(outcome, this, {}, [this](const Refusal<TablesRefusal> &refusal) { showRefusal(refusal); });
+    return ReportWriteOutcome(outcome, this, notDone,
+                              [this](const Refusal<TablesRefusal> &refusal) { showRefusal(refusal); });
 }
 
 void fAddTablesMulti::showRefusal(const Refusal<TablesRefusal> &refusal)
@@ -443,21 +444,10 @@ void fAddTablesMulti::AddTablesFromList()
                           QStringLiteral(" table(s):\n") + cleaned + QStringLiteral("\n\nPlease confirm?"),
                       MsgButtons::OkCancel, MsgIcon::Question, QString(), this) != MsgResult::Ok)
         return;
-    QStringList used;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString name = pieces[i].trimmed();
-        if (name.isEmpty())
-            continue;
-        const TablesOutcome outcome = AddTournamentTable(LoggedInActor(), tournamentId, name);
-        if (outcome.refusedFor(TablesRefusal::NameUsed)) {
-            used << name;
-            continue;
-        }
-        if (!reportOutcome(outcome))
-            break;  // a refused lock, a closed tournament or a failure stops the rest
-    }
-    if (!used.isEmpty())
-        UnicodeMsgBox(QStringLiteral("Table(s): ") + used.join(QStringLiteral(", ")) +
+    const TablesAdded result = AddTournamentTables(LoggedInActor(), tournamentId, pieces);
+    reportOutcome(result.stop, result.notDone());
+    if (!result.used.isEmpty())
+        UnicodeMsgBox(QStringLiteral("Table(s): ") + result.used.join(QStringLiteral(", ")) +
                           QStringLiteral(" already being used in this tournament"),
                       MsgButtons::Ok, MsgIcon::Information, QString(), this);
     ShowTournamentStatus();

@@ -95,7 +95,7 @@ private:
     void layOut();
     // Says what a refused or failed command needs said; true when it was done.
     template <typename Value>
-    bool reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome);
+    bool reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome, const QString &notDone = {});
     void showRefusal(const Refusal<TablesRefusal> &refusal);
 
     // The tournament the status panel shows, as read (found); none until the chosen one is read.

@@ -3,6 +3,7 @@
 #include "seating/feesquaring.h"
 #include "seating/tablerow.h"
 #include "tournaments/tournamentrecord.h"
+#include "values/textfile.h"
 
 #include <QRegularExpression>
 
@@ -77,6 +78,42 @@ TablesOutcome AddTournamentTable(const Actor &actor, qint64 tournamentId, const 
             InsertTournamentTable(session, t, trimmed);
             return Nothing();
         });
+}
+
+TablesAdded AddTournamentTables(const Actor &actor, qint64 tournamentId, const QStringList &names)
+{
+    TablesAdded result;
+    result.stop.status = WriteStatus::Done;
+    for (const QString &typed : names) {
+        const QString name = typed.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (!result.stop.done()) {
+            result.notAdded << name;
+            continue;
+        }
+        const TablesOutcome outcome = AddTournamentTable(actor, tournamentId, name);
+        if (outcome.done())
+            result.added << name;
+        else if (outcome.refusedFor(TablesRefusal::NameUsed))
+            result.used << name;
+        else {
+            result.notAdded << name;
+            result.stop = outcome;
+        }
+    }
+    return result;
+}
+
+QString TablesAdded::notDone() const
+{
+    const auto shown = [](const QStringList &names) {
+        return ControlCharactersAsQuestionMarks(names.join(QStringLiteral(", ")));
+    };
+    if (added.isEmpty())
+        return QStringLiteral("Table(s) not added: ") + shown(notAdded) + u'\n' + NothingUpdated();
+    return QStringLiteral("Table(s) added: ") + shown(added) + QStringLiteral("\nTable(s) not added: ") +
+           shown(notAdded);
 }
 
 qint64 InsertTournamentTable(WriteSession &session, const TournamentRecord &t, const QString &name)

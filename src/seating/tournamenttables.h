@@ -38,6 +38,23 @@ QString CleanTableList(const QString &typed);
 // row, with every slot cleared and the tournament's seats per table, event, date, time and points.
 TablesOutcome AddTournamentTable(const Actor &actor, qint64 tournamentId, const QString &name);
 
+// What became of the names of one input of several tables.
+struct TablesAdded {
+    QStringList added;     // stored, in input order
+    QStringList used;      // names the tournament already has, passed over
+    QStringList notAdded;  // the name whose write stopped the input, and every name after it
+    TablesOutcome stop;    // that write's outcome; Done when every name was tried
+
+    // What a failure that stopped the input did not do: the tables added and those not added, or
+    // "No data was updated" when none was added.
+    QString notDone() const;
+};
+
+// Adds a table of each name as AddTournamentTable does, each in a write session of its own, in
+// input order; empty names are skipped, names in use passed over, and any other outcome but Done
+// stops the rest.
+TablesAdded AddTournamentTables(const Actor &actor, qint64 tournamentId, const QStringList &names);
+
 // The same inside the caller's write session, with the name as given; answers the new row's id.
 qint64 InsertTournamentTable(WriteSession &session, const TournamentRecord &tournament, const QString &name);
 

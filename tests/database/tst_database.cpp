@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using testsupport::TestDatabase;
 
@@ -113,7 +114,10 @@ private Q_SLOTS:
     void keptStatementsStayRight();
     void sessionEndedByTheServer_data();
     void sessionEndedByTheServer();
+    void lostConnectionIsToldInWords_data();
     void lostConnectionIsToldInWords();
+    void serverIsQuotedByMessageAndDetail_data();
+    void serverIsQuotedByMessageAndDetail();
 };
 
 void TestDatabaseLayer::baseDatabaseContents()
@@ -232,10 +236,9 @@ void TestDatabaseLayer::nulInTextIsRefused_data()
         << "The text for column \"notes\" of a player" + refused;
     QTest::newRow("another table") << "insert" << "staff" << QStringList{"firstname", "Jo", "title", nul + "Boss"}
                                    << "The text for column \"title\" of table staff" + refused;
-    const QString statement = QStringLiteral("UPDATE players SET notes = ? WHERE notes IS NULL");
-    QTest::newRow("a statement's own value")
-        << "exec" << "players" << QStringList{statement, "x" + nul}
-        << "A text value holds a NUL character (U+0000), which the database cannot take: " + statement;
+    QTest::newRow("a statement's own value, without the statement")
+        << "exec" << "players" << QStringList{"UPDATE players SET notes = ? WHERE notes IS NULL", "x" + nul}
+        << "A text holds a NUL character (U+0000), which the database cannot take.";
 }
 
 // Both engines alike: PostgreSQL would refuse the statement with its driver's own words (42601),
@@ -568,7 +571,9 @@ void TestDatabaseLayer::failuresSayWhatIsWrong()
             QFAIL(qPrintable(settings.database + QStringLiteral(" opened")));
         } catch (const db::DbError &error) {
             QVERIFY2(error.description().contains(said), qPrintable(error.description()));
-            QVERIFY(error.description().endsWith(error.driverText()));
+            // The engine's message ends the description, without the severity and the driver's lines after it.
+            const QString message = error.driverText().section(u'\n', 0, 0).section(QStringLiteral(":  "), -1);
+            QVERIFY2(error.description().endsWith(message), qPrintable(error.description()));
             QCOMPARE(QString::fromStdString(error.what()), error.driverText());
         }
     }
@@ -719,43 +724,128 @@ void TestDatabaseLayer::sessionEndedByTheServer()
     QCOMPARE(c.scalar(PlayerCount).toInt(), players);
 }
 
-// PostgreSQL: a session lost inside a transaction fails with the server's words, then, found
-// closed, with the program's own, never with an empty text; a server that takes no connections
-// just now says so, and to try again in a moment.
+const QString EndedSession = QStringLiteral(
+    "The database server %1 ended this workstation's session: the server is stopping or restarting, or the session "
+    "was ended on the server. Please try again in a moment.");
+
+void TestDatabaseLayer::lostConnectionIsToldInWords_data()
+{
+    QTest::addColumn<QString>("how");   // ended, ended and read again, crashed (the driver's text), shutting down
+    QTest::addColumn<QString>("told");  // the program's words, %1 the server
+    QTest::addColumn<QString>("said");  // the server's, at the end
+    QTest::addColumn<bool>("sessionLost");
+
+    QTest::newRow("a session the server ended")
+        << "ended" << EndedSession << "terminating connection due to administrator command" << true;
+    QTest::newRow("the ended session, found closed")
+        << "ended and read again"
+        << "The connection to the database server %1 was lost. Check that the server is running and that this "
+           "workstation can reach it, then try again."
+        << "no connection to the server" << true;
+    QTest::newRow("a session ended by another's crash")
+        << "crashed" << EndedSession
+        << "terminating connection because of crash of another server process\nThe postmaster has commanded this "
+           "server process to roll back the current transaction and exit." << true;
+    QTest::newRow("a server that takes no connections")
+        << "shutting down"
+        << "The database server %1 is shutting down, starting up or recovering, and takes no connections just now. "
+           "Please try again in a moment."
+        << "the database system is shutting down" << false;
+}
+
+// PostgreSQL: a session the server ended, or a server that takes no connections, is told in words
+// true of a restart as of a session ended alone, with what the server said and nothing of the
+// driver's.
 void TestDatabaseLayer::lostConnectionIsToldInWords()
 {
+    QFETCH(QString, how);
+    QFETCH(QString, told);
+    QFETCH(QString, said);
+    QFETCH(bool, sessionLost);
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no server to lose");
-    db::Connection admin = database.connect();
-    db::Connection c = database.connect();
-    c.begin();
-    testsupport::EndOtherSessions(admin);
-    for (int read = 0; read < 2; ++read) {
-        try {
-            c.scalar(PlayerCount);
-            QFAIL("read on an ended session");
-        } catch (const db::DbError &error) {
-            QVERIFY(!error.driverText().isEmpty());
-            QVERIFY(error.isSessionLost());
-            QVERIFY2(error.description().startsWith(QStringLiteral("The database server 127.0.0.1")),
-                     qPrintable(error.description()));
-            QVERIFY(error.description().contains(QStringLiteral("could not be reached")));
-        }
+    db::ConnectionSettings where = database.settings();
+    std::optional<testsupport::PostgresProxy> proxy;
+    if (how == QLatin1String("shutting down")) {
+        proxy.emplace(database.settings());
+        proxy->admit(testsupport::PostgresProxy::Admit::ShuttingDown);
+        where = proxy->settings();
     }
+    const auto failure = [&]() -> db::DbError {
+        if (how == QLatin1String("crashed"))
+            return db::DbError(
+                       QStringLiteral("FATAL:  terminating connection because of crash of another server process\n"
+                                      "DETAIL:  The postmaster has commanded this server process to roll back the "
+                                      "current transaction and exit.\nHINT:  In a moment you should be able to "
+                                      "reconnect to the database and repeat your command.\nserver closed the "
+                                      "connection unexpectedly\n\tThis probably means the server terminated "
+                                      "abnormally"),
+                       QStringLiteral("57P02"))
+                .about(where);
+        try {
+            if (proxy) {
+                db::Connection refused(where);
+            } else {
+                db::Connection admin = database.connect();
+                db::Connection c = database.connect();
+                c.begin();
+                testsupport::EndOtherSessions(admin);
+                if (how == QLatin1String("ended and read again")) {
+                    try {
+                        c.scalar(PlayerCount);
+                    } catch (const db::DbError &) {
+                        // the first failure is the row before
+                    }
+                }
+                c.scalar(PlayerCount);
+            }
+        } catch (const db::DbError &error) {
+            return error;
+        }
+        return db::DbError(QStringLiteral("nothing failed"));
+    };
+    const db::DbError error = failure();
+    const QString server = where.host + QStringLiteral(":%1").arg(where.port);
+    const QString description = error.description();
+    QVERIFY2(description.startsWith(told.arg(server) + QStringLiteral("\n\nThe database said: ")), qPrintable(description));
+    QVERIFY2(description.endsWith(said), qPrintable(description));
+    QVERIFY(error.isServerUnreachable());
+    QCOMPARE(error.isSessionLost(), sessionLost);
+}
 
-    testsupport::PostgresProxy proxy(database.settings());
-    proxy.admit(testsupport::PostgresProxy::Admit::ShuttingDown);
+void TestDatabaseLayer::serverIsQuotedByMessageAndDetail_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("a prepared statement's mistake, without the statement")
+        << "SELECT nosuch\n  FROM players" << "column \"nosuch\" does not exist";
+    QTest::newRow("a statement of several lines in the context")
+        << "DO $$ BEGIN PERFORM 1\n  / 0\n  + count(*) FROM players; END $$" << "division by zero";
+    QTest::newRow("a detail of two lines, without the hint and the context")
+        << "DO $$ BEGIN RAISE EXCEPTION 'refused' USING DETAIL = E'first\\nsecond', HINT = 'a hint'; END $$"
+        << "refused\nfirst\nsecond";
+}
+
+// PostgreSQL: what the server said is quoted by its message and detail; its severity, where in the
+// statement it stood, its hints and context, and the driver's "(code)" ending are left out.
+void TestDatabaseLayer::serverIsQuotedByMessageAndDetail()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, said);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("SQLite's texts are its own words already");
+    db::Connection c = database.connect();
     try {
-        db::Connection refused(proxy.settings());
-        QFAIL("a connection to a server shutting down opened");
+        if (statement.startsWith(QLatin1String("DO")))
+            testsupport::Fixture(c).execUnprepared(statement);
+        else
+            c.scalar(statement);
+        QFAIL("the statement ran");
     } catch (const db::DbError &error) {
-        QVERIFY2(error.description().contains(QStringLiteral(
-                     "is shutting down, starting up or recovering, and takes no connections just now. Please try "
-                     "again in a moment.")),
-                 qPrintable(error.description()));
-        QVERIFY(error.isServerUnreachable());
-        QVERIFY(!error.isSessionLost());
+        QCOMPARE(error.description(), said);
     }
 }
 

@@ -317,7 +317,8 @@ void TestWriteOperation::waitingSessionEndedTakesTheLockOnANewOne()
 }
 
 // PostgreSQL: a lock try whose session ends again on the new one is told in the lock's box: its
-// code, the program's words and the server's, without where in which statement it stood.
+// code, words true of a restart as of a session ended alone, and the server's message without
+// where in which statement it stood or the driver's ending.
 void TestWriteOperation::lockTryEndedTwiceIsTold()
 {
     TestDatabase database;
@@ -332,11 +333,14 @@ void TestWriteOperation::lockTryEndedTwiceIsTold()
     QVERIFY(!bodyRan);
     QCOMPARE(script.messages().size(), 1);
     const ShownMessage &box = script.messages().first();
-    QVERIFY2(box.text.startsWith(QStringLiteral("Error 57P01: The database server ")), qPrintable(box.text));
-    QVERIFY(box.text.contains(QStringLiteral("The database said: FATAL:  terminating connection")));
-    QVERIFY(!box.text.contains(QStringLiteral("CONTEXT")));
-    QVERIFY(!box.text.contains(QStringLiteral("PL/pgSQL")));
-    QVERIFY(box.text.endsWith(NothingUpdated()));
+    const db::ConnectionSettings &server = database.settings();
+    QCOMPARE(box.text, QStringLiteral("Error 57P01: The database server %1:%2 ended this workstation's session: the "
+                                      "server is stopping or restarting, or the session was ended on the server. "
+                                      "Please try again in a moment.\n\nThe database said: terminating connection "
+                                      "due to administrator command\n\n")
+                               .arg(server.host)
+                               .arg(server.port) +
+                           NothingUpdated());
     QCOMPARE(box.icon, MsgIcon::Information);
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the trigger has done its two
 }

@@ -451,8 +451,9 @@ void TestPlayerList::deleteRules()
 
 QTEST_MAIN(TestPlayerList)
 // The server ends the open screen's session and answers again at once (a restart): the search finds
-// without a word. It goes away under the screen and comes back: the search says the server could
-// not be reached while it is away, and finds again once it is back, without reopening the screen.
+// without a word. It goes away under the screen and comes back: the search says the server ended
+// its session, then that it could not be reached while it is away, and finds again once it is
+// back, without reopening the screen.
 void TestPlayerList::searchRecoversOnceTheServerIsBack()
 {
     if (m_database->engine() != db::Engine::PostgreSQL)
@@ -471,15 +472,15 @@ void TestPlayerList::searchRecoversOnceTheServerIsBack()
     QCOMPARE(shown(screen, 0), QStringList{"Lee"});
     QVERIFY(script.texts().isEmpty());
 
-    // Away: the screen's connection is cut, and a new one finds no server.
+    // Away: the server ends the screen's session, and a new one finds no server.
     const db::ConnectionSettings server = CutTheServer(c);
-    for (const QString &typed : {QStringLiteral("e"), QStringLiteral("e")}) {
+    for (const QString &told :
+         {QStringLiteral("ended this workstation's session"), QStringLiteral("could not be reached")}) {
         script.clear();
-        QTest::keyClicks(searchBox(screen), typed);
+        QTest::keyClicks(searchBox(screen), QStringLiteral("e"));
         QCOMPARE(shown(screen, 0), QStringList{});
         QCOMPARE(script.texts().size(), 1);
-        QVERIFY2(script.texts().first().contains(QStringLiteral("could not be reached")),
-                 qPrintable(script.texts().first()));
+        QVERIFY2(script.texts().first().contains(told), qPrintable(script.texts().first()));
     }
 
     // Back.

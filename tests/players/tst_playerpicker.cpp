@@ -389,7 +389,9 @@ void TestPlayerPicker::searchWhileTheServerIsAway()
     QTest::keyClick(columnBox(picker), Qt::Key_Backspace);
     QCOMPARE(shown(picker, 0), QStringList{});
     QCOMPARE(script.texts().size(), 1);
-    QVERIFY2(script.texts().first().contains(QStringLiteral("could not be reached")), qPrintable(script.texts().first()));
+    // The first failure is the picker's session, which the server ended.
+    QVERIFY2(script.texts().first().contains(QStringLiteral("ended this workstation's session")),
+             qPrintable(script.texts().first()));
     QCOMPARE(script.messages().first().icon, MsgIcon::Exclamation);
 
     db::ConnectionString = server;

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void handOverForAClosedTournamentIsRefused();
     void handOverReachesYesterdaysTournament();
     void menuOpensOnTheCurrentTournament();
+    void addAListOfTables_data();
     void addAListOfTables();
     void refusedLockIsNoNameInUse();
     void statusPanel();
@@ -235,31 +236,61 @@ void TestTablesScreen::menuOpensOnTheCurrentTournament()
     QCOMPARE(current(*screen), QStringLiteral("Alpha"));
 }
 
+void TestTablesScreen::addAListOfTables_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QStringList>("told");    // every message after the confirmation
+    QTest::addColumn<QStringList>("tables");  // the tournament's afterwards, "1" and "Final" before
+    QTest::addColumn<QString>("left");        // in the text box afterwards
+
+    const QString confirm = QStringLiteral("Bravo\n\nYou are about to add %1 table(s):\n%2\n\nPlease confirm?");
+    const QString nulRefused = QStringLiteral("A text holds a NUL character (U+0000), which the database cannot take.\n\n");
+    const QString nul(QChar(u'\0'));
+    QTest::newRow("nothing typed") << "" << false
+                                   << QStringList{"The following errors were found in the data:\n\n- No name/number "
+                                                  "has been entered\n"}
+                                   << QStringList{"1", "Final"} << "";
+    QTest::newRow("commas cleaned, a name in use and a repeat")
+        << ",,5,,,Final, ,5," << true
+        << QStringList{confirm.arg(4).arg("5,Final, ,5"), "Table(s): Final, 5 already being used in this tournament"}
+        << QStringList{"1", "5", "Final"} << "";
+    QTest::newRow("cancelled") << "6" << false << QStringList{confirm.arg(1).arg("6")} << QStringList{"1", "Final"}
+                               << "6";
+    QTest::newRow("a refused name stops the rest, after one added")
+        << "4,T" + nul + "2,3" << true
+        << QStringList{confirm.arg(3).arg("4,T" + nul + "2,3"),
+                       nulRefused + "Table(s) added: 4\nTable(s) not added: T?2, 3"}
+        << QStringList{"1", "4", "Final"} << "";
+    QTest::newRow("a refused name stops the rest, none added")
+        << "1,T" + nul + "2,3" << true
+        << QStringList{confirm.arg(3).arg("1,T" + nul + "2,3"),
+                       nulRefused + "Table(s) not added: T?2, 3\nNo data was updated. Please try again!",
+                       "Table(s): 1 already being used in this tournament"}
+        << QStringList{"1", "Final"} << "";
+}
+
 void TestTablesScreen::addAListOfTables()
 {
+    QFETCH(QString, typed);
+    QFETCH(bool, confirmed);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, tables);
+    QFETCH(QString, left);
     db::Connection c = m_database->connect();
     fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     DialogScript script;
+    if (confirmed)
+        script.answer(MsgResult::Ok);
+    screen->Text4->setText(typed);
     screen->Command1->click();
-    QCOMPARE(script.texts(), QStringList{"The following errors were found in the data:\n\n- No name/number has been entered\n"});
-    script.clear();
-    script.answer(MsgResult::Ok);
-    screen->Text4->setText(QStringLiteral(",,5,,,Final, ,5,"));
-    screen->Command1->click();
-    QCOMPARE(script.texts(),
-             (QStringList{"Bravo\n\nYou are about to add 4 table(s):\n5,Final, ,5\n\nPlease confirm?",
-                          "Table(s): Final, 5 already being used in this tournament"}));
+    QCOMPARE(script.texts(), told);
     QStringList names;
     for (const TableRow &t : ReadTournamentTables(c, m_second))
         names << t.name;
-    QCOMPARE(names, (QStringList{"1", "5", "Final"}));
-    QCOMPARE(screen->Label13->text(), QStringLiteral("3"));
-    QVERIFY(screen->Text4->text().isEmpty());
-    script.clear();
-    screen->Text4->setText(QStringLiteral("6"));
-    screen->Command1->click();  // Cancel: nothing added, the text stays
-    QCOMPARE(ReadTournamentTables(c, m_second).size(), 3);
-    QCOMPARE(screen->Text4->text(), QStringLiteral("6"));
+    QCOMPARE(names, tables);
+    QCOMPARE(screen->Label13->text(), QString::number(tables.size()));
+    QCOMPARE(screen->Text4->text(), left);
 }
 
 void TestTablesScreen::refusedLockIsNoNameInUse()
