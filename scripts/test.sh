@@ -8,38 +8,61 @@ KIVOR_QT_CHECKS=ON bash "$root/scripts/build.sh"
 build=${KIVOR_BUILD_DIR:-$root/build}
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
-pgdata=$(mktemp -d /tmp/kivor-pg.XXXXXX)
 as_pg=()
 if [ "$(id -u)" -eq 0 ]; then
-  chown postgres "$pgdata"
   as_pg=(runuser -u postgres --)
 fi
-stop_pg() {
-  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata" -m immediate stop >/dev/null 2>&1 || true
-  rm -rf "$pgdata"
-}
-trap stop_pg EXIT
-"${as_pg[@]}" "$pgbin/initdb" -D "$pgdata" -U postgres --auth=trust -E UTF8 >/dev/null
-# A free port of its own, so several test runs on one machine do not meet.
-for attempt in 1 2 3 4 5 6 7 8; do
-  pgport=$((20000 + RANDOM % 30000))
-  if "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata" -l "$pgdata/server.log" -w \
-      -o "-p $pgport -k $pgdata -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=300" \
-      start >/dev/null; then
-    break
+servers=()
+cupsdir=
+stop_all() {
+  local data
+  for data in "${servers[@]}"; do
+    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$data"
+  done
+  if [ -n "$cupsdir" ]; then
+    [ -f "$cupsdir/server/cupsd.pid" ] && kill "$(cat "$cupsdir/server/cupsd.pid")" 2>/dev/null || true
+    rm -rf "$cupsdir"
   fi
-  [ "$attempt" -lt 8 ] || { cat "$pgdata/server.log"; exit 1; }
-done
-export KIVOR_TEST_PG="host=127.0.0.1 port=$pgport user=postgres dbname=postgres"
+}
+trap stop_all EXIT
+# Starts a throwaway server in a new folder (server_data) on a free port of its own (server_port),
+# so several test runs on one machine do not meet.
+start_pg() {
+  local attempt
+  server_data=$(mktemp -d /tmp/kivor-pg.XXXXXX)
+  servers+=("$server_data")
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres "$server_data"
+  fi
+  "${as_pg[@]}" "$pgbin/initdb" -D "$server_data" -U postgres --auth=trust -E UTF8 >/dev/null || return 1
+  for attempt in 1 2 3 4 5 6 7 8; do
+    server_port=$((20000 + RANDOM % 30000))
+    if "${as_pg[@]}" "$pgbin/pg_ctl" -D "$server_data" -l "$server_data/server.log" -w \
+        -o "-p $server_port -k $server_data -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=300" \
+        start >/dev/null; then
+      return 0
+    fi
+  done
+  cat "$server_data/server.log" >&2
+  return 1
+}
+start_pg
+export KIVOR_TEST_PG="host=127.0.0.1 port=$server_port user=postgres dbname=postgres"
+
+# A server of its own for the crash-recovery test, which crashes and restarts it (the shared one
+# is never restarted); where it cannot start, that test fails with the reason.
+if start_pg 2>/tmp/kivor-ownpg-failure.$$; then
+  export KIVOR_TEST_OWN_PG_PORT="$server_port" KIVOR_TEST_OWN_PG_DATA="$server_data"
+  export KIVOR_TEST_OWN_PG_CTL="${as_pg[*]} $pgbin/pg_ctl"
+else
+  export KIVOR_TEST_OWN_PG_ERROR="$(cat /tmp/kivor-ownpg-failure.$$)"
+fi
+rm -f /tmp/kivor-ownpg-failure.$$
 
 # A print server of its own for the end-to-end printing test; where it cannot start, that test
 # fails with the reason.
 cupsdir=$(mktemp -d /tmp/kivor-cups.XXXXXX)
-stop_cups() {
-  [ -f "$cupsdir/server/cupsd.pid" ] && kill "$(cat "$cupsdir/server/cupsd.pid")" 2>/dev/null || true
-  rm -rf "$cupsdir"
-}
-trap 'stop_pg; stop_cups' EXIT
 if cupsserver=$(bash "$root/scripts/private-cupsd.sh" "$cupsdir/server" KivorReceipt 2>"$cupsdir/failure"); then
   export KIVOR_TEST_CUPS="$cupsserver" KIVOR_TEST_CUPS_QUEUE=KivorReceipt KIVOR_TEST_CUPS_JOBS="$cupsdir/server/jobs"
 else

@@ -944,7 +944,8 @@ std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QV
         query = std::make_shared<QSqlQuery>(database());
         query->setForwardOnly(true);
     }
-    bool ok = kept || query->prepare(sql);
+    const bool planned = kept || query->prepare(sql);
+    bool ok = planned;
     if (ok && !kept && check == Check::WriteRight)
         requireWriteRight(*query, sql);
     if (ok) {
@@ -952,7 +953,12 @@ std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QV
             query->bindValue(i, bindable(params.at(i)));
         ok = query->exec();
     }
-    if (!ok && kept) {
+    // A wait given up (the lock timeout) leaves the plan as good as it was; kept, it is not
+    // released inside the aborted transaction, where the release would fail and leave it behind.
+    const bool waitGivenUp = !ok && planned && query->lastError().nativeErrorCode() == QLatin1String("55P03");
+    if (waitGivenUp && !kept)
+        keepStatement(sql, query);
+    if (!ok && kept && !waitGivenUp) {
         const QSqlError error = query->lastError();
         // A session the server ended takes its statements with it.
         if (!serverUnreachable(describe(error), error.nativeErrorCode()))
@@ -1029,8 +1035,9 @@ void Connection::finished(const QSqlQuery &query, bool ok, const QString &sql)
     m_lastStatementFailed = !ok;
     if (!ok) {
         const QSqlError error = query.lastError();
-        // The server refused a change on a connection running read-only: no write right.
-        if (error.nativeErrorCode() == QLatin1String("25006"))
+        // The server refused a change on a connection running read-only: no write right. With the
+        // right held, the server itself takes no writes (a standby): the failure is the server's.
+        if (error.nativeErrorCode() == QLatin1String("25006") && !serverMayWrite())
             throw writeRefused(sql);
         QString code = error.nativeErrorCode();
         QString text = describe(error);
@@ -1108,12 +1115,12 @@ void Connection::execUnprepared(const QString &sql)
     checkedUnprepared(sql);
 }
 
-QVariant Connection::execWaiting(const QString &sql)
+QVariant Connection::execWaiting(const QString &sql, const QVariantList &params)
 {
-    if (!changesRows(verbOf(sql)) || !hasCondition(sql))
+    const QString verb = verbOf(sql);
+    if (!(changesRows(verb) || verb == QLatin1String("WITH")) || !hasCondition(sql))
         throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
-    QSqlQuery query = checkedUnprepared(sql);
-    return query.next() ? query.value(0) : QVariant();
+    return firstValue(prepared(sql, params));
 }
 
 qint64 Connection::insert(const QString &table, const Row &row)

@@ -22,6 +22,7 @@
 #include <vector>
 
 class WriteSession;
+class MarkTableWrites;
 namespace db {
 class Connection;
 }
@@ -220,10 +221,10 @@ public:
     // The layer's own statements that cannot be prepared: pragmas and settings, DDL and the write
     // lock's waits. Never for data: those take bound values.
     void execUnprepared(const QString &sql);
-    // The write lock's wait on its row: a conditional change without values, unprepared so that a
-    // timeout leaves no prepared statement in the aborted transaction. Returns the first column of
-    // what the change returns (RETURNING), or an invalid value when it changed no row.
-    QVariant execWaiting(const QString &sql);
+    // The write lock's wait on its row: a conditional change (its first word UPDATE, DELETE or
+    // WITH). Returns the first column of what the change returns (RETURNING), or an invalid value
+    // when it changed no row. Like every statement its plan is kept, also after a wait given up.
+    QVariant execWaiting(const QString &sql, const QVariantList &params = {});
     // Adds a row and returns its id. Here and in update, a searched column's folded text goes with it.
     qint64 insert(const QString &table, const Row &row);
     // Changes the rows matching the condition (which must not be empty); returns how many changed.
@@ -323,8 +324,8 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;  // by their text
 };
 
-// The right to change rows on one connection while it lives. Only the write session and the
-// creation of the base tables grant it.
+// The right to change rows on one connection while it lives. Only the write session (also on the
+// connections it opens for its mark table) and the creation of the base tables grant it.
 class WritePermit {
 public:
     ~WritePermit();
@@ -333,6 +334,7 @@ public:
 
 private:
     friend class ::WriteSession;
+    friend class ::MarkTableWrites;
     friend void ::schema::CreateBaseTables(db::Connection &connection);
     explicit WritePermit(Connection &connection);
 

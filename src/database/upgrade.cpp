@@ -142,6 +142,8 @@ public:
         addConfig({"upgrade_host"});
         addConfig({"template_host"});
         addConfig({"datasync_last_id"});
+        // Each writer's mark, by which a write whose answer to COMMIT was lost is looked up.
+        addTable({QStringLiteral("writemark"), {type::identity(), type::wide("mark"), type::date("marked_on")}});
         zeroEmptyTotals();
         addFoldedSearchText();
         addSearchIndexes();

@@ -11,6 +11,16 @@
 #include <stdexcept>
 #include <utility>
 
+// The write session's right on the connections it opens beside its own for the mark table: the
+// writer row's insert, the look-up of a lost COMMIT.
+class MarkTableWrites {
+public:
+    static std::unique_ptr<db::WritePermit> permitOn(db::Connection &connection)
+    {
+        return std::unique_ptr<db::WritePermit>(new db::WritePermit(connection));
+    }
+};
+
 namespace {
 
 thread_local bool sessionHeld = false;
@@ -32,6 +42,17 @@ void requireLockRow(db::Connection &connection)
     if (!connection.tableExists(QStringLiteral("lock")) ||
         connection.scalar(QStringLiteral("SELECT count(*) FROM \"lock\"")).toLongLong() == 0)
         throw MissingLockRow();
+}
+
+void rollbackQuietly(db::Connection &connection)
+{
+    if (!connection.inTransaction())
+        return;
+    try {
+        connection.rollback();
+    } catch (const db::DbError &) {
+        // Giving up or retrying either way; the connection goes with the session.
+    }
 }
 
 // How often a waiting SQLite try asks again. SQLite's own busy handler sleeps up to 100 ms between
@@ -61,29 +82,75 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds)
     connection.setBusyTimeout(waitMilliseconds);
 }
 
-// Marks the lock row in the open transaction: the statement that waits while another session
-// holds it. It runs without values, unprepared, so that a timeout leaves no prepared statement
-// behind in the aborted transaction. On PostgreSQL it answers the transaction's id, which the
-// statement carries at no cost of its own.
-std::optional<qint64> markLockRow(db::Connection &connection)
+// PostgreSQL: this thread's row in the mark table, for the database it was made in. Made once per
+// program run and thread (not per connection: the kept one is dropped after every failed session).
+struct Writer {
+    db::ConnectionSettings settings;
+    qint64 id = 0;
+};
+thread_local std::optional<Writer> writer;
+
+// This thread's writer row, inserted and committed in a small transaction of its own before any
+// session marks it: a row inserted by the marking session would be invisible to the look-up.
+// None on SQLite, and before the upgrade has made the table.
+std::optional<qint64> writerRow(db::Connection &connection)
 {
-    const bool postgres = connection.engine() == db::Engine::PostgreSQL;
+    if (connection.engine() != db::Engine::PostgreSQL)
+        return std::nullopt;
+    if (writer && writer->settings == db::ConnectionString)
+        return writer->id;
+    if (!connection.tableExists(QStringLiteral("writemark")))
+        return std::nullopt;
+    const auto permit = MarkTableWrites::permitOn(connection);
+    connection.begin(true);
+    try {
+        // Rows of writers long gone: none marked in the last week, when a writer that may still be
+        // looking up a lost COMMIT marked its row minutes ago. One another writer holds is its own.
+        connection.exec(QStringLiteral("DELETE FROM writemark WHERE id IN (SELECT id FROM writemark "
+                                       "WHERE marked_on < CURRENT_DATE - 7 FOR UPDATE SKIP LOCKED)"));
+        const qint64 id = connection
+                              .scalar(QStringLiteral("INSERT INTO writemark (mark, marked_on) "
+                                                     "VALUES (0, CURRENT_DATE) RETURNING id"))
+                              .toLongLong();
+        connection.commit();
+        writer = Writer{db::ConnectionString, id};
+        return id;
+    } catch (const db::DbError &) {
+        rollbackQuietly(connection);
+        throw;
+    }
+}
+
+// Marks the lock row in the open transaction: the statement that waits while another session
+// holds it. With a writer row it also marks that row with the transaction's id, at no cost of a
+// statement of its own, and answers the mark; none when the row was not there.
+std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId)
+{
+    if (!writerId) {
+        if (!connection
+                 .execWaiting(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true "
+                                             "WHERE id = (SELECT min(id) FROM \"lock\") RETURNING id"))
+                 .isValid())
+            throw MissingLockRow();
+        return std::nullopt;
+    }
     const QVariant marked = connection.execWaiting(
-        postgres ? QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") "
-                                  "RETURNING txid_current()")
-                 : QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") "
-                                  "RETURNING id"));
+        QStringLiteral("WITH marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
+                       "WHERE id = ? RETURNING mark) "
+                       "UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") "
+                       "RETURNING (SELECT mark FROM marked)"),
+        {*writerId});
     if (!marked.isValid())
         throw MissingLockRow();
-    if (!postgres)
+    if (marked.isNull())
         return std::nullopt;
-    return marked.toLongLong();
+    return WriterMark{*writerId, marked.toLongLong()};
 }
 
 // One try: begins the session's transaction and writes the lock row, waiting up to one try's
-// time for another holder. Throws DbError, busy when the lock stayed held. Answers the
-// transaction's id on PostgreSQL.
-std::optional<qint64> lockOnce(db::Connection &connection, int wait)
+// time for another holder. Throws DbError, busy when the lock stayed held. Answers the session's
+// mark.
+std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qint64> writerId, int wait)
 {
     if (connection.engine() == db::Engine::PostgreSQL) {
         // Kept by the connection, so a session sends only its BEGIN before the wait. The body's
@@ -93,7 +160,7 @@ std::optional<qint64> lockOnce(db::Connection &connection, int wait)
     } else {
         beginImmediate(connection, wait);
     }
-    return markLockRow(connection);
+    return markLockRow(connection, writerId);
 }
 
 // The upgrade's try: holds the lock row, when there is one, without writing it, so that an upgrade
@@ -128,17 +195,6 @@ void backOff(int count)
     const double r = mMain::Random().generateDouble();
     const auto steps = static_cast<qint64>(std::floor(r * 3000 + 1000)) * count * count;
     QThread::usleep(static_cast<unsigned long>(steps * WriteLockTiming().pauseUnitMicroseconds));
-}
-
-void rollbackQuietly(db::Connection &connection)
-{
-    if (!connection.inTransaction())
-        return;
-    try {
-        connection.rollback();
-    } catch (const db::DbError &) {
-        // Giving up or retrying either way; the connection goes with the session.
-    }
 }
 
 LockQuestions installedQuestions;
@@ -211,31 +267,45 @@ void showWaiting(bool waiting)
         installedQuestions.showWaiting(waiting);
 }
 
-// The server's word on a transaction, asked on a new connection: "committed", "aborted", "in
-// progress", or empty when it has none or cannot be asked.
-QString transactionStatus(qint64 transactionId)
+// Whether the session's mark stands in its writer's row, asked on a new connection opened with
+// the time left. The read waits on the row, which the lost session holds while it runs; empty when
+// the server could not say in time (unreachable, in recovery, a standby, the row still held).
+std::optional<bool> markStands(const WriterMark &mark, const QDeadlineTimer &deadline)
 {
+    const qint64 left = deadline.remainingTime();
+    if (left <= 0)
+        return std::nullopt;
     try {
-        db::Connection asking(db::ConnectionString);
-        return asking.scalar(QStringLiteral("SELECT txid_status(?)"), {transactionId}).toString();
+        db::ConnectionSettings settings = db::ConnectionString;
+        settings.connectTimeout = static_cast<int>(qMax<qint64>(1, (left + 999) / 1000));
+        db::Connection asking(settings);
+        const auto permit = MarkTableWrites::permitOn(asking);
+        asking.begin(true);  // FOR SHARE takes a row lock, which a read-only transaction may not
+        asking.setLockTimeout(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+        const QVariant found = asking.scalar(QStringLiteral("SELECT mark FROM writemark WHERE id = ? FOR SHARE"),
+                                             {mark.writer});
+        asking.rollback();
+        return found.isValid() && !found.isNull() && found.toLongLong() == mark.mark;
     } catch (const db::DbError &) {
-        return {};
+        return std::nullopt;
     }
 }
 
-// After the answer to a sent COMMIT was lost: asks the server whether the transaction committed,
-// again and again for about the connection timeout. "In progress" is never taken for rolled back:
-// the ended session may still commit.
-void awaitLostCommit(qint64 transactionId, const db::DbError &lost)
+// After the answer to a sent COMMIT was lost: asks the server again and again, for about the
+// connection timeout, whether the session's mark stands. A session that marked nothing cannot be
+// settled: its write may have been stored.
+void awaitLostCommit(const std::optional<WriterMark> &mark, const db::DbError &lost)
 {
+    if (!mark)
+        throw CommitUnconfirmed(lost);
     const QDeadlineTimer deadline(std::chrono::seconds(qMax(1, db::ConnectionString.connectTimeout)));
     showWaiting(true);
     const auto hideWaiting = qScopeGuard([] { showWaiting(false); });
     for (;;) {
-        const QString status = transactionStatus(transactionId);
-        if (status == QLatin1String("committed"))
+        const std::optional<bool> stands = markStands(*mark, deadline);
+        if (stands == true)
             return;
-        if (status == QLatin1String("aborted"))
+        if (stands == false)
             throw CommitNotStored(lost);
         if (deadline.hasExpired())
             throw CommitUnconfirmed(lost);
@@ -300,16 +370,16 @@ void WriteSession::commit()
 {
     db::Connection &connection = this->connection();
     const bool sent = !connection.sessionLost();
-    const std::optional<qint64> transactionId = m_transactionId;
+    const std::optional<WriterMark> mark = m_mark;
     try {
         connection.commit();
     } catch (const db::DbError &error) {
         end(false);
         if (!sent)
             throw;
-        if (!error.isSessionLost() || !transactionId)
+        if (!error.isSessionLost())
             throw CommitNotStored(error);
-        awaitLostCommit(*transactionId, error);
+        awaitLostCommit(mark, error);
         return;
     }
     end(true);
@@ -340,7 +410,14 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         }
     }
     db::Connection &connection = keptConnection();
-    return hold(connection, [&](int ms) { m_transactionId = lockOnce(connection, ms); }, wait);
+    std::optional<qint64> writerId;
+    try {
+        writerId = writerRow(connection);
+    } catch (const db::DbError &) {
+        CloseKeptWriteConnection();
+        throw;
+    }
+    return hold(connection, [&](int ms) { m_mark = lockOnce(connection, writerId, ms); }, wait);
 }
 
 bool WriteSession::hold(db::Connection &connection, const LockTry &tryOnce, LockWait wait)
@@ -365,7 +442,7 @@ void WriteSession::end(bool committed)
         return;
     m_permit.reset();
     m_connection = nullptr;
-    m_transactionId.reset();
+    m_mark.reset();
     sessionHeld = false;
     // Closing rolls back whatever was not committed. After a refusal or an error the kept
     // connection goes too: the next session starts on a fresh one.

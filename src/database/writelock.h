@@ -36,6 +36,12 @@ struct ReceiptWritten {
     QString what;
 };
 
+// A session's mark in the row of its writer (one per thread and program run) of the mark table.
+struct WriterMark {
+    qint64 writer = 0;
+    qint64 mark = 0;
+};
+
 class WriteSession {
 public:
     WriteSession() = default;
@@ -51,9 +57,10 @@ public:
     qint64 nextReceiptNumber();
     // Commits the session's rows and releases the lock. On PostgreSQL a COMMIT whose answer was
     // lost with its connection is looked up on the server, on new connections, for about the
-    // connection timeout: it returns when the transaction committed, throws CommitNotStored when
-    // it did not, CommitUnconfirmed when nobody could tell. A COMMIT that could not be sent, the
-    // connection being found gone before, throws the lost session's error: nothing was stored.
+    // connection timeout: it returns when the session's mark stands, throws CommitNotStored when
+    // the session has ended without it, CommitUnconfirmed when nobody could tell in time or the
+    // session marked nothing. A COMMIT that could not be sent, the connection being found gone
+    // before, throws the lost session's error: nothing was stored.
     void commit();
 
     // The numbered rows written in this session, in order; the journal notes each as it writes it.
@@ -71,9 +78,10 @@ private:
     void end(bool committed);
 
     db::Connection *m_connection = nullptr;
-    // PostgreSQL: the transaction's id, learnt as the lock row is marked, by which a lost answer
-    // to COMMIT is looked up. None on SQLite and in the upgrade's session.
-    std::optional<qint64> m_transactionId;
+    // PostgreSQL: the mark this session wrote in its writer's row as it locked the lock row; a
+    // lost answer to COMMIT is settled by whether the row holds it. None on SQLite, in the
+    // upgrade's session, and when the session marked nothing.
+    std::optional<WriterMark> m_mark;
     std::unique_ptr<db::WritePermit> m_permit;  // the right to write on m_connection while held
     std::optional<db::Connection> m_upgradeConnection;  // the upgrade's own, never kept
     QList<ReceiptWritten> m_receiptsWritten;

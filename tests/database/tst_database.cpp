@@ -118,6 +118,7 @@ private Q_SLOTS:
     void lostConnectionIsToldInWords();
     void serverIsQuotedByMessageAndDetail_data();
     void serverIsQuotedByMessageAndDetail();
+    void serverThatTakesNoWritesIsAnError();
 };
 
 void TestDatabaseLayer::baseDatabaseContents()
@@ -847,6 +848,31 @@ void TestDatabaseLayer::serverIsQuotedByMessageAndDetail()
     } catch (const db::DbError &error) {
         QCOMPARE(error.description(), said);
     }
+}
+
+// PostgreSQL: a change refused as read-only on a connection that holds the write right is the
+// server's refusal (a standby takes no writes), an error to report or wait out, not a program's
+// fault; without the right it stays the program's fault.
+void TestDatabaseLayer::serverThatTakesNoWritesIsAnError()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("the server's refusal of a write");
+    db::Connection c = database.connect();
+    const QString change = QStringLiteral("UPDATE transactionnumber SET number = 5 WHERE id > 0");
+    {
+        db::FixtureWrites writes;
+        c.begin(true);
+        c.execUnprepared(QStringLiteral("SET TRANSACTION READ ONLY"));
+        try {
+            c.exec(change);
+            QFAIL("the change ran");
+        } catch (const db::DbError &error) {
+            QCOMPARE(error.nativeCode(), QStringLiteral("25006"));
+        }
+        c.rollback();
+    }
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, c.exec(change));
 }
 
 #include "tst_database.moc"

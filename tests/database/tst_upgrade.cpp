@@ -144,6 +144,7 @@ QMap<QString, QStringList> addedColumns()
          words("id tournament_id event_name place points total_pool player_id player_name transaction_no")},
         {QStringLiteral("pointstype"), words("id points_id points_name")},
         {QStringLiteral("import_log"), words("id file_name")},
+        {QStringLiteral("writemark"), words("id mark marked_on")},
     };
 }
 

@@ -72,7 +72,7 @@ const QMap<QString, WriteCall> &writeCalls()
              c.select(QStringLiteral("-- counter\nUPDATE transactionnumber SET number = ? WHERE id > ?"), {5, 0});
          }}},
         {QStringLiteral("execWaiting update"),
-         {[](db::Connection &c) { c.execWaiting(QStringLiteral("UPDATE transactionnumber SET number = 5 WHERE id > 0")); }}},
+         {[](db::Connection &c) { c.execWaiting(QStringLiteral("UPDATE transactionnumber SET number = ? WHERE id > ?"), {5, 0}); }}},
         {QStringLiteral("execUnprepared with update"),
          {[](db::Connection &c) { c.execUnprepared(withUpdate.arg(5)); }}},
         {QStringLiteral("execUnprepared drop table"),

@@ -197,27 +197,32 @@ void TestWriteOperation::keptConnectionOutlivesALostServer()
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 2);
 }
 
-// PostgreSQL: a COMMIT whose answer is lost with its connection is looked up on the server: the
-// sale is done when it committed, failed when it did not, and unknown, never "nothing was
-// updated", when nobody can be asked. No receipt number is lost or taken twice.
+// PostgreSQL: a COMMIT whose answer is lost with its connection is looked up on the server by the
+// mark the session wrote: the sale is done when the mark stands, failed when it does not, and
+// unknown, never "nothing was updated", when nobody can be asked or the session marked nothing
+// (its writer's row gone). No receipt number is lost or taken twice.
 void TestWriteOperation::lostCommit_data()
 {
     QTest::addColumn<PostgresProxy::Drop>("drop");
     QTest::addColumn<PostgresProxy::Admit>("lookUp");
+    QTest::addColumn<bool>("marked");
     QTest::addColumn<WriteStatus>("status");
     QTest::addColumn<int>("stored");
     QTest::newRow("answer lost after the commit")
-        << PostgresProxy::Drop::CommitAnswer << PostgresProxy::Admit::Everyone << WriteStatus::Done << 1;
+        << PostgresProxy::Drop::CommitAnswer << PostgresProxy::Admit::Everyone << true << WriteStatus::Done << 1;
     QTest::newRow("COMMIT lost before the server")
-        << PostgresProxy::Drop::Commit << PostgresProxy::Admit::Everyone << WriteStatus::Failed << 0;
+        << PostgresProxy::Drop::Commit << PostgresProxy::Admit::Everyone << true << WriteStatus::Failed << 0;
     QTest::newRow("answer lost, server unreachable longer than the wait")
-        << PostgresProxy::Drop::CommitAnswer << PostgresProxy::Admit::Nobody << WriteStatus::Unknown << 1;
+        << PostgresProxy::Drop::CommitAnswer << PostgresProxy::Admit::Nobody << true << WriteStatus::Unknown << 1;
+    QTest::newRow("COMMIT lost, nothing marked")
+        << PostgresProxy::Drop::Commit << PostgresProxy::Admit::Everyone << false << WriteStatus::Unknown << 0;
 }
 
 void TestWriteOperation::lostCommit()
 {
     QFETCH(PostgresProxy::Drop, drop);
     QFETCH(PostgresProxy::Admit, lookUp);
+    QFETCH(bool, marked);
     QFETCH(WriteStatus, status);
     QFETCH(int, stored);
     TestDatabase database;
@@ -228,6 +233,8 @@ void TestWriteOperation::lostCommit()
     db::ConnectionString = proxy.settings();
     db::ConnectionString.connectTimeout = 1;
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    if (!marked)
+        testsupport::Fixture(database.connect()).execOnEveryRow(QStringLiteral("DELETE FROM writemark"));
 
     proxy.admit(lookUp);
     proxy.dropNext(drop);

@@ -72,6 +72,8 @@ private:
     void fromClient()
     {
         m_fromClient += m_client->readAll();
+        if (m_holding)
+            return m_fromClient.clear();
         for (;;) {
             const QByteArray message = takeMessage(m_fromClient, m_clientTyped);
             if (message.isEmpty())
@@ -85,6 +87,10 @@ private:
             } else if (isCommitQuery(message)) {
                 if (takeDrop(Drop::Commit))
                     return close();
+                if (takeDrop(Drop::CommitHeld)) {
+                    m_holding = true;
+                    return m_fromClient.clear();
+                }
                 m_commitSent = true;
             }
             m_server->write(message);
@@ -140,6 +146,7 @@ private:
     bool m_clientTyped = false;
     int m_oneByteAnswers = 0;
     bool m_commitSent = false;
+    bool m_holding = false;  // a COMMIT held back: nothing more goes to the server
 };
 
 // Answers a new connection as a server that is shutting down: no encryption, then the refusal.

@@ -19,6 +19,7 @@ public:
         Nothing,
         Commit,        // the COMMIT never reaches the server; both sides of its connection close
         CommitAnswer,  // the server commits, its answer never reaches the client; both sides close
+        CommitHeld,    // the COMMIT is held back, never sent; the connection stays until the server ends it
     };
     // How the proxy answers a new connection.
     enum class Admit {
@@ -37,7 +38,7 @@ public:
     db::ConnectionSettings settings() const;
     void dropNext(Drop what) { m_drop = what; }
     void admit(Admit who) { m_admit = who; }
-    // Whether the COMMIT, or its answer, has been dropped.
+    // Whether the COMMIT, or its answer, has been dropped or held.
     bool dropped() const { return m_drop == Drop::Nothing && m_droppedOnce; }
 
     struct Shared {
