@@ -8,6 +8,7 @@
 #include "seating/fAddTablesMulti.h"
 #include "seating/seatingscreens.h"
 #include "shell/fMain.h"
+#include "support/refusedwrites.h"
 #include "support/workers.h"
 #include "values/mMain.h"
 
@@ -239,33 +240,31 @@ void TestTablesScreen::menuOpensOnTheCurrentTournament()
 void TestTablesScreen::addAListOfTables_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refused");     // a name whose row the database refuses to take
     QTest::addColumn<bool>("confirmed");
-    QTest::addColumn<QStringList>("told");    // every message after the confirmation
+    QTest::addColumn<QStringList>("told");    // every message after the confirmation; "..." + its end
     QTest::addColumn<QStringList>("tables");  // the tournament's afterwards, "1" and "Final" before
     QTest::addColumn<QString>("left");        // in the text box afterwards
 
     const QString confirm = QStringLiteral("Bravo\n\nYou are about to add %1 table(s):\n%2\n\nPlease confirm?");
-    const QString nulRefused = QStringLiteral("A text holds a NUL character (U+0000), which the database cannot take.\n\n");
-    const QString nul(QChar(u'\0'));
-    QTest::newRow("nothing typed") << "" << false
+    QTest::newRow("nothing typed") << "" << "" << false
                                    << QStringList{"The following errors were found in the data:\n\n- No name/number "
                                                   "has been entered\n"}
                                    << QStringList{"1", "Final"} << "";
     QTest::newRow("commas cleaned, a name in use and a repeat")
-        << ",,5,,,Final, ,5," << true
+        << ",,5,,,Final, ,5," << "" << true
         << QStringList{confirm.arg(4).arg("5,Final, ,5"), "Table(s): Final, 5 already being used in this tournament"}
         << QStringList{"1", "5", "Final"} << "";
-    QTest::newRow("cancelled") << "6" << false << QStringList{confirm.arg(1).arg("6")} << QStringList{"1", "Final"}
-                               << "6";
+    QTest::newRow("cancelled") << "6" << "" << false << QStringList{confirm.arg(1).arg("6")}
+                               << QStringList{"1", "Final"} << "6";
     QTest::newRow("a refused name stops the rest, after one added")
-        << "4,T" + nul + "2,3" << true
-        << QStringList{confirm.arg(3).arg("4,T" + nul + "2,3"),
-                       nulRefused + "Table(s) added: 4\nTable(s) not added: T?2, 3"}
+        << "4,T2,3" << "T2" << true
+        << QStringList{confirm.arg(3).arg("4,T2,3"), "...\n\nTable(s) added: 4\nTable(s) not added: T2, 3"}
         << QStringList{"1", "4", "Final"} << "";
     QTest::newRow("a refused name stops the rest, none added")
-        << "1,T" + nul + "2,3" << true
-        << QStringList{confirm.arg(3).arg("1,T" + nul + "2,3"),
-                       nulRefused + "Table(s) not added: T?2, 3\nNo data was updated. Please try again!",
+        << "1,T2,3" << "T2" << true
+        << QStringList{confirm.arg(3).arg("1,T2,3"),
+                       "...\n\nTable(s) not added: T2, 3\nNo data was updated. Please try again!",
                        "Table(s): 1 already being used in this tournament"}
         << QStringList{"1", "Final"} << "";
 }
@@ -273,18 +272,30 @@ void TestTablesScreen::addAListOfTables_data()
 void TestTablesScreen::addAListOfTables()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, refused);
     QFETCH(bool, confirmed);
     QFETCH(QStringList, told);
     QFETCH(QStringList, tables);
     QFETCH(QString, left);
     db::Connection c = m_database->connect();
+    if (!refused.isEmpty())
+        testsupport::RefuseWrites(c, QStringLiteral("INSERT"), QStringLiteral("tables"),
+                                  QStringLiteral("NEW.name = '%1'").arg(refused));
     fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     DialogScript script;
     if (confirmed)
         script.answer(MsgResult::Ok);
     screen->Text4->setText(typed);
     screen->Command1->click();
-    QCOMPARE(script.texts(), told);
+    const QStringList shown = script.texts();
+    QCOMPARE(shown.size(), told.size());
+    for (qsizetype i = 0; i < told.size(); ++i) {
+        if (told[i].startsWith(QLatin1String("...")))
+            QVERIFY2(shown[i].contains(QLatin1String("database or disk is full")) && shown[i].endsWith(told[i].mid(3)),
+                     qPrintable(shown[i]));
+        else
+            QCOMPARE(shown[i], told[i]);
+    }
     QStringList names;
     for (const TableRow &t : ReadTournamentTables(c, m_second))
         names << t.name;
