@@ -77,6 +77,7 @@ private Q_SLOTS:
     void sessionEndedBeforeCommit();
     void waitingSessionEndedTakesTheLockOnANewOne();
     void lockTryEndedTwiceIsTold();
+    void writerRowsOfWritersLongGoneAreRemoved();
     void gamingDayOfASale_data();
     void gamingDayOfASale();
 };
@@ -326,6 +327,28 @@ void TestWriteOperation::waitingSessionEndedTakesTheLockOnANewOne()
 // PostgreSQL: a lock try whose session ends again on the new one is told in the lock's box: its
 // code, words true of a restart as of a session ended alone, and the server's message without
 // where in which statement it stood or the driver's ending.
+// PostgreSQL: a writer's first session removes the rows of writers that marked nothing for a
+// week, never one marked lately, whose writer may still be looking up a lost COMMIT by it.
+void TestWriteOperation::writerRowsOfWritersLongGoneAreRemoved()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no lost COMMIT to look up");
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    const auto addWriter = [&c](int mark, int daysAgo) {
+        testsupport::Fixture(c).exec(QStringLiteral("INSERT INTO writemark (mark, marked_on) VALUES (?, CURRENT_DATE - CAST(? AS integer))"),
+                                     {mark, daysAgo});
+    };
+    addWriter(101, 8);
+    addWriter(102, 7);
+    addWriter(103, 0);
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM writemark WHERE mark = 101")), 0);
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM writemark WHERE mark IN (102, 103)")), 2);
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM writemark WHERE marked_on = CURRENT_DATE")), 2);
+}
+
 void TestWriteOperation::lockTryEndedTwiceIsTold()
 {
     TestDatabase database;
