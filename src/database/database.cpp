@@ -956,8 +956,6 @@ std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QV
     // A wait given up (the lock timeout) leaves the plan as good as it was; kept, it is not
     // released inside the aborted transaction, where the release would fail and leave it behind.
     const bool waitGivenUp = !ok && planned && query->lastError().nativeErrorCode() == QLatin1String("55P03");
-    if (waitGivenUp && !kept)
-        keepStatement(sql, query);
     if (!ok && kept && !waitGivenUp) {
         const QSqlError error = query->lastError();
         // A session the server ended takes its statements with it.
@@ -968,7 +966,7 @@ std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QV
         if (error.nativeErrorCode() == QLatin1String("0A000") && !m_inTransaction)
             return preparedOnce(sql, params, check);
     }
-    if (ok && !kept)
+    if ((ok || waitGivenUp) && !kept)
         keepStatement(sql, query);
     finished(*query, ok, sql);
     return query;
