@@ -69,17 +69,25 @@ PageLog $folder/log/page_log
 CONF
 cupsd -f -c "$folder/etc/cupsd.conf" -s "$folder/etc/cups-files.conf" >"$folder/log/cupsd.out" 2>&1 &
 echo $! > "$folder/cupsd.pid"
-for wait in $(seq 1 50); do
+# On a busy machine the server answers its status before it takes administrative requests: the
+# queue is added again until it is taken or the time runs out, and the last refusal is told.
+deadline=$((SECONDS + 60))
+answered=false
+while [ "$SECONDS" -lt "$deadline" ]; do
+  kill -0 "$(cat "$folder/cupsd.pid")" 2>/dev/null || break
   if lpstat -h "127.0.0.1:$port" -r >/dev/null 2>&1; then
-    if lpadmin -h "127.0.0.1:$port" -p "$queue" -E -v "keep:$folder/jobs" >"$folder/log/lpadmin.out" 2>&1; then
+    answered=true
+    if lpadmin -h "127.0.0.1:$port" -p "$queue" -E -v "keep:$folder/jobs" >"$folder/log/lpadmin.out" 2>&1 &&
+        lpstat -h "127.0.0.1:$port" -p "$queue" >/dev/null 2>&1; then
       echo "127.0.0.1:$port"
       exit 0
     fi
-    echo "cupsd runs but the queue could not be added: $(cat "$folder/log/lpadmin.out")" >&2
-    exit 1
   fi
-  kill -0 "$(cat "$folder/cupsd.pid")" 2>/dev/null || break
   sleep 0.2
 done
-echo "cupsd did not start: $(cat "$folder/log/cupsd.out" "$folder/log/error_log" 2>/dev/null | tail -n 5)" >&2
+if $answered; then
+  echo "cupsd runs but the queue could not be added within 60 s: $(cat "$folder/log/lpadmin.out")" >&2
+else
+  echo "cupsd did not start: $(cat "$folder/log/cupsd.out" "$folder/log/error_log" 2>/dev/null | tail -n 5)" >&2
+fi
 exit 1
