@@ -36,32 +36,19 @@ int fieldNumber(const QString &text)
     return ok ? n : 0;
 }
 
-int minutesOf(const QString &time)
-{
-    return fieldNumber(time.section(u':', 0, 0));
-}
-
-int secondsOf(const QString &time)
-{
-    return fieldNumber(time.section(u':', -1, -1));
-}
-
 // The time in its smaller unit: "01:30" is 90. The end of a level is decided by this value, as
 // the minutes may be written with any number of digits ("0:00", "000:00"); 64 bits hold any
 // minutes an int does.
 qint64 valueOf(const QString &time)
 {
-    return qint64(minutesOf(time)) * 60 + secondsOf(time);
+    return qint64(MinutesOf(time)) * 60 + SecondsOf(time);
 }
 
-// A stored remaining time with time left: minutes that an int holds, ":" and two seconds digits
-// below 60. A time of nothing left, or of minutes that cannot be read, is no time to resume at.
+// A stored remaining time with time left. A time of nothing left, or of minutes that cannot be
+// read, is no time to resume at.
 bool isTimeLeft(const QString &time)
 {
-    static const QRegularExpression form(QStringLiteral("^([0-9]+):[0-5][0-9]$"));
-    bool minutesRead = false;
-    form.match(time).captured(1).toInt(&minutesRead);
-    return minutesRead && valueOf(time) > 0;
+    return IsClockTime(time) && valueOf(time) > 0;
 }
 
 bool fits16(qint64 value)
@@ -91,12 +78,35 @@ void startWithinTheTable()
 
 }  // namespace
 
+int MinutesOf(const QString &time)
+{
+    return fieldNumber(time.section(u':', 0, 0));
+}
+
+int SecondsOf(const QString &time)
+{
+    return fieldNumber(time.section(u':', -1, -1));
+}
+
+bool IsClockTime(const QString &time)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]+):[0-5][0-9]$"));
+    bool minutesRead = false;
+    form.match(time).captured(1).toInt(&minutesRead);
+    return minutesRead;
+}
+
+QString ClockTimeText(int minutes, int seconds)
+{
+    return twoDigits(minutes) + u':' + twoDigits(seconds);
+}
+
 QString AddTime(const QString &text, int firstChange, int secondChange, bool clamp)
 {
     if (text == NoTime)
         return text;
-    int first = minutesOf(text) + firstChange;
-    int second = secondsOf(text);
+    int first = MinutesOf(text) + firstChange;
+    int second = SecondsOf(text);
     if (secondChange != 0) {
         second += secondChange;
         if (clamp) {
@@ -112,7 +122,7 @@ QString AddTime(const QString &text, int firstChange, int secondChange, bool cla
     // The clock never counts below zero.
     if (qint64(first) * 60 + second < 0)
         return ZeroTime;
-    return twoDigits(first) + u':' + twoDigits(second);
+    return ClockTimeText(first, second);
 }
 
 ClockEngine::ClockEngine(ClockTimeSource &time, QObject *parent) : QObject(parent), m_time(time) {}
@@ -242,16 +252,16 @@ void ClockEngine::setUpLevelTime()
     auto &t = TournamentSettings;
     if (const BlindLevel *level = LevelAt(t.Level)) {
         if (!isTimeLeft(t.Time))
-            t.Time = QStringLiteral("%1:00").arg(level->Minutes, 2, 10, QLatin1Char('0'));
+            t.Time = ClockTimeText(level->Minutes, 0);
         m_levelLength = level->Minutes;
     } else {
         // No levels at all: the clock stands ended and never reads past the table.
         t.Time = ZeroTime;
         m_levelLength = 0;
     }
-    m_secondCounter = (60 - secondsOf(t.Time)) % 60;
+    m_secondCounter = (60 - SecondsOf(t.Time)) % 60;
     // The minute that is running counts as run.
-    const int run = std::max(0, MinutesBeforeLevel(t.Level) + m_levelLength - minutesOf(t.Time));
+    const int run = std::max(0, MinutesBeforeLevel(t.Level) + m_levelLength - MinutesOf(t.Time));
     m_totalTime = HoursMinutesText(run);
     m_timeToBreak = TimeToBreakText(t.Level);
     Q_EMIT changed();
@@ -340,7 +350,7 @@ void ClockEngine::settingsSaved()
 {
     const BlindLevel *level = LevelAt(TournamentSettings.Level);
     if (level && !m_onBreak)
-        m_levelLength = std::max(level->Minutes, minutesOf(TournamentSettings.Time));
+        m_levelLength = std::max(level->Minutes, MinutesOf(TournamentSettings.Time));
 }
 
 bool ClockEngine::adjustPlayers(int delta)
@@ -374,8 +384,8 @@ void ClockEngine::handleKey(ClockKey key)
         }
     };
     const auto raise = [&](int &count, int &variance) { changeCount(byHand ? count : variance, 1); };
-    const int minutes = minutesOf(t.Time);
-    const int seconds = secondsOf(t.Time);
+    const int minutes = MinutesOf(t.Time);
+    const int seconds = SecondsOf(t.Time);
 
     switch (key) {
     case ClockKey::Space:

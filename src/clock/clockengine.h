@@ -25,6 +25,16 @@ enum class ClockKey {
     AddonsDown, AddonsUp,    // numeric pad / and 5 (Clear)
 };
 
+// The fields of a time "mm:ss" or "hh:mm"; the first has any number of digits ("125:00"). A field
+// that is no number is 0.
+int MinutesOf(const QString &time);
+int SecondsOf(const QString &time);
+// A remaining time as the clock writes it: minutes that an int holds, ":" and two seconds digits
+// below 60. "--:--" (the level's full length) is none.
+bool IsClockTime(const QString &time);
+// "mm:ss" with two minute digits at least: 5:00 is "05:00", 125:00 stays "125:00".
+QString ClockTimeText(int minutes, int seconds);
+
 // Time arithmetic on "mm:ss" or "hh:mm": changes of the first and the second field. Without clamp
 // the second field borrows from and carries into the first; with clamp it stays within 0..59.
 // "--:--" never changes; a time that would go below zero is "00:00".

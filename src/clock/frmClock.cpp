@@ -533,9 +533,12 @@ bool frmClock::fitLadder()
 
 void frmClock::showDigits(bool recentre)
 {
+    // One character to a digit; minutes of three digits and more ("125:00") put their leading
+    // digits together on the first, so the time is shown whole.
     const QString &time = m_engine.digitsText();
+    const qsizetype lead = std::max<qsizetype>(1, time.size() - 4);
     for (int i = 0; i < 5; ++i) {
-        const QString c = time.mid(i, 1);
+        const QString c = i == 0 ? time.left(lead) : time.mid(lead + i - 1, 1);
         if (lblTimer[i]->text() != c) {
             lblTimer[i]->setCaption(c);
             lblOutline[i]->setCaption(c);

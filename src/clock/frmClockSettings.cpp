@@ -1,5 +1,6 @@
 #include "clock/frmClockSettings.h"
 
+#include "clock/clockengine.h"
 #include "clock/clockini.h"
 #include "clock/frmClock.h"
 #include "clock/playwave.h"
@@ -43,21 +44,6 @@ const QColor ColourPreviews[] = {{255, 255, 255}, {238, 232, 234}, {124, 134, 55
 constexpr TwipsArea PanelArea{330, 595, 12015, 4815};
 constexpr int TabWidth = 1335;
 constexpr int TabHeight = 495;
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-int minutesOf(const QString &time)
-{
-    return time.left(2).toInt();
-}
-
-int secondsOf(const QString &time)
-{
-    return time.right(2).toInt();
-}
 
 // A count as typed: its leading number rounded half to even, within the 16 bits the settings
 // file holds.
@@ -385,12 +371,10 @@ void frmClockSettings::FillClockSettings()
         cboLevel->setCurrentIndex(LevelAt(t.Level) ? t.Level - 1 : -1);
     }
     // "--:--" (or anything else that is no time) is the level's full length.
-    static const QRegularExpression timeForm(QStringLiteral("^[0-9]{2}:[0-5][0-9]$"));
-    const int m = levelMinutes();
-    if (timeForm.match(t.Time).hasMatch())
-        showTime(minutesOf(t.Time), secondsOf(t.Time));
+    if (IsClockTime(t.Time))
+        showTime(MinutesOf(t.Time), SecondsOf(t.Time));
     else
-        showTime(m, 0);
+        showTime(levelMinutes(), 0);
 
     fillFileList(cboCount, Folders.SoundsPath, QStringLiteral("*.wav"), m_display.Tick_Sound);
     fillFileList(cboEnd, Folders.SoundsPath, QStringLiteral("*.wav"), m_display.End_Sound);
@@ -458,7 +442,7 @@ int frmClockSettings::levelMinutes() const
 // time already running (a break longer than its level).
 void frmClockSettings::showTime(int minutes, int seconds)
 {
-    lblTime->setText(twoDigits(minutes) + u':' + twoDigits(seconds));
+    lblTime->setText(ClockTimeText(minutes, seconds));
     const QSignalBlocker quietMinutes(vsMin), quietSeconds(vsSec);
     vsMin->setUpperEnd(std::max(levelMinutes(), minutes));
     vsMin->setPosition(minutes);
@@ -468,21 +452,21 @@ void frmClockSettings::showTime(int minutes, int seconds)
 void frmClockSettings::levelChosen()
 {
     const int m = levelMinutes();
-    const QString time = lblTime->text();
-    if (minutesOf(time) * 60 + secondsOf(time) > m * 60)
+    const int minutes = vsMin->position(), seconds = vsSec->position();
+    if (minutes * 60 + seconds > m * 60)
         showTime(m, 0);
     else
-        showTime(minutesOf(time), secondsOf(time));
+        showTime(minutes, seconds);
 }
 
 void frmClockSettings::minutesChanged(int minutes)
 {
     if (minutes >= levelMinutes()) {
-        lblTime->setText(twoDigits(minutes) + QStringLiteral(":00"));
+        lblTime->setText(ClockTimeText(minutes, 0));
         vsSec->setPosition(0);
         return;
     }
-    lblTime->setText(twoDigits(minutes) + lblTime->text().right(3));
+    lblTime->setText(ClockTimeText(minutes, vsSec->position()));
 }
 
 void frmClockSettings::secondsChanged(int seconds)
@@ -491,7 +475,7 @@ void frmClockSettings::secondsChanged(int seconds)
         vsSec->setPosition(0);
         return;
     }
-    lblTime->setText(lblTime->text().left(3) + twoDigits(seconds));
+    lblTime->setText(ClockTimeText(vsMin->position(), seconds));
 }
 
 // --- Buttons ---

@@ -7,7 +7,36 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <limits>
+
 namespace pendax {
+
+namespace {
+
+const QString TooLargeToShow = QStringLiteral("Too large to show");
+
+// Money and chips times a count in 128 bits: a 12-digit amount times 32,767 entries is beyond 64.
+__int128 wideTimes(Currency amount, int count)
+{
+    return static_cast<__int128>(amount.ticks()) * count;
+}
+
+// ticks / divisor in whole units, rounded half to even; none when beyond what money holds.
+std::optional<Currency> wholeUnits(__int128 ticks, qint64 divisor)
+{
+    constexpr __int128 largest = std::numeric_limits<qint64>::max() / Currency::Scale;
+    const __int128 denominator = static_cast<__int128>(divisor) * Currency::Scale;
+    if (ticks > largest * denominator || ticks < -largest * denominator)
+        return std::nullopt;
+    return Currency::fromWhole(DivideRounded(ticks, denominator, Rounding::HalfEven));
+}
+
+QString grouped(const std::optional<Currency> &whole, const QString &prefix = QString())
+{
+    return whole ? prefix + whole->format(QStringLiteral("###,##0")) : TooLargeToShow;
+}
+
+}  // namespace
 
 QString GroupedOrBlank(qint64 value)
 {
@@ -29,17 +58,15 @@ CounterTexts ComputeCounters()
     texts.entriesShown = entries;
     texts.players = GroupedOrBlank(players) + u'/' + GroupedOrBlank(entries);
 
-    Currency pool = t.Buyin * entries + t.Rebuy * rebuys + t.Addon * addons + t.Prize_Contribution;
-    if (pool < t.Prize_Guarantee)
-        pool = t.Prize_Guarantee;
-    texts.poolShown = pool.rounded(0, Rounding::HalfEven);
-    texts.prize = mMain::CurrencySymbol + texts.poolShown.format(QStringLiteral("###,##0"));
+    const __int128 pool = wideTimes(t.Buyin, entries) + wideTimes(t.Rebuy, rebuys) + wideTimes(t.Addon, addons) +
+                          t.Prize_Contribution.ticks();
+    texts.poolShown = wholeUnits(std::max<__int128>(pool, t.Prize_Guarantee.ticks()), 1);
+    texts.prize = grouped(texts.poolShown, mMain::CurrencySymbol);
 
-    const Currency chips = t.Buyin_Chips * entries + t.Rebuy_Chips * rebuys + t.Addon_Chips * addons;
-    const qint64 stack = players <= 0 ? chips.toWholeRounded(Rounding::HalfEven)
-                                      : DivideRounded(chips.ticks(), static_cast<qint64>(players) * Currency::Scale,
-                                                                      Rounding::HalfEven);
-    texts.stack = Currency::fromWhole(stack).format(QStringLiteral("###,##0"));
+    // Without players the average is the chips total.
+    const __int128 chips =
+        wideTimes(t.Buyin_Chips, entries) + wideTimes(t.Rebuy_Chips, rebuys) + wideTimes(t.Addon_Chips, addons);
+    texts.stack = grouped(wholeUnits(chips, std::max(players, 1)));
     return texts;
 }
 
@@ -54,18 +81,18 @@ qint64 PrizeLadder::PlaceAmount(Currency percent, Currency pool, int rounding)
     return amount;
 }
 
-void PrizeLadder::rebuild(int entries, Currency pool, const QList<Currency> &percentages, int rounding,
-                          const QString &symbol)
+void PrizeLadder::rebuild(int entries, std::optional<Currency> pool, const QList<Currency> &percentages,
+                          int rounding, const QString &symbol)
 {
-    const int places = static_cast<int>(percentages.size());
-    QList<qint64> amount(places + 2, 0);  // 1-based; one spare for the comparison with the next place
-    for (int p = 1; p <= places; ++p)
-        amount[p] = PlaceAmount(percentages[p - 1], pool, rounding);
-    if (entries <= 0) {
+    if (entries <= 0 || !pool) {
         m_places.clear();
         m_amounts.clear();
         return;
     }
+    const int places = static_cast<int>(percentages.size());
+    QList<qint64> amount(places + 2, 0);  // 1-based; one spare for the comparison with the next place
+    for (int p = 1; p <= places; ++p)
+        amount[p] = PlaceAmount(percentages[p - 1], *pool, rounding);
     if (m_startPlace > places || m_startPlace < 2)
         m_startPlace = 2;
     int k = places < 9 ? 2 : m_startPlace;

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace pendax {
 
 // What UpdateCounters shows, from TournamentSettings and CurrencySymbol.
@@ -20,7 +22,9 @@ struct CounterTexts {
     QString stack;    // the average stack, whole chips
     int playersShown = 0;
     int entriesShown = 0;
-    Currency poolShown;  // the pool as shown: guarantee applied, rounded to whole units
+    // The pool as shown: guarantee applied, rounded to whole units; none when it is too large to
+    // show (the figure says so instead).
+    std::optional<Currency> poolShown;
 };
 CounterTexts ComputeCounters();
 
@@ -31,8 +35,9 @@ QString GroupedOrBlank(qint64 value);
 // as a ticker, each rebuild starting three places further on.
 class PrizeLadder {
 public:
-    // Rebuilds both columns for the shown entries and pool.
-    void rebuild(int entries, Currency pool, const QList<Currency> &percentages, int rounding,
+    // Rebuilds both columns for the shown entries and pool; without entries, or without a pool
+    // that can be shown, both are empty.
+    void rebuild(int entries, std::optional<Currency> pool, const QList<Currency> &percentages, int rounding,
                  const QString &currencySymbol);
     const QString &places() const { return m_places; }
     const QString &amounts() const { return m_amounts; }

@@ -497,14 +497,17 @@ void TestFrmClock::nothingCutOrOverlapping_data()
     QTest::addColumn<QByteArray>("nextBlind");  // the first blind of level 2
     QTest::addColumn<int>("level");             // the level number shown
     QTest::addColumn<bool>("nextCut");          // the next level is cut with an ellipsis
+    QTest::addColumn<QString>("time");          // the remaining time, shown whole
     const QByteArray wide = "\"150,000\"";
     const QByteArray huge(2000, '5');
-    QTest::newRow("1280x720") << QSize(1280, 720) << wide << 12345 << false;
-    QTest::newRow("1600x1000") << QSize(1600, 1000) << wide << 12345 << false;
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << wide << 12345 << false;
-    QTest::newRow("3840x2160") << QSize(3840, 2160) << wide << 12345 << false;
-    QTest::newRow("1280x720, 2,000-character next level") << QSize(1280, 720) << huge << 1 << true;
-    QTest::newRow("3840x2160, 2,000-character next level") << QSize(3840, 2160) << huge << 1 << true;
+    QTest::newRow("1280x720") << QSize(1280, 720) << wide << 12345 << false << "88:88";
+    QTest::newRow("1600x1000") << QSize(1600, 1000) << wide << 12345 << false << "88:88";
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << wide << 12345 << false << "88:88";
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << wide << 12345 << false << "88:88";
+    QTest::newRow("1280x720, 2,000-character next level") << QSize(1280, 720) << huge << 1 << true << "88:88";
+    QTest::newRow("3840x2160, 2,000-character next level") << QSize(3840, 2160) << huge << 1 << true << "88:88";
+    QTest::newRow("1280x720, three-digit minutes") << QSize(1280, 720) << wide << 12345 << false << "888:88";
+    QTest::newRow("1024x768, three-digit minutes") << QSize(1024, 768) << wide << 12345 << false << "888:88";
 }
 
 // A crowded display: a long title, wide blinds, a ladder of 63 places (a field of 400 on a common
@@ -526,7 +529,8 @@ void TestFrmClock::nothingCutOrOverlapping()
     TournamentSettings.Entries = 400;
     TournamentSettings.Players = 388;
     TournamentSettings.Buyin = Currency::fromWhole(250);
-    TournamentSettings.Time = QStringLiteral("88:88");
+    QFETCH(QString, time);
+    TournamentSettings.Time = time;
     c.clock.engine().updateCounters();
     c.clock.engine().prizePool();
     c.clock.CountDown();
@@ -544,6 +548,7 @@ void TestFrmClock::nothingCutOrOverlapping()
     QCOMPARE(k.lblLevel->text(), QString::number(level));
     QCOMPARE(k.lblBlinds->text(), QStringLiteral("100,000/200,000"));
     QTEST(k.lblNextLevel->text().endsWith(QChar(0x2026)), "nextCut");
+    QCOMPARE(c.digits(), time);
     QCOMPARE(c.clock.engine().ladder().places().count(u'\n'), 63);
     if (const QString shots = qEnvironmentVariable("CLOCK_SCREENSHOTS"); !shots.isEmpty())
         c.clock.grab().save(QDir(shots).filePath(QStringLiteral("clock-%1x%2.png").arg(size.width()).arg(size.height())));

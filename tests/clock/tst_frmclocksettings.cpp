@@ -133,6 +133,8 @@ private Q_SLOTS:
     void listsAndChoicesThatNoLongerExist();
     void countsAndAmounts();
     void timeBars();
+    void levelsOfHundredMinutesAndMore_data();
+    void levelsOfHundredMinutesAndMore();
     void refreshNoticeFits();
     void closeQuestion();
     void logo();
@@ -477,6 +479,69 @@ void TestFrmClockSettings::timeBars()
 
 // Each refresh notice is drawn whole inside its label, in the font the dialog really uses, and
 // the label stays on its panel.
+void TestFrmClockSettings::levelsOfHundredMinutesAndMore_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("time");      // the clock's remaining time
+    QTest::addColumn<int>("run");           // seconds the clock runs from there before the dialog opens
+    QTest::addColumn<int>("chosen");        // the level chosen in the dialog; 0: none
+    QTest::addColumn<QList<int>>("bars");   // minutes and seconds set with the bars; none: untouched
+    QTest::addColumn<QString>("shown");     // when the dialog opens
+    QTest::addColumn<QString>("saved");     // what Save stores and the clock shows
+    QTest::addColumn<QString>("next");      // the clock a second later
+    // Levels of 125, 90 (then a break of 125) and 150 minutes.
+    QTest::newRow("125:00") << 1 << "125:00" << 0 << 0 << QList<int>() << "125:00" << "125:00" << "124:59";
+    QTest::newRow("110:30") << 1 << "110:30" << 0 << 0 << QList<int>() << "110:30" << "110:30" << "110:29";
+    QTest::newRow("110:30 set with the bars")
+        << 1 << "125:00" << 0 << 0 << QList<int>{110, 30} << "125:00" << "110:30" << "110:29";
+    QTest::newRow("100:00") << 1 << "100:00" << 0 << 0 << QList<int>() << "100:00" << "100:00" << "99:59";
+    QTest::newRow("99:59") << 1 << "99:59" << 0 << 0 << QList<int>() << "99:59" << "99:59" << "99:58";
+    QTest::newRow("break of 125 after a level of 90")
+        << 2 << "00:01" << 3 << 0 << QList<int>() << "125:00" << "125:00" << "124:59";
+    QTest::newRow("110:00 onto a level of 90")
+        << 1 << "110:00" << 0 << 2 << QList<int>() << "110:00" << "90:00" << "89:59";
+    QTest::newRow("110:00 onto a level of 150")
+        << 1 << "110:00" << 0 << 3 << QList<int>() << "110:00" << "110:00" << "109:59";
+}
+
+void TestFrmClockSettings::levelsOfHundredMinutesAndMore()
+{
+    QFETCH(int, level);
+    QFETCH(QString, time);
+    QFETCH(int, run);
+    QFETCH(int, chosen);
+    QFETCH(QList<int>, bars);
+    QFETCH(QString, saved);
+    SettingsFixture f;
+    ClockEngine &engine = f.clock.engine();
+    const auto runClock = [&](int seconds) {
+        engine.setPaused(false);
+        f.time.advance(seconds * 1000);
+        engine.catchUp();
+        engine.setPaused(true);
+    };
+    Levels = clocktest::MakeLevels(QStringLiteral("125/0,90/125,150/0"));
+    TournamentSettings.Level = level;
+    TournamentSettings.Time = time;
+    engine.setUpLevelTime();
+    runClock(run);
+
+    auto dialog = f.openQuietly();
+    QTEST(dialog->lblTime->text(), "shown");
+    if (chosen > 0)
+        dialog->cboLevel->setCurrentIndex(chosen - 1);
+    if (!bars.isEmpty()) {
+        dialog->vsMin->setPosition(bars[0]);
+        dialog->vsSec->setPosition(bars[1]);
+    }
+    QCOMPARE(dialog->lblTime->text(), saved);
+    dialog->cmdApply->click();
+    QCOMPARE(TournamentSettings.Time, saved);
+    QCOMPARE(engine.digitsText(), saved);
+    runClock(1);
+    QTEST(engine.digitsText(), "next");
+}
+
 void TestFrmClockSettings::refreshNoticeFits()
 {
     SettingsFixture f;

@@ -152,6 +152,23 @@ void TestPrizeLadder::counters_data()
     QTest::newRow("thousands") << L{1500, 2000, 0, 0, 0, 0}
                                << M{money("1000"), money("0"), money("0"), money("0"), money("0"), money("1")}
                                << "1,500/2,000" << "$2,000,000" << "1";
+    // Twelve digits times the most entries: beyond 64 bits before the average is taken.
+    QTest::newRow("12-digit buy-in, most entries")
+        << L{32767, 32767, 0, 0, 0, 0}
+        << M{money("999999999999"), money("0"), money("0"), money("0"), money("0"), money("999999999999")}
+        << "32,767/32,767" << "Too large to show" << "999,999,999,999";
+    QTest::newRow("one player holds every chip")
+        << L{1, 32767, 0, 0, 0, 0}
+        << M{money("1000"), money("0"), money("0"), money("0"), money("0"), money("999999999999")}
+        << "1/32,767" << "$32,767,000" << "Too large to show";
+    QTest::newRow("largest pool shown")
+        << L{0, 0, 0, 0, 0, 0}
+        << M{money("0"), money("0"), money("0"), money("0"), Currency::fromWhole(922337203685477), money("0")}
+        << "/" << "$922,337,203,685,477" << "0";
+    QTest::newRow("rounded up beyond the largest")
+        << L{0, 0, 0, 0, 0, 0}
+        << M{money("0"), money("0"), money("0"), money("0"), Currency::fromTicks(9223372036854775000), money("0")}
+        << "/" << "Too large to show" << "0";
 }
 
 void TestPrizeLadder::counters()
@@ -244,23 +261,28 @@ void TestPrizeLadder::ladderForEntryCounts_data()
 {
     QTest::addColumn<int>("entries");
     QTest::addColumn<int>("variance");
+    QTest::addColumn<Currency>("buyin");
     QTest::addColumn<QString>("places");
     QTest::addColumn<QString>("amounts");
-    // Buy-in 100 with a guarantee of 2000: the pool is the larger of the two.
-    QTest::newRow("2 entries") << 2 << 0 << "1st\n2nd\n" << "$1,400\n$600\n";
-    QTest::newRow("10 entries, top of the first range") << 10 << 0 << "1st\n2nd\n" << "$1,400\n$600\n";
-    QTest::newRow("11 entries by correction") << 9 << 2 << "1st\n2nd\n3rd\n" << "$1,000\n$600\n$400\n";
-    QTest::newRow("30 entries") << 30 << 0 << "1st\n2nd\n3rd\n" << "$1,500\n$900\n$600\n";
-    QTest::newRow("31 entries") << 31 << 0 << "1st\n2nd\n3rd\n4th\n5-6\n" << "$1,240\n$775\n$465\n$310\n$155\n";
-    QTest::newRow("beyond every range") << 101 << 0 << "1st" << "";
-    QTest::newRow("one entry: no range") << 1 << 0 << "1st" << "";
-    QTest::newRow("no entries") << 0 << 0 << "" << "";
+    // A guarantee of 2000: the pool is the larger of it and the buy-ins.
+    const Currency hundred = money("100");
+    QTest::newRow("2 entries") << 2 << 0 << hundred << "1st\n2nd\n" << "$1,400\n$600\n";
+    QTest::newRow("10 entries, top of the first range") << 10 << 0 << hundred << "1st\n2nd\n" << "$1,400\n$600\n";
+    QTest::newRow("11 entries by correction") << 9 << 2 << hundred << "1st\n2nd\n3rd\n" << "$1,000\n$600\n$400\n";
+    QTest::newRow("30 entries") << 30 << 0 << hundred << "1st\n2nd\n3rd\n" << "$1,500\n$900\n$600\n";
+    QTest::newRow("31 entries") << 31 << 0 << hundred << "1st\n2nd\n3rd\n4th\n5-6\n" << "$1,240\n$775\n$465\n$310\n$155\n";
+    QTest::newRow("beyond every range") << 101 << 0 << hundred << "1st" << "";
+    QTest::newRow("one entry: no range") << 1 << 0 << hundred << "1st" << "";
+    QTest::newRow("no entries") << 0 << 0 << hundred << "" << "";
+    // Beyond every range as well, but a pool that cannot be shown has no ladder at all.
+    QTest::newRow("pool too large to show") << 32767 << 0 << money("999999999999") << "" << "";
 }
 
 void TestPrizeLadder::ladderForEntryCounts()
 {
     QFETCH(int, entries);
     QFETCH(int, variance);
+    QFETCH(Currency, buyin);
     ClockInstall install;
     WriteText(install.manager(QStringLiteral("prize-pool.csv")),
               "Prize pool\r\nEntries,2-10,11-30,31-100\r\n1st,70,50,40\r\n2nd,30,30,25\r\n3rd,,20,15\r\n"
@@ -268,7 +290,7 @@ void TestPrizeLadder::ladderForEntryCounts()
     auto &t = TournamentSettings;
     t.Entries = entries;
     t.Entries_Variance = variance;
-    t.Buyin = money("100");
+    t.Buyin = buyin;
     t.Prize_Guarantee = money("2000");
     clocktest::SteppedTime time;
     ClockEngine engine(time);
