@@ -101,12 +101,6 @@ QStringList storedAmounts(db::Connection &c, const PrizeGame &game)
     return amounts;
 }
 
-qint64 selectedGame(const QListWidget &list)
-{
-    const QList<QListWidgetItem *> selected = list.selectedItems();
-    return selected.isEmpty() ? 0 : selected.first()->data(Qt::UserRole).toLongLong();
-}
-
 // A prize-pool screen (tournaments or single tables) with the second of two new games chosen
 // and two places added to its list.
 std::unique_ptr<PrizePoolScreen> openSecondOfTwoGames(bool single, db::Connection &c, DialogScript &script)
@@ -373,7 +367,7 @@ private Q_SLOTS:
         DialogScript script;
         const std::unique_ptr<PrizePoolScreen> screen = openSecondOfTwoGames(single, c, script);
         const PrizeGame game = screen->Game;
-        const qint64 chosen = selectedGame(*screen->GameList);
+        const qint64 chosen = prize_test::SelectedGame(*screen->GameList);
         script.clear();
 
         testsupport::OtherWorkstation other;
@@ -382,7 +376,7 @@ private Q_SLOTS:
         step(*screen);
         QCOMPARE(script.texts(), QStringList{prize_test::KeptEditText});
         QCOMPARE(column(*screen, 1).first(), QStringLiteral("120"));
-        QCOMPARE(selectedGame(*screen->GameList), chosen);
+        QCOMPARE(prize_test::SelectedGame(*screen->GameList), chosen);
         QCOMPARE(storedAmounts(c, game), (QStringList{"0", "0"}));
         QVERIFY(mMain::HandOverSelection.isEmpty());  // declined, not left for the screen opened next
 
