@@ -129,14 +129,14 @@ void fPrizePool::ApplyPrizePoolTemplate()
     const qint64 players = RoundHalfEven(NumberAtStart(answer));
     if (players != 0) {
         // A count beyond what the template's ranges can hold has no column.
-        const QList<Currency> percents =
-            players > 0 && players <= 32767 ? LoadPrizePercentages(static_cast<int>(players)) : QList<Currency>();
-        if (percents.isEmpty())
+        const PrizePercentages percents =
+            players > 0 && players <= 32767 ? LoadPrizePercentages(static_cast<int>(players)) : PrizePercentages();
+        if (!percents.places.isEmpty())
+            ReportWriteOutcome(ApplyPrizeSplit(LoggedInActor(), Game, Grid.pool, percents.places, RoundingStep), this);
+        else if (percents.fault == PrizePoolTemplateFault::None)  // a fault in the file was told already
             UnicodeMsgBox(QStringLiteral("Cannot apply the auto prize pool!\n\nThe prize pool file does not exist\n"
                                          "or the no of players is not found."),
                           MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        else
-            ReportWriteOutcome(ApplyPrizeSplit(LoggedInActor(), Game, Grid.pool, percents, RoundingStep), this);
     }
     RoundingStep = 0;
     CalculatePrizePool();

@@ -42,10 +42,10 @@ fPrizeSlots::fPrizeSlots()
     List1 = new QListWidget(FramePlus2);
     PlaceControl(List1, "List1", {120, 300, 5160, 6120});
     SetListTabStops(QStringLiteral("100;70"), List1);
-    connect(List1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!item || !scoresSaved())
+    OnItemChosen(List1, this, [this](qint64 id) {
+        if (!scoresSaved())
             return;
-        SelectedTableId = item->data(Qt::UserRole).toLongLong();
+        SelectedTableId = id;
         ShowSlotsScores();
     });
 

@@ -170,10 +170,10 @@ void ShowPrizePoolTemplateFault(const PrizePercentages &result, const QString &p
         UnicodeMsgBox(PrizePoolTemplateFaultText(result, path), MsgButtons::Ok, MsgIcon::Information);
 }
 
-QList<Currency> LoadPrizePercentages(int players)
+PrizePercentages LoadPrizePercentages(int players)
 {
     const QString path = mMain::FilePath + QStringLiteral("prize-pool.csv");
     const PrizePercentages result = ReadPrizePoolTemplate(path, players, RangeCells::Commas);
     ShowPrizePoolTemplateFault(result, path);
-    return result.places;
+    return result;
 }

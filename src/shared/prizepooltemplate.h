@@ -44,6 +44,6 @@ PrizePercentages ReadPrizePoolTemplate(const QString &path, int entries, RangeCe
 QString PrizePoolTemplateFaultText(const PrizePercentages &result, const QString &path);
 void ShowPrizePoolTemplateFault(const PrizePercentages &result, const QString &path);
 
-// The manager's reading: prize-pool.csv in FilePath, faults shown at once; the empty list when
-// there is none or no column for the number of players.
-QList<Currency> LoadPrizePercentages(int players);
+// The manager's reading: prize-pool.csv in FilePath, faults shown at once; no places when there is
+// none or no column for the number of players.
+PrizePercentages LoadPrizePercentages(int players);

@@ -86,6 +86,13 @@ inline qint64 OtherGame(const QListWidget &games)
     return games.item(1 - games.currentRow())->data(Qt::UserRole).toLongLong();
 }
 
+// The game a list shows highlighted; 0 when none is.
+inline qint64 SelectedGame(const QListWidget &games)
+{
+    const QList<QListWidgetItem *> selected = games.selectedItems();
+    return selected.isEmpty() ? 0 : selected.first()->data(Qt::UserRole).toLongLong();
+}
+
 // A click on the other of a list's first two games, as a user chooses one.
 inline void ClickOtherGame(QListWidget &games)
 {

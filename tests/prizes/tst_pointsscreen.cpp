@@ -301,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(script.texts(), QStringList{prize_test::KeptEditText});
         QCOMPARE(column(screen, 1), (QStringList{"600", "0"}));
         QCOMPARE(screen.TournamentId, id);
-        QCOMPARE(screen.lstMultitable->selectedItems().value(0)->data(Qt::UserRole).toLongLong(), id);
+        QCOMPARE(prize_test::SelectedGame(*screen.lstMultitable), id);
         QCOMPARE(stored(c, id, QStringLiteral("points")), (QList<qint64>{0, 0}));
         QVERIFY(mMain::HandOverSelection.isEmpty());  // declined, not left for the screen opened next
 

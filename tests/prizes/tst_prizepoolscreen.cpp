@@ -101,12 +101,6 @@ QStringList storedAmounts(db::Connection &c, const PrizeGame &game)
     return amounts;
 }
 
-qint64 selectedGame(const QListWidget &list)
-{
-    const QList<QListWidgetItem *> selected = list.selectedItems();
-    return selected.isEmpty() ? 0 : selected.first()->data(Qt::UserRole).toLongLong();
-}
-
 // A prize-pool screen (tournaments or single tables) with the second of two new games chosen
 // and two places added to its list.
 std::unique_ptr<PrizePoolScreen> openSecondOfTwoGames(bool single, db::Connection &c, DialogScript &script)
@@ -258,26 +252,49 @@ private Q_SLOTS:
         QCOMPARE(column(screen, 1), (QStringList{"100", "100", "50"}));
         QCOMPARE(script.messages().size(), 1);
         QCOMPARE(screen.RoundingStep, 0);
+    }
 
-        // A percentage cell that is no number refuses the split: the template's fault is named, the
-        // list stays as it was.
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("Prize pool\nPlaces,2-10,11-20\n1st,50,40\n2nd,30,25\n3rd,20,abc\n4th,,10\n");
-        file.close();
-        script.clear();
-        script.answer(MsgResult::Ok);
+    // A split the template cannot give is refused in one message that says why ("%1" stands for
+    // the template's path), and no place is added.
+    void splitRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");  // none when empty
+        QTest::addColumn<QString>("told");
+        const QString format = QStringLiteral("The prize pool template file is not the correct format\n\n%1\n");
+        QTest::newRow("no template") << QByteArray() << QStringLiteral(
+            "Cannot apply the auto prize pool!\n\nThe prize pool file does not exist\nor the no of players is not found.");
+        QTest::newRow("cell that is no number")
+            << QByteArray("Prize pool\nPlaces,2-10,11-20\n1st,50,40\n2nd,30,25\n3rd,20,abc\n4th,,10\n")
+            << format + QStringLiteral("Line 5, column 3 does not begin with a number.");
+        QTest::newRow("number too long") << QByteArray("Prize pool\nPlaces,11-20\n1st,60\n2nd,100000000000000\n")
+                                         << format + QStringLiteral("Line 4, column 2 holds a number too long to read.");
+        QTest::newRow("above 100%") << QByteArray("Prize pool\nPlaces,11-20\n1st,60\n2nd,50\n")
+                                    << QStringLiteral("The prize pool cannot be applied because it exceeds 100%");
+    }
+    void splitRefused()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, told);
+        const QString path = mMain::FilePath + QStringLiteral("prize-pool.csv");
+        if (!file.isEmpty()) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        db::Connection c = m_database->connect();
+        const qint64 id = addTournament(c, money("250"));
+        DialogScript script;
         script.onModal(QStringLiteral("fInputBox"), [](QDialog &box) {
             box.findChild<QLineEdit *>(QStringLiteral("Text"))->setText(QStringLiteral("15"));
             box.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         });
+        fPrizePool screen;
+        mMain::HandOverSelection = HandOver::tournament(id);
+        screen.ScreenActivated();
         screen.Command3->click();
-        QCOMPARE(script.texts().mid(1),
-                 (QStringList{QStringLiteral("The prize pool template file is not the correct format\n\n") +
-                                  QDir::toNativeSeparators(file.fileName()) +
-                                  QStringLiteral("\nLine 5, column 3 does not begin with a number."),
-                              QStringLiteral("Cannot apply the auto prize pool!\n\nThe prize pool file does not exist\n"
-                                             "or the no of players is not found.")}));
-        QCOMPARE(column(screen, 1), (QStringList{"100", "100", "50"}));
+        QCOMPARE(script.texts(), QStringList{told.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path))});
+        QCOMPARE(screen.GridView->rowCount(), 0);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM prizes")).toInt(), 0);
     }
 
     void singleTableScreen()
@@ -373,7 +390,7 @@ private Q_SLOTS:
         DialogScript script;
         const std::unique_ptr<PrizePoolScreen> screen = openSecondOfTwoGames(single, c, script);
         const PrizeGame game = screen->Game;
-        const qint64 chosen = selectedGame(*screen->GameList);
+        const qint64 chosen = prize_test::SelectedGame(*screen->GameList);
         script.clear();
 
         testsupport::OtherWorkstation other;
@@ -382,7 +399,7 @@ private Q_SLOTS:
         step(*screen);
         QCOMPARE(script.texts(), QStringList{prize_test::KeptEditText});
         QCOMPARE(column(*screen, 1).first(), QStringLiteral("120"));
-        QCOMPARE(selectedGame(*screen->GameList), chosen);
+        QCOMPARE(prize_test::SelectedGame(*screen->GameList), chosen);
         QCOMPARE(storedAmounts(c, game), (QStringList{"0", "0"}));
         QVERIFY(mMain::HandOverSelection.isEmpty());  // declined, not left for the screen opened next
 

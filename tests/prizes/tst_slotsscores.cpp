@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <utility>
+
 using testsupport::TestDatabase;
 
 namespace {
@@ -52,6 +54,16 @@ qint64 addPlayer(db::Connection &c, qint64 tableId, int seat, double score)
                                                         .set(QStringLiteral("player_name"), QStringLiteral("Player %1").arg(seat))
                                                         .set(QStringLiteral("player_number"), 100 + seat)
                                                         .set(QStringLiteral("chip_count"), score));
+}
+
+// Heats S1 at 20:00 and S2 at 21:00 today, seat 1 of each with its score.
+std::pair<qint64, qint64> addTwoHeats(db::Connection &c, double firstScore, double laterScore)
+{
+    const qint64 first = addGame(c, Today, QTime(20, 0));
+    const qint64 later = addGame(c, Today, QTime(21, 0), QStringLiteral("S2"));
+    addPlayer(c, first, 1, firstScore);
+    addPlayer(c, later, 1, laterScore);
+    return {first, later};
 }
 
 QList<double> storedScores(db::Connection &c, qint64 tableId)
@@ -221,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(script.texts(), QStringList{prize_test::KeptEditText});
         QCOMPARE(screen.Grid->item(0, 2)->text(), QStringLiteral("1500"));
         QCOMPARE(screen.SelectedTableId, game);
-        QCOMPARE(screen.List1->currentItem()->data(Qt::UserRole).toLongLong(), game);
+        QCOMPARE(prize_test::SelectedGame(*screen.List1), game);
         QCOMPARE(storedScores(c, game), (QList<double>{0, 0}));
         QVERIFY(mMain::HandOverSelection.isEmpty());  // declined, not left for the screen opened next
 
@@ -231,6 +243,42 @@ private Q_SLOTS:
         QVERIFY(!script.texts().contains(prize_test::KeptEditText));
         QCOMPARE(storedScores(c, game), (QList<double>{1500, 0}));
         QCOMPARE(storedScores(c, later), QList<double>{0});
+    }
+
+    // Another heat clicked while a typed score waits for the lock: the list goes back to the heat
+    // the score was typed for, and once the lock is free "&Print" and "&Clear" act on that heat,
+    // the one highlighted.
+    void heatClickedWhileScoreWaits()
+    {
+        db::Connection c = m_database->connect();
+        const auto [game, later] = addTwoHeats(c, 0, 700);
+        DialogScript script;
+        TestPrinters printers;
+        const QString pdf = m_database->folder() + QStringLiteral("/slip.pdf");
+        printers.addPdfPrinter(QStringLiteral("Slips"), pdf);
+        fPrizeSlots screen;
+        screen.ScreenActivated();
+
+        testsupport::OtherWorkstation other;
+        QVERIFY(other.tookLock());
+        typeScore(screen, 0, QStringLiteral("1500"));
+        prize_test::ClickOtherGame(*screen.List1);
+        QCOMPARE(script.texts(), QStringList{prize_test::KeptEditText});
+        QCOMPARE(prize_test::SelectedGame(*screen.List1), game);
+        QCOMPARE(screen.SelectedTableId, game);
+        other.finish();
+
+        script.clear();
+        screen.cmdPrint->click();
+        QVERIFY(script.messages().isEmpty());
+        const QStringList slip = testsupport::ReadPdfText(pdf).texts();
+        QVERIFY2(slip.contains("S1") && slip.contains("1,500") && !slip.contains("S2"), qPrintable(slip.join(u' ')));
+
+        script.answer(MsgResult::Yes);
+        screen.cmdClear->click();
+        QCOMPARE(script.texts(), QStringList{"Are you sure you want to clear all scores?\n\nS1 - 10/3/26 20:00"});
+        QCOMPARE(storedScores(c, game), QList<double>{0});
+        QCOMPARE(storedScores(c, later), QList<double>{700});
     }
 
     // Another heat chosen while the database cannot be read: one message, no caption of the heat
@@ -247,10 +295,7 @@ private Q_SLOTS:
     {
         QFETCH(ScreenStep, step);
         db::Connection c = m_database->connect();
-        const qint64 game = addGame(c, Today, QTime(20, 0));
-        const qint64 later = addGame(c, Today, QTime(21, 0), QStringLiteral("S2"));
-        addPlayer(c, game, 1, 500);
-        addPlayer(c, later, 1, 700);
+        const auto [game, later] = addTwoHeats(c, 500, 700);
         DialogScript script;
         DesktopScript desktop;
         desktop.registerProgram(QString::fromLatin1(WorkbookMimeType), QStringLiteral("sheets.desktop"));

@@ -128,12 +128,12 @@ void TestPrizePoolTemplate::managerShowsFaults()
 {
     mMain::FilePath = m_folder.path() + u'/';
     DialogScript script;
-    QVERIFY(LoadPrizePercentages(5).isEmpty());  // no file: no message
+    QVERIFY(LoadPrizePercentages(5).places.isEmpty());  // no file: no message
     QVERIFY(script.messages().isEmpty());
     write("h\r\nx,1-9\r\n1,60\r\n2,50\r\n");
-    QVERIFY(LoadPrizePercentages(5).isEmpty());
+    QVERIFY(LoadPrizePercentages(5).places.isEmpty());
     write("h\r\n");
-    QVERIFY(LoadPrizePercentages(5).isEmpty());
+    QVERIFY(LoadPrizePercentages(5).places.isEmpty());
     QCOMPARE(script.texts(), (QStringList{QStringLiteral("The prize pool cannot be applied because it exceeds 100%"),
                                           QStringLiteral("The prize pool template file is not the correct format")}));
     QCOMPARE(script.messages().first().icon, MsgIcon::Information);
@@ -164,7 +164,7 @@ void TestPrizePoolTemplate::cellFaultIsNamed()
     mMain::FilePath = m_folder.path() + u'/';
     DialogScript script;
     write(file);
-    QVERIFY(LoadPrizePercentages(entries).isEmpty());
+    QVERIFY(LoadPrizePercentages(entries).places.isEmpty());
     QCOMPARE(script.texts(), QStringList{QStringLiteral("The prize pool template file is not the correct format\n\n") +
                                          QDir::toNativeSeparators(m_path) + u'\n' + where});
     mMain::FilePath.clear();
