@@ -301,12 +301,11 @@ void fPoints::ApplyPointsTemplate()
     if (players == 0 || players > 32767 || players < -32768)
         return;
     const PointsStructure list = LoadPointsStructure(PointsTemplatePath(), static_cast<int>(players), structure);
-    if (list.malformed)
-        UnicodeMsgBox(QStringLiteral("The prize pool template file is not the correct format"), MsgButtons::Ok,
-                      MsgIcon::Information, QString(), this);
-    if (list.places.isEmpty()) {
-        UnicodeMsgBox(QStringLiteral("Cannot apply the auto prize pool!\n\nThe prize pool file does not exist\n"
-                                     "or the no of players is not found."),
+    // A file that is there but not in the format says so, and only so.
+    if (list.malformed || list.places.isEmpty()) {
+        UnicodeMsgBox(list.malformed ? QStringLiteral("The prize pool template file is not the correct format")
+                                     : QStringLiteral("Cannot apply the auto prize pool!\n\nThe prize pool file does not exist\n"
+                                                      "or the no of players is not found."),
                       MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
     }

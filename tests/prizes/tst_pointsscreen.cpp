@@ -215,27 +215,42 @@ private Q_SLOTS:
 
     void autoSetsTheList_data()
     {
+        QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("players");
         QTest::addColumn<MsgResult>("answer");
         QTest::addColumn<QList<qint64>>("points");
         QTest::addColumn<qint64>("total");
-        QTest::addColumn<int>("questions");
-        QTest::newRow("more than the total: raised silently") << 20 << MsgResult::No << QList<qint64>{900, 400, 200} << qint64(1500) << 0;
-        QTest::newRow("less, Yes: lowered") << 8 << MsgResult::Yes << QList<qint64>{500, 100} << qint64(600) << 1;
-        QTest::newRow("less, No: kept") << 8 << MsgResult::No << QList<qint64>{500, 100} << qint64(1000) << 1;
-        QTest::newRow("outside every range: nothing changes") << 99 << MsgResult::No << QList<qint64>{0} << qint64(1000) << 1;
+        QTest::addColumn<QStringList>("messages");
+        const QByteArray weekly =
+            "Points,Weekly,Weekly,End\n\nPlayers,2-10,11-30,x\n1st,500,900,1\n2nd,99.5,400.5,1\n3rd,0,199.5,1\n";
+        const QString notFound = QStringLiteral("Cannot apply the auto prize pool!\n\nThe prize pool file does not exist\n"
+                                                "or the no of players is not found.");
+        QTest::newRow("more than the total: raised silently")
+            << weekly << 20 << MsgResult::No << QList<qint64>{900, 400, 200} << qint64(1500) << QStringList();
+        QTest::newRow("less, Yes: lowered") << weekly << 8 << MsgResult::Yes << QList<qint64>{500, 100} << qint64(600)
+                                            << QStringList{QString()};
+        QTest::newRow("less, No: kept") << weekly << 8 << MsgResult::No << QList<qint64>{500, 100} << qint64(1000)
+                                        << QStringList{QString()};
+        QTest::newRow("outside every range: nothing changes")
+            << weekly << 99 << MsgResult::No << QList<qint64>{0} << qint64(1000) << QStringList{notFound};
+        // The format fault is the one true message: the file is there and the count is in range.
+        QTest::newRow("file not in the format: its one message")
+            << QByteArray("Points,Weekly,Weekly\n\nPlayers,2-10,11-30\n1st,500\n") << 20 << MsgResult::No
+            << QList<qint64>{0} << qint64(1000)
+            << QStringList{QStringLiteral("The prize pool template file is not the correct format")};
     }
     void autoSetsTheList()
     {
+        QFETCH(QByteArray, file);
         QFETCH(int, players);
         QFETCH(MsgResult, answer);
         QFETCH(QList<qint64>, points);
         QFETCH(qint64, total);
-        QFETCH(int, questions);
-        QFile file(mMain::FilePath + QStringLiteral("points.csv"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Points,Weekly,Weekly,End\n\nPlayers,2-10,11-30,x\n1st,500,900,1\n2nd,99.5,400.5,1\n3rd,0,199.5,1\n");
-        file.close();
+        QFETCH(QStringList, messages);
+        QFile points_csv(mMain::FilePath + QStringLiteral("points.csv"));
+        QVERIFY(points_csv.open(QIODevice::WriteOnly));
+        points_csv.write(file);
+        points_csv.close();
         db::Connection c = m_database->connect();
         const qint64 id = addTournament(c, 1000);
         DialogScript script;
@@ -257,7 +272,11 @@ private Q_SLOTS:
         });
         script.answer(answer);
         screen.Command3->click();
-        QCOMPARE(script.messages().size(), questions);
+        QCOMPARE(script.messages().size(), messages.size());
+        for (qsizetype k = 0; k < messages.size(); ++k) {
+            if (!messages.at(k).isEmpty())
+                QCOMPARE(script.messages().at(k).text, messages.at(k));
+        }
         QCOMPARE(stored(c, id, QStringLiteral("points")), points);
         QCOMPARE(totalPoints(c, id), total);
         QCOMPARE(screen.Label2->text(), Currency::fromWhole(total).format(QStringLiteral("###,##0")));
