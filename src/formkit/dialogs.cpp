@@ -109,16 +109,16 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, c
                         QWidget *owner, const QString &details)
 {
     RefuseInsideWriteSession("A message box");
-    const ShownMessage shown{text, caption.isEmpty() ? ProgramTitle() : caption, buttons, icon, details};
     const SplashSetAside splash;
+    const ShownMessage shown{text, caption.isEmpty() ? ProgramTitle() : caption, buttons, icon, details,
+                             owner ? owner : QApplication::activeWindow()};
     if (DialogScript *script = DialogScript::active())
         return script->take(shown);
     if (!anybodyToAsk()) {
         qWarning("Message shown to nobody: %s", qUtf8Printable(text));
         return safeButton(buttons);
     }
-    QMessageBox box(standardIcon(icon), shown.caption, text, standardButtons(buttons),
-                    owner ? owner : QApplication::activeWindow());
+    QMessageBox box(standardIcon(icon), shown.caption, text, standardButtons(buttons), shown.owner);
     box.setDetailedText(details);
     return fromStandard(box.exec());
 }

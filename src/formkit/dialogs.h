@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,7 @@ struct ShownMessage {
     MsgButtons buttons;
     MsgIcon icon;
     QString details;
+    QPointer<QWidget> owner;  // the owner given, else the active window of the moment; none without either
 };
 
 enum class FileChoice { Open, Save, Folder };

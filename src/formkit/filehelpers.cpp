@@ -169,21 +169,22 @@ bool IsInternetConnected(const QString &)
     return true;
 }
 
-bool IsExcelInstalled()
+bool IsExcelInstalled(QWidget *owner)
 {
     if (!RegisteredWorkbookProgram().isEmpty())
         return true;
     UnicodeMsgBox(QStringLiteral("Microsoft Excel must be installed to create the report"), MsgButtons::Ok,
-                  MsgIcon::Information);
+                  MsgIcon::Information, QString(), owner);
     return false;
 }
 
-void BringExcelToFront(const QString &workbookPath)
+void BringExcelToFront(const QString &workbookPath, QWidget *owner)
 {
-    if (!IsExcelInstalled())
+    if (!IsExcelInstalled(owner))
         return;
     if (!OpenOnDesktop(workbookPath))
-        UnicodeMsgBox(QStringLiteral("Excel report is completed"), MsgButtons::Ok, MsgIcon::Information);
+        UnicodeMsgBox(QStringLiteral("Excel report is completed"), MsgButtons::Ok, MsgIcon::Information, QString(),
+                      owner);
 }
 
 DesktopScript::DesktopScript() : m_previous(activeDesktopScript)

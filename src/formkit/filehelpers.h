@@ -52,13 +52,15 @@ bool IsInternetConnected(const QString &address = QString());
 inline constexpr char WorkbookMimeType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
 // Whether a program is registered for workbooks; when none is, shows "Microsoft Excel must be
-// installed to create the report" and answers false.
-bool IsExcelInstalled();
+// installed to create the report" and answers false. Both messages stand over their owner, the
+// screen that asked, even while another program holds the focus: left to whichever window is
+// active, they could open behind the maximised main window and the report seem to do nothing.
+bool IsExcelInstalled(QWidget *owner);
 
 // Hands a saved workbook to the user: opens it with the registered program. Without one, shows the
 // message of IsExcelInstalled (the workbook stays saved); when the program cannot be started,
 // shows "Excel report is completed".
-void BringExcelToFront(const QString &workbookPath);
+void BringExcelToFront(const QString &workbookPath, QWidget *owner);
 
 // While a script is installed the desktop is not asked: registered programs come from the script
 // and opened files are recorded instead of opened. Installing is scoped.

@@ -75,7 +75,7 @@ void ReportScreen::RunExcelReport(const ExcelReport &report)
 
 void RunExcelReport(QWidget *screen, const ExcelReport &report)
 {
-    if (!IsExcelInstalled())
+    if (!IsExcelInstalled(screen))
         return;
     QString failure;
     try {
@@ -105,7 +105,7 @@ void RunExcelReport(QWidget *screen, const ExcelReport &report)
     }
     screen->unsetCursor();
     if (failure.isEmpty())
-        BringExcelToFront(path);
+        BringExcelToFront(path, screen);
     else
         UnicodeMsgBox(QStringLiteral("The report could not be written.\n\n") + failure, MsgButtons::Ok,
                       MsgIcon::Exclamation, QString(), screen);

@@ -42,6 +42,22 @@ QString wrapped(const QString &text, const QFont &font, int width)
     return text;
 }
 
+// "None", the installed printers, and the configured printer when it is not installed just now (the
+// print service down, the printer not yet set up): a printer away for a while is no printer chosen
+// away, so it stays chosen, marked, and a save keeps it. Each entry holds the name that a save
+// stores; exact names only, as a printer named in other letter case is another printer.
+void fillPrinterList(QComboBox *list, const QStringList &installed, const QString &configured)
+{
+    const QString none = QStringLiteral("None");
+    list->clear();
+    list->addItem(none, none);
+    for (const QString &printer : installed)
+        list->addItem(printer, printer);
+    if (configured != none && !installed.contains(configured))
+        list->addItem(configured + QStringLiteral(" (not found)"), configured);
+    list->setCurrentIndex(list->findData(configured));
+}
+
 void clearGroup(QButtonGroup *group)
 {
     group->setExclusive(false);
@@ -277,21 +293,9 @@ void fConfig::ScreenActivated()
 
 void fConfig::fillPrinters()
 {
-    for (QComboBox *list : {cboReceipt, cboCard}) {
-        list->clear();
-        list->addItem(QStringLiteral("None"));
-    }
-    cboReceipt->setCurrentIndex(0);
-    cboCard->setCurrentIndex(0);
-    for (const QString &printer : InstalledPrinters()) {
-        cboReceipt->addItem(printer);
-        cboCard->addItem(printer);
-        // Exact names only: a printer named in other letter case is another printer.
-        if (printer == mMain::ReceiptPrinter)
-            cboReceipt->setCurrentIndex(cboReceipt->count() - 1);
-        if (printer == mMain::CardPrinter)
-            cboCard->setCurrentIndex(cboCard->count() - 1);
-    }
+    const QStringList installed = InstalledPrinters();
+    fillPrinterList(cboReceipt, installed, mMain::ReceiptPrinter);
+    fillPrinterList(cboCard, installed, mMain::CardPrinter);
 }
 
 void fConfig::LoadOptions()
@@ -346,8 +350,8 @@ SystemOptions fConfig::entered() const
     for (int i = 0; i < 7; ++i)
         options.payments[i] = {txtPayment[i]->text(), optPayment[i]->isChecked(), optPayQ[i]->isChecked(),
                                chkPayReb[i]->isChecked()};
-    options.receiptPrinter = cboReceipt->currentText();
-    options.cardPrinter = cboCard->currentText();
+    options.receiptPrinter = cboReceipt->currentData().toString();
+    options.cardPrinter = cboCard->currentData().toString();
     return options;
 }
 

@@ -36,5 +36,5 @@ void RegisterShellScreens()
     });
     for (int index = 0; !TemplateFileName(index).isEmpty(); ++index)
         screens::RegisterCommand(QStringLiteral("TemplateDownload:") + TemplateFileName(index),
-                                 [index] { TemplateDownload(index); });
+                                 [index] { TemplateDownload(index, mainWindow()); });
 }

@@ -48,12 +48,12 @@ QString TemplateFileName(int index)
     return index >= 0 && index < int(items.size()) ? QString::fromLatin1(items[index].fileName) : QString();
 }
 
-void TemplateDownload(int index)
+void TemplateDownload(int index, QWidget *owner)
 {
     if (index < 0 || index >= int(items.size()))
         return;
     const TemplateItem &item = items[index];
-    if (item.needsSpreadsheet && !IsExcelInstalled())
+    if (item.needsSpreadsheet && !IsExcelInstalled(owner))
         return;
     const QString fileName = QString::fromLatin1(item.fileName);
     const QString local = mMain::FilePath + fileName;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <stdexcept>
 
@@ -200,16 +201,19 @@ void TestFileHelpers::workbookProgram()
         desktop.registerProgram(QString::fromLatin1(WorkbookMimeType), QStringLiteral("calc.desktop"));
     desktop.setOpenFails(openFails);
 
-    QCOMPARE(IsExcelInstalled(), installed);
+    QWidget screen;  // the screen that asked, and the owner of every message
+    QCOMPARE(IsExcelInstalled(&screen), installed);
     QCOMPARE(dialogs.texts(), installed ? QStringList() : QStringList{message});
     dialogs.clear();
 
     const QString workbook = write(QStringLiteral("Report-1.xlsx"), "PK");
-    BringExcelToFront(workbook);
+    BringExcelToFront(workbook, &screen);
     QCOMPARE(desktop.openedFiles(), opened ? QStringList{workbook} : QStringList());
     QCOMPARE(dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    for (const ShownMessage &shown : dialogs.messages())
+    for (const ShownMessage &shown : dialogs.messages()) {
         QCOMPARE(shown.icon, MsgIcon::Information);
+        QCOMPARE(shown.owner.data(), &screen);
+    }
     QVERIFY(QFile::exists(workbook));
 }
 

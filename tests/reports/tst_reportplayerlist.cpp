@@ -1,17 +1,19 @@
 // "Player List" driven as a director drives it: the pickers as "List all", HideTourny and the
 // 14-day window fill them, the tournament and single-table sheets in both layouts, a chip-count
-// event's column and total, and the frame around every report: no workbook program, nothing
-// chosen, a failing database, the refusal to close while busy.
+// event's column and total, and the frame around every report: no workbook program or one that does not
+// start, nothing chosen, a failing database, the refusal to close while busy.
 #include "reportfixtures.h"
 
 #include "reports/fReportPlayerList.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace reports_test;
 using testsupport::XlsxSheet;
@@ -57,7 +59,8 @@ private Q_SLOTS:
     void singleTableSheet_data();
     void singleTableSheet();
     void nothingChosenDoesNothing();
-    void noWorkbookProgram();
+    void workbookProgramMessages_data();
+    void workbookProgramMessages();
     void databaseFailureReturnsToIdle();
     void closeRefusedWhileBusy();
 
@@ -331,15 +334,41 @@ void TestReportPlayerList::nothingChosenDoesNothing()
     QCOMPARE(m_fixture.dialogs->texts(), QStringList());
 }
 
-void TestReportPlayerList::noWorkbookProgram()
+void TestReportPlayerList::workbookProgramMessages_data()
 {
-    m_fixture.desktop->registerProgram(QString::fromLatin1(WorkbookMimeType), QString());
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<int>("chosen");  // the tournament picker's entry; -1 none
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no workbook program, told before the choice")
+        << false << -1 << "Microsoft Excel must be installed to create the report";
+    QTest::newRow("the program does not start") << true << 0 << "Excel report is completed";
+}
+
+// Each message stands over the screen, also while another program holds the focus: a box left to
+// whichever window is active opens behind the maximised main window.
+void TestReportPlayerList::workbookProgramMessages()
+{
+    QFETCH(bool, registered);
+    QFETCH(int, chosen);
+    QFETCH(QString, message);
+    // The workbook that no program opens stays in a folder of the test's own.
+    struct TempFolder {
+        QTemporaryDir folder;
+        QByteArray was = qgetenv("TMPDIR");
+        TempFolder() { qputenv("TMPDIR", folder.path().toLocal8Bit()); }
+        ~TempFolder() { was.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", was); }
+    } temp;
+    if (!registered)
+        m_fixture.desktop->registerProgram(QString::fromLatin1(WorkbookMimeType), QString());
+    m_fixture.desktop->setOpenFails(true);
     db::Connection c = m_fixture.database->connect();
     AddTournament(c, QStringLiteral("Open"), Today, QTime(19, 0));
     fReportPlayerList &report = screen();
-    report.cMultitable->setCurrentIndex(-1);  // the program's absence is told first
+    report.cMultitable->setCurrentIndex(chosen);
+    QApplication::setActiveWindow(nullptr);
     report.cmdMulti->click();
-    QCOMPARE(m_fixture.dialogs->texts(), QStringList{"Microsoft Excel must be installed to create the report"});
+    QCOMPARE(m_fixture.dialogs->texts(), QStringList{message});
+    QCOMPARE(m_fixture.dialogs->messages().first().owner.data(), static_cast<QWidget *>(&report));
     QVERIFY(m_fixture.desktop->openedFiles().isEmpty());
     QVERIFY(report.cmdMulti->isEnabled() && !report.IsBusy());
 }

@@ -359,10 +359,12 @@ void TestManagerUpgrade::templates()
         desktop.registerProgram(WorkbookMimeType, QStringLiteral("spreadsheet"));
         desktop.registerProgram(QStringLiteral("text/csv"), QStringLiteral("spreadsheet"));
     }
-    TemplateDownload(index);
+    QWidget main;
+    TemplateDownload(index, &main);
     const bool needsSpreadsheet = index < 2;
     if (state == "no spreadsheet" && needsSpreadsheet) {
         QCOMPARE(f.script.texts(), QStringList{"Microsoft Excel must be installed to create the report"});
+        QCOMPARE(f.script.messages()[0].owner.data(), &main);
         QVERIFY(f.server.requests().isEmpty());
         QVERIFY(desktop.openedFiles().isEmpty());
         return;

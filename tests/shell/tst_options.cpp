@@ -583,16 +583,30 @@ void TestOptions::saveChecks()
 
 void TestOptions::printersAndSettingsFile_data()
 {
-    QTest::addColumn<int>("receipt");  // the entry chosen in each list
+    QTest::addColumn<QString>("receiptPrinter");  // as the settings file names them
+    QTest::addColumn<QString>("cardPrinter");
+    QTest::addColumn<int>("receipt");  // the entry chosen in each list; -1 none chosen
     QTest::addColumn<int>("card");
     QTest::addColumn<QString>("receiptLine");
     QTest::addColumn<QString>("cardLine");
-    QTest::newRow("a printer for each") << 3 << 2 << "Receipt_Printer=Slip Printer" << "Card_Printer=Card Printer";
-    QTest::newRow("None for both") << 0 << 0 << "Receipt_Printer=None" << "Card_Printer=None";
+    // Another letter case is another printer: "CARD PRINTER" is not installed.
+    QTest::newRow("a printer for each") << "Slip Printer" << "CARD PRINTER" << 3 << 2
+                                        << "Receipt_Printer=Slip Printer" << "Card_Printer=Card Printer";
+    QTest::newRow("None for both") << "Slip Printer" << "CARD PRINTER" << 0 << 0 << "Receipt_Printer=None"
+                                   << "Card_Printer=None";
+    QTest::newRow("printers not installed, another box changed")
+        << "Bar Printer" << "CARD PRINTER" << -1 << -1 << "Receipt_Printer=Bar Printer"
+        << "Card_Printer=CARD PRINTER";
+    QTest::newRow("one kept, one chosen") << "Bar Printer" << "CARD PRINTER" << 1 << -1
+                                          << "Receipt_Printer=slip printer" << "Card_Printer=CARD PRINTER";
 }
 
+// The lists offer None and the installed printers; a configured printer that is not installed just
+// now is offered last, marked, and stays chosen: a save for any other reason keeps its line.
 void TestOptions::printersAndSettingsFile()
 {
+    QFETCH(QString, receiptPrinter);
+    QFETCH(QString, cardPrinter);
     QFETCH(int, receipt);
     QFETCH(int, card);
     QFETCH(QString, receiptLine);
@@ -602,17 +616,17 @@ void TestOptions::printersAndSettingsFile()
     db::Connection c = database.connect();
     TestPrinters printers;
     PrintRecording recording;
-    printers.addRecordingPrinter(QStringLiteral("slip printer"), &recording);
-    printers.addRecordingPrinter(QStringLiteral("Card Printer"), &recording);
-    printers.addRecordingPrinter(QStringLiteral("Slip Printer"), &recording);
+    const QStringList offered{"None", "slip printer", "Card Printer", "Slip Printer"};
+    for (const QString &printer : offered.mid(1))
+        printers.addRecordingPrinter(printer, &recording);
     IniFile(QStringLiteral("write"));  // the settings file of this workstation's first start
     mMain::FirstRun = false;
     mMain::DatabaseName = QStringLiteral("/data/kivor.mdb");
     mMain::FilePath = QStringLiteral("/data/files/");
     mMain::DataSync = QStringLiteral("/share/sync");
     mMain::RefreshInterval = 0;
-    mMain::ReceiptPrinter = QStringLiteral("Slip Printer");
-    mMain::CardPrinter = QStringLiteral("CARD PRINTER");  // another letter case is another printer
+    mMain::ReceiptPrinter = receiptPrinter;
+    mMain::CardPrinter = cardPrinter;
 
     DialogScript script;
     OptionsScreen options;
@@ -623,18 +637,23 @@ void TestOptions::printersAndSettingsFile()
             texts << list->itemText(i);
         return texts;
     };
-    const QStringList offered{"None", "slip printer", "Card Printer", "Slip Printer"};
-    QCOMPARE(entries(options.screen->cboReceipt), offered);
-    QCOMPARE(entries(options.screen->cboCard), offered);
-    QCOMPARE(options.screen->cboReceipt->currentText(), QStringLiteral("Slip Printer"));
-    QCOMPARE(options.screen->cboCard->currentText(), QStringLiteral("None"));
-    options.choose("cboReceipt", receipt);
-    options.choose("cboCard", card);
+    for (const auto &[list, configured] : {std::pair(options.screen->cboReceipt, receiptPrinter),
+                                           std::pair(options.screen->cboCard, cardPrinter)}) {
+        const QString shown = offered.contains(configured) ? configured : configured + QStringLiteral(" (not found)");
+        QCOMPARE(entries(list), offered.contains(shown) ? offered : offered + QStringList{shown});
+        QCOMPARE(list->currentText(), shown);
+    }
+    if (receipt >= 0)
+        options.choose("cboReceipt", receipt);
+    if (card >= 0)
+        options.choose("cboCard", card);
+    options.screen->Text2->setText(QStringLiteral("Main Room"));
     options.save();
     QCOMPARE(script.texts().last(), restart);
 
-    QCOMPARE(mMain::ReceiptPrinter, offered[receipt]);
-    QCOMPARE(mMain::CardPrinter, offered[card]);
+    QCOMPARE(configRow(c).value("venue").toString(), QStringLiteral("Main Room"));
+    QCOMPARE(QStringLiteral("Receipt_Printer=") + mMain::ReceiptPrinter, receiptLine);
+    QCOMPARE(QStringLiteral("Card_Printer=") + mMain::CardPrinter, cardLine);
     QFile ini(IniFilePath());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(ini.readAll()),
