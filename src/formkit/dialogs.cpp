@@ -18,6 +18,23 @@
 namespace {
 QString programTitle = QStringLiteral("Kivor");
 DialogScript *activeScript = nullptr;
+bool realBoxesWanted = false;
+
+// The button Enter answers unless a box names another: the first.
+MsgResult firstButton(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel:
+        return MsgResult::Yes;
+    case MsgButtons::RetryCancel:
+        return MsgResult::Retry;
+    }
+    return MsgResult::Ok;
+}
 
 // The answer that lets nothing go ahead.
 MsgResult safeButton(MsgButtons buttons)
@@ -45,7 +62,8 @@ bool hasScreen()
 bool anybodyToAsk()
 {
     const QString platform = QGuiApplication::platformName();
-    return hasScreen() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    return hasScreen() &&
+           (realBoxesWanted || (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")));
 }
 
 QMessageBox::StandardButtons standardButtons(MsgButtons buttons)
@@ -72,6 +90,18 @@ QMessageBox::Icon standardIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton standardButton(MsgResult button)
+{
+    switch (button) {
+    case MsgResult::Ok: return QMessageBox::Ok;
+    case MsgResult::Cancel: return QMessageBox::Cancel;
+    case MsgResult::Yes: return QMessageBox::Yes;
+    case MsgResult::No: return QMessageBox::No;
+    case MsgResult::Retry: return QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+}
+
 MsgResult fromStandard(int button)
 {
     switch (button) {
@@ -82,6 +112,30 @@ MsgResult fromStandard(int button)
     default: return MsgResult::Cancel;
     }
 }
+
+MsgResult showMessage(ShownMessage shown, QWidget *owner)
+{
+    RefuseInsideWriteSession("A message box");
+    const SplashSetAside splash;
+    shown.owner = owner ? owner : QApplication::activeWindow();
+    if (DialogScript *script = DialogScript::active())
+        return script->take(shown);
+    if (!anybodyToAsk()) {
+        qWarning("Message shown to nobody: %s", qUtf8Printable(shown.text));
+        return safeButton(shown.buttons);
+    }
+    QMessageBox box(standardIcon(shown.icon), shown.caption, shown.text, standardButtons(shown.buttons), shown.owner);
+    box.setDefaultButton(standardButton(shown.defaultButton));
+    box.setDetailedText(shown.details);
+    return fromStandard(box.exec());
+}
+
+ShownMessage messageOf(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &caption,
+                       const QString &details = QString())
+{
+    return {text, caption.isEmpty() ? ProgramTitle() : caption, buttons, icon, details, firstButton(buttons), nullptr};
+}
+
 }  // namespace
 
 void ShowDataErrors(const QStringList &lines, QWidget *owner)
@@ -108,19 +162,14 @@ void SetProgramTitle(const QString &title)
 MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &caption,
                         QWidget *owner, const QString &details)
 {
-    RefuseInsideWriteSession("A message box");
-    const SplashSetAside splash;
-    const ShownMessage shown{text, caption.isEmpty() ? ProgramTitle() : caption, buttons, icon, details,
-                             owner ? owner : QApplication::activeWindow()};
-    if (DialogScript *script = DialogScript::active())
-        return script->take(shown);
-    if (!anybodyToAsk()) {
-        qWarning("Message shown to nobody: %s", qUtf8Printable(text));
-        return safeButton(buttons);
-    }
-    QMessageBox box(standardIcon(icon), shown.caption, text, standardButtons(buttons), shown.owner);
-    box.setDetailedText(details);
-    return fromStandard(box.exec());
+    return showMessage(messageOf(text, buttons, icon, caption, details), owner);
+}
+
+bool ConfirmRepeatedPayment(const QString &question, MsgIcon icon, QWidget *owner)
+{
+    ShownMessage shown = messageOf(question, MsgButtons::OkCancel, icon, QString());
+    shown.defaultButton = MsgResult::Cancel;
+    return showMessage(shown, owner) == MsgResult::Ok;
 }
 
 void InstallDialogHooks()
@@ -267,6 +316,16 @@ QString ChooseFileToSave(QWidget *owner, const QString &title, const QString &su
 QString BrowseForFolder(QWidget *owner, const QString &title, const QString &initialFolder)
 {
     return chooseFile({FileChoice::Folder, title, initialFolder, QString()}, owner);
+}
+
+RealMessageBoxes::RealMessageBoxes() : m_previous(realBoxesWanted)
+{
+    realBoxesWanted = true;
+}
+
+RealMessageBoxes::~RealMessageBoxes()
+{
+    realBoxesWanted = m_previous;
 }
 
 DialogScript::DialogScript() : m_previous(activeScript)

@@ -26,6 +26,10 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok
                         MsgIcon icon = MsgIcon::None, const QString &caption = QString(),
                         QWidget *owner = nullptr, const QString &details = QString());
 
+// An OK/Cancel question whose OK pays, sells or enters once more: Cancel is its default button, so
+// an Enter pressed out of habit does not go ahead. True when OK was chosen.
+bool ConfirmRepeatedPayment(const QString &question, MsgIcon icon, QWidget *owner);
+
 // The message of a save whose checks failed: "The following errors were found in the data:", an
 // empty line and one line per problem, with the exclamation icon.
 void ShowDataErrors(const QStringList &lines, QWidget *owner = nullptr);
@@ -76,7 +80,22 @@ struct ShownMessage {
     MsgButtons buttons;
     MsgIcon icon;
     QString details;
+    MsgResult defaultButton = MsgResult::Ok;  // what Enter answers
     QPointer<QWidget> owner;  // the owner given, else the active window of the moment; none without either
+};
+
+// While one is installed, and no script is, message boxes are shown for real even on the platforms
+// that draw nowhere (the tests run on one): a test answers them with keys, as a person would.
+// Installing is scoped.
+class RealMessageBoxes {
+public:
+    RealMessageBoxes();
+    ~RealMessageBoxes();
+    RealMessageBoxes(const RealMessageBoxes &) = delete;
+    RealMessageBoxes &operator=(const RealMessageBoxes &) = delete;
+
+private:
+    bool m_previous;
 };
 
 enum class FileChoice { Open, Save, Folder };

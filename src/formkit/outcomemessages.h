@@ -75,3 +75,12 @@ bool ReportWriteOutcome(const WriteOutcome<Value, Reason> &outcome, QWidget *own
     }
     return false;
 }
+
+// Whether a desk forgets the sale, payment or cancellation it made: it was stored, or the server did
+// not confirm it and it may have been. Either way it is not left for a second press, which would
+// store it again; Reprint Receipt tells what was stored.
+template <typename Value, typename Reason>
+bool StoredOrUnconfirmed(const WriteOutcome<Value, Reason> &outcome)
+{
+    return outcome.done() || outcome.status == WriteStatus::Unknown;
+}

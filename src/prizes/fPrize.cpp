@@ -315,7 +315,7 @@ void fPrize::ProcessPrize()
     try {
         db::Connection &connection = db::ReadConnection();
         for (const QString &question : PriorAwardQuestions(connection, payment)) {
-            if (UnicodeMsgBox(question, MsgButtons::OkCancel, MsgIcon::Information, QString(), this) != MsgResult::Ok)
+            if (!ConfirmRepeatedPayment(question, MsgIcon::Information, this))
                 return;
         }
     } catch (const db::DbError &error) {
@@ -327,14 +327,14 @@ void fPrize::ProcessPrize()
     cClear->setEnabled(false);
     const auto outcome = PayPrize(payment);
     cClear->setEnabled(true);
-    if (!outcome.done()) {
-        ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity);
-        // The list may show a place paid meanwhile elsewhere.
-        gameChosen(IsSingleTable);
+    const bool done = ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity);
+    if (done && outcome.value.slipWanted && PrintReceipts)
+        PrintPrizeReceipt(outcome.value, true, this);
+    if (StoredOrUnconfirmed(outcome)) {
+        ClearDisplay();
+        tNumber->setFocus();
         return;
     }
-    if (outcome.value.slipWanted && PrintReceipts)
-        PrintPrizeReceipt(outcome.value, true, this);
-    ClearDisplay();
-    tNumber->setFocus();
+    // The list may show a place paid meanwhile elsewhere.
+    gameChosen(IsSingleTable);
 }

@@ -144,10 +144,11 @@ void fChipCount::ProcessChipCount()
     cReceipt->setEnabled(false);
     const ChipCountResult outcome = EnterChipCount(entry);
     cReceipt->setEnabled(true);
-    if (!ReportWriteOutcome(outcome, this, QString(), [this](const Refusal<ChipCountRefusal> &r) { showRefusal(r); },
-                            WriteSubject::PlayerActivity))
+    if (ReportWriteOutcome(outcome, this, QString(), [this](const Refusal<ChipCountRefusal> &r) { showRefusal(r); },
+                           WriteSubject::PlayerActivity))
+        afterEntry(outcome.value);
+    if (!StoredOrUnconfirmed(outcome))
         return;
-    afterEntry(outcome.value);
     ClearDisplay();
     tNumber->setFocus();
 }

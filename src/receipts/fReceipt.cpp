@@ -518,8 +518,7 @@ bool fReceipt::passesPrechecks(BuyInSale &sale)
                 UnicodeMsgBox(finding, MsgButtons::Ok, MsgIcon::Information, QString(), this);
                 return false;
             }
-            if (UnicodeMsgBox(EntryQuestion(finding), MsgButtons::OkCancel, MsgIcon::Question, QString(), this) !=
-                MsgResult::Ok)
+            if (!ConfirmRepeatedPayment(EntryQuestion(finding), MsgIcon::Question, this))
                 return false;
         }
         if (!sale.isSingleTableSale()) {
@@ -568,16 +567,17 @@ void fReceipt::ProcessBuyIn()
         LastSingleTableId = SingleTableId;
     enableSale(false);
     const BuyInResult outcome = SellBuyIn(sale);
-    if (!outcome.done()) {
+    if (outcome.done())
+        afterSale(outcome.value);
+    else if (outcome.status == WriteStatus::Refused && isSeatRefusal(outcome.refusal.reason))
+        UnicodeMsgBox(outcome.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information,
+                      QStringLiteral("Receipt"), this);
+    else
+        ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity);
+    if (!StoredOrUnconfirmed(outcome)) {
         enableSale(true);
-        if (outcome.status == WriteStatus::Refused && isSeatRefusal(outcome.refusal.reason))
-            UnicodeMsgBox(outcome.refusal.lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Information,
-                          QStringLiteral("Receipt"), this);
-        else
-            ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity);
         return;
     }
-    afterSale(outcome.value);
     ClearDisplay();
     tNumber->setFocus();
 }

@@ -179,8 +179,9 @@ void fReceiptCancel::CancelReceipt()
     const CancelResult outcome = CancelStoredReceipt(order);
     setButtonsEnabled(true);
     if (!ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity)) {
-        // A refusal means the row on show is no longer what can be cancelled.
-        if (outcome.status == WriteStatus::Refused)
+        // A refusal means the row on show is no longer what can be cancelled; a cancellation the
+        // server did not confirm may have been stored.
+        if (outcome.status == WriteStatus::Refused || StoredOrUnconfirmed(outcome))
             ClearDisplay();
         return;
     }

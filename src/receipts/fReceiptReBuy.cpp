@@ -187,8 +187,6 @@ void fReceiptReBuy::ProcessBulkRebuyAddon()
     const bool done = ReportWriteOutcome(outcome, this);
     if (done && PrintReceipts)
         PrintBulkReceipt(outcome.value.slip, this);
-    // A sale the server did not confirm may have been charged: its counts are not left for a
-    // second press.
-    if (done || outcome.status == WriteStatus::Unknown)
+    if (StoredOrUnconfirmed(outcome))
         ResetBulkForm();
 }

@@ -267,19 +267,20 @@ void RebuyDesk::ProcessSale()
     // No second press while the lock may be waited for.
     cReceipt->setEnabled(false);
     const RebuyResult outcome = SellRebuy(sale);
-    if (!ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity)) {
-        // A refused lock leaves the choice as it was; a refusal stands until another choice.
-        cReceipt->setEnabled(outcome.status != WriteStatus::Refused);
-        if (outcome.refusedFor(RebuyRefusal::LimitReached)) {
-            lRebuy->setText(outcome.refusal.lines.join(u'\n'));
-            PaintText(lRebuy, limitReachedColour);
-        }
+    const bool done = ReportWriteOutcome(outcome, this, {}, {}, WriteSubject::PlayerActivity);
+    if (done && outcome.value.slipWanted && PrintReceipts)
+        PrintRebuyReceipt(outcome.value.slip, this);
+    if (StoredOrUnconfirmed(outcome)) {
+        ClearDisplay();
+        tNumber->setFocus();
         return;
     }
-    if (outcome.value.slipWanted && PrintReceipts)
-        PrintRebuyReceipt(outcome.value.slip, this);
-    ClearDisplay();
-    tNumber->setFocus();
+    // A refused lock leaves the choice as it was; a refusal stands until another choice.
+    cReceipt->setEnabled(outcome.status != WriteStatus::Refused);
+    if (outcome.refusedFor(RebuyRefusal::LimitReached)) {
+        lRebuy->setText(outcome.refusal.lines.join(u'\n'));
+        PaintText(lRebuy, limitReachedColour);
+    }
 }
 
 fReceiptRebuyPlayer::fReceiptRebuyPlayer(QWidget *parent) : RebuyDesk(RebuyKind::Rebuy, "fReceiptRebuyPlayer", parent)

@@ -1,6 +1,7 @@
 #include "database/connectionsettings.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
+#include "support/modalkeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void messageBoxCaptionAndText();
     void unscriptedQuestionsAnswerTheSafeButton_data();
     void unscriptedQuestionsAnswerTheSafeButton();
+    void enterAnswersTheDefaultButton_data();
+    void enterAnswersTheDefaultButton();
     void inputTextDefaults();
     void inputTextAnswers_data();
     void inputTextAnswers();
@@ -79,6 +82,42 @@ void TestDialogs::unscriptedQuestionsAnswerTheSafeButton()
     QCOMPARE(UnicodeMsgBox(QStringLiteral("Retry ?"), buttons, MsgIcon::Question), answer);
     if (scripted)
         QCOMPARE(script->texts(), QStringList{QStringLiteral("Retry ?")});
+}
+
+void TestDialogs::enterAnswersTheDefaultButton_data()
+{
+    QTest::addColumn<bool>("repeatedPayment");  // asked as a question guarding a repeated payment
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<MsgResult>("byEnter");
+    QTest::newRow("OK, Cancel") << false << MsgButtons::OkCancel << MsgResult::Ok;
+    QTest::newRow("Yes, No") << false << MsgButtons::YesNo << MsgResult::Yes;
+    QTest::newRow("Retry, Cancel") << false << MsgButtons::RetryCancel << MsgResult::Retry;
+    QTest::newRow("a repeated payment") << true << MsgButtons::OkCancel << MsgResult::Cancel;
+}
+
+// The default button a script records is the one Enter presses in the real box.
+void TestDialogs::enterAnswersTheDefaultButton()
+{
+    QFETCH(bool, repeatedPayment);
+    QFETCH(MsgButtons, buttons);
+    QFETCH(MsgResult, byEnter);
+    const QString question = QStringLiteral("Pay once more?");
+    const auto ask = [&] {
+        if (repeatedPayment)
+            return ConfirmRepeatedPayment(question, MsgIcon::Question, nullptr) ? MsgResult::Ok : MsgResult::Cancel;
+        return UnicodeMsgBox(question, buttons, MsgIcon::Question);
+    };
+    {
+        DialogScript script;
+        ask();
+        QCOMPARE(script.messages().size(), 1);
+        QCOMPARE(script.messages().constFirst().buttons, buttons);
+        QCOMPARE(script.messages().constFirst().defaultButton, byEnter);
+    }
+    const RealMessageBoxes shownForReal;
+    const testsupport::KeyForEachModal enter(Qt::Key_Return);
+    QCOMPARE(ask(), byEnter);
+    QCOMPARE(enter.boxTexts(), QStringList{question});
 }
 
 void TestDialogs::inputTextDefaults()

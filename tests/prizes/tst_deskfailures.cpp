@@ -1,17 +1,21 @@
 // A desk whose write the database fails, on both engines: the sale, the rebuy, the chip count,
 // the cancellation and the prize payment each end their warning with "No data was updated.
-// Please try again!", store nothing, print no slip and leave the drawer shut.
+// Please try again!", store nothing, print no slip and leave the drawer shut. A desk whose write
+// the server did not confirm forgets it: a second press stores nothing more.
 #include "receipts/deskfixtures.h"
 #include "receipts/rebuyfixtures.h"
 
 #include "database/writelock.h"
+#include "formkit/outcomemessages.h"
 #include "prizes/fPrize.h"
 #include "receipts/fChipCount.h"
 #include "receipts/fReceipt.h"
 #include "receipts/fReceiptCancel.h"
 #include "receipts/fReceiptRebuyPlayer.h"
+#include "support/pgproxy.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -23,13 +27,24 @@ using namespace desk_test;
 
 namespace {
 
-enum class Desk { Sale, Rebuy, ChipCount, Cancellation, PrizePayment };
+enum class Desk { Sale, Rebuy, Addon, ChipCount, Cancellation, PrizePayment };
 
-// A desk made ready for its last click, and that click.
+// A desk made ready for its last click, that click (going ahead with any question it asks), and
+// the label that names the player the click acts for.
 struct ReadyDesk {
     std::unique_ptr<QWidget> screen;
     std::function<void()> press;
+    QLabel *player = nullptr;
 };
+
+// The desk's last click, answering its questions with the button that goes ahead.
+std::function<void()> PressGoingAhead(QPushButton *button, DialogScript &dialogs, MsgResult goAhead = MsgResult::Ok)
+{
+    return [button, &dialogs, goAhead] {
+        dialogs.answer(goAhead);
+        button->click();
+    };
+}
 
 template <typename Screen>
 std::unique_ptr<Screen> Open()
@@ -90,6 +105,8 @@ private Q_SLOTS:
 
     void failedWriteSaysNothingWasStored_data();
     void failedWriteSaysNothingWasStored();
+    void unconfirmedWriteIsNotLeftForASecondPress_data();
+    void unconfirmedWriteIsNotLeftForASecondPress();
 
 private:
     ReadyDesk prepare(Desk desk);
@@ -114,13 +131,18 @@ void TestDeskFailures::cleanup()
     mMain::ResetState();
 }
 
-// Player 12 holds a buy-in of a tournament with rebuys (the sale sells player 13 one), and a
-// first place of 100 is open there.
+// Player 12 holds a buy-in of a tournament with rebuys and add-ons (the sale sells player 13 one),
+// and places of 100 and 60 are open there. The tournament takes duplicate entries and allows a
+// second add-on, so only the desk can keep a second press from selling again.
 ReadyDesk TestDeskFailures::prepare(Desk desk)
 {
     db::Connection c = m_database->connect();
     const qint64 tournament = AddTournament(c);
-    SetTerms(c, tournament, Terms());
+    Terms terms;
+    terms.addonLimit = 2;
+    SetTerms(c, tournament, terms);
+    testsupport::Fixture(c).update(QStringLiteral("tournament"), db::Row().set(QStringLiteral("duplicate"), true),
+                                   QStringLiteral("id = ?"), {tournament});
     const qint64 player = AddPlayer(c, QStringLiteral("12"));
     const qint64 buyIn = BuyIn(tournament, player, QStringLiteral("12"));
     mMain::CurrentTournamentId = static_cast<qint32>(tournament);
@@ -130,15 +152,22 @@ ReadyDesk TestDeskFailures::prepare(Desk desk)
         auto screen = Open<fReceipt>();
         TypeNumber(*screen, QStringLiteral("13"));
         screen->cTournamentBuyin->click();
-        QPushButton *pay = screen->cReceipt;
-        return {std::move(screen), [pay] { pay->click(); }};
+        QLabel *name = screen->lName;
+        std::function<void()> press = PressGoingAhead(screen->cReceipt, m_seams->dialogs);
+        return {std::move(screen), press, name};
     }
-    case Desk::Rebuy: {
-        auto screen = Open<fReceiptRebuyPlayer>();
+    case Desk::Rebuy:
+    case Desk::Addon: {
+        std::unique_ptr<RebuyDesk> screen;
+        if (desk == Desk::Rebuy)
+            screen = Open<fReceiptRebuyPlayer>();
+        else
+            screen = Open<fReceiptAddonPlayer>();
         TypeNumber(*screen, QStringLiteral("12"));
         screen->cMultitable->setCurrentIndex(screen->cMultitable->findData(tournament));
-        QPushButton *pay = screen->cReceipt;
-        return {std::move(screen), [pay] { pay->click(); }};
+        QLabel *name = screen->lName;
+        std::function<void()> press = PressGoingAhead(screen->cReceipt, m_seams->dialogs);
+        return {std::move(screen), press, name};
     }
     case Desk::ChipCount: {
         NewTournament event;
@@ -150,33 +179,34 @@ ReadyDesk TestDeskFailures::prepare(Desk desk)
         auto screen = Open<fChipCount>();
         TypeNumber(*screen, QStringLiteral("12"));
         QTest::keyClicks(screen->Text1, QStringLiteral("15000"));
-        QPushButton *enter = screen->cReceipt;
-        return {std::move(screen), [enter] { enter->click(); }};
+        QLabel *name = screen->lName;
+        std::function<void()> press = PressGoingAhead(screen->cReceipt, m_seams->dialogs);
+        return {std::move(screen), press, name};
     }
     case Desk::Cancellation: {
         auto screen = Open<fReceiptCancel>();
         QTest::keyClicks(screen->tReceipt, QString::number(buyIn));
         QTest::keyClick(screen->tReceipt, Qt::Key_Return);
-        QPushButton *cancel = screen->cCancelReceipt;
-        DialogScript &dialogs = m_seams->dialogs;
-        return {std::move(screen), [cancel, &dialogs] {
-                    dialogs.answer(MsgResult::Yes);  // "are you sure"
-                    cancel->click();
-                }};
+        QLabel *name = screen->lPlayer;
+        std::function<void()> press = PressGoingAhead(screen->cCancelReceipt, m_seams->dialogs, MsgResult::Yes);
+        return {std::move(screen), press, name};
     }
     case Desk::PrizePayment: {
-        testsupport::Fixture(c).insert(QStringLiteral("prizes"), db::Row()
-                                                                    .set(QStringLiteral("tournament_id"), tournament)
-                                                                    .set(QStringLiteral("single_table_id"), 0)
-                                                                    .set(QStringLiteral("place"), 1)
-                                                                    .set(QStringLiteral("amount"), Currency::fromWhole(100))
-                                                                    .set(QStringLiteral("player_id"), 0)
-                                                                    .set(QStringLiteral("player_name"), QString())
-                                                                    .set(QStringLiteral("transaction_no"), 0));
+        for (const int place : {1, 2})
+            testsupport::Fixture(c).insert(QStringLiteral("prizes"),
+                                           db::Row()
+                                               .set(QStringLiteral("tournament_id"), tournament)
+                                               .set(QStringLiteral("single_table_id"), 0)
+                                               .set(QStringLiteral("place"), place)
+                                               .set(QStringLiteral("amount"), Currency::fromWhole(place == 1 ? 100 : 60))
+                                               .set(QStringLiteral("player_id"), 0)
+                                               .set(QStringLiteral("player_name"), QString())
+                                               .set(QStringLiteral("transaction_no"), 0));
         mMain::HandOverSelection = HandOver::receipt(buyIn);
         auto screen = Open<fPrize>();
-        QPushButton *pay = screen->cReceipt;
-        return {std::move(screen), [pay] { pay->click(); }};
+        QLabel *name = screen->lName;
+        std::function<void()> press = PressGoingAhead(screen->cReceipt, m_seams->dialogs);
+        return {std::move(screen), press, name};
     }
     }
     return {};
@@ -187,6 +217,7 @@ void TestDeskFailures::failedWriteSaysNothingWasStored_data()
     QTest::addColumn<Desk>("desk");
     QTest::newRow("sale") << Desk::Sale;
     QTest::newRow("rebuy") << Desk::Rebuy;
+    QTest::newRow("add-on") << Desk::Addon;
     QTest::newRow("chip count") << Desk::ChipCount;
     QTest::newRow("cancellation") << Desk::Cancellation;
     QTest::newRow("prize payment") << Desk::PrizePayment;
@@ -208,6 +239,49 @@ void TestDeskFailures::failedWriteSaysNothingWasStored()
     QVERIFY2(shown.last().text.contains(QStringLiteral("database or disk is full")), qPrintable(shown.last().text));
     QVERIFY2(shown.last().text.endsWith(QStringLiteral("\n\n") + NothingUpdated()), qPrintable(shown.last().text));
     QCOMPARE(Stored(c), before);
+    QVERIFY(m_seams->receipt.jobs.isEmpty());
+    QVERIFY(m_seams->drawer.kicks().isEmpty());
+}
+
+void TestDeskFailures::unconfirmedWriteIsNotLeftForASecondPress_data()
+{
+    failedWriteSaysNothingWasStored_data();
+}
+
+// The answer to COMMIT lost after the server committed, and no connection to look it up before the
+// wait ends: the desk says the write may have been stored, names no player any more, and a second
+// press with the server back and every question answered going ahead stores nothing more.
+void TestDeskFailures::unconfirmedWriteIsNotLeftForASecondPress()
+{
+    QFETCH(Desk, desk);
+    if (m_database->engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no connection to lose");
+    testsupport::PostgresProxy proxy(m_database->settings());
+    db::ConnectionString = proxy.settings();
+    db::ConnectionString.connectTimeout = 1;
+    testsupport::InWriteSession([](WriteSession &) {});  // the kept write connection passes the proxy
+    const ReadyDesk ready = prepare(desk);
+    QVERIFY2(!ready.player->text().isEmpty(), "the desk acts for nobody");
+    db::Connection c = m_database->connect();
+    const QStringList before = Stored(c);
+    m_seams->dialogs.clear();
+
+    proxy.admit(testsupport::PostgresProxy::Admit::Nobody);
+    proxy.dropNext(testsupport::PostgresProxy::Drop::CommitAnswer);
+    ready.press();
+    QVERIFY(proxy.dropped());
+    const QList<ShownMessage> shown = m_seams->dialogs.messages();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last().icon, MsgIcon::Exclamation);
+    const QString notConfirmed = WriteNotConfirmed(WriteSubject::Record).section(u'\n', 0, 0);
+    QVERIFY2(shown.last().text.startsWith(notConfirmed), qPrintable(shown.last().text));
+    QVERIFY(ready.player->text().isEmpty());
+    const QStringList stored = Stored(c);
+    QVERIFY(stored != before);  // the server had committed
+
+    proxy.admit(testsupport::PostgresProxy::Admit::Everyone);
+    ready.press();
+    QCOMPARE(Stored(c), stored);
     QVERIFY(m_seams->receipt.jobs.isEmpty());
     QVERIFY(m_seams->drawer.kicks().isEmpty());
 }

@@ -1,7 +1,7 @@
 // The results desk on both engines: the place list built from the open prize and points places,
 // the open row taken for a chosen place, the games listed for a player, and the desk as a cashier
 // uses it: a seat pop-up's receipt number, paying with the slip and the drawer kick, the repeat
-// question, and a second look-up.
+// questions, and a second look-up.
 #include "receipts/buyinfixtures.h"
 
 #include "database/configsettings.h"
@@ -12,6 +12,7 @@
 #include "prizes/fPrize.h"
 #include "prizes/prizepool.h"
 #include "prizes/resultsdesk.h"
+#include "support/modalkeys.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void noSlipWhenTheTournamentPrintsNone();
     void handedOverGameWithoutPlaces();
     void repeatQuestionCancelled();
+    void repeatQuestionsDefaultToCancel_data();
+    void repeatQuestionsDefaultToCancel();
     void secondLookUpResetsTheChoice_data();
     void secondLookUpResetsTheChoice();
     void unreadGameIsNotActedOn_data();
@@ -338,6 +341,57 @@ void TestPrizeDesk::repeatQuestionCancelled()
     QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), receipts);
     QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM prizes WHERE player_id = ?"), {g.playerId}), 1);
     QVERIFY(m_receipt.jobs.isEmpty());
+}
+
+void TestPrizeDesk::repeatQuestionsDefaultToCancel_data()
+{
+    QTest::addColumn<QString>("held");  // what the player already holds there
+    QTest::addColumn<bool>("realBox");  // answered by Enter on the real box, not by the script
+    QTest::addColumn<QString>("question");
+    const QString prize = QStringLiteral("A prize has already been given to this player.\n\n"
+                                         "Are you sure you want to give another prize?");
+    QTest::newRow("a prize") << "prizes" << false << prize;
+    QTest::newRow("points") << "points" << false
+                            << QStringLiteral("Points have already been given to this player.\n\n"
+                                              "Are you sure you want to give more points?");
+    QTest::newRow("a prize, Enter on the real box") << "prizes" << true << prize;
+}
+
+// A place of prize and points chosen for a player who meanwhile was given a prize or points there:
+// the question's default is Cancel, so Enter pays nothing and leaves the drawer shut.
+void TestPrizeDesk::repeatQuestionsDefaultToCancel()
+{
+    QFETCH(QString, held);
+    QFETCH(bool, realBox);
+    QFETCH(QString, question);
+    db::Connection c = m_database->connect();
+    const Game g = buyInto(c);
+    addPlace(c, QStringLiteral("prizes"), g.tournamentId, 1, 100);
+    addPlace(c, QStringLiteral("points"), g.tournamentId, 1, 50);
+    auto desk = openDesk();
+    QTest::keyClicks(desk->tNumber, QStringLiteral("7"));
+    desk->player->cOK->click();
+    desk->cMultiTable->setCurrentIndex(0);
+    QVERIFY(desk->PrizePlaceId != 0 && desk->PointsPlaceId != 0);
+    addPlace(c, held, g.tournamentId, 2, 10, g.playerId);
+    const qint64 receipts = Count(c, QStringLiteral("SELECT number FROM transactionnumber"));
+
+    if (realBox) {
+        m_dialogs.reset();
+        const RealMessageBoxes shownForReal;
+        const testsupport::KeyForEachModal enter(Qt::Key_Return);
+        desk->cReceipt->click();
+        QCOMPARE(enter.boxTexts(), QStringList{question});
+    } else {
+        desk->cReceipt->click();
+        QCOMPARE(m_dialogs->texts(), QStringList{question});
+        QCOMPARE(m_dialogs->messages().constFirst().buttons, MsgButtons::OkCancel);
+        QCOMPARE(m_dialogs->messages().constFirst().defaultButton, MsgResult::Cancel);
+    }
+    QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), receipts);
+    QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE player_id = ?").arg(held), {g.playerId}), 1);
+    QVERIFY(m_receipt.jobs.isEmpty());
+    QVERIFY(m_drawer->kicks().isEmpty());
 }
 
 void TestPrizeDesk::secondLookUpResetsTheChoice_data()

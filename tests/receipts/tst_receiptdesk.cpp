@@ -326,6 +326,7 @@ void TestReceiptDesk::duplicateQuestions()
     desk->cReceipt->click();
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(m_dialogs->messages().first().buttons, MsgButtons::OkCancel);
+    QCOMPARE(m_dialogs->messages().first().defaultButton, MsgResult::Cancel);
     QVERIFY(m_dialogs->texts().first().endsWith(QStringLiteral("\n\nAccept and process this receipt anyway?")));
     QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
     m_dialogs->answer(MsgResult::Ok);
