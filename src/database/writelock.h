@@ -28,12 +28,12 @@ enum class LockWait {
     TryOnce,     // one short try and no question: for housekeeping that can wait for its next turn
 };
 
-// A numbered row a session wrote: its receipt number and what Reprint Receipt shows it as once
-// stored (its kind and amount, and its player where it has one). When the answer to the COMMIT is
-// lost, this is what the cashier looks up.
+// A numbered row a session wrote: its receipt number and how the cashier finds it in Reprint
+// Receipt once stored ("receipt 412 as a rebuy of $50 for Ann Lee"). When the answer to the COMMIT
+// is lost, this is what the cashier looks up.
 struct ReceiptWritten {
     qint64 number = 0;
-    QString what;
+    QString named;
 };
 
 // A session's mark in the row of its writer (one per thread and program run) of the mark table.

@@ -36,18 +36,6 @@ bool ReceiptSlipWriter::slotsStyle()
     return mMain::SystemStyle == QLatin1String("INTSLOTS");
 }
 
-QString ReceiptSlipWriter::money(Currency value)
-{
-    return mMain::CurrencySymbol + value.format(QStringLiteral("###,##0"));
-}
-
-QString ReceiptSlipWriter::chargedMoney(Currency value)
-{
-    if (value.rounded(2, Rounding::HalfEven).ticks() % Currency::Scale == 0)
-        return money(value);
-    return mMain::CurrencySymbol + value.format(QStringLiteral("###,##0.00"));
-}
-
 QString ReceiptSlipWriter::entryCostText(Currency entryCost, Currency adminFee, Currency otherFee)
 {
     return amountWithFees(QStringLiteral("Entry Cost: "), entryCost, adminFee, otherFee);
@@ -69,7 +57,7 @@ QString ReceiptSlipWriter::amountWithFees(const QString &label, Currency amount,
 
 ReceiptSlipWriter::MoneyText ReceiptSlipWriter::moneyTextOf(const StoredReceipt &row)
 {
-    return row.isBulk() ? chargedMoney : money;
+    return row.isBulk() ? ChargedMoneyText : WholeMoneyText;
 }
 
 void ReceiptSlipWriter::rule(double y)
@@ -232,7 +220,7 @@ void ReceiptSlipWriter::prizeRows(const PrizeSlip &slip)
     }
     m_doc.moveTo(0, prizeTop);
     m_doc.setFontSize(14);
-    m_doc.PrintUnicodeText(QStringLiteral("Prize: ") + money(slip.amount), false);
+    m_doc.PrintUnicodeText(QStringLiteral("Prize: ") + WholeMoneyText(slip.amount), false);
     m_doc.moveTo(secondColumn, prizeTop);
     m_doc.linePrint(QStringLiteral("Place: ") + QString::number(slip.place) + OrdinalSuffix(slip.place));
     rule(prizeSlip ? 3515.4 : 3345.3);
@@ -462,9 +450,9 @@ bool PrintBulkReceipt(const BulkSlip &slip, QWidget *owner)
         line(10, slip.venue, true);
         line(10, slip.eventName, true);
         line(12, QString(), false);
-        line(12, QStringLiteral("Rebuy: ") + ReceiptSlipWriter::chargedMoney(slip.rebuyAmount), true);
-        line(12, QStringLiteral("Addon: ") + ReceiptSlipWriter::chargedMoney(slip.addonAmount), true);
-        line(12, QStringLiteral("Total: ") + ReceiptSlipWriter::chargedMoney(slip.rebuyAmount + slip.addonAmount), true);
+        line(12, QStringLiteral("Rebuy: ") + ChargedMoneyText(slip.rebuyAmount), true);
+        line(12, QStringLiteral("Addon: ") + ChargedMoneyText(slip.addonAmount), true);
+        line(12, QStringLiteral("Total: ") + ChargedMoneyText(slip.rebuyAmount + slip.addonAmount), true);
         const QDateTime now = Now();
         line(10, FormatShortDate(now.date(), false) + QStringLiteral(" - ") + FormatTime(now.time()), false);
         line(10, QString(), false);
@@ -517,7 +505,7 @@ bool PrintCancellationReceipt(const CancellationSlip &slip, QWidget *owner)
                 writer.moneyLine(QStringLiteral("Chip Count: ") + slip.keptAmount.format(QStringLiteral("###,###,##0")),
                                  false);
             else
-                writer.moneyLine(QStringLiteral("Entry Cost: ") + ReceiptSlipWriter::money(slip.keptAmount), true);
+                writer.moneyLine(QStringLiteral("Entry Cost: ") + WholeMoneyText(slip.keptAmount), true);
             writer.tableRow(row.tableName, row.seatNo);
         }
         writer.playerAndFooter(row.playerName, QStringLiteral("Number: ") + row.playerNumber, row.receiptNo);

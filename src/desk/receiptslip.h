@@ -128,21 +128,17 @@ public:
     static bool slotsStyle();
     // "Entry Cost: " with the price and, when fees are printed, the net entry and the fees.
     static QString entryCostText(Currency entryCost, Currency adminFee, Currency otherFee);
-    // How a slip or a desk writes an amount: money or chargedMoney.
+    // How a slip or a desk writes an amount: WholeMoneyText or ChargedMoneyText.
     using MoneyText = QString (*)(Currency);
     // The label and the amount with, when fees are printed, the net amount and the fees.
     static QString amountWithFees(const QString &label, Currency amount, Currency adminFee, Currency otherFee,
-                                  MoneyText moneyText = money);
+                                  MoneyText moneyText = WholeMoneyText);
     // How a stored row's amounts are shown again: a bulk row's as its slip charged them, any other
     // row's in whole units.
     static MoneyText moneyTextOf(const StoredReceipt &row);
     // The number line: the configured caption and the number, with the points balance in the
     // domestic style.
     static QString numberLine(const QString &playerNumber, qint64 fppBalance = 0);
-    // The money text: the currency symbol and the whole units with separators ("$1,250").
-    static QString money(Currency value);
-    // An amount as it is collected: the money text, with the cents where it has any ("$37.20").
-    static QString chargedMoney(Currency value);
 
 private:
     bool slotsEntry() const { return m_kind == SlipKind::Entry && slotsStyle(); }

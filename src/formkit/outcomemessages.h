@@ -12,15 +12,15 @@
 // record opened again.
 enum class WriteSubject { Record, PlayerActivity };
 
-// A write that took receipt numbers names them and what each was: Reprint Receipt tells whether it
-// was stored. The numbers of a write not stored go to the next sale, so one not found, or shown as
-// something else, means not stored. One session stores all of its rows or none: the first number
-// tells.
+// A write that took receipt numbers names them as Reprint Receipt shows them: it tells whether the
+// write was stored. The numbers of a write not stored go to the next sale, so one not found, or
+// shown as something else, means not stored. One session stores all of its rows or none: the
+// first number tells.
 inline QString ReceiptsToLookUp(const QList<ReceiptWritten> &receipts)
 {
     QStringList taken;
     for (const ReceiptWritten &receipt : receipts)
-        taken << QStringLiteral("receipt %1 as %2").arg(QString::number(receipt.number), receipt.what);
+        taken << receipt.named;
     const QString first = QString::number(receipts.constFirst().number);
     return QStringLiteral("It took ") + taken.join(QStringLiteral(", and ")) +
            QStringLiteral(".\n\nIt was stored only if Reprint Receipt shows receipt ") + first +

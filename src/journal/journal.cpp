@@ -172,18 +172,18 @@ QString prizeWords(Currency amount, qint64 points)
 {
     QStringList parts;
     if (!amount.isZero() || points == 0)
-        parts << amount.toMoneyText();
+        parts << WholeMoneyText(amount);
     if (points != 0)
         parts << counted(points, QStringLiteral("point"));
     return QStringLiteral("a prize of ") + parts.join(QStringLiteral(" and "));
 }
 
-}  // namespace
-
-QString ReceiptWords(const JournalEntry &e)
+// A row's kind and what its copy prints of it: the money in whole units, the chips or the points,
+// and its player where it has one.
+QString kindWords(const JournalEntry &e)
 {
     using namespace journal;
-    const QString money = e.money.amount.toMoneyText();
+    const QString money = WholeMoneyText(e.money.amount);
     const qint64 fpp = e.points.fpp.value_or(0);
     QString words;
     if (e.type == &Receipt())
@@ -193,10 +193,6 @@ QString ReceiptWords(const JournalEntry &e)
         words = QStringLiteral("a rebuy of ") + money;
     else if (e.type == &PlayerAddon())
         words = QStringLiteral("an add-on of ") + money;
-    else if (e.type == &Rebuy())
-        words = counted(e.seat.tableId, QStringLiteral("rebuy")) + QStringLiteral(" for ") + money;
-    else if (e.type == &Addon())
-        words = counted(e.seat.tableId, QStringLiteral("add-on")) + QStringLiteral(" for ") + money;
     else if (e.type == &ChipCount())
         words = QStringLiteral("a chip count of ") + counted(RoundHalfEven(e.points.chipCount), QStringLiteral("chip"));
     else if (e.type == &Prize())
@@ -206,6 +202,22 @@ QString ReceiptWords(const JournalEntry &e)
     if (!e.player.name.isEmpty())
         words += QStringLiteral(" for ") + e.player.name;
     return words;
+}
+
+}  // namespace
+
+QString ReceiptWords(const JournalEntry &e)
+{
+    using namespace journal;
+    const QString receipt = QStringLiteral("receipt ") + QString::number(e.receiptNo);
+    const bool rebuys = e.type == &Rebuy();
+    if (!rebuys && e.type != &Addon())
+        return receipt + QStringLiteral(" as ") + kindWords(e);
+    // The copy of a counted row shows neither its kind, nor its count, nor a player: its money
+    // line, charged as the bulk slip charged it, is what the cashier can find.
+    return receipt + QStringLiteral(", which Reprint Receipt prints as \"Entry Cost: ") +
+           ChargedMoneyText(e.money.amount) + QStringLiteral("\" with no player (the ") +
+           counted(e.seat.tableId, rebuys ? QStringLiteral("rebuy") : QStringLiteral("add-on")) + u')';
 }
 
 const QStringList &TakingsTypes()

@@ -166,8 +166,10 @@ struct JournalEntry {
 // Writes the row in the session, and notes its receipt number and words there; answers its id.
 qint64 InsertJournalEntry(WriteSession &session, const JournalEntry &entry);
 
-// What Reprint Receipt shows the row as: its kind and amount ("a rebuy of $50.00", "3 rebuys for
-// $150.00", "a chip count of 15,000 chips"), and " for " its player where it has one.
+// How the cashier is told to find the row in Reprint Receipt, in the words its copy prints: a
+// player's row by its kind, its amount, chips or points, and its player ("receipt 412 as a rebuy
+// of $50 for Ann Lee"); a counted row, whose copy shows no kind, count or player, by its money line
+// ("receipt 9, which Reprint Receipt prints as "Entry Cost: $150" with no player (the 3 rebuys)").
 QString ReceiptWords(const JournalEntry &entry);
 
 // The first row of the receipt number (an import can give several rows one number), with the ids

@@ -149,7 +149,7 @@ void fReceipt::buildControls()
     });
     connect(cReceipt, &QPushButton::clicked, this, &fReceipt::ProcessBuyIn);
     connect(txtQualifier, &QLineEdit::textChanged, this, &fReceipt::FillQualifierList);
-    connect(lstQualifier, &QListWidget::itemClicked, this, &fReceipt::qualifierPicked);
+    OnItemChosen(lstQualifier, this, [this](qint64 id) { qualifierPicked(id); });
 }
 
 void fReceipt::LoadPaymentTypes(db::Connection &connection)
@@ -455,13 +455,15 @@ void fReceipt::FillQualifierList(const QString &filter)
     }
 }
 
-// No qualifier read leaves the list as it was. The player's own becomes the chosen one, and the
-// qualifier payment, where one is marked, is selected while the list holds any; without one the
-// cashier's choice stands.
+// No qualifier read leaves the list as it was, with none highlighted: only the chosen one is. The
+// player's own becomes the chosen one, and the qualifier payment, where one is marked, is selected
+// while the list holds any; without one the cashier's choice stands.
 void fReceipt::showQualifiers(const QList<QualifierRow> &qualifiers)
 {
     QualifierId = 0;
-    if (!qualifiers.isEmpty())
+    if (qualifiers.isEmpty())
+        lstQualifier->clearSelection();
+    else
         lstQualifier->clear();
     for (const QualifierRow &qualifier : qualifiers) {
         auto *item = new QListWidgetItem(qualifier.firstName + u' ' + qualifier.lastName);
@@ -471,18 +473,18 @@ void fReceipt::showQualifiers(const QList<QualifierRow> &qualifiers)
         if (SelectedPlayerId != 0 && qualifier.playerId == SelectedPlayerId)
             QualifierId = qualifier.id;
     }
-    if (QualifierId > 0)
+    if (QualifierId > 0) {
+        // The player is the one shown already: highlighting the row reads nothing again.
+        const QSignalBlocker quiet(lstQualifier);
         SelectByItemData(lstQualifier, QualifierId);
+    }
     if (lstQualifier->count() > 0 && QualifierPaymentIndex && *QualifierPaymentIndex < optPayment.size())
         optPayment[*QualifierPaymentIndex]->setChecked(true);
 }
 
-void fReceipt::qualifierPicked()
+void fReceipt::qualifierPicked(qint64 id)
 {
-    QListWidgetItem *item = lstQualifier->currentItem();
-    if (!item)
-        return;
-    QualifierId = item->data(Qt::UserRole).toLongLong();
+    QualifierId = id;
     QString number;
     try {
         db::Connection &connection = db::ReadConnection();

@@ -95,7 +95,7 @@ private:
     void showFppOffer(bool shown);
     void ShowQualifierFrame(bool shown);
     void showQualifiers(const QList<QualifierRow> &qualifiers);
-    void qualifierPicked();
+    void qualifierPicked(qint64 id);
     void newOrEditPlayer();
     void lookUpNumber(const QString &number);
     bool passesPrechecks(BuyInSale &sale);

@@ -164,7 +164,7 @@ void fReceiptReBuy::showAmounts()
     lRebuy->setText(Text1->text().isEmpty() ? QString() : rebuys.toShortString());
     lAddon->setText(Text2->text().isEmpty() ? QString() : addons.toShortString());
     const Currency total = rebuys + addons;
-    Label5->setText(QStringLiteral("Total: ") + (total.isZero() ? CurrencySymbol : ReceiptSlipWriter::chargedMoney(total)));
+    Label5->setText(QStringLiteral("Total: ") + (total.isZero() ? CurrencySymbol : ChargedMoneyText(total)));
 }
 
 void fReceiptReBuy::ProcessBulkRebuyAddon()

@@ -1,6 +1,5 @@
 #include "reports/staffactivity.h"
 
-#include "desk/receiptslip.h"
 #include "journal/journal.h"
 #include "output/printing.h"
 #include "values/mMain.h"
@@ -106,7 +105,7 @@ private:
 
     void amountEndingLine(Currency amount)
     {
-        const QString text = ReceiptSlipWriter::money(amount);
+        const QString text = WholeMoneyText(amount);
         m_doc.setCurrentX(AmountEnd - m_doc.textWidth(text));
         m_doc.PrintUnicodeText(text, true);
     }

@@ -318,6 +318,18 @@ QString Currency::toMoneyText() const
     return mMain::CurrencySymbol + amount;
 }
 
+QString WholeMoneyText(Currency amount)
+{
+    return mMain::CurrencySymbol + amount.format(QStringLiteral("###,##0"));
+}
+
+QString ChargedMoneyText(Currency amount)
+{
+    if (amount.rounded(2, Rounding::HalfEven).ticks() % Currency::Scale == 0)
+        return WholeMoneyText(amount);
+    return mMain::CurrencySymbol + amount.format(QStringLiteral("###,##0.00"));
+}
+
 QString RegionalMoneyText(Currency amount)
 {
     const QLocale locale;

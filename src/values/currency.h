@@ -76,6 +76,11 @@ Q_DECLARE_METATYPE(Currency)
 
 // The amount in the workstation's own currency format: its symbol, decimals and grouping.
 QString RegionalMoneyText(Currency amount);
+// Money as the slips print it: the configured currency symbol and the whole units with separators
+// ("$1,250").
+QString WholeMoneyText(Currency amount);
+// An amount as it is collected: the whole money text, with the cents where it has any ("$37.20").
+QString ChargedMoneyText(Currency amount);
 
 // numerator / denominator rounded to a whole number; a zero denominator throws std::domain_error.
 qint64 DivideRounded(__int128 numerator, __int128 denominator, Rounding rounding);

@@ -53,17 +53,19 @@ void TestOutcomeMessages::reportedOutcome_data()
     // A write that took a number is named by it, whatever its subject: Reprint Receipt tells.
     QTest::newRow("not confirmed, a receipt taken")
         << WriteStatus::Unknown << QString() << WriteSubject::PlayerActivity
-        << QList<ReceiptWritten>{{412, QStringLiteral("a rebuy of $50.00 for Ann Lee")}}
-        << notConfirmed + QStringLiteral("It took receipt 412 as a rebuy of $50.00 for Ann Lee.\n\n"
+        << QList<ReceiptWritten>{{412, QStringLiteral("receipt 412 as a rebuy of $50 for Ann Lee")}}
+        << notConfirmed + QStringLiteral("It took receipt 412 as a rebuy of $50 for Ann Lee.\n\n"
                                          "It was stored only if Reprint Receipt shows receipt 412 as that. If it finds "
                                          "no receipt 412, or shows it as something else, the write was not stored and "
                                          "the next sale takes that number: only then do it again.")
         << MsgIcon::Exclamation << false;
     QTest::newRow("not confirmed, two receipts taken")
         << WriteStatus::Unknown << QString() << WriteSubject::Record
-        << QList<ReceiptWritten>{{7, QStringLiteral("3 rebuys for $150.00")}, {8, QStringLiteral("1 add-on for $100.00")}}
-        << notConfirmed + QStringLiteral("It took receipt 7 as 3 rebuys for $150.00, and receipt 8 as 1 add-on for "
-                                         "$100.00.\n\nIt was stored only if Reprint Receipt shows receipt 7 as that. "
+        << QList<ReceiptWritten>{{7, QStringLiteral("receipt 7, which prints as 3 rebuys")},
+                                 {8, QStringLiteral("receipt 8, which prints as 1 add-on")}}
+        << notConfirmed + QStringLiteral("It took receipt 7, which prints as 3 rebuys, and receipt 8, which prints as 1 "
+                                         "add-on.\n\n"
+                                         "It was stored only if Reprint Receipt shows receipt 7 as that. "
                                          "If it finds no receipt 7, or shows it as something else, the write was not "
                                          "stored and the next sale takes those numbers: only then do it again.")
         << MsgIcon::Exclamation << false;

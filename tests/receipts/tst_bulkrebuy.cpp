@@ -472,7 +472,9 @@ void TestBulkRebuy::lostAnswerNamesTheReceipts()
     QCOMPARE(m_seams->dialogs.texts(),
              QStringList{QStringLiteral(
                  "The database server did not confirm this write: it may have been stored.\n\n"
-                 "It took receipt 1 as 3 rebuys for $150.00, and receipt 2 as 2 add-ons for $200.00.\n\n"
+                 "It took receipt 1, which Reprint Receipt prints as \"Entry Cost: $150\" with no player (the 3 "
+                 "rebuys), and receipt 2, which Reprint Receipt prints as \"Entry Cost: $200\" with no player (the 2 "
+                 "add-ons).\n\n"
                  "It was stored only if Reprint Receipt shows receipt 1 as that. If it finds no receipt 1, or shows "
                  "it as something else, the write was not stored and the next sale takes those numbers: only then "
                  "do it again.")});

@@ -388,6 +388,7 @@ JournalEntry entryOf(const JournalType &type, int amount, const QString &player 
 {
     JournalEntry e;
     e.type = &type;
+    e.receiptNo = 41;
     e.money.amount = Currency::fromWhole(amount);
     e.player.name = player;
     return e;
@@ -451,33 +452,37 @@ void TestJournalRows::countTransactions()
 }
 
 // What a lost answer to COMMIT tells the cashier to find under the receipt number: the kind, the
-// amount as money, chips or points, and the player when the row has one.
+// amount as money, chips or points, and the player when the row has one; a counted row by the
+// money line of its copy, which shows neither its kind nor its count.
 void TestJournalRows::receiptWords_data()
 {
     QTest::addColumn<JournalEntry>("entry");
     QTest::addColumn<QString>("words");
-    QTest::newRow("buy-in") << entryOf(journal::Receipt(), 1250) << "a buy-in of $1,250.00 for Ann Lee";
+    QTest::newRow("buy-in") << entryOf(journal::Receipt(), 1250) << "receipt 41 as a buy-in of $1,250 for Ann Lee";
     JournalEntry withPoints = entryOf(journal::Receipt(), 0);
     withPoints.points.fpp = -120;
-    QTest::newRow("buy-in paid with points") << withPoints << "a buy-in paid with 120 points for Ann Lee";
-    QTest::newRow("rebuy") << entryOf(journal::PlayerRebuy(), 50) << "a rebuy of $50.00 for Ann Lee";
-    QTest::newRow("add-on") << entryOf(journal::PlayerAddon(), 100) << "an add-on of $100.00 for Ann Lee";
+    QTest::newRow("buy-in paid with points") << withPoints << "receipt 41 as a buy-in paid with 120 points for Ann Lee";
+    QTest::newRow("rebuy") << entryOf(journal::PlayerRebuy(), 50) << "receipt 41 as a rebuy of $50 for Ann Lee";
+    QTest::newRow("add-on") << entryOf(journal::PlayerAddon(), 100) << "receipt 41 as an add-on of $100 for Ann Lee";
     JournalEntry rebuys = entryOf(journal::Rebuy(), 150, {});
     rebuys.seat.tableId = 3;
-    QTest::newRow("counted rebuys") << rebuys << "3 rebuys for $150.00";
-    JournalEntry addon = entryOf(journal::Addon(), 100, {});
+    QTest::newRow("counted rebuys")
+        << rebuys << "receipt 41, which Reprint Receipt prints as \"Entry Cost: $150\" with no player (the 3 rebuys)";
+    JournalEntry addon = entryOf(journal::Addon(), 0, {});
+    addon.money.amount = Money("12.40");
     addon.seat.tableId = 1;
-    QTest::newRow("one counted add-on") << addon << "1 add-on for $100.00";
+    QTest::newRow("one counted add-on, charged with cents")
+        << addon << "receipt 41, which Reprint Receipt prints as \"Entry Cost: $12.40\" with no player (the 1 add-on)";
     JournalEntry chips = entryOf(journal::ChipCount(), 0);
     chips.points.chipCount = 15000;
-    QTest::newRow("chip count") << chips << "a chip count of 15,000 chips for Ann Lee";
+    QTest::newRow("chip count") << chips << "receipt 41 as a chip count of 15,000 chips for Ann Lee";
     JournalEntry prize = entryOf(journal::Prize(), 500);
-    QTest::newRow("prize") << prize << "a prize of $500.00 for Ann Lee";
+    QTest::newRow("prize") << prize << "receipt 41 as a prize of $500 for Ann Lee";
     prize.points.points = 20;
-    QTest::newRow("prize with points") << prize << "a prize of $500.00 and 20 points for Ann Lee";
+    QTest::newRow("prize with points") << prize << "receipt 41 as a prize of $500 and 20 points for Ann Lee";
     JournalEntry points = entryOf(journal::Prize(), 0);
     points.points.points = 1;
-    QTest::newRow("points alone") << points << "a prize of 1 point for Ann Lee";
+    QTest::newRow("points alone") << points << "receipt 41 as a prize of 1 point for Ann Lee";
 }
 
 void TestJournalRows::receiptWords()

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void paymentTypes();
     void qualifiers_data();
     void qualifiers();
+    void qualifierChosen_data();
+    void qualifierChosen();
     void seatMessageWithoutReceipts();
     void numberLookUp_data();
     void numberLookUp();
@@ -481,6 +484,59 @@ void TestReceiptDesk::qualifiers()
     QCOMPARE(Count(c, QStringLiteral("SELECT qualifier_id FROM transactions")), annRow);
     QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions")).toString(), paid);
     QVERIFY(!desk->FramePlus4->isVisible());
+}
+
+void TestReceiptDesk::qualifierChosen_data()
+{
+    QTest::addColumn<QString>("search");   // typed once the first qualifier is clicked; empty: Down is pressed
+    QTest::addColumn<QString>("entrant");  // whom the entry is sold to
+    QTest::addColumn<QString>("used");     // the qualifier highlighted at Pay and marked used; empty: none
+    QTest::newRow("the next one chosen with the keys") << "" << "Ann Lee" << "Ann Lee";
+    QTest::newRow("a search that finds nobody") << "zz" << "Bob Hannay" << "";
+}
+
+// The qualifier highlighted is the one the sale uses, clicked or reached with the keys; a search
+// that finds nobody keeps the list with none highlighted, and the sale uses none.
+void TestReceiptDesk::qualifierChosen()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, entrant);
+    QFETCH(QString, used);
+    db::Connection c = m_database->connect();
+    testsupport::Fixture(c).updateEveryRow(QStringLiteral("config"),
+                                           db::Row().set(QStringLiteral("payment_5"), QStringLiteral("<Q>Online Entry")));
+    const qint64 tournament = AddTournament(c);
+    const qint64 ann = AddPlayer(c, QStringLiteral("12"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    const qint64 bob = AddPlayer(c, QStringLiteral("13"), QStringLiteral("Bob"), QStringLiteral("Hannay"));
+    const QHash<QString, qint64> qualifierRows{
+        {QStringLiteral("Bob Hannay"), AddQualifier(c, tournament, bob, QStringLiteral("Bob"), QStringLiteral("Hannay"))},
+        {QStringLiteral("Ann Lee"), AddQualifier(c, tournament, ann, QStringLiteral("Ann"), QStringLiteral("Lee"))}};
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    desk->cTournamentBuyin->click();
+    QListWidget *list = desk->lstQualifier;
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Bob Hannay"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(desk->lName->text(), QStringLiteral("Bob Hannay"));
+    if (search.isEmpty())
+        QTest::keyClick(list, Qt::Key_Down);
+    else
+        QTest::keyClicks(desk->txtQualifier, search);
+    QCOMPARE(list->count(), 2);
+    QStringList highlighted;
+    for (const QListWidgetItem *item : list->selectedItems())
+        highlighted << item->text();
+    QCOMPARE(highlighted, used.isEmpty() ? QStringList() : QStringList{used});
+
+    desk->cReceipt->click();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT player_name FROM transactions")).toString(), entrant);
+    const qint64 usedRow = qualifierRows.value(used);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT qualifier_id FROM transactions")).toLongLong(), usedRow);
+    QList<qint64> marked;
+    db::Query q = c.select(QStringLiteral("SELECT id FROM qualifiers WHERE used = ?"), {true});
+    while (q.next())
+        marked << q.integer(QStringLiteral("id"));
+    QCOMPARE(marked, usedRow == 0 ? QList<qint64>() : QList<qint64>{usedRow});
 }
 
 void TestReceiptDesk::seatMessageWithoutReceipts()

@@ -4,6 +4,8 @@
 #include "receipts/rebuyfixtures.h"
 
 #include "database/configsettings.h"
+#include "formkit/outcomemessages.h"
+#include "journal/journal.h"
 #include "prizes/prizepayment.h"
 #include "prizes/prizepool.h"
 #include "receipts/chipcount.h"
@@ -15,7 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+
+Q_DECLARE_METATYPE(JournalEntry)
 
 using namespace rebuy_test;
 
@@ -40,6 +45,28 @@ QStringList KeyLines(const QStringList &texts)
         }
     }
     return lines;
+}
+
+// Types the receipt's number at the desk and presses Enter, as the cashier asks for a copy.
+void AskForCopy(fReceiptReprint &desk, qint64 receipt)
+{
+    desk.ScreenActivated();
+    QTest::keyClicks(desk.tReceipt, QString::number(receipt));
+    QTest::keyClick(desk.tReceipt, Qt::Key_Return);
+}
+
+// A journal row of the tournament as a desk writes it: Ann Lee's, or a counted row's without a
+// player, which holds its count where a player's row holds its table.
+JournalEntry EntryOf(const JournalType &type, Currency amount, qint64 count = 0)
+{
+    JournalEntry e;
+    e.type = &type;
+    e.money.amount = amount;
+    e.seat.tableId = count;
+    if (count == 0)
+        e.player = {0, QStringLiteral("Ann Lee"), QStringLiteral("4711")};
+    e.staff.staffName = QStringLiteral("Cash Ier");
+    return e;
 }
 
 qint64 NumberOnRow(db::Connection &c, qint64 receiptNo)
@@ -69,6 +96,8 @@ private Q_SLOTS:
 
     void copyOfEveryRowType_data();
     void copyOfEveryRowType();
+    void unconfirmedWriteNamedAsItsCopy_data();
+    void unconfirmedWriteNamedAsItsCopy();
     void lateRegistration_data();
     void lateRegistration();
     void deskRegistersAndReprints();
@@ -184,15 +213,73 @@ void TestReceiptReprint::copyOfEveryRowType()
 
     desk_test::DeskSeams seams;
     fReceiptReprint desk;
-    desk.ScreenActivated();
-    QTest::keyClicks(desk.tReceipt, QString::number(receipt));
-    QTest::keyClick(desk.tReceipt, Qt::Key_Return);
+    AskForCopy(desk, receipt);
     QVERIFY2(seams.dialogs.messages().isEmpty(), qPrintable(seams.dialogs.texts().join(u'\n')));
     QCOMPARE(seams.receipt.jobs.size(), 1);
     QCOMPARE(KeyLines(seams.receipt.texts()), lines);
     QVERIFY(seams.drawer.kicks().isEmpty());
     QVERIFY(desk.tReceipt->text().isEmpty());
     QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), rows);
+}
+
+void TestReceiptReprint::unconfirmedWriteNamedAsItsCopy_data()
+{
+    QTest::addColumn<JournalEntry>("entry");
+    QTest::addColumn<QStringList>("printed");  // the copy's lines that show what the box names
+    const QString ann = QStringLiteral("Player: Ann Lee");
+    const QString nobody = QStringLiteral("Player: ");
+    JournalEntry buyIn = EntryOf(journal::Receipt(), Currency::fromWhole(110));
+    buyIn.money.adminFee = Currency::fromWhole(10);
+    QTest::newRow("buy-in") << buyIn << QStringList{"Entry Cost: $110", ann};
+    QTest::newRow("rebuy") << EntryOf(journal::PlayerRebuy(), Currency::fromWhole(50)) << QStringList{"Rebuy: $50", ann};
+    QTest::newRow("add-on") << EntryOf(journal::PlayerAddon(), Currency::fromWhole(100)) << QStringList{"Addon: $100", ann};
+    JournalEntry rebuys = EntryOf(journal::Rebuy(), Currency::fromWhole(150), 3);
+    rebuys.money.adminFee = Currency::fromWhole(15);
+    QTest::newRow("bulk rebuys") << rebuys << QStringList{"Entry Cost: $150", nobody};
+    QTest::newRow("bulk add-ons charged with cents")
+        << EntryOf(journal::Addon(), Money("37.20"), 3) << QStringList{"Entry Cost: $37.20", nobody};
+    JournalEntry chips = EntryOf(journal::ChipCount(), Currency());
+    chips.points.chipCount = 15000;
+    QTest::newRow("chip count") << chips << QStringList{"Chip Count: 15,000", ann};
+    JournalEntry prize = EntryOf(journal::Prize(), Currency::fromWhole(500));
+    prize.points.points = 20;
+    prize.points.balance.reset();
+    QTest::newRow("prize with points") << prize << QStringList{"Prize: $500", "Points: 20", ann};
+    // The copy of a player's row prints whole units.
+    QTest::newRow("rebuy with cents") << EntryOf(journal::PlayerRebuy(), Money("12.40")) << QStringList{"Rebuy: $12", ann};
+}
+
+// The box of a write the server did not confirm names each receipt in what its copy prints: the
+// amount or chips, and the player, or no player for a counted row, whose copy shows only its
+// "Entry Cost" amount. Whatever else the cashier reads there is another write.
+void TestReceiptReprint::unconfirmedWriteNamedAsItsCopy()
+{
+    QFETCH(JournalEntry, entry);
+    QFETCH(QStringList, printed);
+    db::Connection c = m_database->connect();
+    entry.event.tournamentId = AddTournament(c);
+    const QList<ReceiptWritten> written = testsupport::InWriteSession([&entry](WriteSession &session) {
+        entry.receiptNo = session.nextReceiptNumber();
+        InsertJournalEntry(session, entry);
+        return session.receiptsWritten();
+    });
+    const QString box = WriteNotConfirmed(WriteSubject::PlayerActivity, written);
+
+    desk_test::DeskSeams seams;
+    fReceiptReprint desk;
+    AskForCopy(desk, entry.receiptNo);
+    QCOMPARE(seams.receipt.jobs.size(), 1);
+    const QStringList copy = seams.receipt.texts();
+    for (const QString &line : printed) {
+        // The fees may follow the amount in brackets.
+        QVERIFY2(copy.contains(line) || !copy.filter(QRegularExpression(u'^' + QRegularExpression::escape(line) + " \\(")).isEmpty(),
+                 qPrintable(line + " not in: " + copy.join(u'|')));
+        const QString shown = line.section(QStringLiteral(": "), 1);
+        if (shown.isEmpty())
+            QVERIFY2(box.contains(QStringLiteral("with no player")), qPrintable(box));
+        else  // the whole amount, not the start of a longer one
+            QVERIFY2(box.contains(QRegularExpression(QRegularExpression::escape(shown) + "(?![.,]?\\d)")), qPrintable(box));
+    }
 }
 
 void TestReceiptReprint::lateRegistration_data()
