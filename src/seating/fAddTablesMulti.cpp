@@ -61,7 +61,13 @@ QString countText(int count)
     return Currency::fromWhole(count).format(QStringLiteral("##,##0"));
 }
 
-// The tournament id a hand-over value names: the number after its letter (for "D" up to the comma).
+// Whether the pending hand-over is one this screen takes: a command on a tournament's tables. Any
+// other kind is left for the screen it was meant for.
+bool tableActionHandedOver()
+{
+    return HandOverSelection.is(HandOver::Kind::TableAction);
+}
+
 QTableWidgetItem *cell(QTableWidget *grid, int row, int column)
 {
     QTableWidgetItem *item = grid->item(row, column);
@@ -88,8 +94,7 @@ fAddTablesMulti::fAddTablesMulti(QWidget *parent) : QWidget(parent)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(RefreshInterval);
     connect(Timer2, &QTimer::timeout, this, &fAddTablesMulti::timerTick);
-    OpenedForMatrix = HandOverSelection.is(HandOver::Kind::TableAction) &&
-                      HandOverSelection.action == HandOver::Action::Rearrange;
+    OpenedForMatrix = tableActionHandedOver() && HandOverSelection.action == HandOver::Action::Rearrange;
     fraSeatingMatrix->hide();
 }
 
@@ -222,17 +227,19 @@ void fAddTablesMulti::ScreenActivated()
     if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
         window->showMaximized();
     WhenChildScreenLeft(this, [this] { Timer2->stop(); });
-    if (!HandOverSelection.isEmpty())
+    const bool handedOver = tableActionHandedOver();
+    if (handedOver)
         SelectedTournamentId = HandOverSelection.id;
     else if (SelectedTournamentId == 0)
         SelectedTournamentId = CurrentTournamentId;
     if (!readTournaments()) {
         // A handed-over command meets no tournament it could act on: the failure is all it says.
-        HandOverSelection.clear();
+        if (handedOver)
+            HandOverSelection.clear();
         showTablesView();
         return;
     }
-    if (!HandOverSelection.isEmpty()) {
+    if (handedOver) {
         dispatchHandOver();
     } else if (fraSeatingMatrix->isVisible()) {
         RefreshSeatingMatrix(false);
@@ -257,13 +264,11 @@ void fAddTablesMulti::dispatchHandOver()
         return;
     }
     using Action = HandOver::Action;
-    if (handOver.is(HandOver::Kind::TableAction) && handOver.action == Action::Rearrange) {
+    if (handOver.action == Action::Rearrange) {
         ShowSeatingMatrix();
         return;
     }
     showTablesView();
-    if (!handOver.is(HandOver::Kind::TableAction))
-        return;
     switch (handOver.action) {
     case Action::AddSeat: AddSeatToEachTable(); break;
     case Action::CloseOrOpen: CloseTournament(); break;
@@ -296,7 +301,7 @@ bool fAddTablesMulti::FillList()
             // A handed-over tournament that the list leaves out as past, but that is open and
             // dated yesterday or later, is still reached.
             const qint64 handedOver = HandOverSelection.id;
-            if (!HandOverSelection.isEmpty() && !SelectByItemData(lstMultitable, handedOver)) {
+            if (tableActionHandedOver() && !SelectByItemData(lstMultitable, handedOver)) {
                 OpenTournamentFilter late;
                 late.past = OpenTournamentFilter::Past::BeforeYesterday;
                 late.tournamentId = handedOver;
@@ -399,32 +404,66 @@ void fAddTablesMulti::showStatus()
 }
 
 template <typename Value>
-bool fAddTablesMulti::reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome, const QString &notDone)
+bool fAddTablesMulti::reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome)
 {
-    return ReportWriteOutcome(outcome, this, notDone,
+    return ReportWriteOutcome(outcome, this, {},
                               [this](const Refusal<TablesRefusal> &refusal) { showRefusal(refusal); });
 }
 
 void fAddTablesMulti::showRefusal(const Refusal<TablesRefusal> &refusal)
 {
-    QString message;
+    const QString message = refusalText(refusal);
+    if (!message.isEmpty())
+        UnicodeMsgBox(message, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+}
+
+QString fAddTablesMulti::refusalText(const Refusal<TablesRefusal> &refusal)
+{
     switch (refusal.reason) {
     case TablesRefusal::NotAllowed:
-        message = refusal.lines.join(u'\n');
-        break;
+        return refusal.lines.join(u'\n');
     case TablesRefusal::Gone:
     case TablesRefusal::Closed:
-        message = QStringLiteral("Cannot edit the selected tournament.");
-        break;
+        return QStringLiteral("Cannot edit the selected tournament.");
     case TablesRefusal::PlayersSeated:
-        message = QStringLiteral("A table cannot be deleted if players are seated,\nmove them to other tables and try again");
-        break;
+        return QStringLiteral(
+            "A table cannot be deleted if players are seated,\nmove them to other tables and try again");
     case TablesRefusal::NameUsed:   // collected by the caller
     case TablesRefusal::SeatLimit:  // more than 12 seats is refused without a word
     case TablesRefusal::Occupied:   // so is a click on an occupied seat
-        return;
+        break;
     }
-    UnicodeMsgBox(message, MsgButtons::Ok, MsgIcon::Information, QString(), this);
+    return {};
+}
+
+void fAddTablesMulti::tellWhereTheListStopped(const TablesAdded &result)
+{
+    const TablesOutcome &stop = result.stop;
+    QString why;
+    MsgIcon icon = MsgIcon::Exclamation;
+    switch (stop.status) {
+    case WriteStatus::Done:
+        return;
+    case WriteStatus::Refused:
+        why = refusalText(stop.refusal);
+        icon = MsgIcon::Information;
+        break;
+    case WriteStatus::NotLocked:
+        why = result.lockFailure;
+        if (why.isEmpty()) {
+            why = QStringLiteral("The database was locked by another user.");
+            icon = MsgIcon::Information;
+        }
+        break;
+    case WriteStatus::Failed:
+        why = stop.failure;
+        break;
+    case WriteStatus::Unknown:
+        why = WriteNotConfirmed(WriteSubject::Record);
+        break;
+    }
+    UnicodeMsgBox((why.isEmpty() ? QString() : why + QStringLiteral("\n\n")) + result.stopLists(), MsgButtons::Ok,
+                  icon, QString(), this);
 }
 
 void fAddTablesMulti::AddTablesFromList()
@@ -445,13 +484,14 @@ void fAddTablesMulti::AddTablesFromList()
                       MsgButtons::OkCancel, MsgIcon::Question, QString(), this) != MsgResult::Ok)
         return;
     const TablesAdded result = AddTournamentTables(LoggedInActor(), tournamentId, pieces);
-    reportOutcome(result.stop, result.notDone());
+    tellWhereTheListStopped(result);
     if (!result.used.isEmpty())
         UnicodeMsgBox(QStringLiteral("Table(s): ") + result.used.join(QStringLiteral(", ")) +
                           QStringLiteral(" already being used in this tournament"),
                       MsgButtons::Ok, MsgIcon::Information, QString(), this);
     ShowTournamentStatus();
-    Text4->clear();
+    // What was not added stays to be added again.
+    Text4->setText(result.notAdded.join(u','));
 }
 
 bool fAddTablesMulti::confirmAddSeat()

@@ -95,8 +95,12 @@ private:
     void layOut();
     // Says what a refused or failed command needs said; true when it was done.
     template <typename Value>
-    bool reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome, const QString &notDone = {});
+    bool reportOutcome(const WriteOutcome<Value, TablesRefusal> &outcome);
     void showRefusal(const Refusal<TablesRefusal> &refusal);
+    // What a refusal tells; empty for one refused without a word.
+    static QString refusalText(const Refusal<TablesRefusal> &refusal);
+    // Whatever stopped a list of names before its end: why, the tables added and those not added.
+    void tellWhereTheListStopped(const TablesAdded &result);
 
     // The tournament the status panel shows, as read (found); none until the chosen one is read.
     qint64 m_shownId = 0;

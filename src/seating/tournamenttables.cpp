@@ -52,6 +52,27 @@ bool nameUsed(db::Connection &connection, qint64 tournamentId, const QString &na
         .isValid();
 }
 
+// While it lives, a failure the lock would tell is kept, without its closing "No data was
+// updated", for the caller to tell with what was done; the lock's other questions still reach the user.
+class LockFailureKept {
+public:
+    explicit LockFailureKept(QString &kept) : m_replaced(InstallLockQuestions({}))
+    {
+        LockQuestions questions = m_replaced;
+        questions.tell = [&kept](const QString &message) {
+            const QString ending = QStringLiteral("\n\n") + NothingUpdated();
+            kept = message.endsWith(ending) ? message.chopped(ending.size()) : message;
+        };
+        InstallLockQuestions(std::move(questions));
+    }
+    ~LockFailureKept() { InstallLockQuestions(m_replaced); }
+    LockFailureKept(const LockFailureKept &) = delete;
+    LockFailureKept &operator=(const LockFailureKept &) = delete;
+
+private:
+    LockQuestions m_replaced;
+};
+
 }  // namespace
 
 QString CleanTableList(const QString &typed)
@@ -84,6 +105,7 @@ TablesAdded AddTournamentTables(const Actor &actor, qint64 tournamentId, const Q
 {
     TablesAdded result;
     result.stop.status = WriteStatus::Done;
+    const LockFailureKept lockFailure(result.lockFailure);
     for (const QString &typed : names) {
         const QString name = typed.trimmed();
         if (name.isEmpty())
@@ -105,15 +127,23 @@ TablesAdded AddTournamentTables(const Actor &actor, qint64 tournamentId, const Q
     return result;
 }
 
-QString TablesAdded::notDone() const
+QString TablesAdded::stopLists() const
 {
     const auto shown = [](const QStringList &names) {
         return ControlCharactersAsQuestionMarks(names.join(QStringLiteral(", ")));
     };
-    if (added.isEmpty())
-        return QStringLiteral("Table(s) not added: ") + shown(notAdded) + u'\n' + NothingUpdated();
-    return QStringLiteral("Table(s) added: ") + shown(added) + QStringLiteral("\nTable(s) not added: ") +
-           shown(notAdded);
+    QStringList lines;
+    if (!added.isEmpty())
+        lines << QStringLiteral("Table(s) added: ") + shown(added);
+    QStringList left = notAdded;
+    if (stop.status == WriteStatus::Unknown && !left.isEmpty())
+        lines << QStringLiteral("Table(s) not confirmed: ") + shown({left.takeFirst()});
+    if (!left.isEmpty())
+        lines << QStringLiteral("Table(s) not added: ") + shown(left);
+    const bool failed = stop.status == WriteStatus::Failed || !lockFailure.isEmpty();
+    if (failed && added.isEmpty())
+        lines << NothingUpdated();
+    return lines.join(u'\n');
 }
 
 qint64 InsertTournamentTable(WriteSession &session, const TournamentRecord &t, const QString &name)

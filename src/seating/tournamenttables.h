@@ -42,17 +42,23 @@ TablesOutcome AddTournamentTable(const Actor &actor, qint64 tournamentId, const 
 struct TablesAdded {
     QStringList added;     // stored, in input order
     QStringList used;      // names the tournament already has, passed over
-    QStringList notAdded;  // the name whose write stopped the input, and every name after it
+    QStringList notAdded;  // the name whose write stopped the input (in doubt when that write is Unknown), and
+                           // every name after it
     TablesOutcome stop;    // that write's outcome; Done when every name was tried
+    // Why the lock could not be taken, as the lock tells it but without its closing "No data was
+    // updated", which stopLists() replaces; empty when it was not taken because the user declined
+    // to wait.
+    QString lockFailure;
 
-    // What a failure that stopped the input did not do: the tables added and those not added, or
-    // "No data was updated" when none was added.
-    QString notDone() const;
+    // For the message of what stopped the input: the tables added, the one in doubt, and those not
+    // added; after a failure before any was added, "No data was updated" ends it.
+    QString stopLists() const;
 };
 
 // Adds a table of each name as AddTournamentTable does, each in a write session of its own, in
 // input order; empty names are skipped, names in use passed over, and any other outcome but Done
-// stops the rest.
+// stops the rest. A failure of the lock is not told but handed back (lockFailure); the lock's
+// question is still asked.
 TablesAdded AddTournamentTables(const Actor &actor, qint64 tournamentId, const QStringList &names);
 
 // The same inside the caller's write session, with the name as given; answers the new row's id.

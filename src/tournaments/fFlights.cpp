@@ -161,9 +161,12 @@ void fFlights::AddLinked()
     if (!confirmed(QStringLiteral("You are about to add a linked tournament,\n") + name + QStringLiteral(", please confirm!"),
                    this))
         return;
-    const FlightResult result = AddFlight(LoggedInActor(), name);
+    const FlightAdded result = AddFlight(LoggedInActor(), name);
     txtLinked->clear();
     FillFlights();
+    // The message sends the user to "Add Tournament", which adds to the flight chosen: the new one.
+    if (result.done())
+        SelectByItemData(lstFlights, result.value);
     if (ReportWriteOutcome(result, this))
         UnicodeMsgBox(QStringLiteral("Linked Tournament has been created!\n\nNow use the \"Add Tournament\" button to "
                                      "add tournaments\n(flights) to the Linked Tournament."),

@@ -2,6 +2,8 @@
 
 #include "tournaments/opentournaments.h"
 
+#include <type_traits>
+
 namespace {
 
 using Step = WriteStep<Nothing, FlightRefusal>;
@@ -17,10 +19,13 @@ bool flightExists(db::Connection &c, qint64 flightId)
 }
 
 // Runs the command in a write session once the caller may manage linked tournaments.
-FlightResult runFlightCommand(const Actor &actor, const std::function<Step(WriteSession &)> &command)
+template <typename Value = Nothing>
+WriteOutcome<Value, FlightRefusal> runFlightCommand(
+    const Actor &actor,
+    const std::type_identity_t<std::function<WriteStep<Value, FlightRefusal>(WriteSession &)>> &command)
 {
-    return RunWriteAs<Nothing, FlightRefusal>(actor, AccessLevel::Supervisor, QStringLiteral("change linked tournaments"),
-                                              FlightRefusal::NotAllowed, command);
+    return RunWriteAs<Value, FlightRefusal>(actor, AccessLevel::Supervisor, QStringLiteral("change linked tournaments"),
+                                            FlightRefusal::NotAllowed, command);
 }
 
 }  // namespace
@@ -66,16 +71,14 @@ QStringList FlightNamesOfComingTournaments(db::Connection &connection)
     return names;
 }
 
-FlightResult AddFlight(const Actor &actor, const QString &name)
+FlightAdded AddFlight(const Actor &actor, const QString &name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
-        return FlightResult::refused(FlightRefusal::Invalid, {QStringLiteral("- No name has been entered")});
-    return runFlightCommand(actor, [&trimmed](WriteSession &session) -> Step {
-        db::Connection &c = session.connection();
-        c.insert(QStringLiteral("flights"),
-                 db::Row().set(QStringLiteral("name"), trimmed).set(QStringLiteral("closed"), false));
-        return Nothing();
+        return FlightAdded::refused(FlightRefusal::Invalid, {QStringLiteral("- No name has been entered")});
+    return runFlightCommand<qint64>(actor, [&trimmed](WriteSession &session) -> WriteStep<qint64, FlightRefusal> {
+        const db::Row flight = db::Row().set(QStringLiteral("name"), trimmed).set(QStringLiteral("closed"), false);
+        return session.connection().insert(QStringLiteral("flights"), flight);
     });
 }
 

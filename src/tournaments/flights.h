@@ -30,10 +30,11 @@ QStringList FlightNamesOfComingTournaments(db::Connection &connection);
 enum class FlightRefusal { NotAllowed, Invalid, Gone, AlreadyLinked };
 
 using FlightResult = WriteOutcome<Nothing, FlightRefusal>;
+using FlightAdded = WriteOutcome<qint64, FlightRefusal>;  // the new flight's id
 
 // Each checks the caller's access (level 2) and runs in one write session.
-// Adds an open flight with the name trimmed; an empty name is refused as Invalid.
-FlightResult AddFlight(const Actor &actor, const QString &name);
+// Adds an open flight with the name trimmed, and answers its id; an empty name is refused as Invalid.
+FlightAdded AddFlight(const Actor &actor, const QString &name);
 // Links the tournament while it still belongs to no flight and the flight still exists.
 FlightResult LinkTournamentToFlight(const Actor &actor, qint64 flightId, qint64 tournamentId);
 // Unlinks the tournament while it is still linked to this flight; the tournament stays.

@@ -8,6 +8,7 @@
 #include "seating/fAddTablesMulti.h"
 #include "seating/seatingscreens.h"
 #include "shell/fMain.h"
+#include "support/pgproxy.h"
 #include "support/refusedwrites.h"
 #include "support/workers.h"
 #include "values/mMain.h"
@@ -57,6 +58,9 @@ QColor colourAt(const fAddTablesMulti &screen, int row, int column)
     return screen.flxSeatGrid->item(row, column)->background().color();
 }
 
+// What the write lock does once the first table of a list has been added.
+enum class LockAfterFirst { Free, Held, Failing };
+
 const QColor Vacant(0, 192, 0);
 const QColor Reserved(192, 0, 0);
 const QColor Occupied(255, 255, 128);
@@ -85,11 +89,14 @@ private Q_SLOTS:
     void handOverActions_data();
     void handOverActions();
     void handOverForAClosedTournamentIsRefused();
+    void otherScreensHandOverIsLeft_data();
+    void otherScreensHandOverIsLeft();
     void handOverReachesYesterdaysTournament();
     void menuOpensOnTheCurrentTournament();
     void addAListOfTables_data();
     void addAListOfTables();
     void refusedLockIsNoNameInUse();
+    void lostAnswerLeavesATableInDoubt();
     void statusPanel();
     void deleteFromTheButton();
     void matrixClicks();
@@ -113,6 +120,7 @@ void TestTablesScreen::init()
     mMain::CurrencySymbol = QStringLiteral("$");
     mMain::SystemStyle = QStringLiteral("OTHER");
     db::Connection c = m_database->connect();
+    WriteLockTiming() = {50, 1, [] {}};  // a held lock is asked about at once
     m_first = AddTournamentWithTables(c, QStringLiteral("Alpha"), 9, {QStringLiteral("1")});
     m_second = AddTournamentWithTables(c, QStringLiteral("Bravo"), 3, {QStringLiteral("1"), QStringLiteral("Final")});
     RegisterSeatingScreens();
@@ -206,6 +214,31 @@ void TestTablesScreen::handOverForAClosedTournamentIsRefused()
     QCOMPARE(listed(*screen), QStringList{"Alpha"});
 }
 
+void TestTablesScreen::otherScreensHandOverIsLeft_data()
+{
+    QTest::addColumn<HandOver::Kind>("kind");
+    QTest::newRow("a single table") << HandOver::Kind::SingleTable;
+    QTest::newRow("a receipt") << HandOver::Kind::Receipt;
+    QTest::newRow("a tournament for its prize pool") << HandOver::Kind::Tournament;
+}
+
+// A value meant for another screen, whose number is also a tournament's, selects nothing here and
+// stays for the screen it was meant for.
+void TestTablesScreen::otherScreensHandOverIsLeft()
+{
+    QFETCH(HandOver::Kind, kind);
+    HandOver handOver;
+    handOver.kind = kind;
+    handOver.id = m_second;
+    DialogScript script;
+    fAddTablesMulti *screen = open(handOver);
+    QCOMPARE(current(*screen), QStringLiteral("Alpha"));
+    QCOMPARE(screen->Label17->text(), QStringLiteral("Alpha"));
+    QCOMPARE(mMain::HandOverSelection, handOver);
+    QVERIFY(script.messages().isEmpty());
+    mMain::HandOverSelection.clear();
+}
+
 void TestTablesScreen::handOverReachesYesterdaysTournament()
 {
     db::Connection c = m_database->connect();
@@ -241,38 +274,51 @@ void TestTablesScreen::addAListOfTables_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("refused");     // a name whose row the database refuses to take
+    QTest::addColumn<LockAfterFirst>("lock");  // once table "4" is there
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<QStringList>("told");    // every message after the confirmation; "..." + its end
     QTest::addColumn<QStringList>("tables");  // the tournament's afterwards, "1" and "Final" before
     QTest::addColumn<QString>("left");        // in the text box afterwards
 
     const QString confirm = QStringLiteral("Bravo\n\nYou are about to add %1 table(s):\n%2\n\nPlease confirm?");
-    QTest::newRow("nothing typed") << "" << "" << false
+    const auto free = LockAfterFirst::Free;
+    QTest::newRow("nothing typed") << "" << "" << free << false
                                    << QStringList{"The following errors were found in the data:\n\n- No name/number "
                                                   "has been entered\n"}
                                    << QStringList{"1", "Final"} << "";
     QTest::newRow("commas cleaned, a name in use and a repeat")
-        << ",,5,,,Final, ,5," << "" << true
+        << ",,5,,,Final, ,5," << "" << free << true
         << QStringList{confirm.arg(4).arg("5,Final, ,5"), "Table(s): Final, 5 already being used in this tournament"}
         << QStringList{"1", "5", "Final"} << "";
-    QTest::newRow("cancelled") << "6" << "" << false << QStringList{confirm.arg(1).arg("6")}
+    QTest::newRow("cancelled") << "6" << "" << free << false << QStringList{confirm.arg(1).arg("6")}
                                << QStringList{"1", "Final"} << "6";
     QTest::newRow("a refused name stops the rest, after one added")
-        << "4,T2,3" << "T2" << true
+        << "4,T2,3" << "T2" << free << true
         << QStringList{confirm.arg(3).arg("4,T2,3"), "...\n\nTable(s) added: 4\nTable(s) not added: T2, 3"}
-        << QStringList{"1", "4", "Final"} << "";
+        << QStringList{"1", "4", "Final"} << "T2,3";
     QTest::newRow("a refused name stops the rest, none added")
-        << "1,T2,3" << "T2" << true
+        << "1,T2,3" << "T2" << free << true
         << QStringList{confirm.arg(3).arg("1,T2,3"),
                        "...\n\nTable(s) not added: T2, 3\nNo data was updated. Please try again!",
                        "Table(s): 1 already being used in this tournament"}
-        << QStringList{"1", "Final"} << "";
+        << QStringList{"1", "Final"} << "T2,3";
+    QTest::newRow("the lock held after the first name, not retried")
+        << "4, 5,6" << "" << LockAfterFirst::Held << true
+        << QStringList{confirm.arg(3).arg("4, 5,6"),
+                       "A database record has been locked by another user for editing \n Retry ?",
+                       "The database was locked by another user.\n\nTable(s) added: 4\nTable(s) not added: 5, 6"}
+        << QStringList{"1", "4", "Final"} << "5,6";
+    QTest::newRow("the lock failing after the first name")
+        << "4,5,6" << "" << LockAfterFirst::Failing << true
+        << QStringList{confirm.arg(3).arg("4,5,6"), "...\n\nTable(s) added: 4\nTable(s) not added: 5, 6"}
+        << QStringList{"1", "4", "Final"} << "5,6";
 }
 
 void TestTablesScreen::addAListOfTables()
 {
     QFETCH(QString, typed);
     QFETCH(QString, refused);
+    QFETCH(LockAfterFirst, lock);
     QFETCH(bool, confirmed);
     QFETCH(QStringList, told);
     QFETCH(QStringList, tables);
@@ -281,6 +327,11 @@ void TestTablesScreen::addAListOfTables()
     if (!refused.isEmpty())
         testsupport::RefuseWrites(c, QStringLiteral("INSERT"), QStringLiteral("tables"),
                                   QStringLiteral("NEW.name = '%1'").arg(refused));
+    const QString firstAdded = QStringLiteral("EXISTS (SELECT 1 FROM tables WHERE name = '4')");
+    if (lock == LockAfterFirst::Held)
+        testsupport::HoldLockWhen(c, firstAdded);
+    else if (lock == LockAfterFirst::Failing)
+        testsupport::RefuseWrites(c, QStringLiteral("UPDATE"), QStringLiteral("lock"), firstAdded);
     fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     DialogScript script;
     if (confirmed)
@@ -300,6 +351,8 @@ void TestTablesScreen::addAListOfTables()
     for (const TableRow &t : ReadTournamentTables(c, m_second))
         names << t.name;
     QCOMPARE(names, tables);
+    if (names.size() > 2)  // once a table was added, nothing says that nothing was
+        QVERIFY2(!shown.join(u'\n').contains(NothingUpdated()), qPrintable(shown.join(u'\n')));
     QCOMPARE(screen->Label13->text(), QString::number(tables.size()));
     QCOMPARE(screen->Text4->text(), left);
 }
@@ -308,7 +361,6 @@ void TestTablesScreen::refusedLockIsNoNameInUse()
 {
     db::Connection c = m_database->connect();
     fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
-    WriteLockTiming() = {50, 1, [] {}};
     testsupport::OtherWorkstation other;
     QVERIFY(other.tookLock());
     DialogScript script;
@@ -316,9 +368,40 @@ void TestTablesScreen::refusedLockIsNoNameInUse()
     screen->Text4->setText(QStringLiteral("5,6"));
     screen->Command1->click();
     other.finish();
-    QCOMPARE(script.texts().size(), 2);  // the confirmation and the lock's own question, once
-    QVERIFY(script.texts().last().contains(QStringLiteral("Retry ?")));
+    QCOMPARE(script.texts().size(), 3);  // the confirmation, the lock's own question once, and what was not added
+    QVERIFY(script.texts()[1].contains(QStringLiteral("Retry ?")));
+    QCOMPARE(script.texts()[2], QStringLiteral("The database was locked by another user.\n\nTable(s) not added: 5, 6"));
     QCOMPARE(ReadTournamentTables(c, m_second).size(), 2);
+    QCOMPARE(screen->Text4->text(), QStringLiteral("5,6"));
+}
+
+// PostgreSQL: the answer to the COMMIT of a list's table is lost and nobody can be asked. That
+// table is named as not confirmed and the rest as not added; both stay in the box, since adding a
+// table that was stored meanwhile only passes it over as in use.
+void TestTablesScreen::lostAnswerLeavesATableInDoubt()
+{
+    if (m_database->engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no connection to lose");
+    testsupport::PostgresProxy proxy(m_database->settings());
+    db::ConnectionString = proxy.settings();
+    db::ConnectionString.connectTimeout = 1;
+    testsupport::InWriteSession([](WriteSession &) {});  // the kept write connection passes the proxy
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
+    DialogScript script;
+    script.answer(MsgResult::Ok);
+    screen->Text4->setText(QStringLiteral("5,6"));
+    proxy.admit(testsupport::PostgresProxy::Admit::Nobody);
+    proxy.dropNext(testsupport::PostgresProxy::Drop::CommitAnswer);
+    screen->Command1->click();
+
+    QVERIFY(proxy.dropped());
+    QCOMPARE(script.texts().mid(1),
+             QStringList{"The database server did not confirm this write: it may have been stored.\n\nOpen the record "
+                         "again to see whether it was saved before doing it again.\n\nTable(s) not confirmed: 5\n"
+                         "Table(s) not added: 6"});
+    QCOMPARE(screen->Text4->text(), QStringLiteral("5,6"));
+    db::Connection c = m_database->connect();
+    QCOMPARE(ReadTournamentTables(c, m_second).size(), 3);  // the server had committed
 }
 
 void TestTablesScreen::statusPanel()

@@ -1,6 +1,6 @@
 #pragma once
-// A database that fails a write as a full disk would: a trigger of the test's database, on either
-// engine.
+// A database that fails a write as a full disk would, or whose write lock answers as held by
+// another workstation: a trigger of the test's database, on either engine.
 
 #include "database/database.h"
 
@@ -28,5 +28,10 @@ inline void RefuseWrites(db::Connection &c, const QString &event, const QString 
     c.execUnprepared(QStringLiteral("CREATE TRIGGER refuse_%2 BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION refuse_%2()")
                          .arg(event, table));
 }
+
+// Makes every take of the write lock answer as one held by another workstation answers (busy) for
+// as long as the condition, SQL that both engines take, holds. Sessions this thread opens from now
+// on see it.
+void HoldLockWhen(db::Connection &c, const QString &condition);
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 
 #include "database/writelock.h"
 #include "formkit/dialogs.h"
+#include "formkit/lists.h"
 #include "shell/fMain.h"
 #include "tournaments/fFlights.h"
 #include "tournaments/fSelectTournament.h"
@@ -161,6 +162,9 @@ void TestFlights::opensFromTheFileMenuWithItsFlights()
 
 void TestFlights::addingAFlight()
 {
+    db::Connection c = m_database->connect();
+    addFlightRow(c, QStringLiteral("Autumn Series"));  // listed, and chosen, first
+    const qint64 day1a = AddTournamentRow(c, {QStringLiteral("Day 1A"), DaysFromToday(1)});
     fFlights &screen = openScreen();
     DialogScript script;
 
@@ -168,7 +172,7 @@ void TestFlights::addingAFlight()
     screen.txtLinked->setText(QStringLiteral("   "));
     screen.cmdAddLinked->click();
     QCOMPARE(script.texts(), QStringList{"The following errors were found in the data:\n\n- No name has been entered\n"});
-    QCOMPARE(screen.lstFlights->count(), 0);
+    QCOMPARE(screen.lstFlights->count(), 1);
 
     // Cancel at the question keeps the trimmed name and stores nothing.
     script.clear();
@@ -177,9 +181,10 @@ void TestFlights::addingAFlight()
     screen.cmdAddLinked->click();
     QCOMPARE(script.texts(), QStringList{"You are about to add a linked tournament,\nMain Event, please confirm!"});
     QCOMPARE(screen.txtLinked->text(), QStringLiteral("Main Event"));
-    QCOMPARE(screen.lstFlights->count(), 0);
+    QCOMPARE(screen.lstFlights->count(), 1);
 
-    // OK stores it trimmed; the same name a second time is a second flight.
+    // OK stores it trimmed and chooses it, so that "Add Tournament" adds to it as the message says;
+    // the same name a second time is a second flight.
     for (int time = 0; time < 2; ++time) {
         script.clear();
         screen.txtLinked->setText(QStringLiteral(" Main Event "));
@@ -191,13 +196,18 @@ void TestFlights::addingAFlight()
                                                       "button to add tournaments\n(flights) to the Linked Tournament."));
         QCOMPARE(script.messages().at(1).icon, MsgIcon::Information);
         QVERIFY(screen.txtLinked->text().isEmpty());
+        const qint64 newest = c.scalar(QStringLiteral("SELECT max(id) FROM flights")).toLongLong();
+        QCOMPARE(SelectedItemData(screen.lstFlights), newest);
+        QCOMPARE(screen.lblLinked->text(), QStringLiteral("Main Event"));
     }
-    QCOMPARE(lines(screen.lstFlights), (QStringList{"Main Event", "Main Event"}));
-    db::Connection c = m_database->connect();
+    QCOMPARE(lines(screen.lstFlights), (QStringList{"Autumn Series", "Main Event", "Main Event"}));
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM flights WHERE name = ? AND closed = ?"),
                       {QStringLiteral("Main Event"), false})
                  .toInt(),
              2);
+    pickTournament(script, QStringLiteral("Day 1A"));
+    screen.cmdAddTourny->click();
+    QCOMPARE(flightOf(c, day1a), c.scalar(QStringLiteral("SELECT max(id) FROM flights")).toLongLong());
 }
 
 void TestFlights::refusedLockEmptiesTheNameBox()
@@ -382,7 +392,7 @@ void TestFlights::onlyDirectorsChangeFlights()
 {
     db::Connection c = m_database->connect();
     const qint64 spring = addFlightRow(c, QStringLiteral("Spring Series"));
-    const FlightResult result = AddFlight({AccessLevel(1)}, QStringLiteral("Cashier's"));
+    const FlightAdded result = AddFlight({AccessLevel(1)}, QStringLiteral("Cashier's"));
     QVERIFY(result.refusedFor(FlightRefusal::NotAllowed));
     QVERIFY(CloseFlight({AccessLevel(1)}, spring).refusedFor(FlightRefusal::NotAllowed));
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM flights")).toInt(), 1);
