@@ -43,9 +43,7 @@ QString ReceiptSlipWriter::money(Currency value)
 
 QString ReceiptSlipWriter::chargedMoney(Currency value)
 {
-    if (value.rounded(2, Rounding::HalfEven).ticks() % Currency::Scale == 0)
-        return money(value);
-    return mMain::CurrencySymbol + value.format(QStringLiteral("###,##0.00"));
+    return mMain::CurrencySymbol + value.unitsOrCentsText();
 }
 
 QString ReceiptSlipWriter::entryCostText(Currency entryCost, Currency adminFee, Currency otherFee)
