@@ -30,7 +30,7 @@ struct DrawerPeriod {
 std::optional<DrawerPeriod> ReadOpenDrawerPeriod(db::Connection &connection);
 
 // The deposit of a count: the leading numbers of the notes and the coin as typed ("12-5" counts
-// 12, "-" and "" count 0).
+// 12, "0.20" 20 cents, "-" and "" count 0).
 Currency CountedDeposit(const QString &notes, const QString &coin);
 
 // The comment box holds at most this many characters.

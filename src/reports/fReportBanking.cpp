@@ -21,11 +21,6 @@ namespace {
 const QColor Surplus(0xC0, 0xFF, 0xC0);
 const QColor Shortfall(0xFF, 0xC0, 0xC0);
 
-QString wholeUnits(Currency amount)
-{
-    return amount.format(QStringLiteral("###,##0"));
-}
-
 // A figure of the count: right-aligned in a single border.
 QLabel *newFigure(QWidget *parent, QAnyStringView name, const TwipsArea &area)
 {
@@ -36,12 +31,14 @@ QLabel *newFigure(QWidget *parent, QAnyStringView name, const TwipsArea &area)
     return label;
 }
 
-// A box of the count: digits and the minus sign only, right-aligned.
+// A box of the count: digits, the minus sign and a decimal point with at most two decimals, since
+// sales carry cents; right-aligned.
 QLineEdit *newCountBox(QWidget *parent, QAnyStringView name, const TwipsArea &area)
 {
     QLineEdit *box = NewBox(parent, name, area, 12);
     box->setAlignment(Qt::AlignRight);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9]*")), box));
+    box->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9]*(\\.[0-9]{0,2})?")), box));
     return box;
 }
 
@@ -108,9 +105,9 @@ bool fReportBanking::Activate()
 void fReportBanking::showPeriod(const DrawerPeriod &period)
 {
     m_period = period;
-    Label5->setText(wholeUnits(period.credit));
-    Label8->setText(wholeUnits(period.debit));
-    Label10->setText(wholeUnits(period.total()));
+    Label5->setText(period.credit.unitsOrCentsText());
+    Label8->setText(period.debit.unitsOrCentsText());
+    Label10->setText(period.total().unitsOrCentsText());
     UpdateLabels();
 }
 
@@ -123,8 +120,8 @@ void fReportBanking::countChanged()
 void fReportBanking::UpdateLabels()
 {
     const Currency balance = Balance();
-    Label7->setText(wholeUnits(m_deposit));
-    Label15->setText(wholeUnits(balance));
+    Label7->setText(m_deposit.unitsOrCentsText());
+    Label15->setText(balance.unitsOrCentsText());
     QPalette palette = Label15->palette();
     const QColor colour = balance.isZero() ? palette.color(QPalette::Button)
                                            : (balance > Currency() ? Surplus : Shortfall);

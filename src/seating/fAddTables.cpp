@@ -39,11 +39,11 @@ QString headerLine(const TableRow &table)
            wholeMoney(table.singleBuyIn, QStringLiteral("####0"));
 }
 
-NumberBox *numberBox(QWidget *parent, QAnyStringView name, NumberBox::Format format, const TwipsArea &area, int maxLength)
+NumberBox *numberBox(QWidget *parent, QAnyStringView name, NumberBox::Format format, const TwipsArea &area, int maxDigits)
 {
     auto *box = new NumberBox(format, parent);
     PlaceControl(box, name, area);
-    box->setMaxLength(maxLength);
+    box->setMaxDigits(maxDigits);
     box->setAlignment(Qt::AlignRight);
     return box;
 }

@@ -1,14 +1,43 @@
 #include "tournaments/numberbox.h"
 
-#include <QFocusEvent>
-#include <QRegularExpressionValidator>
+#include "formkit/dialogs.h"
 
-NumberBox::NumberBox(Format format, QWidget *parent) : QLineEdit(parent), m_format(format)
+#include <QFocusEvent>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QValidator>
+
+// Digits, and in a money box one decimal point; the digits counted without leading zeros.
+class NumberValidator : public QValidator {
+public:
+    explicit NumberValidator(NumberBox *box)
+        : QValidator(box), m_box(box),
+          m_shape(QRegularExpression::anchoredPattern(box->maxDecimals() > 0 ? QStringLiteral("0*([0-9]*)(?:\\.([0-9]*))?")
+                                                                             : QStringLiteral("0*([0-9]*)")))
+    {
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        const QRegularExpressionMatch number = m_shape.match(input);
+        if (!number.hasMatch())
+            return Invalid;
+        if (number.capturedLength(1) > m_box->maxDigits() || number.capturedLength(2) > m_box->maxDecimals()) {
+            m_box->refusedTooLong();
+            return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    NumberBox *m_box;
+    QRegularExpression m_shape;
+};
+
+NumberBox::NumberBox(Format format, QWidget *parent)
+    : QLineEdit(parent), m_format(format), m_maxDigits(format == Format::Money ? 12 : 9)
 {
-    // Long enough for any amount or count the columns hold, short enough never to overflow them.
-    const QString typable = format == Format::Money ? QStringLiteral("[0-9]{0,12}(\\.[0-9]{0,4})?")
-                                                    : QStringLiteral("[0-9]{0,9}");
-    setValidator(new QRegularExpressionValidator(QRegularExpression(typable), this));
+    setValidator(new NumberValidator(this));
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_typed = text; });
 }
 
@@ -20,7 +49,7 @@ QString NumberBox::typedText() const
 void NumberBox::setTypedText(const QString &text)
 {
     m_typed = text;
-    setText(hasFocus() ? m_typed : formatted());
+    showOwnText(hasFocus() ? m_typed : formatted());
 }
 
 Currency NumberBox::money() const
@@ -31,6 +60,15 @@ Currency NumberBox::money() const
 qint64 NumberBox::whole() const
 {
     return money().toWholeRounded(Rounding::HalfEven);
+}
+
+QString NumberBox::tooLongText() const
+{
+    if (maxDecimals() == 0)
+        return QStringLiteral("This box takes a number of at most %1 digits.").arg(m_maxDigits);
+    return QStringLiteral("This box takes a number of at most %1 digits before the decimal point and %2 after it.")
+        .arg(m_maxDigits)
+        .arg(maxDecimals());
 }
 
 QString NumberBox::formatted() const
@@ -48,14 +86,33 @@ QString NumberBox::formatted() const
     return m_typed;
 }
 
+void NumberBox::showOwnText(const QString &text)
+{
+    m_showingOwnText = true;
+    setText(text);
+    m_showingOwnText = false;
+}
+
+void NumberBox::refusedTooLong()
+{
+    if (m_showingOwnText || m_tellingTooLong)
+        return;
+    // The box is still inside the refused edit: the message waits until that is undone.
+    m_tellingTooLong = true;
+    QTimer::singleShot(0, this, [this] {
+        UnicodeMsgBox(tooLongText(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), window());
+        m_tellingTooLong = false;
+    });
+}
+
 void NumberBox::focusInEvent(QFocusEvent *event)
 {
-    setText(m_typed);
+    showOwnText(m_typed);
     QLineEdit::focusInEvent(event);
 }
 
 void NumberBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    setText(formatted());
+    showOwnText(formatted());
 }

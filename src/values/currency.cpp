@@ -3,6 +3,7 @@
 #include "values/mMain.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -168,7 +169,8 @@ std::optional<Currency> parseDecimal(QString text)
         text.remove(0, 1);
     }
     const qsizetype dot = text.indexOf(u'.');
-    const QString whole = dot < 0 ? text : text.left(dot);
+    static const QRegularExpression leadingZeros(QStringLiteral("^0+"));
+    const QString whole = (dot < 0 ? text : text.left(dot)).remove(leadingZeros);  // "0050" is 50
     const QString decimals = dot < 0 ? QString() : text.mid(dot + 1);
     if (whole.size() > 14)
         return std::nullopt;  // beyond what 64 bits of ten-thousandths hold
@@ -310,6 +312,12 @@ QString Currency::format(const QString &pattern) const
     return negative ? u'-' + text : text;
 }
 
+QString Currency::unitsOrCentsText() const
+{
+    const bool whole = rounded(2, Rounding::HalfEven).m_ticks % Scale == 0;
+    return format(whole ? QStringLiteral("###,##0") : QStringLiteral("###,##0.00"));
+}
+
 QString Currency::toMoneyText() const
 {
     const QString amount = format(QStringLiteral("###,##0.00"));
@@ -325,9 +333,7 @@ QString WholeMoneyText(Currency amount)
 
 QString ChargedMoneyText(Currency amount)
 {
-    if (amount.rounded(2, Rounding::HalfEven).ticks() % Currency::Scale == 0)
-        return WholeMoneyText(amount);
-    return mMain::CurrencySymbol + amount.format(QStringLiteral("###,##0.00"));
+    return mMain::CurrencySymbol + amount.unitsOrCentsText();
 }
 
 QString RegionalMoneyText(Currency amount)

@@ -26,7 +26,7 @@ public:
 
     // A plain decimal text: blanks around, an optional sign, digits, optionally "." and more
     // digits (beyond four decimals rounded half to even). Group separators "," are accepted.
-    // Anything else gives no value. For texts the program wrote; typed money goes through fromTyped.
+    // Anything else, or more than 14 whole digits after the leading zeros, gives no value. For texts the program wrote; typed money goes through fromTyped.
     static std::optional<Currency> parse(const QString &text);
     // Money as typed into a box, read as the program reads numbers: its leading number (see
     // LeadingNumberText; "." the decimal point), 0 when there is none. "1,500" gives 1, " 12.5 "
@@ -64,6 +64,8 @@ public:
     // A number format as the screens use them: "###,##0", "###,##0.00", "0.00", "#,##0.0000";
     // "," in the pattern asks for grouping, the digits after "." say how many decimals.
     QString format(const QString &pattern) const;
+    // "###,##0" where the amount is whole to the cent, else "###,##0.00": "1,250", "37.20".
+    QString unitsOrCentsText() const;
     // The configured currency symbol followed by "###,##0.00".
     QString toMoneyText() const;
 

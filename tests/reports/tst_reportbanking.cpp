@@ -107,6 +107,7 @@ private Q_SLOTS:
     void figures();
     void checks_data();
     void checks();
+    void closeWithSlip_data();
     void closeWithSlip();
     void closeWithoutReceiptPrinting();
     void emptyLedger();
@@ -148,12 +149,17 @@ void TestReportBanking::figures_data()
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<bool>("commentEnabled");
     const QColor face = QApplication::palette().color(QPalette::Button);
+    const QColor surplus(0xC0, 0xFF, 0xC0), shortfall(0xFF, 0xC0, 0xC0);
     // The computer's total is 1,234.50 - 34.50 = 1,200.
     QTest::newRow("exact") << "1150" << "50" << "1,200" << "0" << face << false;
-    QTest::newRow("over") << "1300" << "" << "1,300" << "100" << QColor(0xC0, 0xFF, 0xC0) << true;
-    QTest::newRow("short") << "12-5" << "-" << "12" << "-1,188" << QColor(0xFF, 0xC0, 0xC0) << true;
-    QTest::newRow("letters and points are not taken") << "1a2.0" << "" << "120" << "-1,080" << QColor(0xFF, 0xC0, 0xC0) << true;
-    QTest::newRow("negative") << "-100" << "" << "-100" << "-1,300" << QColor(0xFF, 0xC0, 0xC0) << true;
+    QTest::newRow("over") << "1300" << "" << "1,300" << "100" << surplus << true;
+    QTest::newRow("short") << "12-5" << "-" << "12" << "-1,188" << shortfall << true;
+    QTest::newRow("letters are not taken") << "1a2" << "" << "12" << "-1,188" << shortfall << true;
+    QTest::newRow("negative") << "-100" << "" << "-100" << "-1,300" << shortfall << true;
+    QTest::newRow("coin in cents") << "1199" << "0.20" << "1,199.20" << "-0.80" << shortfall << true;
+    QTest::newRow("cents over") << "1150" << "50.2" << "1,200.20" << "0.20" << surplus << true;
+    QTest::newRow("second point and third decimal not taken") << "1199.9.99" << "" << "1,199.99" << "-0.01"
+                                                               << shortfall << true;
 }
 
 void TestReportBanking::figures()
@@ -167,8 +173,8 @@ void TestReportBanking::figures()
     db::Connection c = m_fixture.database->connect();
     addOpenPeriod(c, "1234.50", "34.50");
     withDialog([&](fReportBanking &dialog) {
-        QCOMPARE(dialog.Label5->text(), QStringLiteral("1,234"));  // 1,234.50 to the even unit
-        QCOMPARE(dialog.Label8->text(), QStringLiteral("34"));
+        QCOMPARE(dialog.Label5->text(), QStringLiteral("1,234.50"));
+        QCOMPARE(dialog.Label8->text(), QStringLiteral("34.50"));
         QCOMPARE(dialog.Label10->text(), QStringLiteral("1,200"));
         QCOMPARE(dialog.Label15->text(), QStringLiteral("-1,200"));
         typeCount(dialog, {notes, coin, {}});
@@ -222,8 +228,32 @@ void TestReportBanking::checks()
     }
 }
 
+void TestReportBanking::closeWithSlip_data()
+{
+    QTest::addColumn<QString>("credit");
+    QTest::addColumn<QString>("debit");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("coin");
+    QTest::addColumn<QString>("comment");  // typed after the count
+    QTest::addColumn<QString>("deposit");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("shownBalance");
+    QTest::newRow("short by cents, explained") << "1000.25" << "200" << "750" << "25" << QString(250, u'x') << "775"
+                                               << "-25.25" << "-25.25";
+    QTest::newRow("cents counted") << "37.20" << "0" << "37" << "0.20" << "" << "37.20" << "0" << "0";
+}
+
 void TestReportBanking::closeWithSlip()
 {
+    QFETCH(QString, credit);
+    QFETCH(QString, debit);
+    QFETCH(QString, notes);
+    QFETCH(QString, coin);
+    QFETCH(QString, comment);
+    QFETCH(QString, deposit);
+    QFETCH(QString, balance);
+    QFETCH(QString, shownBalance);
+    const auto amount = [](const QString &text) { return Money(text.toLatin1().constData()); };
     const QString pdf = m_fixture.database->folder() + QStringLiteral("/deposit.pdf");
     TestPrinters printers;
     printers.addPdfPrinter(QStringLiteral("Receipt"), pdf);
@@ -233,13 +263,15 @@ void TestReportBanking::closeWithSlip()
     m_fixture.clock->set(QDateTime(Today, QTime(14, 35, 10)));
     mMain::Clock24Hour = false;
     db::Connection c = m_fixture.database->connect();
-    addOpenPeriod(c, "1000.25", "200");
+    addOpenPeriod(c, credit.toLatin1().constData(), debit.toLatin1().constData());
     withDialog([&](fReportBanking &dialog) {
         QVERIFY(dialog.Command1->isEnabled());
         dialog.Command1->click();
-        typeCount(dialog, {QStringLiteral("750"), QStringLiteral("25"), {}});
-        dialog.Text3->setPlainText(QString(250, u'x'));
-        QCOMPARE(dialog.Text3->toPlainText().size(), 200);
+        typeCount(dialog, {notes, coin, {}});
+        QCOMPARE(dialog.Label15->text(), shownBalance);
+        QCOMPARE(dialog.Text3->isEnabled(), shownBalance != QLatin1String("0"));
+        dialog.Text3->setPlainText(comment);
+        QCOMPARE(dialog.Text3->toPlainText(), comment.left(200));
         dialog.Command2->click();
     });
     QCOMPARE(drawer.kicks(), QStringList{QStringLiteral("Receipt")});  // "&Open Drawer" only
@@ -248,12 +280,12 @@ void TestReportBanking::closeWithSlip()
     const PeriodRow &closed = rows[1];
     QCOMPARE(closed.bdate, Today);
     QCOMPARE(closed.btime, QTime(14, 35, 10));
-    QCOMPARE(closed.bankAmount, Money("775"));
-    QCOMPARE(closed.drawer, Money("775"));
-    QCOMPARE(closed.credit, Money("1000.25"));  // left as posted
-    QCOMPARE(closed.debit, Money("200"));
-    QCOMPARE(closed.balance, Money("-25.25"));  // exact, though shown as -25
-    QCOMPARE(closed.comment, QString(200, u'x'));
+    QCOMPARE(closed.bankAmount, amount(deposit));
+    QCOMPARE(closed.drawer, amount(deposit));
+    QCOMPARE(closed.credit, amount(credit));  // left as posted
+    QCOMPARE(closed.debit, amount(debit));
+    QCOMPARE(closed.balance, amount(balance));
+    QCOMPARE(closed.comment, comment.left(200));
     QCOMPARE(closed.staffId, qint64(7));
     QCOMPARE(closed.staffName, QStringLiteral("Cash Ier"));
     const PeriodRow &open = rows[2];
@@ -262,9 +294,10 @@ void TestReportBanking::closeWithSlip()
     for (const Currency figure : {open.bankAmount, open.drawer, open.credit, open.debit, open.balance})
         QCOMPARE(figure, Currency());
     QCOMPARE(open.staffName, QString());
-    QCOMPARE(m_fixture.dialogs->texts().last(),
-             QStringLiteral("Banking details saved!\n\nPlease deposit ") + RegionalMoneyText(Money("775")) +
-                 QStringLiteral(" at the bank."));
+    // Saved at the first try: no check asked for an explanation.
+    const QString regionalDeposit = RegionalMoneyText(amount(deposit));
+    QCOMPARE(m_fixture.dialogs->texts(), QStringList{QStringLiteral("Banking details saved!\n\nPlease deposit ") +
+                                                     regionalDeposit + QStringLiteral(" at the bank.")});
     QVERIFY(RegionalMoneyText(Money("1234.5")).contains(QStringLiteral("234")));
 
     const QString text = PdfLayoutText(pdf);
@@ -272,8 +305,9 @@ void TestReportBanking::closeWithSlip()
     for (const QString &line : text.split(u'\n'))
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
-    QCOMPARE(lines, (QStringList{QString(23, u'-'), QStringLiteral("BANK DEPOSIT"), RegionalMoneyText(Money("775")),
+    QCOMPARE(lines, (QStringList{QString(23, u'-'), QStringLiteral("BANK DEPOSIT"), regionalDeposit,
                                  QStringLiteral("14/3/2026 - 2:35 PM"), QString(23, u'-')}));
+    QVERIFY2(regionalDeposit.contains(amount(deposit).toPlainString()), qPrintable(regionalDeposit));
     QCOMPARE(testsupport::PdfPageCount(pdf), 1);
 
     // After the close the count starts again from the new, empty period.

@@ -241,15 +241,22 @@ void TestSingleTables::addingATable()
     QCOMPARE(script.texts(), QStringList{"The following errors were found in the data:\n\n"
                                          "- No name/number has been entered\n- No seats have been entered\n"});
     script.clear();
+    typeInto(screen->Text3, QStringLiteral("123"));  // two digits at most, and told so
+    QCoreApplication::processEvents();
+    QCOMPARE(screen->Text3->typedText(), QStringLiteral("12"));
+    QCOMPARE(script.texts(), QStringList{"This box takes a number of at most 2 digits."});
+    script.clear();
     script.answer(MsgResult::Ok);
     screen->Text1->setText(QStringLiteral("  Joe's  "));
     typeInto(screen->Text2, QStringLiteral("1,5"));  // a money box takes no ","
     QCOMPARE(screen->Text2->typedText(), QStringLiteral("15"));
+    typeInto(screen->Text2, QStringLiteral("000000000000050"));  // leading zeros take no digit
+    QCOMPARE(screen->Text2->money(), Currency::fromWhole(50));
     typeInto(screen->Text2, QStringLiteral("120.5"));
     typeInto(screen->Text5, QStringLiteral("10"));
     typeInto(screen->Text4, QStringLiteral("2"));
-    typeInto(screen->Text3, QStringLiteral("-8"));  // whole numbers only
-    QCOMPARE(screen->Text3->typedText(), QStringLiteral("8"));
+    typeInto(screen->Text3, QStringLiteral("-008"));  // whole numbers only, leading zeros take no digit
+    QCOMPARE(screen->Text3->typedText(), QStringLiteral("008"));
     screen->Check1->setChecked(true);
     screen->DTPicker1->setDate(Today.addDays(1));
     screen->DTPicker2->setTime(QTime(2, 15));

@@ -128,6 +128,8 @@ private Q_SLOTS:
     void locks();
     void storedValuesShown();
     void moneyBoxes();
+    void numbersKeptAsTyped_data();
+    void numbersKeptAsTyped();
     void checksInOneMessage();
     void zeroPriceFeesBecomeZero();
     void addHandsOverNameAndId();
@@ -432,6 +434,46 @@ void TestTournamentDialog::moneyBoxes()
     QCOMPARE(stored.buyIn, money("1250.55"));
     QCOMPARE(stored.seatsPerTable, 10);
     QCOMPARE(stored.points, qint64(1200));
+}
+
+void TestTournamentDialog::numbersKeptAsTyped_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");  // inserted after the typing, as a paste is
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    const QString money = QStringLiteral(
+        "This box takes a number of at most 12 digits before the decimal point and 4 after it.");
+    const QString whole = QStringLiteral("This box takes a number of at most 9 digits.");
+    QTest::newRow("money: leading zeros take no digit")
+        << 3 << "000000000000050" << "" << "000000000000050" << "50" << "";
+    QTest::newRow("money: thirteenth digit refused") << 3 << "1234567890123" << "" << "123456789012" << "123456789012"
+                                                     << money;
+    QTest::newRow("money: fifth decimal refused") << 3 << "1.23456" << "" << "1.2345" << "1.2345" << money;
+    QTest::newRow("money: too long a paste refused whole") << 3 << "55" << "1234567890123" << "55" << "55" << money;
+    QTest::newRow("count: leading zeros take no digit") << 1 << "0000000000010" << "" << "0000000000010" << "10" << "";
+    QTest::newRow("points: tenth digit refused") << 13 << "1234567890" << "" << "123456789" << "123456789" << whole;
+}
+
+void TestTournamentDialog::numbersKeptAsTyped()
+{
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    auto d = open(QStringLiteral("add"));
+    NumberBox *box = field(*d, index);
+    DialogScript script;
+    type(box, typed);
+    box->insert(pasted);
+    QCoreApplication::processEvents();  // the refusal is told once the edit is over
+    QCOMPARE(box->typedText(), kept);
+    QCOMPARE(box->money(), money(value.toLatin1().constData()));
+    QCOMPARE(script.texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestTournamentDialog::checksInOneMessage()

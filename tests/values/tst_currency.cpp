@@ -20,6 +20,8 @@ private Q_SLOTS:
     void divisionByZeroIsRefused();
     void format_data();
     void format();
+    void unitsOrCents_data();
+    void unitsOrCents();
     void leadingNumber_data();
     void leadingNumber();
     void moneyBoxRefusesComma();
@@ -42,6 +44,8 @@ void TestCurrency::parse_data()
     QTest::newRow("sign only") << "-" << false << qint64(0);
     QTest::newRow("two dots") << "1.2.3" << false << qint64(0);
     QTest::newRow("too large") << "123456789012345678" << false << qint64(0);
+    QTest::newRow("leading zeros take no place") << "0000000000000000050.5" << true << qint64(505000);
+    QTest::newRow("too large after leading zeros") << "000123456789012345678" << false << qint64(0);
 }
 
 void TestCurrency::parse()
@@ -141,6 +145,25 @@ void TestCurrency::format()
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
     QCOMPARE(Currency::parse(amount)->format(pattern), expected);
+}
+
+void TestCurrency::unitsOrCents_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("whole") << "1234" << "1,234";
+    QTest::newRow("cents") << "37.2" << "37.20";
+    QTest::newRow("negative cents") << "-1234.05" << "-1,234.05";
+    QTest::newRow("whole to the cent") << "37.004" << "37";
+    QTest::newRow("rounds up to a whole unit") << "37.996" << "38";
+    QTest::newRow("below a cent rounds to cents") << "0.016" << "0.02";
+}
+
+void TestCurrency::unitsOrCents()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, expected);
+    QCOMPARE(Currency::parse(amount)->unitsOrCentsText(), expected);
 }
 
 void TestCurrency::leadingNumber_data()
