@@ -1,10 +1,11 @@
 // Write sessions per second, for one workstation alone and for six at once, and the cost of a
-// write session against a bare transaction that writes the same rows. Runs on SQLite, and on
-// PostgreSQL too when KIVOR_TEST_PG describes a server (scripts/test.sh shows how a throwaway
-// one is started).
+// write session against a bare transaction that writes the same rows, beside the cost of the
+// session's former form of its lock statement. Runs on SQLite, and on PostgreSQL too when
+// KIVOR_TEST_PG describes a server (scripts/test.sh shows how a throwaway one is started).
 //
 //     build/bench/bench_writelock [sessions]
 
+#include "support/benchfigures.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <functional>
 
 using namespace testsupport;
 
@@ -21,12 +23,9 @@ namespace {
 
 constexpr int workstations = 6;
 
-// The rows of one sale without the lock: the counter, the journal row and the ledger posting,
-// written as a fixture is, in a transaction of its own.
-void bareSale(db::Connection &connection, int i)
+// The rows of one sale: the counter, the journal row and the ledger posting.
+void saleRows(db::Connection &connection, int i)
 {
-    const db::FixtureWrites permission;
-    db::Transaction transaction(connection);
     const qint64 receipt =
         connection
             .scalar(QStringLiteral("UPDATE transactionnumber SET number = COALESCE(number, 0) + 1 "
@@ -37,12 +36,52 @@ void bareSale(db::Connection &connection, int i)
     connection.exec(QStringLiteral("UPDATE banking SET credit = COALESCE(credit, 0) + ? "
                                    "WHERE id = (SELECT max(id) FROM banking)"),
                     {QVariant::fromValue(amount)});
+}
+
+// The sale without the lock, written as a fixture is, in a transaction of its own.
+void bareSale(db::Connection &connection, int i)
+{
+    const db::FixtureWrites permission;
+    db::Transaction transaction(connection);
+    saleRows(connection, i);
     transaction.commit();
 }
 
-double perSession(qint64 milliseconds, int sessions)
+// The sale in a write session of the former form, the baseline of the session's own: a probe of
+// the kept connection before each session, and on PostgreSQL the writer's mark answered by a
+// sub-select in the lock row's RETURNING, which costs the server more than the two updates.
+void formerSessionSale(db::Connection &connection, qint64 writerId, int i)
 {
-    return static_cast<double>(milliseconds) / sessions;
+    constexpr int wait = 2000;
+    const db::FixtureWrites permission;
+    connection.execUnprepared(QStringLiteral("SELECT 1"));
+    if (connection.engine() == db::Engine::PostgreSQL) {
+        connection.setSessionLockTimeout(wait);
+        connection.begin(true);
+        connection.execWaiting(
+            QStringLiteral("WITH marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
+                           "WHERE id = ? RETURNING mark) "
+                           "UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") "
+                           "RETURNING (SELECT mark FROM marked)"),
+            {writerId});
+    } else {
+        connection.setBusyTimeout(0);
+        connection.begin(true);
+        connection.setBusyTimeout(wait);
+        connection.execWaiting(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true "
+                                              "WHERE id = (SELECT min(id) FROM \"lock\") RETURNING id"));
+    }
+    saleRows(connection, i);
+    connection.commit();
+}
+
+// Milliseconds per sale of a batch of count sales.
+double perSale(int count, const std::function<void()> &sales)
+{
+    QElapsedTimer clock;
+    clock.start();
+    sales();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6 / count;
 }
 
 void benchmark(db::Engine engine, int sessions)
@@ -51,31 +90,49 @@ void benchmark(db::Engine engine, int sessions)
     UpgradeToFullSchema(database);
     RunSales(20, 0, false);  // warm up, and open the ledger's period
 
-    // Write sessions and bare transactions on a kept connection take turns in small batches, so
-    // a machine busy with other work slows both alike.
-    constexpr int batches = 10;
-    const int batch = qMax(1, sessions / batches);
-    SalesResult alone;
-    int timed = 0;  // sessions and bare transactions, each
-    qint64 bareKeptConnection = 0;
-    QElapsedTimer clock;
+    // Write sessions, sessions of the former form and bare transactions, each on a kept
+    // connection, take turns in small rounds, each round in another order, so a machine busy with
+    // other work slows all alike. The figure of each is its middle round: a round that met a burst
+    // of other work is not.
+    constexpr int rounds = 50;
+    const int batch = qMax(1, sessions / rounds);
+    QList<double> sessionTimes, formerTimes, bareTimes;
     {
         db::Connection connection(database.settings());
-        for (int done = 0; done < sessions; done += batch) {
-            alone.milliseconds += RunSales(batch, 0, false).milliseconds;
-            clock.start();
-            for (int i = 0; i < batch; ++i)
-                bareSale(connection, done + i);
-            bareKeptConnection += clock.elapsed();
-            timed += batch;
+        db::Connection formerConnection(database.settings());
+        const qint64 formerWriter =
+            engine == db::Engine::PostgreSQL
+                ? Fixture(formerConnection)
+                      .insert(QStringLiteral("writemark"), db::Row()
+                                                               .set(QStringLiteral("mark"), 0)
+                                                               .set(QStringLiteral("marked_on"), QDate::currentDate()))
+                : 0;
+        for (int round = 0; round < rounds; ++round) {
+            const std::function<void()> kinds[] = {
+                [&] { sessionTimes << perSale(batch, [&] { RunSales(batch, 0, false); }); },
+                [&] {
+                    formerTimes << perSale(batch, [&] {
+                        for (int i = 0; i < batch; ++i)
+                            formerSessionSale(formerConnection, formerWriter, i);
+                    });
+                },
+                [&] {
+                    bareTimes << perSale(batch, [&] {
+                        for (int i = 0; i < batch; ++i)
+                            bareSale(connection, i);
+                    });
+                },
+            };
+            for (int k = 0; k < 3; ++k)
+                kinds[(round + k) % 3]();
         }
     }
-    clock.start();
-    for (int i = 0; i < sessions; ++i) {
-        db::Connection connection(database.settings());
-        bareSale(connection, i);
-    }
-    const qint64 bareOwnConnection = clock.elapsed();
+    const double bareOwnConnection = perSale(sessions, [&] {
+        for (int i = 0; i < sessions; ++i) {
+            db::Connection connection(database.settings());
+            bareSale(connection, i);
+        }
+    });
 
     QList<QStringList> arguments;
     for (int w = 0; w < workstations; ++w)
@@ -98,16 +155,18 @@ void benchmark(db::Engine engine, int sessions)
         check.scalar(QStringLiteral("SELECT count(DISTINCT transaction_no) FROM transactions")).toLongLong() == rows &&
         check.scalar(QStringLiteral("SELECT max(transaction_no) FROM transactions")).toLongLong() == rows;
 
-    const double session = perSession(alone.milliseconds, timed);
+    const double session = Median(sessionTimes);
+    const double former = Median(formerTimes);
+    const double bare = Median(bareTimes);
     std::printf("%s, %d sessions per run\n", engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL", sessions);
-    std::printf("  one workstation alone:   %8.0f write sessions/s (%.2f ms each)\n", 1000.0 / session, session);
+    std::printf("  one workstation alone:   %8.0f write sessions/s (%.3f ms each)\n", 1000.0 / session, session);
     std::printf("  %d workstations at once: %8.0f write sessions/s in all (%d sold, %d questions, receipts %s)\n",
                 workstations, 1000.0 * sold / qMax<qint64>(1, slowest), sold, messages,
                 gapless ? "gapless" : "NOT GAPLESS");
-    std::printf("  bare transaction, own connection:  %.2f ms; write session costs %.2fx\n",
-                perSession(bareOwnConnection, sessions), session / perSession(bareOwnConnection, sessions));
-    std::printf("  bare transaction, kept connection: %.2f ms; write session costs %.2fx\n",
-                perSession(bareKeptConnection, timed), session / perSession(bareKeptConnection, timed));
+    std::printf("  bare transaction, own connection:  %.3f ms; write session costs %.2fx\n", bareOwnConnection,
+                session / bareOwnConnection);
+    std::printf("  bare transaction, kept connection: %.3f ms; write session costs %.2fx\n", bare, session / bare);
+    std::printf("  former write session:              %.3f ms; it cost %.2fx\n", former, former / bare);
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds)
 }
 
 // PostgreSQL: this thread's row in the mark table, for the database it was made in. Made once per
-// program run and thread (not per connection: the kept one is dropped after every failed session).
+// program run and thread (not per connection: the kept one is dropped after every failed session),
+// and again when a session finds it gone (removed by another writer, or from outside).
 struct Writer {
     db::ConnectionSettings settings;
     qint64 id = 0;
@@ -123,7 +124,11 @@ std::optional<qint64> writerRow(db::Connection &connection)
 
 // Marks the lock row in the open transaction: the statement that waits while another session
 // holds it. With a writer row it also marks that row with the transaction's id, at no cost of a
-// statement of its own, and answers the mark; none when the row was not there.
+// statement of its own, and answers the mark. Both updates stand in the WITH and the join only
+// reads what they return, which the server runs as cheaply as the two updates sent alone (a
+// sub-select of the one in the other's RETURNING cost it more than both). No row tells that
+// the lock row is missing, a NULL mark that the writer row is: a session without a mark cannot
+// settle a lost COMMIT, so the thread draws a new writer row before its next session.
 std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId)
 {
     if (!writerId) {
@@ -135,15 +140,18 @@ std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<
         return std::nullopt;
     }
     const QVariant marked = connection.execWaiting(
-        QStringLiteral("WITH marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
+        QStringLiteral("WITH locked AS (UPDATE \"lock\" SET \"lock\" = true "
+                       "WHERE id = (SELECT min(id) FROM \"lock\") RETURNING id), "
+                       "marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
                        "WHERE id = ? RETURNING mark) "
-                       "UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") "
-                       "RETURNING (SELECT mark FROM marked)"),
+                       "SELECT marked.mark FROM locked LEFT JOIN marked ON true"),
         {*writerId});
     if (!marked.isValid())
         throw MissingLockRow();
-    if (marked.isNull())
+    if (marked.isNull()) {
+        writer.reset();
         return std::nullopt;
+    }
     return WriterMark{*writerId, marked.toLongLong()};
 }
 
@@ -267,14 +275,22 @@ void showWaiting(bool waiting)
         installedQuestions.showWaiting(waiting);
 }
 
-// Whether the session's mark stands in its writer's row, asked on a new connection opened with
-// the time left. The read waits on the row, which the lost session holds while it runs; empty when
+// What the writer's row says of a session whose answer to COMMIT was lost.
+enum class LostCommit {
+    Stored,        // the row holds the session's mark
+    NotStored,     // the row holds another mark: the session ended without its COMMIT
+    NothingShown,  // the row is gone or holds no mark: nothing can be told from it
+    NoAnswer,      // the server could not say in time: ask again
+};
+
+// The session's writer row read on a new connection opened with the time left. The read waits on
+// the row, which the lost session holds while it runs, so what it reads is final; NoAnswer when
 // the server could not say in time (unreachable, in recovery, a standby, the row still held).
-std::optional<bool> markStands(const WriterMark &mark, const QDeadlineTimer &deadline)
+LostCommit readWriterRow(const WriterMark &mark, const QDeadlineTimer &deadline)
 {
     const qint64 left = deadline.remainingTime();
     if (left <= 0)
-        return std::nullopt;
+        return LostCommit::NoAnswer;
     try {
         db::ConnectionSettings settings = db::ConnectionString;
         settings.connectTimeout = static_cast<int>(qMax<qint64>(1, (left + 999) / 1000));
@@ -285,16 +301,19 @@ std::optional<bool> markStands(const WriterMark &mark, const QDeadlineTimer &dea
         const QVariant found = asking.scalar(QStringLiteral("SELECT mark FROM writemark WHERE id = ? FOR SHARE"),
                                              {mark.writer});
         asking.rollback();
-        return found.isValid() && !found.isNull() && found.toLongLong() == mark.mark;
+        if (!found.isValid() || found.isNull())
+            return LostCommit::NothingShown;
+        return found.toLongLong() == mark.mark ? LostCommit::Stored : LostCommit::NotStored;
     } catch (const db::DbError &) {
-        return std::nullopt;
+        return LostCommit::NoAnswer;
     }
 }
 
 // After the answer to a sent COMMIT was lost: asks the server again and again, for about the
-// connection timeout, whether the session's mark stands. A session that marked nothing cannot be
-// settled: its write may have been stored.
-void awaitLostCommit(const std::optional<WriterMark> &mark, const db::DbError &lost)
+// connection timeout, whether the session's mark stands. True when it does, false when the session
+// ended without it; CommitUnconfirmed when nobody could tell, or the session marked nothing: its
+// write may have been stored.
+bool lostCommitStored(const std::optional<WriterMark> &mark, const db::DbError &lost)
 {
     if (!mark)
         throw CommitUnconfirmed(lost);
@@ -302,11 +321,16 @@ void awaitLostCommit(const std::optional<WriterMark> &mark, const db::DbError &l
     showWaiting(true);
     const auto hideWaiting = qScopeGuard([] { showWaiting(false); });
     for (;;) {
-        const std::optional<bool> stands = markStands(*mark, deadline);
-        if (stands == true)
-            return;
-        if (stands == false)
-            throw CommitNotStored(lost);
+        switch (readWriterRow(*mark, deadline)) {
+        case LostCommit::Stored:
+            return true;
+        case LostCommit::NotStored:
+            return false;
+        case LostCommit::NothingShown:
+            throw CommitUnconfirmed(lost);
+        case LostCommit::NoAnswer:
+            break;
+        }
         if (deadline.hasExpired())
             throw CommitUnconfirmed(lost);
         QThread::msleep(lostCommitPauseMilliseconds);
@@ -375,12 +399,13 @@ void WriteSession::commit()
         connection.commit();
     } catch (const db::DbError &error) {
         end(false);
-        if (!sent)
-            throw;
-        if (!error.isSessionLost())
+        if (sent && !error.isSessionLost())
             throw CommitNotStored(error);
-        awaitLostCommit(mark, error);
-        return;
+        if (sent && lostCommitStored(mark, error))
+            return;
+        // The session ended without its COMMIT: the lost session's error, as when it was found
+        // ended before the COMMIT.
+        throw;
     }
     end(true);
 }
@@ -398,17 +423,7 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         const bool hasLockRow = connection.tableExists(QStringLiteral("lock"));
         return hold(connection, [&](int ms) { lockOnceForUpgrade(connection, hasLockRow, ms); }, wait);
     }
-    // A kept connection answers once before it is used. One whose session the server ended opens
-    // a new one by itself; when even that fails, the server cannot be reached now, and a further
-    // connection would only wait for it once more.
-    if (kept.connection && kept.settings == db::ConnectionString) {
-        try {
-            kept.connection->execUnprepared(QStringLiteral("SELECT 1"));
-        } catch (const db::DbError &) {
-            CloseKeptWriteConnection();
-            throw;
-        }
-    }
+    // A kept connection whose session the server ended opens a new one at the session's BEGIN.
     db::Connection &connection = keptConnection();
     std::optional<qint64> writerId;
     try {

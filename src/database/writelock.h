@@ -57,10 +57,11 @@ public:
     qint64 nextReceiptNumber();
     // Commits the session's rows and releases the lock. On PostgreSQL a COMMIT whose answer was
     // lost with its connection is looked up on the server, on new connections, for about the
-    // connection timeout: it returns when the session's mark stands, throws CommitNotStored when
-    // the session has ended without it, CommitUnconfirmed when nobody could tell in time or the
-    // session marked nothing. A COMMIT that could not be sent, the connection being found gone
-    // before, throws the lost session's error: nothing was stored.
+    // connection timeout: it returns when the session's mark stands, and throws CommitUnconfirmed
+    // when nobody could tell in time, the session marked nothing, or its writer row is gone or
+    // holds no mark. A COMMIT that could not be sent, the connection being found gone before, and
+    // one whose session the look-up shows ended without it throw the lost session's error: nothing
+    // was stored. A COMMIT the server refused throws CommitNotStored.
     void commit();
 
     // The numbered rows written in this session, in order; the journal notes each as it writes it.
@@ -87,8 +88,8 @@ private:
     QList<ReceiptWritten> m_receiptsWritten;
 };
 
-// A COMMIT that was sent and did not commit: the server refused it, or says, after its answer was
-// lost, that the transaction was rolled back. Nothing was stored, and the write is not run again.
+// A COMMIT that the server refused (a deferred check, a serialization failure): nothing was
+// stored, and the write is not run again.
 class CommitNotStored : public db::DbError {
 public:
     explicit CommitNotStored(const db::DbError &cause) : db::DbError(cause) {}

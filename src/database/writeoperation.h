@@ -13,8 +13,8 @@
 //     Print, kick the drawer and show messages after RunWrite returns: the dialog and printing
 //     layers refuse inside an open session.
 //  5. Every path out ends the session: a refusal or an engine failure rolls everything back.
-//  6. The body may run twice: when the server ends its session before the COMMIT is sent, it runs
-//     again on a new one. So it changes nothing outside its session (no counter, member or list
+//  6. The body may run twice: when the server ends its session before the COMMIT is stored, it
+//     runs again on a new one. So it changes nothing outside its session (no counter, member or list
 //     of the caller's, no progress shown): whatever it hands back goes in its value.
 
 #include "database/writelock.h"
@@ -79,9 +79,10 @@ using WriteStep = std::variant<Value, Refusal<Reason>>;
 
 // wait: TryOnce for housekeeping that nobody asked for, which gives up (NotLocked) without a
 // question when another workstation holds the lock.
-// A session that the server ended before its COMMIT was sent never commits: the body runs once
-// more on a new session, where its checks read fresh rows. A COMMIT that was sent is never sent
-// again: a lost answer is looked up (WriteSession::commit), and Unknown when nobody can tell.
+// A session that the server ended before its COMMIT was stored never commits: the body runs once
+// more on a new session, where its checks read fresh rows. That covers a COMMIT lost with its
+// session when the look-up (WriteSession::commit) shows that the session ended without it; a
+// COMMIT whose outcome nobody can tell is Unknown, and never run again.
 template <typename Value, typename Reason>
 WriteOutcome<Value, Reason> RunWrite(const std::function<WriteStep<Value, Reason>(WriteSession &)> &body,
                                      LockWait wait = LockWait::AskToRetry)

@@ -1,7 +1,8 @@
 // PostgreSQL, on a server of the test's own, which it crashes (scripts/test.sh starts it and names
 // it in KIVOR_TEST_OWN_PG_PORT, _DATA and _CTL): a sale whose COMMIT never reached the server is
-// failed, with nothing stored and nothing to print, even though the server, back from its crash,
-// hands the lost transaction's id out again to transactions that commit before the look-up asks.
+// run once more and done with the second run's row, never done without a row, even though the
+// server, back from its crash, hands the lost transaction's id out again to transactions that
+// commit before the look-up asks.
 
 #include "support/pgproxy.h"
 #include "support/testdb.h"
@@ -157,12 +158,14 @@ void TestCrashRecovery::commitLostInACrash()
     QVERIFY2(crashFailed.isEmpty(), qPrintable(crashFailed));
 
     QVERIFY(proxy.dropped());
-    QCOMPARE(outcome.status, WriteStatus::Failed);
-    QCOMPARE(outcome.value, 0);  // nothing to print
-    QVERIFY(!ReportWriteOutcome(outcome, nullptr));
-    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM transactions")), 1);
-    QCOMPARE(count(database, QStringLiteral("SELECT number FROM transactionnumber")), 1);
-    QCOMPARE(sale().value, 2);
+    QCOMPARE(outcome.status, WriteStatus::Done);
+    QCOMPARE(outcome.value, 2);  // the lost run's number was never taken
+    QVERIFY(ReportWriteOutcome(outcome, nullptr));
+    QVERIFY(script.messages().isEmpty());
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM transactions WHERE transaction_no = 2")), 1);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM transactions")), 2);
+    QCOMPARE(count(database, QStringLiteral("SELECT number FROM transactionnumber")), 2);
+    QCOMPARE(sale().value, 3);
 }
 
 QTEST_MAIN(TestCrashRecovery)

@@ -10,6 +10,8 @@
 #include "output/cashdrawer.h"
 #include "output/printing.h"
 
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <thread>
@@ -31,11 +33,11 @@ qint64 count(db::Connection &c, const QString &sql)
     return c.scalar(sql).toLongLong();
 }
 
-SaleOutcome sale(Ending ending, bool *bodyRan = nullptr)
+SaleOutcome sale(Ending ending, int *bodyRuns = nullptr)
 {
     return RunWrite<qint64, Why>([=](WriteSession &session) -> WriteStep<qint64, Why> {
-        if (bodyRan)
-            *bodyRan = true;
+        if (bodyRuns)
+            ++*bodyRuns;
         const qint64 receipt = session.nextReceiptNumber();
         session.connection().insert(QStringLiteral("transactions"),
                                     db::Row().set(QStringLiteral("transaction_no"), receipt));
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void lostCommit();
     void sessionEndedBeforeCommit_data();
     void sessionEndedBeforeCommit();
+    void commitRefusedByTheServerIsFailed();
     void waitingSessionEndedTakesTheLockOnANewOne();
     void lockTryEndedTwiceIsTold();
     void writerRowsOfWritersLongGoneAreRemoved();
@@ -133,9 +136,9 @@ void TestWriteOperation::lockRefusedRunsNothing()
     QVERIFY(other.tookLock());
     DialogScript script;
     script.answer(MsgResult::No);  // "Retry ?"
-    bool bodyRan = false;
-    QCOMPARE(sale(Ending::Commit, &bodyRan).status, WriteStatus::NotLocked);
-    QVERIFY(!bodyRan);
+    int bodyRuns = 0;
+    QCOMPARE(sale(Ending::Commit, &bodyRuns).status, WriteStatus::NotLocked);
+    QCOMPARE(bodyRuns, 0);
     QCOMPARE(script.messages().size(), 1);
     other.finish();
     db::Connection c = database.connect();
@@ -198,33 +201,66 @@ void TestWriteOperation::keptConnectionOutlivesALostServer()
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 2);
 }
 
+namespace {
+
+// Where this thread's writer row is when a sale loses the answer to its COMMIT.
+enum class WriterRow {
+    Kept,
+    GoneBeforeTheSale,        // the sale's session marks nothing
+    GoneOneSaleBefore,        // a session between marks nothing, and the thread draws a new row
+    GoneBeforeTheLookUp,      // removed from outside while the look-up begins
+};
+
+// The server ends the session that waits in its transaction: the one whose COMMIT the proxy holds.
+void endSessionWaitingInItsTransaction(const TestDatabase &database)
+{
+    database.connect().execUnprepared(
+        QStringLiteral("SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                       "WHERE datname = current_database() AND state = 'idle in transaction'"));
+}
+
+}  // namespace
+
 // PostgreSQL: a COMMIT whose answer is lost with its connection is looked up on the server by the
-// mark the session wrote: the sale is done when the mark stands, failed when it does not, and
-// unknown, never "nothing was updated", when nobody can be asked or the session marked nothing
-// (its writer's row gone). No receipt number is lost or taken twice.
+// mark the session wrote: the sale is done when the mark stands, and run once more on a new
+// session when the mark shows the session ended without it. It is unknown, never "nothing was
+// updated", when nobody can be asked, the session marked nothing, or its writer row is gone. No
+// receipt number is lost or taken twice.
 void TestWriteOperation::lostCommit_data()
 {
     QTest::addColumn<PostgresProxy::Drop>("drop");
     QTest::addColumn<PostgresProxy::Admit>("lookUp");
-    QTest::addColumn<bool>("marked");
+    QTest::addColumn<WriterRow>("writerRow");
     QTest::addColumn<WriteStatus>("status");
+    QTest::addColumn<int>("bodyRuns");
     QTest::addColumn<int>("stored");
+    using Drop = PostgresProxy::Drop;
+    using Admit = PostgresProxy::Admit;
     QTest::newRow("answer lost after the commit")
-        << PostgresProxy::Drop::CommitAnswer << PostgresProxy::Admit::Everyone << true << WriteStatus::Done << 1;
+        << Drop::CommitAnswer << Admit::Everyone << WriterRow::Kept << WriteStatus::Done << 1 << 1;
     QTest::newRow("COMMIT lost before the server")
-        << PostgresProxy::Drop::Commit << PostgresProxy::Admit::Everyone << true << WriteStatus::Failed << 0;
+        << Drop::Commit << Admit::Everyone << WriterRow::Kept << WriteStatus::Done << 2 << 1;
+    QTest::newRow("COMMIT held, its session ended on the server")
+        << Drop::CommitHeld << Admit::Everyone << WriterRow::Kept << WriteStatus::Done << 2 << 1;
     QTest::newRow("answer lost, server unreachable longer than the wait")
-        << PostgresProxy::Drop::CommitAnswer << PostgresProxy::Admit::Nobody << true << WriteStatus::Unknown << 1;
+        << Drop::CommitAnswer << Admit::Nobody << WriterRow::Kept << WriteStatus::Unknown << 1 << 1;
     QTest::newRow("COMMIT lost, nothing marked")
-        << PostgresProxy::Drop::Commit << PostgresProxy::Admit::Everyone << false << WriteStatus::Unknown << 0;
+        << Drop::Commit << Admit::Everyone << WriterRow::GoneBeforeTheSale << WriteStatus::Unknown << 1 << 0;
+    QTest::newRow("answer lost, writer row gone a sale before")
+        << Drop::CommitAnswer << Admit::Everyone << WriterRow::GoneOneSaleBefore << WriteStatus::Done << 1 << 1;
+    QTest::newRow("answer lost, writer row gone before the look-up")
+        << Drop::CommitAnswer << Admit::Everyone << WriterRow::GoneBeforeTheLookUp << WriteStatus::Unknown << 1 << 1;
+    QTest::newRow("COMMIT lost, writer row gone before the look-up")
+        << Drop::Commit << Admit::Everyone << WriterRow::GoneBeforeTheLookUp << WriteStatus::Unknown << 1 << 0;
 }
 
 void TestWriteOperation::lostCommit()
 {
     QFETCH(PostgresProxy::Drop, drop);
     QFETCH(PostgresProxy::Admit, lookUp);
-    QFETCH(bool, marked);
+    QFETCH(WriterRow, writerRow);
     QFETCH(WriteStatus, status);
+    QFETCH(int, bodyRuns);
     QFETCH(int, stored);
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
@@ -234,28 +270,56 @@ void TestWriteOperation::lostCommit()
     db::ConnectionString = proxy.settings();
     db::ConnectionString.connectTimeout = 1;
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
-    if (!marked)
+    const auto removeWriterRows = [&database] {
         testsupport::Fixture(database.connect()).execOnEveryRow(QStringLiteral("DELETE FROM writemark"));
+    };
+    int salesBefore = 1;
+    if (writerRow == WriterRow::GoneBeforeTheSale || writerRow == WriterRow::GoneOneSaleBefore)
+        removeWriterRows();
+    if (writerRow == WriterRow::GoneOneSaleBefore) {
+        QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
+        ++salesBefore;
+    }
+    const LockQuestions questions = InstallLockQuestions({});
+    LockQuestions lookingUp = questions;
+    if (writerRow == WriterRow::GoneBeforeTheLookUp)
+        lookingUp.showWaiting = [&](bool waiting) {
+            if (waiting)
+                removeWriterRows();
+        };
+    InstallLockQuestions(lookingUp);
+    const auto restoreQuestions = qScopeGuard([&] { InstallLockQuestions(questions); });
 
     proxy.admit(lookUp);
     proxy.dropNext(drop);
+    std::thread ender;
+    if (drop == PostgresProxy::Drop::CommitHeld)
+        ender = std::thread([&] {
+            const QDeadlineTimer held(std::chrono::seconds(30));
+            while (!proxy.dropped() && !held.hasExpired())
+                QThread::msleep(10);
+            endSessionWaitingInItsTransaction(database);
+        });
     DialogScript script;
-    const SaleOutcome outcome = sale(Ending::Commit);
+    int runs = 0;
+    const SaleOutcome outcome = sale(Ending::Commit, &runs);
+    if (ender.joinable())
+        ender.join();
     QVERIFY(proxy.dropped());
     QCOMPARE(outcome.status, status);
-    QCOMPARE(outcome.value, status == WriteStatus::Done ? 2 : 0);  // a receipt to print only when done
+    QCOMPARE(runs, bodyRuns);
+    // A receipt to print only when done: the one the stored run took.
+    QCOMPARE(outcome.value, status == WriteStatus::Done ? salesBefore + 1 : 0);
     QCOMPARE(ReportWriteOutcome(outcome, nullptr), status == WriteStatus::Done);
     const QStringList shown = script.texts();
     QCOMPARE(shown.size(), status == WriteStatus::Done ? 0 : 1);
-    if (status == WriteStatus::Failed)
-        QVERIFY(shown.first().endsWith(NothingUpdated()));
     if (status == WriteStatus::Unknown)
         QCOMPARE(shown.first(), WriteNotConfirmed(WriteSubject::Record));
 
     proxy.admit(PostgresProxy::Admit::Everyone);
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
     db::Connection c = database.connect();
-    requireGaplessReceipts(c, 2 + stored);
+    requireGaplessReceipts(c, salesBefore + 1 + stored);
 }
 
 // PostgreSQL: a session the server ended before its COMMIT was sent never committed: the body
@@ -291,6 +355,30 @@ void TestWriteOperation::sessionEndedBeforeCommit()
     requireGaplessReceipts(c, stored);
 }
 
+// PostgreSQL: a COMMIT the server refuses for a reason of its own (here a check deferred to the
+// COMMIT) is failed with nothing stored, and the sale is not run again.
+void TestWriteOperation::commitRefusedByTheServerIsFailed()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("SQL of the other engine");
+    testsupport::UpgradeToFullSchema(database);
+    db::Connection c = database.connect();
+    testsupport::Fixture fixture(c);
+    fixture.execUnprepared(QStringLiteral("CREATE FUNCTION refuse_sale() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                          "BEGIN RAISE EXCEPTION 'refused at commit' USING ERRCODE = 'check_violation'; "
+                                          "END $$"));
+    fixture.execUnprepared(QStringLiteral("CREATE CONSTRAINT TRIGGER refuse_sale AFTER INSERT ON transactions "
+                                          "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_sale()"));
+    DialogScript script;
+    int runs = 0;
+    const SaleOutcome outcome = sale(Ending::Commit, &runs);
+    QCOMPARE(outcome.status, WriteStatus::Failed);
+    QCOMPARE(runs, 1);
+    QVERIFY(outcome.failure.contains(QStringLiteral("refused at commit")));
+    requireGaplessReceipts(c, 0);
+}
+
 // PostgreSQL: a sale waiting for the lock that another workstation holds loses its session (a
 // restart): the take begins again on a new one without a word, and the sale is done.
 void TestWriteOperation::waitingSessionEndedTakesTheLockOnANewOne()
@@ -324,9 +412,6 @@ void TestWriteOperation::waitingSessionEndedTakesTheLockOnANewOne()
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
 }
 
-// PostgreSQL: a lock try whose session ends again on the new one is told in the lock's box: its
-// code, words true of a restart as of a session ended alone, and the server's message without
-// where in which statement it stood or the driver's ending.
 // PostgreSQL: a writer's first session removes the rows of writers that marked nothing for a
 // week, never one marked lately, whose writer may still be looking up a lost COMMIT by it.
 void TestWriteOperation::writerRowsOfWritersLongGoneAreRemoved()
@@ -349,6 +434,9 @@ void TestWriteOperation::writerRowsOfWritersLongGoneAreRemoved()
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM writemark WHERE marked_on = CURRENT_DATE")), 2);
 }
 
+// PostgreSQL: a lock try whose session ends again on the new one is told in the lock's box: its
+// code, words true of a restart as of a session ended alone, and the server's message without
+// where in which statement it stood or the driver's ending.
 void TestWriteOperation::lockTryEndedTwiceIsTold()
 {
     TestDatabase database;
@@ -358,9 +446,9 @@ void TestWriteOperation::lockTryEndedTwiceIsTold()
     db::Connection c = database.connect();
     testsupport::EndOwnSessionOn(c, QStringLiteral("lock"), 2);
     DialogScript script;
-    bool bodyRan = false;
-    QCOMPARE(sale(Ending::Commit, &bodyRan).status, WriteStatus::NotLocked);
-    QVERIFY(!bodyRan);
+    int bodyRuns = 0;
+    QCOMPARE(sale(Ending::Commit, &bodyRuns).status, WriteStatus::NotLocked);
+    QCOMPARE(bodyRuns, 0);
     QCOMPARE(script.messages().size(), 1);
     const ShownMessage &box = script.messages().first();
     const db::ConnectionSettings &server = database.settings();
