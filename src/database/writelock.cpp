@@ -363,6 +363,19 @@ LockQuestions InstallLockQuestions(LockQuestions questions)
     return std::exchange(installedQuestions, std::move(questions));
 }
 
+LockFailureKept::LockFailureKept(QString &kept) : m_replaced(installedQuestions)
+{
+    installedQuestions.tell = [&kept](const QString &message) {
+        const QString ending = QStringLiteral("\n\n") + NothingUpdated();
+        kept = message.endsWith(ending) ? message.chopped(ending.size()) : message;
+    };
+}
+
+LockFailureKept::~LockFailureKept()
+{
+    installedQuestions = std::move(m_replaced);
+}
+
 WriteSession::~WriteSession()
 {
     end(false);

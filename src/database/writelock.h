@@ -160,3 +160,17 @@ struct LockQuestions {
 
 // Installs the questions every take asks from now on; answers the ones they replace.
 LockQuestions InstallLockQuestions(LockQuestions questions);
+
+// While it lives, a failure a take would tell is kept in the text given, without its closing
+// "No data was updated", for the caller to tell with what it had done before; the other questions
+// still reach the user. For a list of writes that stops at its first failure.
+class LockFailureKept {
+public:
+    explicit LockFailureKept(QString &kept);
+    ~LockFailureKept();
+    LockFailureKept(const LockFailureKept &) = delete;
+    LockFailureKept &operator=(const LockFailureKept &) = delete;
+
+private:
+    LockQuestions m_replaced;
+};

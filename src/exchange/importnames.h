@@ -1,7 +1,7 @@
 #pragma once
 // Names as the imports read them from files: folded to the register's form, split into first and
 // last name, and looked up in the register, case ignored. And why an import stops early when the
-// write lock is declined.
+// write lock is not taken.
 
 #include "database/database.h"
 
@@ -28,6 +28,13 @@ db::Condition ExactNameMatch(const db::Dialect &dialect, const SplitName &name);
 
 // The reason an import gives for stopping when the user declined to wait for the write lock.
 inline const QString ImportLockDeclined = QStringLiteral("The database was locked by another user.");
+
+// The reason an import gives for stopping when a batch did not get the write lock: the lock's own
+// failure, kept for the import to tell (LockFailureKept), or else the user declining to wait.
+inline QString ImportLockNotTaken(const QString &lockFailure)
+{
+    return lockFailure.isEmpty() ? ImportLockDeclined : lockFailure;
+}
 
 // The reason an import gives for stopping when the server did not confirm the write of the lines
 // from first to last (numbered as in the file).

@@ -290,6 +290,8 @@ PlayerImportResult ImportPlayers(const PlayerImport &s, const QStringList &lines
     const QList<ReadLine> read = readLines(lines, s.international, result.passedOver, result.shortLines);
     const QDate today = Now().date();
     const qsizetype batch = std::max(1, s.linesPerWrite);
+    QString lockFailure;
+    const LockFailureKept keptLockFailure(lockFailure);
     for (qsizetype start = 0; start < read.size(); start += batch) {
         const qsizetype end = std::min(read.size(), start + batch);
         qsizetype at = start;
@@ -301,7 +303,7 @@ PlayerImportResult ImportPlayers(const PlayerImport &s, const QStringList &lines
             return Nothing();
         });
         if (written.status == WriteStatus::NotLocked) {
-            result.failure = stoppedAt(read[start].number, ImportLockDeclined, read[start].number);
+            result.failure = stoppedAt(read[start].number, ImportLockNotTaken(lockFailure), read[start].number);
             break;
         }
         if (written.status == WriteStatus::Unknown) {

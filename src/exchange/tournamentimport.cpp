@@ -76,6 +76,8 @@ public:
             m_result.refused = true;
             return m_result;
         }
+        QString lockFailure;
+        const LockFailureKept keptLockFailure(lockFailure);
         while (m_next < m_lines.size() && m_result.failure.isEmpty()) {
             const qsizetype start = m_next;
             const auto written = RunWrite<TournamentImportResult, Nothing>(
@@ -83,7 +85,7 @@ public:
                     return writeBatch(session, open(session), start);
                 });
             if (written.status == WriteStatus::NotLocked) {
-                m_result.failure = stoppedAt(start, ImportLockDeclined);
+                m_result.failure = stoppedAt(start, ImportLockNotTaken(lockFailure));
                 break;
             }
             if (written.status == WriteStatus::Unknown) {

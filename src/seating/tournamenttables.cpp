@@ -52,27 +52,6 @@ bool nameUsed(db::Connection &connection, qint64 tournamentId, const QString &na
         .isValid();
 }
 
-// While it lives, a failure the lock would tell is kept, without its closing "No data was
-// updated", for the caller to tell with what was done; the lock's other questions still reach the user.
-class LockFailureKept {
-public:
-    explicit LockFailureKept(QString &kept) : m_replaced(InstallLockQuestions({}))
-    {
-        LockQuestions questions = m_replaced;
-        questions.tell = [&kept](const QString &message) {
-            const QString ending = QStringLiteral("\n\n") + NothingUpdated();
-            kept = message.endsWith(ending) ? message.chopped(ending.size()) : message;
-        };
-        InstallLockQuestions(std::move(questions));
-    }
-    ~LockFailureKept() { InstallLockQuestions(m_replaced); }
-    LockFailureKept(const LockFailureKept &) = delete;
-    LockFailureKept &operator=(const LockFailureKept &) = delete;
-
-private:
-    LockQuestions m_replaced;
-};
-
 }  // namespace
 
 QString CleanTableList(const QString &typed)

@@ -2,6 +2,7 @@
 // Files, failures and players for the import tests: bytes written as another system wrote them,
 // a database that refuses one row or skips its change, and the register read back.
 
+#include "exchange/importnames.h"
 #include "receipts/buyinfixtures.h"
 #include "support/refusedwrites.h"
 
@@ -72,4 +73,19 @@ inline QStringList Players(db::Connection &c, const QStringList &more = {})
     return rows;
 }
 
+// What keeps a batch after the first from its write lock.
+enum class LockAfterFirst { Held, Failing };
+
+// The rows of a run whose lock is not taken after its first batch, and the reason the import
+// gives for stopping. Held: the user answers No to "Retry ?".
+inline void AddLockAfterFirstRows()
+{
+    QTest::addColumn<LockAfterFirst>("lock");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("held by another workstation") << LockAfterFirst::Held << ImportLockDeclined;
+    QTest::newRow("failing") << LockAfterFirst::Failing << QStringLiteral("database or disk is full");
+}
+
 }  // namespace import_test
+
+Q_DECLARE_METATYPE(import_test::LockAfterFirst)

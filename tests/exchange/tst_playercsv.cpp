@@ -1,6 +1,7 @@
 // The player register out to kivor.csv and in from CSV files through the real screen, on both
 // engines: the layouts of both styles, an export read back, files as other systems write them,
-// lines that cannot be read, and a database that fails or a lock declined in the middle of a file.
+// lines that cannot be read, and a database that fails, or a lock declined or failing, in the
+// middle of a file.
 #include "importfixtures.h"
 
 #include "exchange/fImport.h"
@@ -59,7 +60,8 @@ private Q_SLOTS:
     void importDomestic();
     void importInternational();
     void failureStopsTheRunAtItsLine();
-    void lockDeclinedMidway();
+    void lockNotTakenMidway_data();
+    void lockNotTakenMidway();
     void everyListedLineInTheDetails();
     void accessLevel();
 
@@ -353,35 +355,50 @@ void TestPlayerCsv::failureStopsTheRunAtItsLine()
     QCOMPARE(Players(c), QStringList({"1|A|A", "2|B|B"}));
 }
 
-// Another workstation takes the lock after the first write and the user declines to wait: the
-// run says where it stopped and what it stored before.
-void TestPlayerCsv::lockDeclinedMidway()
+void TestPlayerCsv::lockNotTakenMidway_data()
 {
+    AddLockAfterFirstRows();
+}
+
+// The lock is not taken after the first write: the run says where it stopped, why, and what it
+// stored before; a failing lock says so in that one message and never that nothing was updated.
+void TestPlayerCsv::lockNotTakenMidway()
+{
+    QFETCH(LockAfterFirst, lock);
+    QFETCH(QString, why);
     WriteLockTiming() = {50, 1, [] {}};
     QByteArray file;
     for (int n = 1; n <= 300; ++n)
         file += QByteArray::number(n) + ",first,last,,,,,,\r\n";
     const QString path = WriteBytes(m_files->path(), QStringLiteral("players.csv"), file);
+    db::Connection c = m_database->connect();
+    if (lock == LockAfterFirst::Failing)
+        testsupport::RefuseWrites(c, QStringLiteral("UPDATE"), QStringLiteral("lock"),
+                                  QStringLiteral("EXISTS (SELECT 1 FROM players)"));
     DialogScript script;
     script.choose(path);
     script.answer(MsgResult::Yes);  // "Ready to import"; "Retry ?" gets No
     fImport screen;
     std::optional<testsupport::OtherWorkstation> other;
-    connect(screen.ProgressBar1, &QProgressBar::valueChanged, this, [&other](int percent) {
-        if (percent > 0 && !other)
-            other.emplace();
-    });
+    if (lock == LockAfterFirst::Held)
+        connect(screen.ProgressBar1, &QProgressBar::valueChanged, this, [&other](int percent) {
+            if (percent > 0 && !other)
+                other.emplace();
+        });
     screen.Command1->click();
-    QVERIFY(other && other->tookLock());
+    QVERIFY(lock != LockAfterFirst::Held || (other && other->tookLock()));
     other.reset();
 
-    QCOMPARE(script.texts().mid(2),
-             QStringList({"The import stopped at line 251 of the file:\n\nThe database was locked by another user.\n\n"
-                          "The players of the lines before line 251 are saved.",
-                          "250 players imported!"}));
-    QVERIFY2(script.texts()[1].endsWith(QStringLiteral("Retry ?")), qPrintable(script.texts()[1]));
-    QCOMPARE(script.messages()[2].icon, MsgIcon::Exclamation);
-    db::Connection c = m_database->connect();
+    QStringList shown = script.texts();
+    QVERIFY2(!shown.join(u'\n').contains(NothingUpdated()), qPrintable(shown.join(u'\n')));
+    if (lock == LockAfterFirst::Held)
+        QVERIFY2(shown.takeAt(1).endsWith(QStringLiteral("Retry ?")), qPrintable(script.texts()[1]));
+    QCOMPARE(shown.size(), 3);
+    const QString head = QStringLiteral("The import stopped at line 251 of the file:\n\n");
+    const QString tail = QStringLiteral("\n\nThe players of the lines before line 251 are saved.");
+    QVERIFY2(shown[1].startsWith(head) && shown[1].endsWith(tail) && shown[1].contains(why), qPrintable(shown[1]));
+    QCOMPARE(shown[2], QStringLiteral("250 players imported!"));
+    QCOMPARE(script.messages()[script.messages().size() - 2].icon, MsgIcon::Exclamation);
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM players")).toLongLong(), 250);
     QCOMPARE(Players(c).last(), QStringLiteral("250|First|Last"));
 }

@@ -1,13 +1,14 @@
 // Registrations, qualifiers and results applied to a tournament through the real screens, on both
 // engines: what each line writes, the reasons of the lines rejected and the reject report read
 // back, files in the forms other systems write, a failure in the middle of a line, a lock declined
-// in the middle of a file, and a cashier selling buy-ins on another workstation while registrations
-// are imported.
+// or failing in the middle of a file, and a cashier selling buy-ins on another workstation while
+// registrations are imported.
 #include "importfixtures.h"
 
 #include "books/banking.h"
 #include "database/writelock.h"
 #include "exchange/fImportTournament.h"
+#include "exchange/importnames.h"
 #include "exchange/tournamentimport.h"
 #include "formkit/dialogs.h"
 #include "formkit/filehelpers.h"
@@ -76,7 +77,8 @@ private Q_SLOTS:
     void results();
     void resultAmongManyNamesakes();
     void failureInTheMiddleOfALine();
-    void lockDeclinedMidway();
+    void lockNotTakenMidway_data();
+    void lockNotTakenMidway();
     void lineRefusedInTheMiddleOfABatch_data();
     void lineRefusedInTheMiddleOfABatch();
     void batchWhoseSessionEndedRunsAgain();
@@ -450,36 +452,51 @@ void TestTournamentImport::failureInTheMiddleOfALine()
     QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM qualifiers WHERE used = ?"), {true}), 0);
 }
 
-// Another workstation takes the lock after the first batch and the user declines to wait: the run
-// says where it stopped and what it stored before, then lists the line it rejected before that.
-void TestTournamentImport::lockDeclinedMidway()
+void TestTournamentImport::lockNotTakenMidway_data()
 {
+    AddLockAfterFirstRows();
+}
+
+// The lock is not taken after the first batch: the run says where it stopped, why, and what it
+// stored before, then lists the line it rejected before that; a failing lock says so in the stop
+// message and never that nothing was updated.
+void TestTournamentImport::lockNotTakenMidway()
+{
+    QFETCH(LockAfterFirst, lock);
+    QFETCH(QString, why);
     WriteLockTiming() = {50, 1, [] {}};
     QByteArray file = ",no name\r\n";
     for (int n = 0; n < 300; ++n)
         file += "qualifier" + QByteArray::number(n) + " new\r\n";
+    db::Connection c = m_database->connect();
+    if (lock == LockAfterFirst::Failing)
+        testsupport::RefuseWrites(c, QStringLiteral("UPDATE"), QStringLiteral("lock"),
+                                  QStringLiteral("EXISTS (SELECT 1 FROM qualifiers)"));
     std::optional<testsupport::OtherWorkstation> other;
-    const Run shown = run<fImportQualifiers>(file, MsgResult::Yes, true, [&other, this](ImportScreen &screen) {
-        connect(screen.ProgressBar1, &QProgressBar::valueChanged, this, [&other](int percent) {
-            if (percent > 0 && !other)
-                other.emplace();
-        });
+    const Run shown = run<fImportQualifiers>(file, MsgResult::Yes, true, [&](ImportScreen &screen) {
+        if (lock == LockAfterFirst::Held)
+            connect(screen.ProgressBar1, &QProgressBar::valueChanged, this, [&other](int percent) {
+                if (percent > 0 && !other)
+                    other.emplace();
+            });
     });
-    QVERIFY(other && other->tookLock());
+    QVERIFY(lock != LockAfterFirst::Held || (other && other->tookLock()));
     other.reset();
 
-    db::Connection c = m_database->connect();
     const qint64 stored = Count(c, QStringLiteral("SELECT COUNT(*) FROM qualifiers WHERE tourny_id = ?"), {m_tournament});
     QVERIFY(stored > 0 && stored < 300);
     const QString report = mMain::ProgramFolder() + QStringLiteral("/reject.csv");
-    QCOMPARE(shown.messages.size(), 4);
-    QVERIFY2(shown.messages[1].endsWith(QStringLiteral("Retry ?")), qPrintable(shown.messages[1]));
-    QCOMPARE(shown.messages.mid(2),
-             QStringList({QStringLiteral("The import stopped at line %1 of the file:\n\nThe database was locked by "
-                                         "another user.\n\nThe lines before it are saved.")
-                              .arg(stored + 2),
-                          "There were 1 players could not be imported\ninto " + tournamentText() +
-                              "\n\nA reject list will now be displayed.\n" + QDir::toNativeSeparators(report)}));
+    QStringList messages = shown.messages;
+    QVERIFY2(!messages.join(u'\n').contains(NothingUpdated()), qPrintable(messages.join(u'\n')));
+    if (lock == LockAfterFirst::Held)
+        QVERIFY2(messages.takeAt(1).endsWith(QStringLiteral("Retry ?")), qPrintable(shown.messages[1]));
+    QCOMPARE(messages.size(), 3);
+    const QString head = QStringLiteral("The import stopped at line %1 of the file:\n\n").arg(stored + 2);
+    const QString tail = QStringLiteral("\n\nThe lines before it are saved.");
+    QVERIFY2(messages[1].startsWith(head) && messages[1].endsWith(tail) && messages[1].contains(why),
+             qPrintable(messages[1]));
+    QCOMPARE(messages[2], "There were 1 players could not be imported\ninto " + tournamentText() +
+                              "\n\nA reject list will now be displayed.\n" + QDir::toNativeSeparators(report));
     QCOMPARE(shown.opened, QStringList{report});
 }
 
