@@ -108,6 +108,12 @@ inline QString NothingUpdated()
     return QStringLiteral("No data was updated. Please try again!");
 }
 
+// Why a list of writes stopped when the user declined to wait for the lock another workstation held.
+inline QString LockedByAnotherUser()
+{
+    return QStringLiteral("The database was locked by another user.");
+}
+
 // Refuses what must wait until the session has ended (a message box, a print, a drawer kick):
 // throws std::logic_error, which rolls the session back.
 void RefuseInsideWriteSession(const char *what);

@@ -4,6 +4,7 @@
 // write lock is not taken.
 
 #include "database/database.h"
+#include "database/writelock.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ SplitName SplitPlayerName(const QString &name);
 db::Condition ExactNameMatch(const db::Dialect &dialect, const SplitName &name);
 
 // The reason an import gives for stopping when the user declined to wait for the write lock.
-inline const QString ImportLockDeclined = QStringLiteral("The database was locked by another user.");
+inline const QString ImportLockDeclined = LockedByAnotherUser();
 
 // The reason an import gives for stopping when a batch did not get the write lock: the lock's own
 // failure, kept for the import to tell (LockFailureKept), or else the user declining to wait.

@@ -451,7 +451,7 @@ void fAddTablesMulti::tellWhereTheListStopped(const TablesAdded &result)
     case WriteStatus::NotLocked:
         why = result.lockFailure;
         if (why.isEmpty()) {
-            why = QStringLiteral("The database was locked by another user.");
+            why = LockedByAnotherUser();
             icon = MsgIcon::Information;
         }
         break;

@@ -257,9 +257,7 @@ void TestDeskFailures::unconfirmedWriteIsNotLeftForASecondPress()
     if (m_database->engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no connection to lose");
     testsupport::PostgresProxy proxy(m_database->settings());
-    db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 1;
-    testsupport::InWriteSession([](WriteSession &) {});  // the kept write connection passes the proxy
+    testsupport::ConnectThroughProxy(proxy.settings());
     const ReadyDesk ready = prepare(desk);
     QVERIFY2(!ready.player->text().isEmpty(), "the desk acts for nobody");
     db::Connection c = m_database->connect();

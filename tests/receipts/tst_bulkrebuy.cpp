@@ -458,9 +458,7 @@ void TestBulkRebuy::lostAnswerNamesTheReceipts()
         QSKIP("a file has no connection to lose");
     mMain::CurrentTournamentId = static_cast<qint32>(addTournament(QStringLiteral("Sunday Special")));
     testsupport::PostgresProxy proxy(m_database->settings());
-    db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 1;
-    testsupport::InWriteSession([](WriteSession &) {});  // the kept write connection passes the proxy
+    testsupport::ConnectThroughProxy(proxy.settings());
     auto screen = openScreen();
     Type(screen->Text1, QStringLiteral("3"));
     Type(screen->Text2, QStringLiteral("2"));

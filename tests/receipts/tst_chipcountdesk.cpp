@@ -356,9 +356,7 @@ void TestChipCountDesk::lostAnswerToTheCount()
     db::Connection c = m_database->connect();
     mMain::HandOverSelection = HandOver::tournament(AddEvent(c));
     testsupport::PostgresProxy proxy(m_database->settings());
-    db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 1;
-    testsupport::InWriteSession([](WriteSession &) {});  // the kept write connection passes the proxy
+    testsupport::ConnectThroughProxy(proxy.settings());
     auto desk = openDesk();
     TypeNumber(*desk, QStringLiteral("12"));
     QTest::keyClicks(desk->Text1, QStringLiteral("15000"));

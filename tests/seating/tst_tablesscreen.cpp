@@ -383,9 +383,7 @@ void TestTablesScreen::lostAnswerLeavesATableInDoubt()
     if (m_database->engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no connection to lose");
     testsupport::PostgresProxy proxy(m_database->settings());
-    db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 1;
-    testsupport::InWriteSession([](WriteSession &) {});  // the kept write connection passes the proxy
+    testsupport::ConnectThroughProxy(proxy.settings());
     fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     DialogScript script;
     script.answer(MsgResult::Ok);

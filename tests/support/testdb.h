@@ -90,6 +90,15 @@ auto InWriteSession(Write &&write)
     }
 }
 
+// Sends the program's connections through a test proxy (its settings given), the kept write
+// connection included, so that a dropped COMMIT meets it; a look-up of a lost COMMIT waits one second.
+inline void ConnectThroughProxy(const db::ConnectionSettings &proxied)
+{
+    db::ConnectionString = proxied;
+    db::ConnectionString.connectTimeout = 1;
+    InWriteSession([](WriteSession &) {});
+}
+
 // Brings the database to the full schema with the start-up's upgrade, as at a first start; the
 // data-sync folders go into the database's temporary folder.
 void UpgradeToFullSchema(const TestDatabase &database);
