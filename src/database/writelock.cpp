@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QThread>
 
 #include <cmath>
@@ -24,6 +26,8 @@ public:
 namespace {
 
 thread_local bool sessionHeld = false;
+// A take on this thread is under way: it may be waiting for the lock, turning the event loop.
+thread_local bool takeUnderWay = false;
 
 // The write connection this thread keeps between its sessions, and the database it is open on.
 struct KeptConnection {
@@ -189,13 +193,70 @@ void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow, int wait)
     connection.setLockTimeout(0);
 }
 
-void yieldOnce()
+bool isUserInput(QEvent::Type type)
 {
-    const LockTiming &timing = WriteLockTiming();
-    if (timing.yield)
-        timing.yield();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While it lives, the user's input delivered on the program's thread is dropped: neither acted on
+// nor held back for later, where it would answer the lock's question or start something once the
+// write is done. A window that runs an event loop of its own meanwhile (a message box a timer
+// shows) takes its input as usual.
+class InputDropped final : public QObject {
+public:
+    InputDropped()
+    {
+        QCoreApplication *program = QCoreApplication::instance();
+        if (!program || program->thread() != QThread::currentThread())
+            return;
+        m_loopLevel = QThread::currentThread()->loopLevel();
+        program->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return isUserInput(event->type()) && QThread::currentThread()->loopLevel() == m_loopLevel;
+    }
+
+private:
+    int m_loopLevel = 0;
+};
+
+// One turn of the event loop while the lock is waited for: the program draws and its timers run
+// (turn, else the pending events processed), the user's input is dropped.
+void turnDroppingInput(const std::function<void()> &turn)
+{
+    const InputDropped dropped;
+    if (turn)
+        turn();
     else if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+
+void yieldOnce()
+{
+    turnDroppingInput(WriteLockTiming().yield);
 }
 
 void backOff(int count)
@@ -206,6 +267,8 @@ void backOff(int count)
 }
 
 LockQuestions installedQuestions;
+// Where the list of writes this thread runs keeps the failure a take would tell (LockFailureKept).
+thread_local QString *keptFailure = nullptr;
 
 bool askRetry(const QString &question)
 {
@@ -214,11 +277,52 @@ bool askRetry(const QString &question)
 
 void tell(const QString &message)
 {
-    if (installedQuestions.tell)
+    if (keptFailure) {
+        const QString ending = QStringLiteral("\n\n") + NothingUpdated();
+        *keptFailure = message.endsWith(ending) ? message.chopped(ending.size()) : message;
+    } else if (installedQuestions.tell) {
         installedQuestions.tell(message);
-    else
+    } else {
         qWarning("Write lock not taken: %s", qUtf8Printable(message));
+    }
 }
+
+void showWaiting(bool waiting)
+{
+    if (installedQuestions.showWaiting)
+        installedQuestions.showWaiting(waiting);
+}
+
+// A take's wait for the lock another workstation holds, from its first busy answer until what
+// follows it: the question, a message, or the write. Meanwhile the cursor shows that the program
+// waits; the input given meanwhile is dropped at its end, before anything else can read it.
+class HolderWait {
+public:
+    HolderWait() = default;
+    ~HolderWait()
+    {
+        if (m_waiting)
+            showWaiting(false);
+    }
+    HolderWait(const HolderWait &) = delete;
+    HolderWait &operator=(const HolderWait &) = delete;
+
+    void begin()
+    {
+        if (!std::exchange(m_waiting, true))
+            showWaiting(true);
+    }
+    void end()
+    {
+        if (!std::exchange(m_waiting, false))
+            return;
+        turnDroppingInput({});
+        showWaiting(false);
+    }
+
+private:
+    bool m_waiting = false;
+};
 
 using LockTry = std::function<void(int waitMilliseconds)>;
 
@@ -242,9 +346,11 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
 {
     int count = 0;
     bool sessionLostOnce = false;
+    HolderWait wait;
     for (;;) {
         try {
             tryOnce(WriteLockTiming().tryWaitMilliseconds);
+            wait.end();
             return true;
         } catch (const db::DbError &error) {
             rollbackQuietly(connection);
@@ -252,27 +358,25 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
                 throw;
             const bool firstLostSession = error.isSessionLost() && !std::exchange(sessionLostOnce, true);
             if (!error.isBusy() && !firstLostSession) {
+                wait.end();
                 const QString code = error.nativeCode();
                 tell((code.isEmpty() ? QString() : QStringLiteral("Error %1: ").arg(code)) + error.description() +
                      QStringLiteral("\n\n") + NothingUpdated());
                 return false;
             }
         }
+        wait.begin();
         ++count;
         if (count > 2) {
+            wait.end();
             if (!askRetry(QStringLiteral("A database record has been locked by another user for editing \n Retry ?")))
                 return false;
+            wait.begin();
             count = 1;
         }
         yieldOnce();
         backOff(count);
     }
-}
-
-void showWaiting(bool waiting)
-{
-    if (installedQuestions.showWaiting)
-        installedQuestions.showWaiting(waiting);
 }
 
 // What the writer's row says of a session whose answer to COMMIT was lost.
@@ -363,17 +467,13 @@ LockQuestions InstallLockQuestions(LockQuestions questions)
     return std::exchange(installedQuestions, std::move(questions));
 }
 
-LockFailureKept::LockFailureKept(QString &kept) : m_replaced(installedQuestions)
+LockFailureKept::LockFailureKept(QString &kept) : m_replaced(std::exchange(keptFailure, &kept))
 {
-    installedQuestions.tell = [&kept](const QString &message) {
-        const QString ending = QStringLiteral("\n\n") + NothingUpdated();
-        kept = message.endsWith(ending) ? message.chopped(ending.size()) : message;
-    };
 }
 
 LockFailureKept::~LockFailureKept()
 {
-    installedQuestions = std::move(m_replaced);
+    keptFailure = m_replaced;
 }
 
 WriteSession::~WriteSession()
@@ -428,6 +528,12 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
     // A second take on this thread would wait for itself.
     if (isHeld() || sessionHeld)
         throw std::logic_error("This workstation already holds the write lock.");
+    // One started while another waits for the lock (by a timer, as the wait turns the event loop)
+    // would try on the connection the waiting one tries on: it is declined without a word, and a
+    // timer's write tries again at its next turn.
+    if (takeUnderWay)
+        return false;
+    const QScopedValueRollback<bool> underWay(takeUnderWay, true);
     if (forUpgrade) {
         CloseKeptWriteConnection();
         db::CloseReadConnection();

@@ -126,6 +126,9 @@ void CloseKeptWriteConnection();
 // it was not obtained (the user has been told why, or chose not to retry; with TryOnce: the lock
 // was held, and nobody is told). A connection that cannot be opened, or a lock table that is
 // missing or empty, throws DbError to the caller; so does any other failure of a TryOnce take.
+// While a take waits for a lock another workstation holds, the program keeps drawing and its
+// timers run, but the user's input given meanwhile is dropped, and the cursor shows the wait; a
+// take started meanwhile on this thread (by a timer) answers false at once, and nobody is told.
 // take = false: ends the session, rolling back whatever was not committed; always false.
 bool LockDatabase(WriteSession &session, bool take, LockWait wait = LockWait::AskToRetry);
 
@@ -142,7 +145,8 @@ bool LockDatabaseForUpgrade(WriteSession &session);
 struct LockTiming {
     int tryWaitMilliseconds = 2000;
     int pauseUnitMicroseconds = 100;
-    // The one yield to the event loop before each pause; empty = process pending events.
+    // The one yield to the event loop before each pause; empty = process pending events. The
+    // user's input delivered during it is dropped either way.
     std::function<void()> yield;
     // The one try of LockWait::TryOnce, short enough not to stall a screen's refresh.
     int tryOnceMilliseconds = 100;
@@ -159,7 +163,8 @@ struct LockQuestions {
     std::function<bool(const QString &question)> askRetry;
     // Tells why the take failed.
     std::function<void(const QString &message)> tell;
-    // Shows (true), then hides (false), that the program waits for the server to say whether a
+    // Shows (true), then hides (false), that the program waits: for the lock another workstation
+    // holds (hidden while its question or message is shown), or for the server to say whether a
     // write whose answer was lost was stored.
     std::function<void(bool waiting)> showWaiting;
 };
@@ -167,9 +172,10 @@ struct LockQuestions {
 // Installs the questions every take asks from now on; answers the ones they replace.
 LockQuestions InstallLockQuestions(LockQuestions questions);
 
-// While it lives, a failure a take would tell is kept in the text given, without its closing
-// "No data was updated", for the caller to tell with what it had done before; the other questions
-// still reach the user. For a list of writes that stops at its first failure.
+// While it lives, a failure a take on this thread would tell is kept in the text given, without its
+// closing "No data was updated", for the caller to tell with what it had done before; the other
+// questions still reach the user. For a list of writes that stops at its first failure. Nothing
+// else can land there: a write started inside one of the list's waits is declined before it tries.
 class LockFailureKept {
 public:
     explicit LockFailureKept(QString &kept);
@@ -178,5 +184,5 @@ public:
     LockFailureKept &operator=(const LockFailureKept &) = delete;
 
 private:
-    LockQuestions m_replaced;
+    QString *m_replaced;
 };

@@ -30,7 +30,8 @@
 enum class WriteStatus {
     Done,       // committed; value holds what is to be printed or shown
     Refused,    // a check failed; refusal says why, nothing was written
-    NotLocked,  // the lock was not obtained; the lock has told the user
+    NotLocked,  // the lock was not obtained; the lock has told the user, or declined without a word a
+                // write started inside another's wait
     Failed,     // the engine failed; failure holds its description, nothing was written
     Unknown,    // the answer to COMMIT was lost and the server could not say whether it committed:
                 // it may have been stored; failure holds the lost connection's description,

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QThread>
 
 namespace {
 QString programTitle = QStringLiteral("Kivor");
@@ -181,7 +182,9 @@ void InstallDialogHooks()
         },
         [](const QString &message) { UnicodeMsgBox(message, MsgButtons::Ok, MsgIcon::Information); },
         [](bool waiting) {
-            if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            // The cursor is the screen's: another thread's write leaves it alone.
+            const QCoreApplication *program = QCoreApplication::instance();
+            if (!qobject_cast<const QApplication *>(program) || program->thread() != QThread::currentThread())
                 return;
             if (waiting)
                 QApplication::setOverrideCursor(Qt::WaitCursor);

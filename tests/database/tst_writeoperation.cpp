@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <optional>
 #include <thread>
 
 using testsupport::OtherWorkstation;
@@ -33,7 +34,7 @@ qint64 count(db::Connection &c, const QString &sql)
     return c.scalar(sql).toLongLong();
 }
 
-SaleOutcome sale(Ending ending, int *bodyRuns = nullptr)
+SaleOutcome sale(Ending ending, int *bodyRuns = nullptr, LockWait wait = LockWait::AskToRetry)
 {
     return RunWrite<qint64, Why>([=](WriteSession &session) -> WriteStep<qint64, Why> {
         if (bodyRuns)
@@ -46,8 +47,11 @@ SaleOutcome sale(Ending ending, int *bodyRuns = nullptr)
         if (ending == Ending::EngineFails)
             session.connection().exec(QStringLiteral("UPDATE transactions SET no_such_column = 1 WHERE id > 0"));
         return receipt;
-    });
+    }, wait);
 }
+
+// When, inside a sale's wait for the lock, another sale is started.
+enum class StartedAt { Turn, Question };
 
 // Every receipt number from 1 up to the counter stands on one row, and on no other.
 void requireGaplessReceipts(db::Connection &c, qint64 rows)
@@ -70,6 +74,8 @@ private Q_SLOTS:
     void endings_data();
     void endings();
     void lockRefusedRunsNothing();
+    void writeStartedInsideAnotherWaitDoesNotRun_data();
+    void writeStartedInsideAnotherWaitDoesNotRun();
     void nothingShownOrPrintedInsideTheSession_data();
     void nothingShownOrPrintedInsideTheSession();
     void keptConnectionOutlivesALostServer();
@@ -143,6 +149,55 @@ void TestWriteOperation::lockRefusedRunsNothing()
     other.finish();
     db::Connection c = database.connect();
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 0);
+}
+
+void TestWriteOperation::writeStartedInsideAnotherWaitDoesNotRun_data()
+{
+    QTest::addColumn<StartedAt>("startedAt");
+    QTest::addColumn<LockWait>("wait");
+    QTest::newRow("a turn of the event loop, asking") << StartedAt::Turn << LockWait::AskToRetry;
+    QTest::newRow("a turn of the event loop, trying once") << StartedAt::Turn << LockWait::TryOnce;
+    QTest::newRow("the lock's question, asking") << StartedAt::Question << LockWait::AskToRetry;
+    QTest::newRow("the lock's question, trying once") << StartedAt::Question << LockWait::TryOnce;
+}
+
+// A sale started while another waits for the lock (by a timer, or under the "Retry ?" question),
+// even once the lock is free, is declined without a word and runs nothing; the waiting sale then
+// goes on alone.
+void TestWriteOperation::writeStartedInsideAnotherWaitDoesNotRun()
+{
+    QFETCH(StartedAt, startedAt);
+    QFETCH(LockWait, wait);
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    OtherWorkstation other;
+    QVERIFY(other.tookLock());
+    bool started = false;
+    std::optional<WriteStatus> inside;
+    int insideRuns = 0;
+    const auto releaseAndStartInside = [&] {
+        other.finish();
+        if (!std::exchange(started, true))
+            inside = sale(Ending::Commit, &insideRuns, wait).status;
+    };
+    WriteLockTiming().yield = [&] {
+        if (startedAt == StartedAt::Turn)
+            releaseAndStartInside();
+    };
+    DialogScript script;
+    script.onMessage([&](const ShownMessage &) { releaseAndStartInside(); });
+    script.answer(MsgResult::Yes);  // "Retry ?"
+    int outerRuns = 0;
+    const SaleOutcome outer = sale(Ending::Commit, &outerRuns);
+
+    QVERIFY(inside);
+    QCOMPARE(*inside, WriteStatus::NotLocked);
+    QCOMPARE(insideRuns, 0);
+    QCOMPARE(outer.status, WriteStatus::Done);
+    QCOMPARE(outerRuns, 1);
+    QCOMPARE(script.messages().size(), startedAt == StartedAt::Question ? 1 : 0);  // the outer sale's question
+    db::Connection c = database.connect();
+    requireGaplessReceipts(c, 1);
 }
 
 void TestWriteOperation::nothingShownOrPrintedInsideTheSession_data()

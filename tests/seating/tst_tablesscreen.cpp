@@ -7,12 +7,14 @@
 #include "formkit/dialogs.h"
 #include "seating/fAddTablesMulti.h"
 #include "seating/seatingscreens.h"
+#include "seating/tournamenttables.h"
 #include "shell/fMain.h"
 #include "support/pgproxy.h"
 #include "support/refusedwrites.h"
 #include "support/workers.h"
 #include "values/mMain.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,9 +22,13 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace tables_test;
 using testsupport::TestDatabase;
@@ -77,6 +83,84 @@ void answerDeletePrompt(DialogScript &script, QString *offered, const QString &t
     });
 }
 
+// What the user, or a timer, does while Add Table(s) waits for the lock.
+enum class DuringTheWait { ClickOnAnotherTournament, Enter, WriteFromATimer };
+
+bool waitCursorShown()
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
+// A click on a list's row as the window system delivers it: through the event loop, when it turns.
+void postClick(QListWidget &list, int row)
+{
+    QWidget *viewport = list.viewport();
+    const QPointF at = list.visualItemRect(list.item(row)).center();
+    const QPointF global = viewport->mapToGlobal(at);
+    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                          Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                          Qt::NoButton, Qt::NoModifier));
+}
+
+// A key pressed now: read, when the event loop turns, by whatever has the keyboard then (the box
+// in front, once one is shown).
+void postKey(Qt::Key key)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [key] {
+            QWidget *front = QApplication::activeModalWidget();
+            QWidget *target = front ? front->focusWidget() : QApplication::focusWidget();
+            if (!target)
+                target = front;
+            if (target)
+                QTest::keyClick(target, key);
+        },
+        Qt::QueuedConnection);
+}
+
+// Answers each message box shown for real as a person does once it is in front: Yes where it
+// asks, else OK. Keeps the texts of the boxes shown and of those it answered (a box gone before it
+// got there was answered by something else), and whether the wait cursor was shown over any.
+class BoxAnswerer final : public QObject {
+public:
+    explicit BoxAnswerer(std::function<void(const QString &text)> onShown) : m_onShown(std::move(onShown))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    QStringList shown;
+    QStringList answered;
+    bool waitCursorOverABox = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (!box || event->type() != QEvent::Show)
+            return false;
+        shown << box->text();
+        waitCursorOverABox = waitCursorOverABox || waitCursorShown();
+        m_onShown(box->text());
+        QMetaObject::invokeMethod(
+            box,
+            [this, box] {
+                if (!box->isVisible())
+                    return;
+                answered << box->text();
+                QAbstractButton *yes = box->button(QMessageBox::Yes);
+                (yes ? yes : box->button(QMessageBox::Ok))->click();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void(const QString &)> m_onShown;
+};
+
 }  // namespace
 
 class TestTablesScreen : public QObject {
@@ -96,6 +180,8 @@ private Q_SLOTS:
     void addAListOfTables_data();
     void addAListOfTables();
     void refusedLockIsNoNameInUse();
+    void nothingStartsWhileTheListWaits_data();
+    void nothingStartsWhileTheListWaits();
     void lostAnswerLeavesATableInDoubt();
     void statusPanel();
     void deleteFromTheButton();
@@ -373,6 +459,77 @@ void TestTablesScreen::refusedLockIsNoNameInUse()
     QCOMPARE(script.texts()[2], QStringLiteral("The database was locked by another user.\n\nTable(s) not added: 5, 6"));
     QCOMPARE(ReadTournamentTables(c, m_second).size(), 2);
     QCOMPARE(screen->Text4->text(), QStringLiteral("5,6"));
+}
+
+void TestTablesScreen::nothingStartsWhileTheListWaits_data()
+{
+    QTest::addColumn<DuringTheWait>("during");
+    QTest::newRow("a click on another tournament") << DuringTheWait::ClickOnAnotherTournament;
+    QTest::newRow("Enter") << DuringTheWait::Enter;
+    QTest::newRow("a write on another tournament from a timer") << DuringTheWait::WriteFromATimer;
+}
+
+// Add Table(s) waits for the lock another workstation holds; at each turn of its wait the user
+// clicks on Alpha, or presses Enter, or a timer is set to add a table to Alpha. None of it acts:
+// the tables go to Bravo, highlighted and shown throughout; every box, "Retry ?" and the one after
+// it included, is answered by the user in front of it; the timer's write is declined without a
+// word. The wait cursor shows between the tries, never over a box nor afterwards.
+void TestTablesScreen::nothingStartsWhileTheListWaits()
+{
+    QFETCH(DuringTheWait, during);
+    db::Connection c = m_database->connect();
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
+    testsupport::OtherWorkstation other;
+    QVERIFY(other.tookLock());
+    const RealMessageBoxes real;
+    BoxAnswerer boxes([&other](const QString &text) {
+        if (text.contains(QLatin1String("Retry ?")))
+            other.finish();
+    });
+    QList<WriteStatus> timerWrites;
+    int turns = 0;
+    bool waitCursorAtEveryTurn = true;
+    const auto restoreYield = qScopeGuard([] { WriteLockTiming().yield = [] {}; });
+    WriteLockTiming().yield = [&] {
+        QCoreApplication::processEvents();
+        waitCursorAtEveryTurn = waitCursorAtEveryTurn && waitCursorShown();
+        ++turns;
+        switch (during) {
+        case DuringTheWait::ClickOnAnotherTournament:
+            postClick(*screen->lstMultitable, 0);
+            break;
+        case DuringTheWait::Enter:
+            postKey(Qt::Key_Enter);
+            break;
+        case DuringTheWait::WriteFromATimer:
+            if (turns == 1)
+                QTimer::singleShot(0, screen, [&] {
+                    timerWrites << AddTournamentTable(mMain::LoggedInActor(), m_first, QStringLiteral("T")).status;
+                });
+            break;
+        }
+    };
+    screen->Text4->setText(QStringLiteral("5,1"));
+    screen->Command1->click();
+
+    const QStringList expected{"Bravo\n\nYou are about to add 2 table(s):\n5,1\n\nPlease confirm?",
+                               "A database record has been locked by another user for editing \n Retry ?",
+                               "Table(s): 1 already being used in this tournament"};
+    QCOMPARE(boxes.shown, expected);
+    QCOMPARE(boxes.answered, expected);
+    QStringList names;
+    for (const TableRow &t : ReadTournamentTables(c, m_second))
+        names << t.name;
+    QCOMPARE(names, (QStringList{"1", "5", "Final"}));
+    QCOMPARE(ReadTournamentTables(c, m_first).size(), 1);
+    QCOMPARE(current(*screen), QStringLiteral("Bravo"));
+    QCOMPARE(screen->Label17->text(), QStringLiteral("Bravo"));
+    if (during == DuringTheWait::WriteFromATimer)
+        QCOMPARE(timerWrites, QList<WriteStatus>{WriteStatus::NotLocked});
+    QVERIFY(turns > 0);
+    QVERIFY(waitCursorAtEveryTurn);
+    QVERIFY(!boxes.waitCursorOverABox);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 // PostgreSQL: the answer to the COMMIT of a list's table is lost and nobody can be asked. That
