@@ -2,8 +2,8 @@
 # Starts a print server of its own for the end-to-end printing test: its own configuration and
 # spool folder, a free port on 127.0.0.1, and one raw queue whose device keeps every job it
 # receives as a file. Usage: private-cupsd.sh FOLDER QUEUE. Prints the server's address
-# (host:port) when it runs; otherwise says why on standard error and fails. Stop it with
-# kill "$(cat FOLDER/cupsd.pid)".
+# (host:port) when it runs; otherwise says why on standard error, stops the server it started and
+# fails. Stop a running one with kill "$(cat FOLDER/cupsd.pid)".
 set -euo pipefail
 folder=$1
 queue=$2
@@ -68,26 +68,42 @@ ErrorLog $folder/log/error_log
 PageLog $folder/log/page_log
 CONF
 cupsd -f -c "$folder/etc/cupsd.conf" -s "$folder/etc/cups-files.conf" >"$folder/log/cupsd.out" 2>&1 &
-echo $! > "$folder/cupsd.pid"
+server=$!
+echo "$server" > "$folder/cupsd.pid"
+# A server this script gives up on is stopped, and its pid file removed with it.
+stop_server() {
+  [ -n "$server" ] || return 0
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  rm -f "$folder/cupsd.pid"
+}
+trap stop_server EXIT
+server_log() {
+  cat "$folder/log/cupsd.out" "$folder/log/error_log" 2>/dev/null | tail -n 5
+}
 # On a busy machine the server answers its status before it takes administrative requests: the
 # queue is added again until it is taken or the time runs out, and the last refusal is told.
+# lpstat says whether the scheduler answers, and succeeds either way.
 deadline=$((SECONDS + 60))
 answered=false
 while [ "$SECONDS" -lt "$deadline" ]; do
-  kill -0 "$(cat "$folder/cupsd.pid")" 2>/dev/null || break
-  if lpstat -h "127.0.0.1:$port" -r >/dev/null 2>&1; then
+  kill -0 "$server" 2>/dev/null || break
+  if [ "$(LC_ALL=C lpstat -h "127.0.0.1:$port" -r 2>/dev/null)" = "scheduler is running" ]; then
     answered=true
     if lpadmin -h "127.0.0.1:$port" -p "$queue" -E -v "keep:$folder/jobs" >"$folder/log/lpadmin.out" 2>&1 &&
         lpstat -h "127.0.0.1:$port" -p "$queue" >/dev/null 2>&1; then
+      server=""  # it runs on for the caller
       echo "127.0.0.1:$port"
       exit 0
     fi
   fi
   sleep 0.2
 done
-if $answered; then
+if ! kill -0 "$server" 2>/dev/null; then
+  echo "cupsd did not start: $(server_log)" >&2
+elif $answered; then
   echo "cupsd runs but the queue could not be added within 60 s: $(cat "$folder/log/lpadmin.out")" >&2
 else
-  echo "cupsd did not start: $(cat "$folder/log/cupsd.out" "$folder/log/error_log" 2>/dev/null | tail -n 5)" >&2
+  echo "cupsd did not answer on 127.0.0.1:$port within 60 s: $(server_log)" >&2
 fi
 exit 1

@@ -166,11 +166,12 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, c
     return showMessage(messageOf(text, buttons, icon, caption, details), owner);
 }
 
-bool ConfirmRepeatedPayment(const QString &question, MsgIcon icon, QWidget *owner)
+bool ConfirmDeliberately(const QString &question, MsgButtons buttons, MsgIcon icon, QWidget *owner)
 {
-    ShownMessage shown = messageOf(question, MsgButtons::OkCancel, icon, QString());
-    shown.defaultButton = MsgResult::Cancel;
-    return showMessage(shown, owner) == MsgResult::Ok;
+    ShownMessage shown = messageOf(question, buttons, icon, QString());
+    shown.defaultButton = safeButton(buttons);
+    const MsgResult answer = showMessage(shown, owner);
+    return answer == MsgResult::Yes || answer == MsgResult::Ok;
 }
 
 void InstallDialogHooks()

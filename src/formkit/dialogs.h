@@ -26,9 +26,10 @@ MsgResult UnicodeMsgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok
                         MsgIcon icon = MsgIcon::None, const QString &caption = QString(),
                         QWidget *owner = nullptr, const QString &details = QString());
 
-// An OK/Cancel question whose OK pays, sells or enters once more: Cancel is its default button, so
-// an Enter pressed out of habit does not go ahead. True when OK was chosen.
-bool ConfirmRepeatedPayment(const QString &question, MsgIcon icon, QWidget *owner);
+// A question whose Yes or OK does what an Enter pressed out of habit must not: pay, sell or enter
+// once more, refund, delete or remove. Its safe button (No, or Cancel) is the default. Asked with
+// Yes/No or OK/Cancel; true when Yes or OK was chosen.
+bool ConfirmDeliberately(const QString &question, MsgButtons buttons, MsgIcon icon, QWidget *owner);
 
 // The message of a save whose checks failed: "The following errors were found in the data:", an
 // empty line and one line per problem, with the exclamation icon.

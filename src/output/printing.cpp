@@ -106,6 +106,11 @@ QString DefaultPrinterName()
     return QPrinterInfo::defaultPrinterName();
 }
 
+bool IsNoPrinter(const QString &setting)
+{
+    return setting.isEmpty() || setting == QLatin1String("None");
+}
+
 void SelectPrinter(const QString &deviceName)
 {
     for (const QString &name : InstalledPrinters()) {

@@ -30,6 +30,10 @@ QString DefaultPrinterName();
 // counts) the current printer; with no match the current printer stays.
 void SelectPrinter(const QString &deviceName);
 
+// Whether a printer setting names no printer: "None", or nothing at all (an empty line in the
+// settings file reads as None).
+bool IsNoPrinter(const QString &setting);
+
 // Make the receipt printer (mMain::ReceiptPrinter) or the card printer (mMain::CardPrinter) of the
 // settings the current printer for a slip, the cash drawer or a player card. A name that matches no
 // installed printer ("None" among them) is a PrintError: a receipt, a drawer pulse or a card never

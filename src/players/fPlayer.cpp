@@ -84,8 +84,8 @@ void fPlayer::DeletePlayer()
         return;
     }
     const QString name = ListRecordset->text(row, 1) + u' ' + ListRecordset->text(row, 0);
-    if (UnicodeMsgBox(QStringLiteral("Are you sure you want to permanently delete this player?\n\n") + name,
-                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+    if (!ConfirmDeliberately(QStringLiteral("Are you sure you want to permanently delete this player?\n\n") + name,
+                             MsgButtons::YesNo, MsgIcon::Question, this))
         return;
     const PlayerDeleteResult result = DeletePlayerRecord(LoggedInActor(), ListRecordset->id(row));
     const auto showRefusal = [&](const Refusal<PlayerRefusal> &refusal) {

@@ -276,8 +276,8 @@ void fPoints::ClearPointsList()
         UnicodeMsgBox(PointsClearRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
     }
-    if (UnicodeMsgBox(QStringLiteral("Are you sure you want to clear the list"), MsgButtons::OkCancel,
-                      MsgIcon::Question, QString(), this) == MsgResult::Ok)
+    if (ConfirmDeliberately(QStringLiteral("Are you sure you want to clear the list"), MsgButtons::OkCancel,
+                            MsgIcon::Question, this))
         ReportWriteOutcome(::ClearPointsList(LoggedInActor(), TournamentId), this);
     ShowPointsList();
 }

@@ -42,6 +42,22 @@ void fillGames(QComboBox *list, const QList<DeskGame> &games)
     list->setEnabled(!games.isEmpty());
 }
 
+// Why the player has no game to choose.
+QString unlistedText(UnlistedGames why)
+{
+    switch (why) {
+    case UnlistedGames::NoPool:
+        break;
+    case UnlistedGames::PaidToHim:
+        return QStringLiteral("The player has already been paid in every game\nwith a prize pool that the player "
+                              "participated in.");
+    case UnlistedGames::NoPlaceOpen:
+        return QStringLiteral("No place is left open for the player in the prize pools\nof the games that the player "
+                              "participated in.");
+    }
+    return QStringLiteral("A prize pool has not been created for any\ngames that the player participated in.");
+}
+
 // A box of the prize panel: bordered, centred, on pale yellow.
 QLabel *newValueBox(QWidget *panel, const char *name, int top)
 {
@@ -200,10 +216,13 @@ void fPrize::showPlayerGames(const HandOver &game)
         return;
     QList<DeskGame> tournaments;
     QList<DeskGame> singleTables;
+    UnlistedGames unlisted = UnlistedGames::NoPool;
     try {
         db::Connection &connection = db::ReadConnection();
         tournaments = PlayerTournaments(connection, SelectedPlayerId);
         singleTables = PlayerSingleTables(connection, SelectedPlayerId);
+        if (tournaments.isEmpty() && singleTables.isEmpty())
+            unlisted = WhyNoGameListed(connection, SelectedPlayerId);
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
         return;
@@ -215,8 +234,7 @@ void fPrize::showPlayerGames(const HandOver &game)
     if (cSingleTable->isEnabled() && game.is(HandOver::Kind::SingleTable))
         SelectByItemData(cSingleTable, game.id);
     if (!cMultiTable->isEnabled() && !cSingleTable->isEnabled())
-        showInformation(QStringLiteral("A prize pool has not been created for any\ngames that the player participated in."),
-                        this);
+        showInformation(unlistedText(unlisted), this);
 }
 
 void fPrize::gameChosen(bool singleTable)
@@ -315,7 +333,7 @@ void fPrize::ProcessPrize()
     try {
         db::Connection &connection = db::ReadConnection();
         for (const QString &question : PriorAwardQuestions(connection, payment)) {
-            if (!ConfirmRepeatedPayment(question, MsgIcon::Information, this))
+            if (!ConfirmDeliberately(question, MsgButtons::OkCancel, MsgIcon::Information, this))
                 return;
         }
     } catch (const db::DbError &error) {

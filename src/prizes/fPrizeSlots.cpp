@@ -183,8 +183,8 @@ void fPrizeSlots::closeEvent(QCloseEvent *event)
 void fPrizeSlots::ClearScores()
 {
     if (SelectedTableId < 1 || !scoresSaved() || GameCaption.isEmpty() ||
-        UnicodeMsgBox(QStringLiteral("Are you sure you want to clear all scores?\n\n") + GameCaption, MsgButtons::YesNo,
-                      MsgIcon::Question, QString(), this) != MsgResult::Yes)
+        !ConfirmDeliberately(QStringLiteral("Are you sure you want to clear all scores?\n\n") + GameCaption,
+                             MsgButtons::YesNo, MsgIcon::Question, this))
         return;
     ReportWriteOutcome(ClearSlotsScores(LoggedInActor(), SelectedTableId), this);
     ShowSlotsScores();

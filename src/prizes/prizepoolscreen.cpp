@@ -246,8 +246,8 @@ void PrizePoolScreen::ClearPrizeList()
     // A paid place is refused before the question; the write checks again on the rows it deletes.
     if (anyPlacePaid(Grid))
         UnicodeMsgBox(ClearRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);
-    else if (UnicodeMsgBox(QStringLiteral("Are you sure you want to clear the prize list"), MsgButtons::OkCancel,
-                           MsgIcon::Question, QString(), this) == MsgResult::Ok)
+    else if (ConfirmDeliberately(QStringLiteral("Are you sure you want to clear the prize list"), MsgButtons::OkCancel,
+                                 MsgIcon::Question, this))
         ReportWriteOutcome(::ClearPrizeList(LoggedInActor(), Game), this);
     Recalculate();
 }

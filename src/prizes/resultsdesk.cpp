@@ -6,21 +6,43 @@
 
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
-// Whether the tournament has a row of the table held by the player (0: an open row).
-bool anyRow(db::Connection &c, const QString &table, qint64 tournamentId, qint64 playerId)
+// Whether the game has a row of the table held by the player (0: an open row), or any row at all.
+bool anyRow(db::Connection &c, const QString &table, const QString &gameColumn, qint64 gameId,
+            std::optional<qint64> playerId)
 {
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::Identifier(table) +
-                        QStringLiteral(" WHERE tournament_id = ? AND player_id = ?"),
-                    {tournamentId, playerId})
-               .toLongLong() > 0;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + db::Identifier(table) + QStringLiteral(" WHERE ") +
+                  db::Identifier(gameColumn) + QStringLiteral(" = ?");
+    QVariantList values{gameId};
+    if (playerId) {
+        sql += QStringLiteral(" AND player_id = ?");
+        values << *playerId;
+    }
+    return c.scalar(sql, values).toLongLong() > 0;
+}
+
+// The games of one kind the player bought into, once each.
+QList<qint64> gamesBoughtInto(db::Connection &c, qint64 playerId, bool singleTables)
+{
+    db::Query q = c.select(singleTables ? QStringLiteral("SELECT DISTINCT table_id AS game FROM transactions "
+                                                         "WHERE tournament_id = 0 AND player_id = ? AND type = ?")
+                                        : QStringLiteral("SELECT DISTINCT tournament_id AS game FROM transactions "
+                                                         "WHERE tournament_id <> 0 AND player_id = ? AND type = ?"),
+                           {playerId, journal::Receipt().stored});
+    QList<qint64> games;
+    while (q.next())
+        games << q.integer(QStringLiteral("game"));
+    return games;
 }
 
 // The player holds nothing of the table's kind in the tournament while a place of it is open.
 bool placeOpenFor(db::Connection &c, const QString &table, qint64 tournamentId, qint64 playerId)
 {
-    return !anyRow(c, table, tournamentId, playerId) && anyRow(c, table, tournamentId, 0);
+    const QString game = QStringLiteral("tournament_id");
+    return !anyRow(c, table, game, tournamentId, playerId) && anyRow(c, table, game, tournamentId, 0);
 }
 
 // The open places of a table's rows of the tournament, highest first.
@@ -102,6 +124,33 @@ QList<DeskGame> PlayerSingleTables(db::Connection &c, qint64 playerId)
                           id};
     }
     return games;
+}
+
+UnlistedGames WhyNoGameListed(db::Connection &c, qint64 playerId)
+{
+    struct Kind {
+        bool singleTables;
+        QString gameColumn;
+        QStringList tables;
+    };
+    const Kind kinds[] = {{false, QStringLiteral("tournament_id"), {QStringLiteral("prizes"), QStringLiteral("points")}},
+                          {true, QStringLiteral("single_table_id"), {QStringLiteral("prizes")}}};
+    bool pooled = false;
+    for (const Kind &kind : kinds) {
+        for (const qint64 game : gamesBoughtInto(c, playerId, kind.singleTables)) {
+            const auto any = [&](std::optional<qint64> holder) {
+                return std::any_of(kind.tables.cbegin(), kind.tables.cend(), [&](const QString &table) {
+                    return anyRow(c, table, kind.gameColumn, game, holder);
+                });
+            };
+            if (!any(std::nullopt))
+                continue;
+            pooled = true;
+            if (!any(playerId))
+                return UnlistedGames::NoPlaceOpen;
+        }
+    }
+    return pooled ? UnlistedGames::PaidToHim : UnlistedGames::NoPool;
 }
 
 QList<DeskPlace> TournamentPlaces(db::Connection &c, qint64 tournamentId)

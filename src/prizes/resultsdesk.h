@@ -22,6 +22,14 @@ QList<DeskGame> PlayerTournaments(db::Connection &connection, qint64 playerId);
 // already holds a prize there is asked when he is paid.
 QList<DeskGame> PlayerSingleTables(db::Connection &connection, qint64 playerId);
 
+// Why no game of the player is listed.
+enum class UnlistedGames {
+    NoPool,       // no game he bought into has a prize or points list
+    PaidToHim,    // he holds a prize or points in every game that has one
+    NoPlaceOpen,  // otherwise: no game that has one has a place left for him
+};
+UnlistedGames WhyNoGameListed(db::Connection &connection, qint64 playerId);
+
 // One entry of the place list: the place and the open row it was listed from.
 struct DeskPlace {
     qint64 place = 0;

@@ -520,7 +520,7 @@ bool fReceipt::passesPrechecks(BuyInSale &sale)
                 UnicodeMsgBox(finding, MsgButtons::Ok, MsgIcon::Information, QString(), this);
                 return false;
             }
-            if (!ConfirmRepeatedPayment(EntryQuestion(finding), MsgIcon::Question, this))
+            if (!ConfirmDeliberately(EntryQuestion(finding), MsgButtons::OkCancel, MsgIcon::Question, this))
                 return false;
         }
         if (!sale.isSingleTableSale()) {

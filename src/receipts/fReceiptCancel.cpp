@@ -167,8 +167,8 @@ void fReceiptCancel::CancelReceipt()
 {
     if (m_row.rowId == 0)
         return;
-    if (UnicodeMsgBox(QStringLiteral("Are you sure you want to cancel this receipt?"), MsgButtons::YesNo,
-                      MsgIcon::Question, QString(), this) != MsgResult::Yes)
+    if (!ConfirmDeliberately(QStringLiteral("Are you sure you want to cancel this receipt?"), MsgButtons::YesNo,
+                             MsgIcon::Question, this))
         return;
     ReceiptCancellation order;
     order.actor = LoggedInActor();

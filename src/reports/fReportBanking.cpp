@@ -1,6 +1,7 @@
 #include "reports/fReportBanking.h"
 
 #include "formkit/dialogs.h"
+#include "formkit/numbervalidator.h"
 #include "formkit/outcomemessages.h"
 #include "output/cashdrawer.h"
 #include "values/currency.h"
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTextCursor>
 
 #include <memory>
@@ -31,14 +31,13 @@ QLabel *newFigure(QWidget *parent, QAnyStringView name, const TwipsArea &area)
     return label;
 }
 
-// A box of the count: digits, the minus sign and a decimal point with at most two decimals, since
-// sales carry cents; right-aligned.
+// A box of the count: a minus sign in front, digits and a decimal point with at most two decimals,
+// since sales carry cents; as many digits as a price takes; right-aligned.
 QLineEdit *newCountBox(QWidget *parent, QAnyStringView name, const TwipsArea &area)
 {
-    QLineEdit *box = NewBox(parent, name, area, 12);
+    QLineEdit *box = NewBox(parent, name, area);
     box->setAlignment(Qt::AlignRight);
-    box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9]*(\\.[0-9]{0,2})?")), box));
+    box->setValidator(new NumberValidator(box, {12, 2, true}));
     return box;
 }
 

@@ -385,8 +385,9 @@ void fAddTables::DeleteSingleTable()
     const std::optional<TableRow> table = shownTable(QStringLiteral("Select a table to delete"));
     if (!table)
         return;
-    if (!confirmed(headerLine(*table) + QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
-                   true))
+    if (!ConfirmDeliberately(headerLine(*table) +
+                                 QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
+                             MsgButtons::YesNo, MsgIcon::Question, this))
         return;
     const auto outcome = ::DeleteSingleTable(LoggedInActor(), table->id);
     ReportWriteOutcome(outcome, this);

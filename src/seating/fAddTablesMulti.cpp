@@ -556,8 +556,8 @@ void fAddTablesMulti::DeleteTournamentTable(const QString &offeredName)
                       MsgButtons::Ok, MsgIcon::Information, QString(), this);
         return;
     }
-    if (UnicodeMsgBox(title + QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
-                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+    if (!ConfirmDeliberately(title + QStringLiteral("\n\nAre you sure that you want to permanently delete the table?"),
+                             MsgButtons::YesNo, MsgIcon::Question, this))
         return;
     reportOutcome(::DeleteTournamentTable(LoggedInActor(), tournamentId, *tableId));
     ShowTournamentStatus();

@@ -574,10 +574,10 @@ void fSeatingChartMulti::Bust(int tableIndex, int seatNumber)
             seat.receiptNumber = row.receiptNumber;
         }
     }
-    if (UnicodeMsgBox(QStringLiteral("Are you sure that you want to remove\n\n") + seat.playerName +
-                          QStringLiteral("\nTable: ") + Label[tableIndex]->text() + QStringLiteral(", Seat: ") +
-                          seatText(seatNumber) + QStringLiteral("\n\nfrom the tournament?"),
-                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+    if (!ConfirmDeliberately(QStringLiteral("Are you sure that you want to remove\n\n") + seat.playerName +
+                                 QStringLiteral("\nTable: ") + Label[tableIndex]->text() + QStringLiteral(", Seat: ") +
+                                 seatText(seatNumber) + QStringLiteral("\n\nfrom the tournament?"),
+                             MsgButtons::YesNo, MsgIcon::Question, this))
         return;
     ReportWriteOutcome(BustSeatedPlayer(LoggedInActor(), ChartTournamentId, seat), this);
     Command1_Click();

@@ -383,6 +383,6 @@ void LoadSettings(std::optional<quint32> randomSeed)
     VersionText = ProgramVersion();
     BuildConnectionString();
     loadConfigRow();
-    if (CardPrinter == QLatin1String("None"))
+    if (IsNoPrinter(CardPrinter))
         PrintCards = false;
 }

@@ -45,15 +45,16 @@ QString wrapped(const QString &text, const QFont &font, int width)
 // "None", the installed printers, and the configured printer when it is not installed just now (the
 // print service down, the printer not yet set up): a printer away for a while is no printer chosen
 // away, so it stays chosen, marked, and a save keeps it. Each entry holds the name that a save
-// stores; exact names only, as a printer named in other letter case is another printer.
+// stores; exact names only, as a printer named in other letter case is another printer. "None"
+// stands for an empty setting too, and stores it as it was.
 void fillPrinterList(QComboBox *list, const QStringList &installed, const QString &configured)
 {
     const QString none = QStringLiteral("None");
     list->clear();
-    list->addItem(none, none);
+    list->addItem(none, IsNoPrinter(configured) ? configured : none);
     for (const QString &printer : installed)
         list->addItem(printer, printer);
-    if (configured != none && !installed.contains(configured))
+    if (!IsNoPrinter(configured) && !installed.contains(configured))
         list->addItem(configured + QStringLiteral(" (not found)"), configured);
     list->setCurrentIndex(list->findData(configured));
 }

@@ -62,8 +62,8 @@ void fEmployee::DeleteStaff()
         return;
     const QString name = CurrentValue(QStringLiteral("firstname")).toString() + u' ' +
                          CurrentValue(QStringLiteral("lastname")).toString();
-    if (UnicodeMsgBox(QStringLiteral("Are you sure you want to permanently delete this staff member?\n\n") + name,
-                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+    if (!ConfirmDeliberately(QStringLiteral("Are you sure you want to permanently delete this staff member?\n\n") + name,
+                             MsgButtons::YesNo, MsgIcon::Question, this))
         return;
     const StaffResult result = DeleteStaffMember(mMain::LoggedInActor(), CurrentValue(QStringLiteral("id")).toInt());
     // Gone meanwhile: the list is read again.

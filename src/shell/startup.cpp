@@ -2,6 +2,7 @@
 
 #include "database/upgrade.h"
 #include "formkit/dialogs.h"
+#include "output/printing.h"
 #include "shared/settings.h"
 #include "shell/fLogin.h"
 #include "shell/fMain.h"
@@ -57,22 +58,22 @@ void ShowLogin(fMain &main)
 void CheckPrinters(const QStringList &installed)
 {
     using namespace mMain;
-    const QString none = QStringLiteral("None");
-    if (ReceiptPrinter == none)
+    if (IsNoPrinter(ReceiptPrinter))
         PrintReceipts = false;
-    if (CardPrinter == none)
+    if (IsNoPrinter(CardPrinter))
         PrintCards = false;
     if (!PrintReceipts && !PrintCards)
         return;
     const auto report = [&](const QString &what, const QString &printer) {
-        if (printer == none || installed.contains(printer, Qt::CaseSensitive))
+        if (IsNoPrinter(printer) || installed.contains(printer, Qt::CaseSensitive))
             return;
         UnicodeMsgBox(what + QStringLiteral("\n\nCheck that ") + printer +
                           QStringLiteral(" is available and online.\nOR select a new printer; File -> System Options"),
                       MsgButtons::Ok, MsgIcon::Information);
     };
     report(QStringLiteral("Receipt printer could not be found!"), ReceiptPrinter);
-    report(QStringLiteral("Card/other printer could not be found!"), CardPrinter);
+    if (PrintCards)
+        report(QStringLiteral("Card/other printer could not be found!"), CardPrinter);
 }
 
 StartupResult Main(KivorProgram &program, const QStringList &arguments)

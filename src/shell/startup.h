@@ -36,6 +36,6 @@ bool CheckPreviousInstance(KivorProgram &program);
 void TrimMenus(fMain &main);
 // The login dialog, then the multi-table seating chart when so configured.
 void ShowLogin(fMain &main);
-// Switches printing off for a printer set to "None" and reports a configured printer that is not
-// installed.
+// Switches printing off for a printer set to "None" (or left empty) and reports a configured printer
+// that is not installed: the card printer only while player cards are printed.
 void CheckPrinters(const QStringList &installed = QPrinterInfo::availablePrinterNames());

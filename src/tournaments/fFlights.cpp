@@ -192,10 +192,10 @@ void fFlights::DeleteTourny()
     if (tournamentId == 0)
         return;
     const QString line = lstTournaments->currentItem()->text().replace(u'\t', QStringLiteral(" - "));
-    if (!confirmed(QStringLiteral("Are you sure that you want to permanently delete\n\"") + line +
-                       QStringLiteral("\"\n\nfrom the Linked Tournament ") + lstFlights->currentItem()->text() +
-                       u'?',
-                   this))
+    if (!ConfirmDeliberately(QStringLiteral("Are you sure that you want to permanently delete\n\"") + line +
+                                 QStringLiteral("\"\n\nfrom the Linked Tournament ") +
+                                 lstFlights->currentItem()->text() + u'?',
+                             MsgButtons::OkCancel, MsgIcon::Question, this))
         return;
     ReportWriteOutcome(UnlinkTournamentFromFlight(LoggedInActor(), selectedFlight(), tournamentId), this);
     FillFlightTournaments();
@@ -219,9 +219,9 @@ void fFlights::DeleteFlight()
     const qint64 flightId = selectedFlight();
     if (flightId == 0)
         return;
-    if (!confirmed(QStringLiteral("Are you sure that you want to permanently delete ") +
-                       lstFlights->currentItem()->text() + u'?',
-                   this))
+    if (!ConfirmDeliberately(QStringLiteral("Are you sure that you want to permanently delete ") +
+                                 lstFlights->currentItem()->text() + u'?',
+                             MsgButtons::OkCancel, MsgIcon::Question, this))
         return;
     ReportWriteOutcome(::DeleteFlight(LoggedInActor(), flightId), this);
     FillFlights();

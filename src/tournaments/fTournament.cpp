@@ -95,8 +95,8 @@ void fTournament::DeleteTournament()
     if (row < 0)
         return;
     const QString name = ListRecordset->text(row, NameColumn);
-    if (UnicodeMsgBox(QStringLiteral("Are you sure you want to permanently delete this tournament?\n\n") + name,
-                      MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+    if (!ConfirmDeliberately(QStringLiteral("Are you sure you want to permanently delete this tournament?\n\n") + name,
+                             MsgButtons::YesNo, MsgIcon::Question, this))
         return;
     const TournamentDeleteResult result = DeleteTournamentRecord(LoggedInActor(), ListRecordset->id(row));
     const auto showRefusal = [&](const Refusal<TournamentRefusal> &refusal) {

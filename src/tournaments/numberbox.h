@@ -4,11 +4,14 @@
 // always read from the typed text, never from the shown one. Only digits can be typed, and in a
 // money box one decimal point, so "1,500" cannot be typed and read as 1. The box never holds a
 // number other than the one typed: leading zeros do not count toward its digits, and an edit that
-// would give more digits than the box takes is refused whole, with a message saying so.
+// would give more digits than the box takes is refused whole, with a message saying so
+// (NumberValidator).
 
 #include "values/currency.h"
 
 #include <QLineEdit>
+
+class NumberValidator;
 
 class NumberBox : public QLineEdit {
     Q_OBJECT
@@ -22,10 +25,8 @@ public:
     NumberBox(Format format, QWidget *parent);
 
     // The digits the box takes before the decimal point: 12 in a money box, 9 otherwise unless set.
-    int maxDigits() const { return m_maxDigits; }
-    void setMaxDigits(int digits) { m_maxDigits = digits; }
-    // The decimals a money box takes; none in the other formats.
-    int maxDecimals() const { return m_format == Format::Money ? 4 : 0; }
+    int maxDigits() const;
+    void setMaxDigits(int digits);
 
     // The text as typed (empty when nothing is).
     QString typedText() const;
@@ -40,17 +41,11 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    friend class NumberValidator;
     QString formatted() const;
     // Shows a text the box writes itself, which is never told as a refused edit.
     void showOwnText(const QString &text);
-    // Says, once the refused edit is over, that the number was too long.
-    void refusedTooLong();
-    QString tooLongText() const;
 
     Format m_format;
-    int m_maxDigits;
+    NumberValidator *m_validator;
     QString m_typed;
-    bool m_showingOwnText = false;
-    bool m_tellingTooLong = false;
 };

@@ -86,25 +86,28 @@ void TestDialogs::unscriptedQuestionsAnswerTheSafeButton()
 
 void TestDialogs::enterAnswersTheDefaultButton_data()
 {
-    QTest::addColumn<bool>("repeatedPayment");  // asked as a question guarding a repeated payment
+    QTest::addColumn<bool>("deliberate");  // asked as a question Enter must not answer by habit
     QTest::addColumn<MsgButtons>("buttons");
     QTest::addColumn<MsgResult>("byEnter");
     QTest::newRow("OK, Cancel") << false << MsgButtons::OkCancel << MsgResult::Ok;
     QTest::newRow("Yes, No") << false << MsgButtons::YesNo << MsgResult::Yes;
     QTest::newRow("Retry, Cancel") << false << MsgButtons::RetryCancel << MsgResult::Retry;
-    QTest::newRow("a repeated payment") << true << MsgButtons::OkCancel << MsgResult::Cancel;
+    QTest::newRow("deliberately: OK, Cancel") << true << MsgButtons::OkCancel << MsgResult::Cancel;
+    QTest::newRow("deliberately: Yes, No") << true << MsgButtons::YesNo << MsgResult::No;
 }
 
 // The default button a script records is the one Enter presses in the real box.
 void TestDialogs::enterAnswersTheDefaultButton()
 {
-    QFETCH(bool, repeatedPayment);
+    QFETCH(bool, deliberate);
     QFETCH(MsgButtons, buttons);
     QFETCH(MsgResult, byEnter);
     const QString question = QStringLiteral("Pay once more?");
+    // A deliberate question tells only whether it went ahead: Yes when it did, its safe button
+    // (the default expected) when not.
     const auto ask = [&] {
-        if (repeatedPayment)
-            return ConfirmRepeatedPayment(question, MsgIcon::Question, nullptr) ? MsgResult::Ok : MsgResult::Cancel;
+        if (deliberate)
+            return ConfirmDeliberately(question, buttons, MsgIcon::Question, nullptr) ? MsgResult::Yes : byEnter;
         return UnicodeMsgBox(question, buttons, MsgIcon::Question);
     };
     {

@@ -421,6 +421,7 @@ void TestPlayerList::deleteRules()
     clickTask(screen, "delete");
     QCOMPARE(script.texts(), QStringList{"Are you sure you want to permanently delete this player?\n\nBob Baker"});
     QCOMPARE(script.messages().first().buttons, MsgButtons::YesNo);
+    QCOMPARE(script.messages().first().defaultButton, MsgResult::No);
     QCOMPARE(remaining(), 3);
 
     script.clear();

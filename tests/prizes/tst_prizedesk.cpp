@@ -85,6 +85,8 @@ private Q_SLOTS:
     void placeList();
     void chosenPlaceTakesTheOpenRow();
     void gamesOfThePlayer();
+    void noGameToChooseSaysWhy_data();
+    void noGameToChooseSaysWhy();
     void seatPopUpPaysWithSlip();
     void noSlipWhenTheTournamentPrintsNone();
     void handedOverGameWithoutPlaces();
@@ -236,6 +238,68 @@ void TestPrizeDesk::gamesOfThePlayer()
     QCOMPARE(tables.at(0).text, QStringLiteral("S1 - 8:00 PM - $50"));
     QCOMPARE(SingleTablePlaces(c, table).size(), 2);
     QVERIFY(PlayerSingleTables(c, points.otherId).isEmpty());
+}
+
+void TestPrizeDesk::noGameToChooseSaysWhy_data()
+{
+    // Each game the player bought into, after "table" for a single table: its places as the
+    // list and who holds each ("him", "another", "nobody").
+    QTest::addColumn<QStringList>("games");
+    QTest::addColumn<QString>("told");
+    const QString noPool =
+        QStringLiteral("A prize pool has not been created for any\ngames that the player participated in.");
+    const QString paid = QStringLiteral("The player has already been paid in every game\nwith a prize pool that the "
+                                        "player participated in.");
+    const QString noneOpen = QStringLiteral("No place is left open for the player in the prize pools\nof the games "
+                                            "that the player participated in.");
+    QTest::newRow("no prize pool") << QStringList{"", "table"} << noPool;
+    QTest::newRow("a prize paid to him, a place open") << QStringList{"prizes him, prizes nobody"} << paid;
+    QTest::newRow("points paid to him, the prize to another")
+        << QStringList{"points him, prizes another"} << paid;
+    QTest::newRow("paid to him, no pool in another game") << QStringList{"prizes him", ""} << paid;
+    QTest::newRow("a single table paid to him") << QStringList{"table prizes him, prizes another"} << paid;
+    QTest::newRow("every place given to another") << QStringList{"prizes another, points another"} << noneOpen;
+    QTest::newRow("paid to him, another game given to another")
+        << QStringList{"prizes him", "table prizes another"} << noneOpen;
+}
+
+// A player with no game to choose is told the true reason.
+void TestPrizeDesk::noGameToChooseSaysWhy()
+{
+    QFETCH(QStringList, games);
+    QFETCH(QString, told);
+    db::Connection c = m_database->connect();
+    const Game g = buyInto(c);
+    for (qsizetype i = 0; i < games.size(); ++i) {
+        QString places = games.at(i);
+        const bool table = places.startsWith(QStringLiteral("table"));
+        places.remove(QStringLiteral("table"));
+        qint64 game = g.tournamentId;
+        if (table) {
+            game = AddSingleTable(c);
+            QVERIFY(SellBuyIn(SingleTableSale(game, g.playerId, QStringLiteral("7"))).done());
+        } else if (i > 0) {
+            game = AddTournament(c);
+            QVERIFY(SellBuyIn(TournamentSale(game, g.playerId, QStringLiteral("7"))).done());
+        }
+        qint64 place = 0;
+        for (const QString &entry : places.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList parts = entry.split(u' ', Qt::SkipEmptyParts);
+            const QString holder = parts.at(1);
+            const qint64 playerId = holder == QLatin1String("him") ? g.playerId
+                                    : holder == QLatin1String("another") ? g.otherId
+                                                                           : 0;
+            const qint64 id = addPlace(c, parts.at(0), table ? 0 : game, ++place, 10, playerId);
+            if (table)
+                testsupport::Fixture(c).exec(QStringLiteral("UPDATE prizes SET single_table_id = ? WHERE id = ?"),
+                                             {game, id});
+        }
+    }
+    auto desk = openDesk();
+    QTest::keyClicks(desk->tNumber, QStringLiteral("7"));
+    desk->player->cOK->click();
+    QVERIFY(!desk->cMultiTable->isEnabled() && !desk->cSingleTable->isEnabled());
+    QCOMPARE(m_dialogs->texts(), QStringList{told});
 }
 
 void TestPrizeDesk::seatPopUpPaysWithSlip()

@@ -240,6 +240,7 @@ private Q_SLOTS:
         case Action::Clear:
             script.answer(MsgResult::Ok);
             button("Command2")->click();
+            QCOMPARE(script.messages().last().defaultButton, MsgResult::Cancel);
             places = 0;
             break;
         }

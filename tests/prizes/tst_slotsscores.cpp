@@ -193,6 +193,7 @@ private Q_SLOTS:
         first.cmdClear->click();
         QCOMPARE(storedScores(c, game), (QList<double>{0, 0, 0}));
         QCOMPARE(script.messages().at(0).text, QStringLiteral("Are you sure you want to clear all scores?\n\nS1 - 10/3/26 20:00"));
+        QCOMPARE(script.messages().at(0).defaultButton, MsgResult::No);
     }
 
     // A score typed while another workstation holds the lock: each way of reading the scores

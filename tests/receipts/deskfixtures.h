@@ -12,19 +12,23 @@
 
 namespace desk_test {
 
-// Installed for one test: slips print on "Receipt" into receipt, kicks and messages are recorded.
-struct DeskSeams {
+// Installed for one test: slips print on "Receipt" into receipt, kicks are recorded.
+struct OutputSeams {
     PrintRecording receipt;
     TestPrinters printers;
     CashDrawerRecorder drawer;
-    DialogScript dialogs;
 
-    DeskSeams()
+    OutputSeams()
     {
         mMain::PrintReceipts = true;
         mMain::ReceiptPrinter = QStringLiteral("Receipt");
         printers.addRecordingPrinter(QStringLiteral("Receipt"), &receipt);
     }
+};
+
+// The output seams, and messages recorded and answered by a script.
+struct DeskSeams : OutputSeams {
+    DialogScript dialogs;
 };
 
 // Types a player number into the desk's box and presses Enter.

@@ -18,6 +18,7 @@
 #include "receipts/fReceiptCancel.h"
 #include "receipts/receiptcancel.h"
 #include "seating/seatmoves.h"
+#include "support/modalkeys.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void totalsOfEveryNewPlayer_data();
     void totalsOfEveryNewPlayer();
     void deskAsTheCashierUsesIt();
+    void enterOnTheQuestionCancelsNothing();
 
 private:
     std::unique_ptr<testsupport::TestDatabase> m_database;
@@ -476,6 +478,7 @@ void TestReceiptCancel::deskAsTheCashierUsesIt()
     seams.dialogs.clear();
     seams.dialogs.answer(MsgResult::No);
     desk.cCancelReceipt->click();
+    QCOMPARE(seams.dialogs.messages().first().defaultButton, MsgResult::No);
     QCOMPARE(TypeOf(c, g.addon), QStringLiteral("Player Addon"));
     QCOMPARE(desk.LoadedRow().receiptNo, g.addon);
 
@@ -518,6 +521,32 @@ void TestReceiptCancel::deskAsTheCashierUsesIt()
     desk.ScreenActivated();
     QCOMPARE(seams.dialogs.texts(), QStringList{QStringLiteral("Receipt not found!")});
     QVERIFY(mMain::HandOverSelection.isEmpty());
+}
+
+// The question before a refund shown for real: Enter answers No, so nothing is cancelled, printed
+// or kicked.
+void TestReceiptCancel::enterOnTheQuestionCancelsNothing()
+{
+    db::Connection c = m_database->connect();
+    const PlayedGame g = PlayGame(c);
+    QVERIFY(Cancel(g.prize).done());  // the add-on's refund is next
+    const desk_test::OutputSeams seams;
+    fReceiptCancel desk;
+    desk.ScreenActivated();
+    desk.tReceipt->setText(QString::number(g.addon));
+    desk.cOK->click();
+    QCOMPARE(desk.LoadedRow().receiptNo, g.addon);
+    desk.chkOpen->setChecked(true);
+    const qint64 receipts = c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toLongLong();
+
+    const RealMessageBoxes shownForReal;
+    const testsupport::KeyForEachModal enter(Qt::Key_Return);
+    desk.cCancelReceipt->click();
+    QCOMPARE(enter.boxTexts(), QStringList{QStringLiteral("Are you sure you want to cancel this receipt?")});
+    QCOMPARE(TypeOf(c, g.addon), QStringLiteral("Player Addon"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT number FROM transactionnumber")).toLongLong(), receipts);
+    QVERIFY(seams.receipt.jobs.isEmpty());
+    QVERIFY(seams.drawer.kicks().isEmpty());
 }
 
 QTEST_MAIN(TestReceiptCancel)

@@ -105,6 +105,8 @@ private Q_SLOTS:
 
     void figures_data();
     void figures();
+    void countKeptAsTyped_data();
+    void countKeptAsTyped();
     void checks_data();
     void checks();
     void closeWithSlip_data();
@@ -153,7 +155,8 @@ void TestReportBanking::figures_data()
     // The computer's total is 1,234.50 - 34.50 = 1,200.
     QTest::newRow("exact") << "1150" << "50" << "1,200" << "0" << face << false;
     QTest::newRow("over") << "1300" << "" << "1,300" << "100" << surplus << true;
-    QTest::newRow("short") << "12-5" << "-" << "12" << "-1,188" << shortfall << true;
+    QTest::newRow("short, a minus sign after digits not taken") << "12-5" << "-" << "125" << "-1,075" << shortfall
+                                                                << true;
     QTest::newRow("letters are not taken") << "1a2" << "" << "12" << "-1,188" << shortfall << true;
     QTest::newRow("negative") << "-100" << "" << "-100" << "-1,300" << shortfall << true;
     QTest::newRow("coin in cents") << "1199" << "0.20" << "1,199.20" << "-0.80" << shortfall << true;
@@ -182,6 +185,45 @@ void TestReportBanking::figures()
         QCOMPARE(dialog.Label15->text(), balance);
         QCOMPARE(dialog.Label15->palette().color(QPalette::Window), colour);
         QCOMPARE(dialog.Text3->isEnabled(), commentEnabled);
+    });
+}
+
+void TestReportBanking::countKeptAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");  // inserted after the typing, as a paste is
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("message");
+    const QString tooLong =
+        QStringLiteral("This box takes a number of at most 12 digits before the decimal point and 2 after it.");
+    QTest::newRow("a minus sign only in front") << "-5-3" << "" << "-53" << "";
+    QTest::newRow("a paste with a minus sign inside refused") << "5" << "-3" << "5" << "";
+    QTest::newRow("leading zeros take no digit") << "-0000000000050" << "" << "-0000000000050" << "";
+    QTest::newRow("thirteenth digit refused") << "1234567890123" << "" << "123456789012" << tooLong;
+    QTest::newRow("third decimal refused") << "1.234" << "" << "1.23" << tooLong;
+    QTest::newRow("too long a paste refused whole") << "55" << "123456789012345" << "55" << tooLong;
+}
+
+// Each count box keeps the number typed, whole: what it would not take is refused, not cut.
+void TestReportBanking::countKeptAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(QString, message);
+    db::Connection c = m_fixture.database->connect();
+    addOpenPeriod(c, "100", "0");
+    withDialog([&](fReportBanking &dialog) {
+        for (QLineEdit *box : {dialog.Text1, dialog.Text2}) {
+            m_fixture.dialogs->clear();
+            QTest::keyClicks(box, typed);
+            box->insert(pasted);
+            QCoreApplication::processEvents();  // the refusal is told once the edit is over
+            QCOMPARE(box->text(), kept);
+            QCOMPARE(m_fixture.dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        }
+        const Currency each = Currency::fromTyped(kept);
+        QCOMPARE(dialog.Label7->text(), (each + each).unitsOrCentsText());
     });
 }
 

@@ -395,6 +395,7 @@ void TestSeatingChart::bustFromThePopup()
     m_main->mnuPopUp2[6]->trigger();
     QCOMPARE(script.texts(), QStringList{"Are you sure that you want to remove\n\nHanna Lund\nTable: 2, Seat: 4\n\n"
                                          "from the tournament?"});
+    QCOMPARE(script.messages().first().defaultButton, MsgResult::No);
     QCOMPARE(SlotOf(c, two, 4).playerId, Hanna.playerId);
     script.answer(MsgResult::Yes);
     m_main->mnuPopUp2[6]->trigger();

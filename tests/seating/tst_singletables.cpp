@@ -405,6 +405,7 @@ void TestSingleTables::deleteOnlyWithoutPlayers()
     fAddTables *screen = open(HandOver::tableAction(HandOver::Action::Delete, seated));
     QCOMPARE(script.texts(), (QStringList{"Busy - 20:00 - $55\n\nAre you sure that you want to permanently delete the table?",
                                           "Cannot delete the table if players are seated"}));
+    QCOMPARE(script.messages().first().defaultButton, MsgResult::No);
     QVERIFY(ReadTable(c, seated).has_value());
     QCOMPARE(current(*screen), QStringLiteral("Busy"));
     // A seat freed but the counter left behind does not block; a player in a seat does.

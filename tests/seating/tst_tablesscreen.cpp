@@ -614,6 +614,7 @@ void TestTablesScreen::deleteFromTheButton()
     QCOMPARE(script.texts(), (QStringList{"Bravo\n\nAre you sure that you want to permanently delete the table?",
                                           "A table cannot be deleted if players are seated,\nmove them to other tables "
                                           "and try again"}));
+    QCOMPARE(script.messages().first().defaultButton, MsgResult::No);
     QCOMPARE(ReadTournamentTables(c, m_second).size(), 2);
 }
 

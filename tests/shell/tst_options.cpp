@@ -599,6 +599,10 @@ void TestOptions::printersAndSettingsFile_data()
         << "Card_Printer=CARD PRINTER";
     QTest::newRow("one kept, one chosen") << "Bar Printer" << "CARD PRINTER" << 1 << -1
                                           << "Receipt_Printer=slip printer" << "Card_Printer=CARD PRINTER";
+    QTest::newRow("empty lines shown as None and kept") << "" << "" << -1 << -1 << "Receipt_Printer="
+                                                        << "Card_Printer=";
+    QTest::newRow("an empty line, a printer chosen")
+        << "" << "" << 3 << 0 << "Receipt_Printer=Slip Printer" << "Card_Printer=";
 }
 
 // The lists offer None and the installed printers; a configured printer that is not installed just
@@ -639,7 +643,9 @@ void TestOptions::printersAndSettingsFile()
     };
     for (const auto &[list, configured] : {std::pair(options.screen->cboReceipt, receiptPrinter),
                                            std::pair(options.screen->cboCard, cardPrinter)}) {
-        const QString shown = offered.contains(configured) ? configured : configured + QStringLiteral(" (not found)");
+        const QString shown = configured.isEmpty()           ? QStringLiteral("None")
+                              : offered.contains(configured) ? configured
+                                                             : configured + QStringLiteral(" (not found)");
         QCOMPARE(entries(list), offered.contains(shown) ? offered : offered + QStringList{shown});
         QCOMPARE(list->currentText(), shown);
     }

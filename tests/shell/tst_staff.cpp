@@ -272,6 +272,7 @@ void TestStaff::levelThreeRules()
     if (action == QLatin1String("delete")) {
         script.answer(MsgResult::Yes);
         screen.task("delete");
+        QCOMPARE(script.messages().value(0).defaultButton, MsgResult::No);
         expected << confirmation(target + QStringLiteral(" X"));
     } else {
         DialogEntry entry;

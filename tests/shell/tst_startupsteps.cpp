@@ -134,6 +134,9 @@ void TestStartupSteps::checkPrinters_data()
     QTest::newRow("receipt None, cards on and missing")
         << "None" << "Badge" << true << true << installed << QStringList{"card"} << false << true;
     QTest::newRow("both None") << "None" << "None" << true << true << installed << QStringList() << false << false;
+    QTest::newRow("both lines empty") << "" << "" << true << true << installed << QStringList() << false << false;
+    QTest::newRow("cards off: their printer not looked for")
+        << "Till" << "Gone" << true << false << installed << QStringList() << true << false;
     QTest::newRow("both switched off") << "Gone" << "Gone" << false << false << installed << QStringList() << false
                                        << false;
     QTest::newRow("one switch on looks for both")

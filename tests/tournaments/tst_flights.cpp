@@ -299,6 +299,7 @@ void TestFlights::unlinkingKeepsTheTournament()
                              screen.lstTournaments->item(0)->text().replace(u'\t', QStringLiteral(" - ")) +
                              QStringLiteral("\"\n\nfrom the Linked Tournament Spring Series?");
     QCOMPARE(script.texts(), QStringList{expected});
+    QCOMPARE(script.messages().first().defaultButton, MsgResult::Cancel);
 
     script.answer(MsgResult::Ok);
     screen.cmdDeleteTourny->click();
@@ -354,6 +355,7 @@ void TestFlights::deletingAFlightUnlinksItsTournaments()
     script.answer(MsgResult::Ok);
     screen.cmdDeleteFlight->click();
     QCOMPARE(script.texts(), QStringList{"Are you sure that you want to permanently delete Spring Series?"});
+    QCOMPARE(script.messages().first().defaultButton, MsgResult::Cancel);
     QCOMPARE(flightOf(c, past), 0);
     QCOMPARE(flightOf(c, coming), 0);
     QCOMPARE(flightOf(c, kept), autumn);

@@ -375,6 +375,7 @@ void TestTournamentList::deleteRemovesEverythingRecorded()
     ClickTask(screen, "delete");
     QCOMPARE(script.texts(), QStringList{"Are you sure you want to permanently delete this tournament?\n\nGone"});
     QCOMPARE(script.messages().first().buttons, MsgButtons::YesNo);
+    QCOMPARE(script.messages().first().defaultButton, MsgResult::No);
     QCOMPARE(rowsOf(c, gone), everyRow);
 
     // Only from the Tournament Director's level up.
