@@ -118,25 +118,32 @@ bool SelectByItemData(QListWidget *list, qint64 value)
     return false;
 }
 
-qint64 SelectedItemData(const QListWidget *list)
+QListWidgetItem *SelectedItem(const QListWidget *list)
 {
-    const QListWidgetItem *current = list->currentItem();
-    return current && current->isSelected() ? current->data(Qt::UserRole).toLongLong() : 0;
+    const QList<QListWidgetItem *> highlighted = list->selectedItems();
+    return highlighted.isEmpty() ? nullptr : highlighted.constFirst();
 }
 
-void OnItemChosen(QListWidget *list, QObject *context, const std::function<void(qint64)> &chosen)
+qint64 SelectedItemData(const QListWidget *list)
 {
-    QObject::connect(list, &QListWidget::itemSelectionChanged, context, [list, chosen] {
+    const QListWidgetItem *highlighted = SelectedItem(list);
+    return highlighted ? highlighted->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void OnItemChosen(QListWidget *list, QObject *context, const std::function<void(qint64)> &chosen,
+                  const std::function<void()> &cleared)
+{
+    QObject::connect(list, &QListWidget::itemSelectionChanged, context, [list, chosen, cleared] {
         if (const qint64 id = SelectedItemData(list); id != 0)
             chosen(id);
+        else
+            cleared();
     });
 }
 
 bool SelectFirstItem(QListWidget *list)
 {
-    if (!list || list->count() == 0)
-        return false;
-    if (const QListWidgetItem *caret = list->currentItem(); caret && caret->isSelected())
+    if (!list || list->count() == 0 || SelectedItem(list))
         return false;
     list->setCurrentRow(0);
     return true;

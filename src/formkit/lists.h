@@ -16,6 +16,7 @@ class QComboBox;
 class QFont;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QObject;
 class QWidget;
 
@@ -36,14 +37,20 @@ bool AnyItemSelected(const QComboBox *combo);
 // Selects the item carrying the item data; answers whether such an item is now selected.
 bool SelectByItemData(QComboBox *combo, qint64 value);
 bool SelectByItemData(QListWidget *list, qint64 value);
-// The item data of the list's current item while it is selected; 0 otherwise.
+// The item the list shows highlighted (its lists highlight one at a time); null when none is. The
+// current item is not read: a Ctrl+click leaves it current without a highlight.
+QListWidgetItem *SelectedItem(const QListWidget *list);
+// The item data of the item the list shows highlighted; 0 when none is.
 qint64 SelectedItemData(const QListWidget *list);
-// Calls chosen with the item data of the item the list shows selected whenever another one is
-// selected, by mouse, keys or code. A screen reads its list's choice here, not on a change of the
-// current item: a mouse press makes the pressed item current before it selects it.
-void OnItemChosen(QListWidget *list, QObject *context, const std::function<void(qint64)> &chosen);
-// Selects the first item unless the list is empty or its current item is already selected;
-// answers whether it selected.
+// Reports the list's choice whenever its highlight changes, whatever changed it (a click, a drag, a
+// Ctrl+click, keys, a search, a reload, code): chosen with the item data of the item now
+// highlighted, cleared when none is (or the one highlighted carries no id). A screen reads its
+// list's choice here, not on a change of the current item: a drag highlights an item before it
+// makes it current. Highlights set with the list's signals blocked are not reported.
+void OnItemChosen(QListWidget *list, QObject *context, const std::function<void(qint64)> &chosen,
+                  const std::function<void()> &cleared);
+// Highlights the first item unless the list is empty or an item is highlighted already; answers
+// whether it highlighted.
 bool SelectFirstItem(QListWidget *list);
 
 // Type-ahead completion for an editable combo box, given the character code of a typed key;

@@ -163,14 +163,14 @@ void fSelectPlayer::SortSelectList(int column)
 
 void fSelectPlayer::ChoosePlayer()
 {
-    const QModelIndex current = ssdbgrid1->currentIndex();
-    if (!current.isValid() || ListRecordset->isNull(current.row(), PlayerNumberColumn)) {
+    const int row = HighlightedRow(ssdbgrid1);
+    if (row < 0 || ListRecordset->isNull(row, PlayerNumberColumn)) {
         // No half answer: none, and the dialog stays.
         m_choice.reset();
         return;
     }
-    m_choice = PlayerChoice{.playerId = static_cast<qint32>(ListRecordset->id(current.row())),
-                            .playerNumber = ListRecordset->text(current.row(), PlayerNumberColumn)};
+    m_choice = PlayerChoice{.playerId = static_cast<qint32>(ListRecordset->id(row)),
+                            .playerNumber = ListRecordset->text(row, PlayerNumberColumn)};
     accept();
 }
 

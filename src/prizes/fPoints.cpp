@@ -48,12 +48,9 @@ fPoints::fPoints()
     PlaceControl(lstMultitable, "lstMultitable", {120, 300, 5160, 6120});
     lstMultitable->setFont(ScreenFont());
     SetListTabStops(QStringLiteral("100;70"), lstMultitable);
-    OnItemChosen(lstMultitable, this, [this](qint64 id) {
-        if (!editsSaved())
-            return;
-        TournamentId = id;
-        ShowPointsList();
-    });
+    // While typed points wait for the lock the list keeps their tournament highlighted.
+    OnItemChosen(
+        lstMultitable, this, [this](qint64 id) { showTournament(id); }, [this] { showTournament(0); });
 
     QGroupBox *status = NewPanel(FramePlus4, "FramePlus2", QStringLiteral("Status"), {5400, 240, 4980, 1500});
     status->setFont(ScreenFont());
@@ -138,19 +135,19 @@ void fPoints::FillList()
 
 void fPoints::ShowPointsList()
 {
-    if (TournamentId == 0)
-        return;
     Text1->hide();
     // Until the chosen tournament is read, the screen holds none: the buttons must never act on
     // the tournament shown before.
     Tournament = {};
     Places.clear();
     try {
-        db::Connection &c = db::ReadConnection();
-        const PointsTournament t = LoadPointsTournament(c, TournamentId);
-        if (t.found) {
-            Places = LoadPointsPlaces(c, TournamentId);
-            Tournament = t;
+        if (TournamentId != 0) {
+            db::Connection &c = db::ReadConnection();
+            const PointsTournament t = LoadPointsTournament(c, TournamentId);
+            if (t.found) {
+                Places = LoadPointsPlaces(c, TournamentId);
+                Tournament = t;
+            }
         }
     } catch (const db::DbError &error) {
         ShowDbError(error, this);
@@ -158,6 +155,14 @@ void fPoints::ShowPointsList()
     showStatus();
     Text2->setText(QString::number(Places.size()));
     showGrid();
+}
+
+void fPoints::showTournament(qint64 id)
+{
+    if (!editsSaved())
+        return;
+    TournamentId = id;
+    ShowPointsList();
 }
 
 void fPoints::showStatus()

@@ -57,6 +57,8 @@ private:
     UnsavedGridEdits<PointsPlaceSave> m_unsavedPlaces{[this](const PointsPlaceSave &place) { return savePlace(place); }};
     // Before the list is read afresh or acted on: false while a typed edit cannot be saved yet.
     bool editsSaved();
+    // The tournament highlighted in the list (0: none) shown, once no typed edit waits.
+    void showTournament(qint64 id);
 
     void showStatus();
     void showGrid();

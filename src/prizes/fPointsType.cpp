@@ -30,12 +30,14 @@ fPointsType::fPointsType()
     List1 = new QListWidget(FramePlus3);
     PlaceControl(List1, "List1", {120, 360, 3000, 3700});
     List1->setFont(ScreenFont());
-    connect(List1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!item)
-            return;
-        Text1->setText(item->text());
-        SelectedId = item->data(Qt::UserRole).toLongLong();
-    });
+    // The name box holds the series highlighted; with none it holds a new one.
+    OnItemChosen(
+        List1, this,
+        [this](qint64 id) {
+            SelectedId = id;
+            Text1->setText(SelectedItem(List1)->text());
+        },
+        [this] { startNewSeries(); });
 
     QGroupBox *status = NewPanel(FramePlus3, "FramePlus1", QStringLiteral("Status"), {3300, 300, 3780, 2100});
     status->setFont(ScreenFont());
@@ -64,8 +66,9 @@ void fPointsType::resizeEvent(QResizeEvent *event)
 
 void fPointsType::startNewSeries()
 {
-    Text1->clear();
+    List1->clearSelection();
     SelectedId = 0;
+    Text1->clear();
 }
 
 void fPointsType::FillPointsSeriesList()

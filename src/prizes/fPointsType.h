@@ -1,7 +1,7 @@
 #pragma once
 // "Points Series": the series that group tournaments for the leaderboard. A series is chosen in
-// the list, renamed and saved; "&New Series" starts a new one; "&Delete" removes one that no
-// journal row names.
+// the list, renamed and saved; "&New Series" starts a new one, with none highlighted; "&Delete"
+// removes the one highlighted when no journal row names it.
 
 #include "screens/screens.h"
 
@@ -23,7 +23,7 @@ public:
     void SavePointsSeries();
     void DeletePointsSeries();
 
-    // The series in the name box; 0 while it holds a new one.
+    // The series highlighted, its name in the name box; 0 while the box holds a new one.
     qint64 SelectedId = 0;
 
     QGroupBox *FramePlus3;

@@ -90,9 +90,9 @@ void fPrizePool::FillList()
 
 void fPrizePool::CalculatePrizePool()
 {
+    ForgetGame();
     if (TournamentId == 0)
         return;
-    ForgetGame();
     try {
         db::Connection &c = db::ReadConnection();
         const TournamentPool t = CalculateTournamentPool(c, TournamentId, SystemStyle);

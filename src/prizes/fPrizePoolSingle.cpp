@@ -62,9 +62,9 @@ void fPrizePoolSingle::FillList()
 
 void fPrizePoolSingle::CalculateSinglePrizePool()
 {
+    ForgetGame();
     if (TableId < 1)
         return;
-    ForgetGame();
     try {
         db::Connection &c = db::ReadConnection();
         const SingleTablePool t = CalculateSingleTablePool(c, TableId, SystemStyle);

@@ -42,12 +42,8 @@ fPrizeSlots::fPrizeSlots()
     List1 = new QListWidget(FramePlus2);
     PlaceControl(List1, "List1", {120, 300, 5160, 6120});
     SetListTabStops(QStringLiteral("100;70"), List1);
-    OnItemChosen(List1, this, [this](qint64 id) {
-        if (!scoresSaved())
-            return;
-        SelectedTableId = id;
-        ShowSlotsScores();
-    });
+    // While a typed score waits for the lock the list keeps its heat highlighted.
+    OnItemChosen(List1, this, [this](qint64 id) { showHeat(id); }, [this] { showHeat(0); });
 
     FramePlus1 = NewPanel(FramePlus2, "FramePlus1", QString(), {5400, 240, 4980, 6180});
     Grid = new QTableWidget(FramePlus1);
@@ -122,12 +118,13 @@ void fPrizeSlots::ShowSlotsScores()
         Grid->setColumnWidth(column, TwipsToPixels(widths[column]));
     Grid->hideColumn(ReceiptColumn);
     Grid->setRowCount(0);
-    if (SelectedTableId < 1)
-        return;
-    QList<SlotsScore> scores;
     // Until the chosen heat is read no caption names it: an earlier heat's must never stand over
     // its scores, on the question or on paper.
     GameCaption.clear();
+    FramePlus1->setTitle(GameCaption);
+    if (SelectedTableId < 1)
+        return;
+    QList<SlotsScore> scores;
     try {
         db::Connection &c = db::ReadConnection();
         GameCaption = SlotsGameCaption(c, SelectedTableId);
@@ -148,6 +145,14 @@ void fPrizeSlots::ShowSlotsScores()
             Grid->setItem(row, column, item);
         }
     }
+}
+
+void fPrizeSlots::showHeat(qint64 id)
+{
+    if (!scoresSaved())
+        return;
+    SelectedTableId = id;
+    ShowSlotsScores();
 }
 
 void fPrizeSlots::saveScore(int row, const QString &text)

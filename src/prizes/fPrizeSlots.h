@@ -47,6 +47,8 @@ private:
     WriteStatus storeScore(const SlotsScoreSave &score);
     // Before the scores are read afresh or acted on: false while a typed score cannot be saved yet.
     bool scoresSaved();
+    // The heat highlighted in the list (0: none) shown, once no typed score waits.
+    void showHeat(qint64 id);
 
     UnsavedGridEdits<SlotsScoreSave> m_unsavedScores{[this](const SlotsScoreSave &score) { return storeScore(score); }};
 };

@@ -52,10 +52,8 @@ PrizePoolScreen::PrizePoolScreen(const QString &name, const QString &caption, co
     GameList = new QListWidget(Frame1);
     PlaceControl(GameList, listName, {120, 300, 5160, 6120});
     SetListTabStops(QStringLiteral("100;70"), GameList);
-    OnItemChosen(GameList, this, [this](qint64 id) {
-        if (EditsSaved())
-            GameChosen(id);
-    });
+    // While a typed edit waits for the lock the list keeps its game highlighted.
+    OnItemChosen(GameList, this, [this](qint64 id) { showGame(id); }, [this] { showGame(0); });
 
     StatusPanel = NewPanel(Frame1, "Frame2", QStringLiteral("Status"), {5400, 240, 4980, 2820});
     Label19 = NewLabel(StatusPanel, "Label19", QString(), {120, 240, 4700, 255});
@@ -174,6 +172,12 @@ WriteStatus PrizePoolScreen::saveGrid(const PrizeGridSave &grid)
         Recalculate();
     }
     return outcome.status;
+}
+
+void PrizePoolScreen::showGame(qint64 id)
+{
+    if (EditsSaved())
+        GameChosen(id);
 }
 
 bool PrizePoolScreen::EditsSaved()

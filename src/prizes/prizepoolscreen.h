@@ -46,7 +46,7 @@ protected:
     PrizePoolScreen(const QString &name, const QString &caption, const QString &panelCaption, const char *listName,
                     bool placeEditable);
 
-    // The game chosen in the list.
+    // The game highlighted in the list; 0: none, and the screen holds none.
     virtual void GameChosen(qint64 id) = 0;
     // "&Auto".
     virtual void ApplySplit() = 0;
@@ -75,6 +75,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The game highlighted in the list (0: none) chosen, once no typed edit waits.
+    void showGame(qint64 id);
     void showGrid();
     void showBalance();
     void applyEdit(int row, int column, const QString &text);

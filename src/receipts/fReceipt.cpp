@@ -149,7 +149,8 @@ void fReceipt::buildControls()
     });
     connect(cReceipt, &QPushButton::clicked, this, &fReceipt::ProcessBuyIn);
     connect(txtQualifier, &QLineEdit::textChanged, this, &fReceipt::FillQualifierList);
-    OnItemChosen(lstQualifier, this, [this](qint64 id) { qualifierPicked(id); });
+    // With none highlighted the sale uses none; the player shown and the payment stay.
+    OnItemChosen(lstQualifier, this, [this](qint64 id) { qualifierPicked(id); }, [this] { QualifierId = 0; });
 }
 
 void fReceipt::LoadPaymentTypes(db::Connection &connection)

@@ -77,6 +77,8 @@ fReportPlayerActivity::fReportPlayerActivity()
 
 fReportPlayerActivity::~fReportPlayerActivity() = default;
 
+// The grid's highlight is the players chosen for the report: rows read afresh have none chosen,
+// and none highlighted.
 template <typename Read>
 void fReportPlayerActivity::reread(Read read)
 {
@@ -88,7 +90,6 @@ void fReportPlayerActivity::reread(Read read)
         ActivityPlayers->Clear();
         ShowDbError(error, this);
     }
-    StandAtFirstRow(ssDBgrid1);
 }
 
 void fReportPlayerActivity::RefreshActivityPlayers()

@@ -28,5 +28,12 @@ void StandAtFirstRow(QTableView *grid)
     grid->clearSelection();
     const QAbstractItemModel *rows = grid->model();
     if (rows && rows->rowCount() > 0)
-        grid->selectionModel()->setCurrentIndex(rows->index(0, 0), QItemSelectionModel::NoUpdate);
+        grid->selectionModel()->setCurrentIndex(rows->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int HighlightedRow(const QTableView *grid)
+{
+    const QModelIndexList highlighted = grid->selectionModel()->selectedRows();
+    return highlighted.isEmpty() ? -1 : highlighted.constFirst().row();
 }

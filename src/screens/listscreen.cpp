@@ -165,10 +165,7 @@ void ListScreen::SortList(int column)
 
 int ListScreen::CurrentRow() const
 {
-    if (!ListRecordset || ListRecordset->rowCount() == 0)
-        return -1;
-    const int row = ssDBgrid1->currentIndex().row();
-    return row < 0 ? 0 : row;
+    return ListRecordset ? HighlightedRow(ssDBgrid1) : -1;
 }
 
 QVariant ListScreen::CurrentValue(const QString &field) const

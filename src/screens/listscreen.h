@@ -54,7 +54,7 @@ protected:
     // Load: the table and the grid's columns (the rows read are the id and those columns); lists
     // every row and fills "Look in:" with the captions, entry 0 chosen.
     void SetUpList(const QString &table, const QList<ListColumn> &columns);
-    // The index of the grid's current row, or -1 when the list is empty.
+    // The index of the grid's highlighted row, the one Edit and Delete act on; -1 when none is.
     int CurrentRow() const;
     QVariant CurrentValue(const QString &field) const;
 

@@ -69,7 +69,7 @@ fAddTables::fAddTables(QWidget *parent) : QWidget(parent)
     List1 = new QListWidget(FramePlus4);
     PlaceControl(List1, "List1", {120, 360, 5415, 5775});
     SetListTabStops(QStringLiteral("100;70"), List1);
-    OnItemChosen(List1, this, [this](qint64) { ShowTableStatus(); });
+    OnItemChosen(List1, this, [this](qint64) { ShowTableStatus(); }, [this] { forgetTable(); });
     buildStatusPanel();
     buildNewTablePanel();
     // Only the outer panel's caption is large and bold.

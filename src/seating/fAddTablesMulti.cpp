@@ -108,7 +108,16 @@ void fAddTablesMulti::buildTablesView()
     PlaceControl(lstMultitable, "lstMultitable", {120, 360, 5415, 5415});
     lstMultitable->setFont(ScreenFont(9));
     SetListTabStops(QStringLiteral("100;70"), lstMultitable);
-    connect(lstMultitable, &QListWidget::currentRowChanged, this, &fAddTablesMulti::currentEntryChanged);
+    OnItemChosen(
+        lstMultitable, this,
+        [this](qint64 id) {
+            SelectedTournamentId = id;
+            ShowTournamentStatus();
+        },
+        [this] {
+            SelectedTournamentId = 0;
+            forgetTournament();
+        });
     buildStatusPanel();
 
     fMulti = NewPanel(FramePlus3, "fMulti", QStringLiteral("Add New Tables"), {120, 5880, 12975, 855});
@@ -331,15 +340,6 @@ bool fAddTablesMulti::selectTournament(qint64 id)
         }
     }
     return false;
-}
-
-void fAddTablesMulti::currentEntryChanged()
-{
-    QListWidgetItem *current = lstMultitable->currentItem();
-    if (!current)
-        return;
-    SelectedTournamentId = current->data(Qt::UserRole).toLongLong();
-    ShowTournamentStatus();
 }
 
 bool fAddTablesMulti::ShowTournamentStatus()

@@ -79,7 +79,6 @@ private:
     bool readTournaments();
     void dispatchHandOver();
     void showTablesView();
-    void currentEntryChanged();
     bool selectTournament(qint64 id);
     // The panel shows no tournament, and no command acts on the one shown before.
     void forgetTournament();

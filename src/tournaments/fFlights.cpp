@@ -191,10 +191,10 @@ void fFlights::DeleteTourny()
     const qint64 tournamentId = SelectedItemData(lstTournaments);
     if (tournamentId == 0)
         return;
-    const QString line = lstTournaments->currentItem()->text().replace(u'\t', QStringLiteral(" - "));
+    const QString line = SelectedItem(lstTournaments)->text().replace(u'\t', QStringLiteral(" - "));
     if (!ConfirmDeliberately(QStringLiteral("Are you sure that you want to permanently delete\n\"") + line +
                                  QStringLiteral("\"\n\nfrom the Linked Tournament ") +
-                                 lstFlights->currentItem()->text() + u'?',
+                                 SelectedItem(lstFlights)->text() + u'?',
                              MsgButtons::OkCancel, MsgIcon::Question, this))
         return;
     ReportWriteOutcome(UnlinkTournamentFromFlight(LoggedInActor(), selectedFlight(), tournamentId), this);
@@ -206,7 +206,7 @@ void fFlights::CloseFlight()
     const qint64 flightId = selectedFlight();
     if (flightId == 0)
         return;
-    if (!confirmed(QStringLiteral("If you continue all tournaments linked to ") + lstFlights->currentItem()->text() +
+    if (!confirmed(QStringLiteral("If you continue all tournaments linked to ") + SelectedItem(lstFlights)->text() +
                        QStringLiteral("\nwill also be closed. Please confirm?"),
                    this))
         return;
@@ -220,7 +220,7 @@ void fFlights::DeleteFlight()
     if (flightId == 0)
         return;
     if (!ConfirmDeliberately(QStringLiteral("Are you sure that you want to permanently delete ") +
-                                 lstFlights->currentItem()->text() + u'?',
+                                 SelectedItem(lstFlights)->text() + u'?',
                              MsgButtons::OkCancel, MsgIcon::Question, this))
         return;
     ReportWriteOutcome(::DeleteFlight(LoggedInActor(), flightId), this);

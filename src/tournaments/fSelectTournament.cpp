@@ -92,10 +92,9 @@ void fSelectTournament::RefreshTournamentSelectList()
 
 void fSelectTournament::ChooseTournament()
 {
-    const QModelIndex current = ssDBgrid1->currentIndex();
-    if (!current.isValid())
+    const int row = HighlightedRow(ssDBgrid1);
+    if (row < 0)
         return;
-    const int row = current.row();
     const auto id = static_cast<qint32>(ListRecordset->id(row));
     if (m_mode == Mode::Search) {
         m_id = id;

@@ -1,3 +1,5 @@
+#include "support/listgestures.h"
+
 #include "database/configsettings.h"
 #include "formkit/fInputBox.h"
 #include "formkit/fList.h"
@@ -7,9 +9,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+
+using ListGesture = std::function<void(QListWidget &)>;
 
 class TestLists : public QObject {
     Q_OBJECT
@@ -23,6 +29,8 @@ private Q_SLOTS:
     void tabStops();
     void comboItemData();
     void listItemData();
+    void chosenFollowsTheHighlight_data();
+    void chosenFollowsTheHighlight();
     void quickSortIndexByCharacterCode();
     void quickSortIndexLargeWithDuplicates();
     void countLoadedForms();
@@ -173,8 +181,69 @@ void TestLists::listItemData()
     QCOMPARE(list.selectedItems().value(0)->text(), QStringLiteral("Table 30"));
     QVERIFY(SelectByItemData(&list, 20));
     QCOMPARE(list.selectedItems().value(0)->text(), QStringLiteral("Table 20"));
-    QVERIFY(!SelectFirstItem(&list));  // the caret item is selected: nothing changes
+    QVERIFY(!SelectFirstItem(&list));  // an item is highlighted: nothing changes
     QCOMPARE(list.selectedItems().value(0)->text(), QStringLiteral("Table 20"));
+    // The highlighted item is read, not the current one.
+    list.setCurrentItem(list.item(0), QItemSelectionModel::NoUpdate);
+    QCOMPARE(SelectedItemData(&list), 20);
+    QVERIFY(!SelectFirstItem(&list));
+}
+
+void TestLists::chosenFollowsTheHighlight_data()
+{
+    QTest::addColumn<ListGesture>("gesture");  // made on a list of 30, 10, 20 with 30 highlighted
+    QTest::addColumn<QStringList>("reports");
+    QTest::addColumn<qint64>("highlighted");
+    using testsupport::CtrlClick;
+    using testsupport::DragAcross;
+    QTest::newRow("a press dragged over two items and released")
+        << ListGesture([](QListWidget &l) { DragAcross(l, 1, 2); }) << QStringList{"10", "20"} << qint64(20);
+    QTest::newRow("a press on the highlighted item dragged onto another")
+        << ListGesture([](QListWidget &l) { DragAcross(l, 0, 1); }) << QStringList{"10"} << qint64(10);
+    QTest::newRow("a Ctrl+click on the highlighted item")
+        << ListGesture([](QListWidget &l) { CtrlClick(l, 0); }) << QStringList{"none"} << qint64(0);
+    QTest::newRow("a Ctrl+click on another item")
+        << ListGesture([](QListWidget &l) { CtrlClick(l, 2); }) << QStringList{"20"} << qint64(20);
+    QTest::newRow("the Down and End keys") << ListGesture([](QListWidget &l) {
+        QTest::keyClick(&l, Qt::Key_Down);
+        QTest::keyClick(&l, Qt::Key_End);
+    }) << QStringList{"10", "20"} << qint64(20);
+    QTest::newRow("the highlight cleared") << ListGesture([](QListWidget &l) { l.clearSelection(); })
+                                           << QStringList{"none"} << qint64(0);
+    QTest::newRow("the list emptied") << ListGesture([](QListWidget &l) { l.clear(); }) << QStringList{"none"}
+                                      << qint64(0);
+    QTest::newRow("an item without an id") << ListGesture([](QListWidget &l) {
+        l.addItem(QStringLiteral("(none)"));
+        l.setCurrentRow(3);
+    }) << QStringList{"none"} << qint64(0);
+    QTest::newRow("a highlight set with the signals blocked") << ListGesture([](QListWidget &l) {
+        const QSignalBlocker quiet(l);
+        SelectByItemData(&l, 20);
+    }) << QStringList() << qint64(20);
+}
+
+// The list reports its choice from the highlight, whatever made it, and an emptied highlight as a
+// report of its own.
+void TestLists::chosenFollowsTheHighlight()
+{
+    QFETCH(ListGesture, gesture);
+    QFETCH(QStringList, reports);
+    QFETCH(qint64, highlighted);
+    QListWidget list;
+    for (int id : {30, 10, 20}) {
+        auto *item = new QListWidgetItem(QStringLiteral("Table %1").arg(id), &list);
+        item->setData(Qt::UserRole, id);
+    }
+    list.show();
+    QStringList told;
+    OnItemChosen(
+        &list, &list, [&told](qint64 id) { told << QString::number(id); }, [&told] { told << QStringLiteral("none"); });
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, testsupport::ItemCentre(list, 0));
+    QCOMPARE(told, QStringList{"30"});
+    told.clear();
+    gesture(list);
+    QCOMPARE(told, reports);
+    QCOMPARE(SelectedItemData(&list), highlighted);
 }
 
 void TestLists::quickSortIndexByCharacterCode()

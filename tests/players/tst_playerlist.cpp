@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace players_test;
 using testsupport::TestDatabase;
 
@@ -141,6 +143,8 @@ private Q_SLOTS:
     void doubleClicks();
     void addAndEditThroughTheDialog();
     void deleteRules();
+    void highlightedRowIsActedOn_data();
+    void highlightedRowIsActedOn();
     void searchRecoversOnceTheServerIsBack();
 
 private:
@@ -448,6 +452,61 @@ void TestPlayerList::deleteRules()
     clickTask(screen, "delete");
     QCOMPARE(script.texts().last(), QStringLiteral("Cy Cole was not deleted: the player is no longer in the register."));
     QCOMPARE(shown(screen, 0), QStringList{"Adams"});
+}
+
+using ScreenGesture = std::function<void(QWidget &)>;
+
+void TestPlayerList::highlightedRowIsActedOn_data()
+{
+    QTest::addColumn<ScreenGesture>("gesture");  // on Ann Adams, Bob Baker, Cy Brown
+    QTest::addColumn<QString>("highlighted");      // the player Edit and Delete act on; empty: none
+    QTest::newRow("a search") << ScreenGesture([](QWidget &s) { QTest::keyClicks(searchBox(s), QStringLiteral("b")); })
+                              << "Bob Baker";
+    QTest::newRow("a sort, after a row was clicked") << ScreenGesture([](QWidget &s) {
+        clickRow(s, 1);
+        clickHeader(s, 0);
+        clickHeader(s, 0);
+    }) << "Cy Brown";
+    QTest::newRow("a Ctrl+click that takes the highlight off") << ScreenGesture([](QWidget &s) {
+        QTableView *view = grid(s);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view->visualRect(view->model()->index(0, 0)).center());
+    }) << "";
+}
+
+// The row a list screen stands at after a refresh, a search or a sort is highlighted, and Edit and
+// Delete act on the row highlighted; with none highlighted they act on none.
+void TestPlayerList::highlightedRowIsActedOn()
+{
+    QFETCH(ScreenGesture, gesture);
+    QFETCH(QString, highlighted);
+    db::Connection c = m_database->connect();
+    AddPlayer(c, {QStringLiteral("Ann"), QStringLiteral("Adams"), QStringLiteral("1"), QString()});
+    AddPlayer(c, {QStringLiteral("Bob"), QStringLiteral("Baker"), QStringLiteral("2"), QString()});
+    AddPlayer(c, {QStringLiteral("Cy"), QStringLiteral("Brown"), QStringLiteral("3"), QString()});
+    fPlayer screen;
+    showScreen(screen);
+    QCOMPARE(grid(screen)->selectionModel()->selectedRows().value(0).row(), 0);  // Adams, refreshed on opening
+    gesture(screen);
+    const QModelIndexList rows = grid(screen)->selectionModel()->selectedRows();
+    const QString shownChosen =
+        rows.isEmpty() ? QString() : shown(screen, 1).at(rows.first().row()) + u' ' + shown(screen, 0).at(rows.first().row());
+    QCOMPARE(shownChosen, highlighted);
+
+    DialogScript script;
+    script.answer(MsgResult::No);
+    clickTask(screen, "delete");
+    QCOMPARE(script.texts(), highlighted.isEmpty() ? QStringList()
+                                                   : QStringList{"Are you sure you want to permanently delete this player?\n\n" +
+                                                                 highlighted});
+    QString edited;
+    script.onModal(QStringLiteral("fPlayerProperties"), [&edited](QDialog &dialog) {
+        edited = dialog.findChild<QLineEdit *>(QStringLiteral("txtFirst"))->text() + u' ' +
+                 dialog.findChild<QLineEdit *>(QStringLiteral("txtLast"))->text();
+    });
+    clickTask(screen, "edit");
+    QCOMPARE(edited, highlighted);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM players")).toLongLong(), 3);
 }
 
 QTEST_MAIN(TestPlayerList)

@@ -3,6 +3,7 @@
 // refused after an award, Auto raising and lowering the total, points typed while another
 // workstation holds the lock, and series saved and deleted.
 #include "support/gridtesting.h"
+#include "support/listgestures.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 
@@ -292,6 +293,8 @@ private Q_SLOTS:
         QTest::addColumn<ScreenStep>("step");
         QTest::newRow("another tournament chosen")
             << ScreenStep([](fPoints &s) { prize_test::ClickOtherGame(*s.lstMultitable); });
+        QTest::newRow("the highlight taken off")
+            << ScreenStep([](fPoints &s) { testsupport::CtrlClick(*s.lstMultitable, s.lstMultitable->currentRow()); });
         QTest::newRow("&OK") << ScreenStep([](fPoints &s) { s.Command1->click(); });
         QTest::newRow("&Auto") << ScreenStep([](fPoints &s) { s.Command3->click(); });        // no structure once free
         QTest::newRow("&Clear List") << ScreenStep([](fPoints &s) { s.Command2->click(); });  // Cancel once free
@@ -329,6 +332,35 @@ private Q_SLOTS:
         step(screen);
         QVERIFY(!script.texts().contains(prize_test::KeptEditText));
         QCOMPARE(stored(c, id, QStringLiteral("points")), (QList<qint64>{600, 0}));
+    }
+
+    // "&OK" adds places to the tournament highlighted, however it was; with none highlighted, to none.
+    void tournamentHighlightedIsActedOn_data()
+    {
+        QTest::addColumn<ScreenStep>("gesture");  // made with the first tournament highlighted
+        QTest::addColumn<int>("actedOn");         // the tournament given places, by position; -1: none
+        QTest::newRow("a press on the first dragged onto the second")
+            << ScreenStep([](fPoints &s) { testsupport::DragAcross(*s.lstMultitable, 0, 1); }) << 1;
+        QTest::newRow("a Ctrl+click that takes the first's highlight off")
+            << ScreenStep([](fPoints &s) { testsupport::CtrlClick(*s.lstMultitable, 0); }) << -1;
+    }
+    void tournamentHighlightedIsActedOn()
+    {
+        QFETCH(ScreenStep, gesture);
+        QFETCH(int, actedOn);
+        db::Connection c = m_database->connect();
+        const QList<qint64> ids{addTournament(c, 1000), addTournament(c, 2000)};
+        DialogScript script;
+        fPoints screen;
+        open(screen, ids.first());
+        QCOMPARE(screen.lstMultitable->currentRow(), 0);
+        gesture(screen);
+        QCOMPARE(screen.TournamentId, ids.value(actedOn));
+        QCOMPARE(screen.Label2->text(), actedOn < 0 ? QStringLiteral("0") : QStringLiteral("2,000"));
+        addPlaces(screen, script, 2);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM points")).toInt(), actedOn < 0 ? 0 : 2);
+        const QList<qint64> places = actedOn < 0 ? QList<qint64>() : QList<qint64>{1, 2};
+        QCOMPARE(stored(c, ids.value(actedOn), QStringLiteral("place")), places);
     }
 
     // Another tournament chosen while the database cannot be read: one message, and the screen
@@ -432,6 +464,39 @@ private Q_SLOTS:
         screen.FillPointsSeriesList();
         QCOMPARE(screen.Text1->text(), QString());
         QCOMPARE(screen.SelectedId, 0);
+    }
+
+    // After "&New Series" no series is highlighted; a click on the one highlighted before chooses
+    // it again, and Save renames it, Delete deletes it.
+    void seriesChosenAfterNewSeries_data()
+    {
+        QTest::addColumn<QString>("renamed");  // typed before Save; empty: Delete is clicked
+        QTest::newRow("renamed") << "Spring League";
+        QTest::newRow("deleted") << "";
+    }
+    void seriesChosenAfterNewSeries()
+    {
+        QFETCH(QString, renamed);
+        db::Connection c = m_database->connect();
+        mMain::AccessLevel = 3;  // the Points Series screen's level
+        DialogScript script;
+        fPointsType screen;
+        screen.ScreenActivated();
+        const qint64 first = screen.List1->item(0)->data(Qt::UserRole).toLongLong();
+        screen.Command2->click();
+        QVERIFY(screen.List1->selectedItems().isEmpty());
+        QCOMPARE(screen.Text1->text(), QString());
+        QTest::mouseClick(screen.List1->viewport(), Qt::LeftButton, {}, testsupport::ItemCentre(*screen.List1, 0));
+        QCOMPARE(screen.Text1->text(), QStringLiteral("Points Series 1"));
+        if (renamed.isEmpty()) {
+            screen.Command3->click();
+        } else {
+            screen.Text1->setText(renamed);
+            screen.Command4->click();
+        }
+        QVERIFY(script.texts().isEmpty());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pointstype")).toInt(), renamed.isEmpty() ? 4 : 5);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT points_name FROM pointstype WHERE id = ?"), {first}).toString(), renamed);
     }
 
 private:

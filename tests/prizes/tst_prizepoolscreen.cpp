@@ -3,6 +3,7 @@
 // automatic split from the template with its rounding dialog and player count, and an amount typed
 // while another workstation holds the lock, on both prize-pool screens.
 #include "support/gridtesting.h"
+#include "support/listgestures.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 
@@ -408,6 +409,41 @@ private Q_SLOTS:
         step(*screen);
         QVERIFY(!script.texts().contains(prize_test::KeptEditText));
         QCOMPARE(storedAmounts(c, game), (QStringList{"120", "0"}));
+    }
+
+    // "&OK" adds places to the game highlighted, however it was; with none highlighted, to none.
+    void gameHighlightedIsActedOn_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<bool>("dragged");  // a press on the game shown dragged onto the other; else a
+                                            // Ctrl+click takes its highlight off
+        for (const bool single : {false, true}) {
+            const char *screen = single ? "single" : "multi";
+            QTest::addRow("%s: a drag onto the other game", screen) << single << true;
+            QTest::addRow("%s: a Ctrl+click that takes the highlight off", screen) << single << false;
+        }
+    }
+    void gameHighlightedIsActedOn()
+    {
+        QFETCH(bool, single);
+        QFETCH(bool, dragged);
+        db::Connection c = m_database->connect();
+        DialogScript script;
+        const std::unique_ptr<PrizePoolScreen> screen = openSecondOfTwoGames(single, c, script);
+        const PrizeGame shownBefore = screen->Game;
+        const int shownRow = screen->GameList->currentRow();
+        const qint64 other = prize_test::OtherGame(*screen->GameList);
+        if (dragged)
+            testsupport::DragAcross(*screen->GameList, shownRow, 1 - shownRow);
+        else
+            testsupport::CtrlClick(*screen->GameList, shownRow);
+        const qint64 held = single ? screen->Game.singleTableId : screen->Game.tournamentId;
+        QCOMPARE(held, dragged ? other : 0);
+        screen->Text2->setText(QStringLiteral("3"));
+        script.answer(MsgResult::Ok);
+        screen->Command1->click();
+        QCOMPARE(storedAmounts(c, shownBefore).size(), 2);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM prizes")).toInt(), dragged ? 5 : 2);
     }
 
     // Another game chosen while the database cannot be read: one message, and the screen holds no

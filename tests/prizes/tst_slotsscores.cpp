@@ -3,6 +3,7 @@
 // the printed slip, a full twelve-seat heat included, and scores typed while another workstation
 // holds the lock.
 #include "support/gridtesting.h"
+#include "support/listgestures.h"
 #include "support/pdfreading.h"
 #include "support/testdb.h"
 #include "support/workers.h"
@@ -204,6 +205,7 @@ private Q_SLOTS:
         QTest::addColumn<ScreenStep>("step");
         QTest::newRow("another heat chosen")
             << ScreenStep([](fPrizeSlots &s) { prize_test::ClickOtherGame(*s.List1); });
+        QTest::newRow("the highlight taken off") << ScreenStep([](fPrizeSlots &s) { testsupport::CtrlClick(*s.List1, 0); });
         QTest::newRow("&Clear") << ScreenStep([](fPrizeSlots &s) { s.cmdClear->click(); });  // No once free
         QTest::newRow("&Print") << ScreenStep([](fPrizeSlots &s) { s.cmdPrint->click(); });  // no printer once free
         QTest::newRow("coming back to the screen") << ScreenStep([](fPrizeSlots &s) { s.ScreenActivated(); });
@@ -280,6 +282,45 @@ private Q_SLOTS:
         QCOMPARE(script.texts(), QStringList{"Are you sure you want to clear all scores?\n\nS1 - 10/3/26 20:00"});
         QCOMPARE(storedScores(c, game), QList<double>{0});
         QCOMPARE(storedScores(c, later), QList<double>{700});
+    }
+
+    // The heat "&Clear" and "&Print" act on is the one highlighted, however it was; with none
+    // highlighted they act on none.
+    void heatHighlightedIsActedOn_data()
+    {
+        QTest::addColumn<ScreenStep>("gesture");  // made with S1 highlighted
+        QTest::addColumn<QString>("heat");        // the heat acted on; empty: none
+        QTest::newRow("a press on S1 dragged onto S2")
+            << ScreenStep([](fPrizeSlots &s) { testsupport::DragAcross(*s.List1, 0, 1); }) << "S2";
+        QTest::newRow("a Ctrl+click that takes S1's highlight off")
+            << ScreenStep([](fPrizeSlots &s) { testsupport::CtrlClick(*s.List1, 0); }) << "";
+    }
+    void heatHighlightedIsActedOn()
+    {
+        QFETCH(ScreenStep, gesture);
+        QFETCH(QString, heat);
+        db::Connection c = m_database->connect();
+        const auto [game, later] = addTwoHeats(c, 500, 700);
+        DialogScript script;
+        TestPrinters printers;
+        const QString pdf = m_database->folder() + QStringLiteral("/slip.pdf");
+        printers.addPdfPrinter(QStringLiteral("Slips"), pdf);
+        fPrizeSlots screen;
+        screen.ScreenActivated();
+        QCOMPARE(prize_test::SelectedGame(*screen.List1), game);
+
+        gesture(screen);
+        QCOMPARE(screen.FramePlus1->title(), heat.isEmpty() ? QString() : heat + QStringLiteral(" - 10/3/26 21:00"));
+        screen.cmdPrint->click();
+        QCOMPARE(QFile::exists(pdf), !heat.isEmpty());
+        if (!heat.isEmpty())
+            QVERIFY(testsupport::ReadPdfText(pdf).texts().contains(heat));
+        script.answer(MsgResult::Yes);
+        screen.cmdClear->click();
+        QCOMPARE(script.texts(), heat.isEmpty() ? QStringList()
+                                                : QStringList{"Are you sure you want to clear all scores?\n\nS2 - 10/3/26 21:00"});
+        QCOMPARE(storedScores(c, game), QList<double>{500});
+        QCOMPARE(storedScores(c, later), QList<double>{heat.isEmpty() ? 700.0 : 0.0});
     }
 
     // Another heat chosen while the database cannot be read: one message, no caption of the heat

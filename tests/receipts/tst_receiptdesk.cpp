@@ -1,5 +1,6 @@
 #include "receipts/buyinfixtures.h"
 #include "receipts/deskfixtures.h"
+#include "support/listgestures.h"
 
 #include "database/configsettings.h"
 #include "formkit/dialogs.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <functional>
 
 using namespace buyin_test;
 using desk_test::TypeNumber;
@@ -486,20 +489,28 @@ void TestReceiptDesk::qualifiers()
     QVERIFY(!desk->FramePlus4->isVisible());
 }
 
+using DeskGesture = std::function<void(fReceipt &)>;
+
 void TestReceiptDesk::qualifierChosen_data()
 {
-    QTest::addColumn<QString>("search");   // typed once the first qualifier is clicked; empty: Down is pressed
-    QTest::addColumn<QString>("entrant");  // whom the entry is sold to
-    QTest::addColumn<QString>("used");     // the qualifier highlighted at Pay and marked used; empty: none
-    QTest::newRow("the next one chosen with the keys") << "" << "Ann Lee" << "Ann Lee";
-    QTest::newRow("a search that finds nobody") << "zz" << "Bob Hannay" << "";
+    QTest::addColumn<DeskGesture>("gesture");  // made once Bob Hannay, the first qualifier, is clicked
+    QTest::addColumn<QString>("entrant");      // whom the entry is sold to
+    QTest::addColumn<QString>("used");         // the qualifier highlighted at Pay and marked used; empty: none
+    QTest::newRow("the next one chosen with the keys")
+        << DeskGesture([](fReceipt &d) { QTest::keyClick(d.lstQualifier, Qt::Key_Down); }) << "Ann Lee" << "Ann Lee";
+    QTest::newRow("a press on the first dragged onto the next")
+        << DeskGesture([](fReceipt &d) { testsupport::DragAcross(*d.lstQualifier, 0, 1); }) << "Ann Lee" << "Ann Lee";
+    QTest::newRow("a search that finds nobody")
+        << DeskGesture([](fReceipt &d) { QTest::keyClicks(d.txtQualifier, QStringLiteral("zz")); }) << "Bob Hannay" << "";
+    QTest::newRow("a Ctrl+click that takes the highlight off")
+        << DeskGesture([](fReceipt &d) { testsupport::CtrlClick(*d.lstQualifier, 0); }) << "Bob Hannay" << "";
 }
 
-// The qualifier highlighted is the one the sale uses, clicked or reached with the keys; a search
-// that finds nobody keeps the list with none highlighted, and the sale uses none.
+// The qualifier highlighted is the one the sale uses, however it was highlighted; with none
+// highlighted (a search that finds nobody keeps the list) the sale uses none, to the player shown.
 void TestReceiptDesk::qualifierChosen()
 {
-    QFETCH(QString, search);
+    QFETCH(DeskGesture, gesture);
     QFETCH(QString, entrant);
     QFETCH(QString, used);
     db::Connection c = m_database->connect();
@@ -518,10 +529,8 @@ void TestReceiptDesk::qualifierChosen()
     QCOMPARE(list->item(0)->text(), QStringLiteral("Bob Hannay"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QCOMPARE(desk->lName->text(), QStringLiteral("Bob Hannay"));
-    if (search.isEmpty())
-        QTest::keyClick(list, Qt::Key_Down);
-    else
-        QTest::keyClicks(desk->txtQualifier, search);
+    gesture(*desk);
+    QCOMPARE(desk->lName->text(), entrant);
     QCOMPARE(list->count(), 2);
     QStringList highlighted;
     for (const QListWidgetItem *item : list->selectedItems())
@@ -530,6 +539,7 @@ void TestReceiptDesk::qualifierChosen()
 
     desk->cReceipt->click();
     QCOMPARE(c.scalar(QStringLiteral("SELECT player_name FROM transactions")).toString(), entrant);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT payment_type FROM transactions")).toString(), QStringLiteral("Online Entry"));
     const qint64 usedRow = qualifierRows.value(used);
     QCOMPARE(c.scalar(QStringLiteral("SELECT qualifier_id FROM transactions")).toLongLong(), usedRow);
     QList<qint64> marked;

@@ -2,6 +2,7 @@
 // engines: the gaming day's list around 06:00 and in the "INTSLOTS" style, adding a table, adding a
 // seat, closing and reopening with the fee squaring, deleting, and the chart's hand-overs.
 #include "singletablesfixtures.h"
+#include "support/listgestures.h"
 
 #include "formkit/dialogs.h"
 #include "seating/fAddTables.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+
+#include <functional>
 
 using namespace single_test;
 
@@ -422,33 +425,42 @@ void TestSingleTables::deleteOnlyWithoutPlayers()
     QCOMPARE(screen->Label17->text(), QStringLiteral("Busy - 20:00 - $55"));  // the first shown again
 }
 
+using ListGesture = std::function<void(QListWidget &)>;
+
 void TestSingleTables::chosenTableIsActedOn_data()
 {
-    QTest::addColumn<bool>("byMouse");
-    QTest::newRow("mouse") << true;
-    QTest::newRow("Down key") << false;
+    QTest::addColumn<ListGesture>("gesture");  // made with S1 highlighted
+    QTest::addColumn<QString>("chosen");       // the table highlighted, shown and closed; empty: none
+    QTest::newRow("mouse") << ListGesture([](QListWidget &l) { clickRow(&l, 1); }) << "S2";
+    QTest::newRow("Down key") << ListGesture([](QListWidget &l) { QTest::keyClick(&l, Qt::Key_Down); }) << "S2";
+    QTest::newRow("a press on S1 dragged onto S2")
+        << ListGesture([](QListWidget &l) { testsupport::DragAcross(l, 0, 1); }) << "S2";
+    QTest::newRow("a Ctrl+click that takes S1's highlight off")
+        << ListGesture([](QListWidget &l) { testsupport::CtrlClick(l, 0); }) << "";
 }
 
-// The table the user chooses on a freshly opened screen is the one shown, and the one closed.
+// The table the user chooses on a freshly opened screen, however it is highlighted, is the one
+// shown, and the one closed; with none highlighted none is shown or closed.
 void TestSingleTables::chosenTableIsActedOn()
 {
-    QFETCH(bool, byMouse);
+    QFETCH(ListGesture, gesture);
+    QFETCH(QString, chosen);
     db::Connection c = m_floor->database->connect();
     const qint64 first = AddTable({QStringLiteral("S1"), Today, QTime(19, 0)});
     const qint64 second = AddTable({QStringLiteral("S2"), Today, QTime(21, 0)});
     DialogScript script;
     fAddTables *screen = open();
     QCOMPARE(screen->Label17->text(), QStringLiteral("S1 - 19:00 - $55"));
-    if (byMouse)
-        clickRow(screen->List1, 1);
-    else
-        QTest::keyClick(screen->List1, Qt::Key_Down);
-    QCOMPARE(current(*screen), QStringLiteral("S2"));
-    QCOMPARE(screen->Label17->text(), QStringLiteral("S2 - 21:00 - $55"));
+    gesture(*screen->List1);
+    const QList<QListWidgetItem *> highlighted = screen->List1->selectedItems();
+    QCOMPARE(highlighted.isEmpty() ? QString() : highlighted.first()->text().section(u'\t', 0, 0).trimmed(), chosen);
+    const QString header = chosen.isEmpty() ? QString() : QStringLiteral("S2 - 21:00 - $55");
+    QCOMPARE(screen->Label17->text(), header);
     script.answer(MsgResult::Yes);
     screen->Command2->click();
-    QCOMPARE(script.texts().value(0), QStringLiteral("S2 - 21:00 - $55\n\nAre you sure that you want to close the table?"));
-    QVERIFY(Column(c, QStringLiteral("single_start"), second).toBool());
+    QCOMPARE(script.texts(), chosen.isEmpty() ? QStringList()
+                                              : QStringList{header + "\n\nAre you sure that you want to close the table?"});
+    QCOMPARE(Column(c, QStringLiteral("single_start"), second).toBool(), !chosen.isEmpty());
     QVERIFY(!Column(c, QStringLiteral("single_start"), first).toBool());
 }
 

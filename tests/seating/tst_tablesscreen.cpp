@@ -9,6 +9,7 @@
 #include "seating/seatingscreens.h"
 #include "seating/tournamenttables.h"
 #include "shell/fMain.h"
+#include "support/listgestures.h"
 #include "support/pgproxy.h"
 #include "support/refusedwrites.h"
 #include "support/workers.h"
@@ -29,6 +30,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace tables_test;
 using testsupport::TestDatabase;
@@ -179,6 +182,8 @@ private Q_SLOTS:
     void menuOpensOnTheCurrentTournament();
     void addAListOfTables_data();
     void addAListOfTables();
+    void tournamentHighlightedIsActedOn_data();
+    void tournamentHighlightedIsActedOn();
     void refusedLockIsNoNameInUse();
     void nothingStartsWhileTheListWaits_data();
     void nothingStartsWhileTheListWaits();
@@ -441,6 +446,39 @@ void TestTablesScreen::addAListOfTables()
         QVERIFY2(!shown.join(u'\n').contains(NothingUpdated()), qPrintable(shown.join(u'\n')));
     QCOMPARE(screen->Label13->text(), QString::number(tables.size()));
     QCOMPARE(screen->Text4->text(), left);
+}
+
+using ListGesture = std::function<void(QListWidget &)>;
+
+void TestTablesScreen::tournamentHighlightedIsActedOn_data()
+{
+    QTest::addColumn<ListGesture>("gesture");  // made with Alpha highlighted
+    QTest::addColumn<QString>("chosen");       // the tournament shown and given the table; empty: none
+    QTest::newRow("a press on Alpha dragged onto Bravo")
+        << ListGesture([](QListWidget &l) { testsupport::DragAcross(l, 0, 1); }) << "Bravo";
+    QTest::newRow("a Ctrl+click that takes Alpha's highlight off")
+        << ListGesture([](QListWidget &l) { testsupport::CtrlClick(l, 0); }) << "";
+}
+
+// "Add &Table(s)" adds to the tournament highlighted, however it was; with none highlighted it
+// adds to none and asks nothing.
+void TestTablesScreen::tournamentHighlightedIsActedOn()
+{
+    QFETCH(ListGesture, gesture);
+    QFETCH(QString, chosen);
+    db::Connection c = m_database->connect();
+    mMain::CurrentTournamentId = static_cast<qint32>(m_first);
+    DialogScript script;
+    fAddTablesMulti *screen = open({});
+    QCOMPARE(screen->Label17->text(), QStringLiteral("Alpha"));
+    gesture(*screen->lstMultitable);
+    QCOMPARE(screen->Label17->text(), chosen);
+    script.answer(MsgResult::Ok);
+    screen->Text4->setText(QStringLiteral("9"));
+    screen->Command1->click();
+    QCOMPARE(script.texts().size(), chosen.isEmpty() ? 0 : 1);
+    QCOMPARE(ReadTournamentTables(c, m_first).size(), 1);
+    QCOMPARE(ReadTournamentTables(c, m_second).size(), chosen.isEmpty() ? 2 : 3);
 }
 
 void TestTablesScreen::refusedLockIsNoNameInUse()
