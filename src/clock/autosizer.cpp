@@ -60,10 +60,31 @@ bool AutoSizer::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void AutoSizer::setBandScale(double scale)
+{
+    if (scale == m_bandScale)
+        return;
+    m_bandScale = scale;
+    if (m_recorded)
+        rescale();
+}
+
+QRectF AutoSizer::band() const
+{
+    const double height = m_form->height() * m_bandScale;
+    return {0, (m_form->height() - height) / 2, double(m_form->width()), height};
+}
+
+int AutoSizer::fontPixels(const QWidget *control) const
+{
+    return qRound(proportion(control->objectName() + QStringLiteral(".fsz")) * band().height());
+}
+
 void AutoSizer::rescale()
 {
-    const double width = m_form->width();
-    const double height = m_form->height();
+    const QRectF band = this->band();
+    const double width = band.width();
+    const double height = band.height();
     // No repaint after every single change.
     m_form->setUpdatesEnabled(false);
     for (QWidget *control : controlsOf(m_form)) {
@@ -77,10 +98,11 @@ void AutoSizer::rescale()
         const double left = value(".left");
         const double w = value(".width");
         const double h = value(".height");
-        control->setGeometry(qRound(left * width), qRound(top * height), qRound(w * width), qRound(h * height));
+        const int y = qRound(top * height) + (m_atTop.contains(control) ? 0 : qRound(band.top()));
+        control->setGeometry(qRound(left * width), y, qRound(w * width), qRound(h * height));
         if (auto *label = qobject_cast<ClockLabel *>(control)) {
             if (has(".fsz"))
-                label->setFontPixels(qRound(value(".fsz") * height));
+                label->setFontPixels(fontPixels(label));
             label->fit();
         }
     }

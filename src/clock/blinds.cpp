@@ -106,6 +106,35 @@ BlindsFile ReadBlindsFile(const QString &path)
     return file;
 }
 
+namespace {
+
+// What ended the reading of a file that gave fewer levels than it has lines: the first sentence of
+// its notice.
+QString readingFault(const QString &path, const BlindsFile &file)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!file.unreadable.isEmpty())
+        return QStringLiteral("The blinds file %1 cannot be read: %2.").arg(shown, file.unreadable);
+    if (file.faultLine > 0)
+        return QStringLiteral("The blinds file %1 cannot be read at line %2: %3.")
+            .arg(shown)
+            .arg(file.faultLine)
+            .arg(file.fault);
+    return QStringLiteral("The blinds file %1 holds no levels.").arg(shown);
+}
+
+// The file's levels become the clock's; a file read in part is said.
+void takeLevels(const QString &path, const BlindsFile &file)
+{
+    Levels = file.levels;
+    if (file.faultLine > 0)
+        ClockNotice(readingFault(path, file) +
+                        QStringLiteral("\n\nThe clock uses the %1 level(s) before that line.").arg(Levels.size()),
+                    MsgIcon::Exclamation);
+}
+
+}  // namespace
+
 void LoadBlinds()
 {
     Levels.clear();
@@ -113,24 +142,30 @@ void LoadBlinds()
     if (path.isEmpty())
         return;
     const BlindsFile file = ReadBlindsFile(path);
-    Levels = file.levels;
+    takeLevels(path, file);
     if (!file.unreadable.isEmpty())
-        ClockNotice(QStringLiteral("The blinds file %1 cannot be read: %2.\n\nThe clock has no blinds to show.")
-                        .arg(QDir::toNativeSeparators(path), file.unreadable),
+        ClockNotice(readingFault(path, file) + QStringLiteral("\n\nThe clock has no blinds to show."),
                     MsgIcon::Exclamation);
-    else if (file.faultLine > 0)
-        ClockNotice(QStringLiteral("The blinds file %1 cannot be read at line %2: %3.\n\nThe clock uses the %4 "
-                                   "level(s) before that line.")
-                        .arg(QDir::toNativeSeparators(path))
-                        .arg(file.faultLine)
-                        .arg(file.fault)
-                        .arg(Levels.size()),
-                    MsgIcon::Exclamation);
-    else if (Levels.isEmpty())
+    else if (Levels.isEmpty() && file.faultLine == 0)
         ClockNotice(QStringLiteral("The blinds file %1 holds no levels: the clock has no blinds to show.\n\n"
                                    "Every line after the first (the header) is one level.")
                         .arg(QDir::toNativeSeparators(path)),
                     MsgIcon::Exclamation);
+}
+
+bool ChangeBlinds(const QString &name)
+{
+    const QString path = Folders.BlindsPath + name;
+    const BlindsFile file = ReadBlindsFile(path);
+    if (file.levels.isEmpty()) {
+        ClockNotice(readingFault(path, file) + QStringLiteral("\n\nThe clock keeps the blinds file %1 and its levels.")
+                                                   .arg(TournamentSettings.Blinds),
+                    MsgIcon::Exclamation);
+        return false;
+    }
+    TournamentSettings.Blinds = name;
+    takeLevels(path, file);
+    return true;
 }
 
 QString HoursMinutesText(int minutes)

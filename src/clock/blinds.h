@@ -19,6 +19,11 @@ namespace pendax {
 // fault. A file that cannot be read, or gives no level at all, gets a notice too.
 void LoadBlinds();
 
+// Another blinds file chosen while the clock runs (a plain file name in the blinds folder): read as
+// at start-up, it becomes TournamentSettings.Blinds and its levels the table. A file that cannot be
+// read or gives no level is named in a message and changes nothing: false.
+bool ChangeBlinds(const QString &name);
+
 struct BlindsFile {
     QList<BlindLevel> levels;
     // The line that ended the reading as no level (the header is line 1), or 0; and what is wrong

@@ -67,6 +67,7 @@ void startWithinTheTable()
     const int saved = t.Level;
     t.Level = saved < 1 ? 1 : last;
     t.Time = NoTime;
+    t.On_Break = false;
     ClockNotice(QStringLiteral("The clock was saved at level %1, but the blinds file %2 has %3 level(s).\n\n"
                                "The clock starts at level %4 with its full time.")
                     .arg(saved)
@@ -170,6 +171,11 @@ void ClockEngine::catchUp()
     Q_EMIT changed();
 }
 
+bool ClockEngine::onBreak() const
+{
+    return TournamentSettings.On_Break;
+}
+
 void ClockEngine::showTime()
 {
     m_digitsText = TournamentSettings.Time;
@@ -250,20 +256,33 @@ void ClockEngine::setUpLevelTime()
 {
     startWithinTheTable();
     auto &t = TournamentSettings;
-    if (const BlindLevel *level = LevelAt(t.Level)) {
-        if (!isTimeLeft(t.Time))
-            t.Time = ClockTimeText(level->Minutes, 0);
-        m_levelLength = level->Minutes;
+    const BlindLevel *level = LevelAt(t.Level);
+    // A break is resumed only after a level that has one.
+    t.On_Break = t.On_Break && level && level->BreakMinutes > 0;
+    if (level) {
+        m_levelLength = t.On_Break ? level->BreakMinutes : level->Minutes;
+        // A break that has run out stays out: the next tick starts the next level, not the break again.
+        const bool resumed = t.On_Break ? IsClockTime(t.Time) : isTimeLeft(t.Time);
+        if (!resumed)
+            t.Time = ClockTimeText(m_levelLength, 0);
     } else {
         // No levels at all: the clock stands ended and never reads past the table.
         t.Time = ZeroTime;
         m_levelLength = 0;
     }
+    startFigures();
+}
+
+void ClockEngine::startFigures()
+{
+    const auto &t = TournamentSettings;
     m_secondCounter = (60 - SecondsOf(t.Time)) % 60;
-    // The minute that is running counts as run.
-    const int run = std::max(0, MinutesBeforeLevel(t.Level) + m_levelLength - MinutesOf(t.Time));
-    m_totalTime = HoursMinutesText(run);
-    m_timeToBreak = TimeToBreakText(t.Level);
+    // Played: the levels and breaks before this level, this level itself while its break runs, and
+    // what has run of the level or break; the minute that is running counts as run.
+    const BlindLevel *level = LevelAt(t.Level);
+    const int before = MinutesBeforeLevel(t.Level) + (t.On_Break && level ? level->Minutes : 0);
+    m_totalTime = HoursMinutesText(std::max(0, before + m_levelLength - MinutesOf(t.Time)));
+    m_timeToBreak = t.On_Break ? NoTime : TimeToBreakText(t.Level);
     Q_EMIT changed();
 }
 
@@ -283,8 +302,8 @@ void ClockEngine::tick()
         const BlindLevel *level = LevelAt(t.Level);
         if (!level)
             return;  // ended: no levels
-        if (level->BreakMinutes > 0 && !m_onBreak) {
-            m_onBreak = true;
+        if (level->BreakMinutes > 0 && !t.On_Break) {
+            t.On_Break = true;
             t.Time = QString::number(level->BreakMinutes) + QStringLiteral(":01");
             m_levelLength = level->BreakMinutes;
             m_timeToBreak = NoTime;
@@ -293,8 +312,8 @@ void ClockEngine::tick()
         if (t.Level >= LevelCount())
             return;  // ended: the last level, or the break after it, has run out
         ++t.Level;
-        if (m_onBreak) {
-            m_onBreak = false;
+        if (t.On_Break) {
+            t.On_Break = false;
             m_timeToBreak = TimeToBreakText(t.Level);
         }
         const BlindLevel *next = LevelAt(t.Level);
@@ -346,11 +365,18 @@ void ClockEngine::levelUpdate()
     Q_EMIT changed();
 }
 
-void ClockEngine::settingsSaved()
+void ClockEngine::settingsSaved(SavedChange change)
 {
-    const BlindLevel *level = LevelAt(TournamentSettings.Level);
-    if (level && !m_onBreak)
-        m_levelLength = std::max(level->Minutes, MinutesOf(TournamentSettings.Time));
+    auto &t = TournamentSettings;
+    if (change == SavedChange::Blinds) {
+        setUpLevelTime();
+        return;
+    }
+    const BlindLevel *level = LevelAt(t.Level);
+    if (level && !t.On_Break)
+        m_levelLength = std::max(level->Minutes, MinutesOf(t.Time));
+    if (change == SavedChange::Level)
+        startFigures();
 }
 
 bool ClockEngine::adjustPlayers(int delta)

@@ -53,9 +53,12 @@ public:
     void updateCounters();
     void prizePool();
     // The level time, the seconds already run in this minute, Total Time and Time to Break from
-    // the stored Level and Time. A stored time with nothing left ("0:00") or none at all starts
-    // the level's full time. A level outside the table starts at level 1 (below) or the last
-    // level (above) with its full time, with a notice; without levels the clock stands at 00:00.
+    // the stored Level, Time and On_Break. A stored time with nothing left ("0:00") or none at all
+    // starts the level's full time; a break resumes with the time it has left (at 00:00 the next
+    // tick starts the next level), or its full time when none is stored, and only after a level
+    // that has a break. A level outside the table starts at level 1 (below) or the last level
+    // (above) with its full time and no break, with a notice; without levels the clock stands at
+    // 00:00.
     void setUpLevelTime();
 
     // --- Time ---
@@ -77,8 +80,13 @@ public:
     // The level update after the level changed by a key or the settings: Time to Break and
     // Total Time of the start of the level.
     void levelUpdate();
-    // The settings dialog saved a level and time: the time keys reach the new level's length.
-    void settingsSaved();
+    // What a Save of the settings dialog changed besides the time.
+    enum class SavedChange { None, Level, Blinds };
+    // The settings dialog saved a level and time: the time keys reach the new level's length. On
+    // another level Time to Break and Total Time are set as a start sets them; another blinds file
+    // sets up the level as a start does. A running break goes on unless the level of another file
+    // has none.
+    void settingsSaved(SavedChange change);
     void mouseMoved(double x, double y);
     void setHotCornerOpen(bool open) { m_hotCornerOpen = open; }
     // Shows the cursor again before a dialog opens.
@@ -86,7 +94,9 @@ public:
 
     // --- What the window shows ---
     bool digitsEnded() const { return m_digitsEnded; }  // 00:00 colour
-    bool onBreak() const { return m_onBreak; }
+    bool onBreak() const;
+    // The full length of the running level or break, in minutes: how far the time keys reach.
+    int levelLength() const { return m_levelLength; }
     bool cursorHidden() const { return m_cursorHidden; }
     const QString &totalTime() const { return m_totalTime; }
     const QString &timeToBreak() const { return m_timeToBreak; }
@@ -118,6 +128,8 @@ private:
     bool adjustPlayers(int delta);
     void changeCount(int &count, int change);
     void playSound(const QString &name);
+    // The seconds already run in this minute, Total Time and Time to Break as a start sets them.
+    void startFigures();
 
     ClockTimeSource &m_time;
     bool m_paused = true;
@@ -137,7 +149,6 @@ private:
     double m_lastMouseX = 0;
     double m_lastMouseY = 0;
     bool m_digitsEnded = false;
-    bool m_onBreak = false;
     bool m_recentre = false;
     QString m_digitsText;
     QString m_totalTime = QStringLiteral("00:00");

@@ -89,6 +89,9 @@ SettingsText readFile()
     whole("refresh", t.Refresh);
     text("time", t.Time);
     whole("level", t.Level);
+    int onBreak = t.On_Break ? 1 : 0;
+    whole("on_break", onBreak);
+    t.On_Break = onBreak != 0;
     whole("players", t.Players);
     whole("entries", t.Entries);
     whole("rebuys", t.Rebuys);
@@ -128,6 +131,7 @@ QStringList fileLines()
         QStringLiteral("Refresh=") + n(t.Refresh),
         QStringLiteral("Time=") + t.Time,
         QStringLiteral("Level=") + n(t.Level),
+        QStringLiteral("On_Break=") + n(t.On_Break ? 1 : 0),
         group,
         QStringLiteral("Players=") + n(t.Players),
         QStringLiteral("Entries=") + n(t.Entries),

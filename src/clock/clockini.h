@@ -1,7 +1,7 @@
 #pragma once
 // The clock's own settings file pendax.ini in its program folder: the two settings records with
-// the running level, time and counts, so a clock closed with its X label carries on where it
-// stopped.
+// the running level, time, break and counts, so a clock closed with its X label carries on where
+// it stopped.
 
 #include <QString>
 

@@ -46,6 +46,9 @@ int bottomOf(const QWidget *w)
     return w->y() + w->height();
 }
 
+// The layout is scaled down for a narrow window no further than this.
+constexpr double SmallestBandScale = 0.1;
+
 // Seconds a start-up notice stays on the clock screen unless a key takes it away.
 constexpr int NoticeSeconds = 60;
 
@@ -81,6 +84,9 @@ frmClock::frmClock(ClockTimeSource *time, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     buildControls();
     m_autoSizer = new AutoSizer(this);
+    // The hot corner stays in the window's corner.
+    for (QWidget *corner : std::initializer_list<QWidget *>{shpButton, lblHelp, lblSetup, lblClose})
+        m_autoSizer->keepAtTop(corner);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &frmClock::UpdateCountDown);
@@ -262,6 +268,7 @@ void frmClock::SetUpClock()
     setFocus();
 
     m_ready = true;
+    fitToWindow();
     SetBlind(TournamentSettings.Level);
     CountDown();
 
@@ -293,7 +300,6 @@ void frmClock::ApplySettings()
 {
     m_engine.refreshCounts();
     m_engine.updateCounters();
-    m_engine.settingsSaved();
     ColorStyle();
     RefreshBackground();
     PrizePool();
@@ -429,7 +435,37 @@ void frmClock::SetBlind(int level)
 
 double frmClock::layoutScale() const
 {
-    return height() / double(tw(DesignHeight));
+    return m_autoSizer->band().height() / double(tw(DesignHeight));
+}
+
+double frmClock::fixedTextsOverflow() const
+{
+    double worst = 0;
+    const auto need = [&worst](int width, int room) { worst = std::max(worst, double(width) / std::max(1, room)); };
+    const int gap = margin();
+    for (const ClockLabel *caption : {lblTotalTimeCaption, lblBreakCaption, lblStackCaption, lblPlayersCaption,
+                                      lblPrizeCaption})
+        need(caption->width() + gap, rightOf(Shape3) - caption->x());
+    need(lblPrizes->width() + gap, rightOf(Shape2) - lblPrizes->x());
+    need(lblLevelCaption->width() + gap, rightOf(shpLevel) - lblLevelCaption->x());
+    const QSize paused = TextRoom(lblPaused->font(), lblPaused->fontPixels(), lblPaused->text());
+    need(paused.width(), lblPaused->width());
+    need(paused.height(), lblPaused->height());
+    return worst;
+}
+
+void frmClock::fitToWindow()
+{
+    // The layout follows the window's height; on a window too narrow for that, it is scaled down
+    // into a band across the window until every text that keeps its size has its room.
+    m_autoSizer->setBandScale(1);
+    for (double over = fixedTextsOverflow(); over > 1 && m_autoSizer->bandScale() > SmallestBandScale;
+         over = fixedTextsOverflow())
+        m_autoSizer->setBandScale(m_autoSizer->bandScale() * std::min(0.99, 1 / over));
+    fitTexts();
+    if (!lblNotice->isHidden())
+        fitNotice();
+    showDigits(true);
 }
 
 int frmClock::fullPixels(const ClockLabel *label) const
@@ -462,6 +498,11 @@ void frmClock::LayoutBlindBoxes()
 int frmClock::gap() const
 {
     return std::max(2, qRound(tw(100) * layoutScale()));
+}
+
+int frmClock::margin() const
+{
+    return gap() / 2;
 }
 
 void frmClock::fitTexts()
@@ -521,6 +562,12 @@ bool frmClock::fitLadder()
         });
     };
     fit.pixels = std::min(fitting(lblPrizePool1, fit.places), fitting(lblPrizePool2, fit.amounts));
+    // The places, from the left, and the amounts, from the right, never meet.
+    const QSize line(rightOf(lblPrizePool2) - lblPrizePool1->x() - margin(), lblPrizePool1->height());
+    fit.pixels = FittingPixels(fit.pixels, line, [&](int pixels) {
+        const QFont &font = lblPrizePool1->font();
+        return QSize(TextRoom(font, pixels, fit.places).width() + TextRoom(font, pixels, fit.amounts).width(), 0);
+    });
     lblPrizePool1->setFontPixels(fit.pixels);
     lblPrizePool2->setFontPixels(fit.pixels);
     lblPrizePool1->setCaption(firstLines(fit.places, m_ladderLines));
@@ -546,16 +593,40 @@ void frmClock::showDigits(bool recentre)
     }
     if (!recentre)
         return;
-    int total = 0;
-    for (ClockLabel *digit : lblTimer)
-        total += digit->width() + tw(100);
-    int x = width() / 2 - total / 2;
+    fitDigits();
+    // Centred with a gap after the last digit, as the design has it.
+    int x = width() / 2 - (digitsWidth() + tw(100)) / 2;
     for (int i = 0; i < 5; ++i) {
         if (i > 0)
             x = rightOf(lblTimer[i - 1]) + tw(100);
         if (lblTimer[i]->x() != x)
             lblTimer[i]->move(x, lblTimer[i]->y());
     }
+}
+
+int frmClock::digitsWidth(std::optional<int> pixels) const
+{
+    int total = int(lblTimer.size() - 1) * tw(100);
+    for (const ClockLabel *digit : lblTimer)
+        total += pixels ? TextRoom(digit->font(), *pixels, digit->text()).width() : digit->width();
+    return total;
+}
+
+void frmClock::fitDigits()
+{
+    // Another number of minute digits starts again from the size the layout gives.
+    if (const qsizetype lead = lblTimer[0]->text().size(); lead != m_digitsLead) {
+        m_digitsLead = lead;
+        for (ClockLabel *digit : lblTimer)
+            digit->setFontPixels(m_autoSizer->fontPixels(digit));
+    }
+    const QSize room(width() - 2 * gap(), height());
+    if (digitsWidth() <= room.width())
+        return;
+    const int pixels = FittingPixels(lblTimer[0]->fontPixels(), room,
+                                     [this](int size) { return QSize(digitsWidth(size), 0); });
+    for (ClockLabel *digit : lblTimer)
+        digit->setFontPixels(pixels);
 }
 
 void frmClock::CountDown()
@@ -658,13 +729,9 @@ void frmClock::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     RefreshBackground();
-    // The window manager may size the window after the start-up laid it out: centre again.
-    if (m_ready) {
-        fitTexts();
-        if (!lblNotice->isHidden())
-            fitNotice();
-        showDigits(true);
-    }
+    // The window manager may size the window after the start-up laid it out: fit it again.
+    if (m_ready)
+        fitToWindow();
 }
 
 void frmClock::keyReleaseEvent(QKeyEvent *event)

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pendax {
 
@@ -80,13 +81,27 @@ private:
     void fitNotice();
     // The space kept between a text and the edge of its box, scaled to the layout.
     int gap() const;
+    // The least space between a text that keeps its size and the edge of its box, or between the
+    // ladder's places and amounts: half the gap.
+    int margin() const;
     // Shows the start-up notices on the screen for a while, or until a key.
     void showNotices(const QStringList &notices);
-    // The layout's size against the size it was designed at (1 before the window is scaled).
+    // The layout's size against the size it was designed at (1 before the window is scaled): the
+    // height of the autosizer's band against the design's.
     double layoutScale() const;
+    // How many times too wide or high for its room the worst of the texts that are not fitted to
+    // their room is (the captions, PAUSED): 1 or less when all fit.
+    double fixedTextsOverflow() const;
+    // Fits the layout, its texts and the digits to the window's size.
+    void fitToWindow();
     // A label's font size as designed, scaled to the layout.
     int fullPixels(const ClockLabel *label) const;
     void showDigits(bool recentre);
+    // The digits in the size the layout gives them, smaller where the row would run over the
+    // window's sides.
+    void fitDigits();
+    // The row of digits with the gaps between them: as shown, or in a font of the given size.
+    int digitsWidth(std::optional<int> pixels = std::nullopt) const;
     void syncFromEngine();
     void armTimer();
     void showHotCorner(bool show);
@@ -108,6 +123,7 @@ private:
     bool m_shownCursorHidden = false;
     bool m_screenSaverWasActive = false;
     int m_ladderLines = 9;  // lines of the prize ladder shown at once
+    qsizetype m_digitsLead = 0;  // characters on the first digit when the digits were last fitted
     // What the prize ladder was last fitted for, and the font size it got.
     struct LadderFit {
         QString places;

@@ -1,5 +1,6 @@
 #include "clock/frmClockSettings.h"
 
+#include "clock/blinds.h"
 #include "clock/clockengine.h"
 #include "clock/clockini.h"
 #include "clock/frmClock.h"
@@ -235,6 +236,7 @@ void frmClockSettings::buildClockPanel()
 
     connect(cboRefresh, &QComboBox::currentIndexChanged, this, &frmClockSettings::refreshNotice);
     connect(cboLevel, &QComboBox::currentIndexChanged, this, &frmClockSettings::levelChosen);
+    connect(cboBlinds, &QComboBox::currentIndexChanged, this, &frmClockSettings::blindsChosen);
     connect(vsMin, &TimeBar::positionChanged, this, &frmClockSettings::minutesChanged);
     connect(vsSec, &TimeBar::positionChanged, this, &frmClockSettings::secondsChanged);
     connect(cmdLoadTourny, &QPushButton::clicked, this, &frmClockSettings::loadTournamentClicked);
@@ -337,10 +339,14 @@ void frmClockSettings::FillClockSettings()
     fillTournamentList();
 
     BlindsFiles = ListFilesByPattern(Folders.BlindsPath, QStringLiteral("*.blinds.csv"));
-    cboBlinds->clear();
-    for (const QString &file : BlindsFiles)
-        cboBlinds->addItem(FileDisplayName(file), file);
-    selectFile(cboBlinds, t.Blinds);
+    {
+        const QSignalBlocker quiet(cboBlinds);
+        cboBlinds->clear();
+        for (const QString &file : BlindsFiles)
+            cboBlinds->addItem(FileDisplayName(file), file);
+        selectFile(cboBlinds, t.Blinds);
+    }
+    m_levels = chosenLevels();
 
     Text5->setText(t.Prize_Guarantee.toShortString());
     Text4->setText(t.Prize_Contribution.toShortString());
@@ -363,18 +369,12 @@ void frmClockSettings::FillClockSettings()
     Text2->setText(t.Rebuy_Chips.toShortString());
     Text3->setText(t.Addon_Chips.toShortString());
 
-    {
-        const QSignalBlocker quiet(cboLevel);
-        cboLevel->clear();
-        for (int level = 1; level <= LevelCount(); ++level)
-            cboLevel->addItem(QString::number(level));
-        cboLevel->setCurrentIndex(LevelAt(t.Level) ? t.Level - 1 : -1);
-    }
+    fillLevelList(t.Level >= 1 && t.Level <= m_levels.size() ? t.Level : 0);
     // "--:--" (or anything else that is no time) is the level's full length.
     if (IsClockTime(t.Time))
         showTime(MinutesOf(t.Time), SecondsOf(t.Time));
     else
-        showTime(levelMinutes(), 0);
+        showTime(limitMinutes(), 0);
 
     fillFileList(cboCount, Folders.SoundsPath, QStringLiteral("*.wav"), m_display.Tick_Sound);
     fillFileList(cboEnd, Folders.SoundsPath, QStringLiteral("*.wav"), m_display.End_Sound);
@@ -430,28 +430,71 @@ QString frmClockSettings::logoPath() const
     return QDir(mMain::ProgramFolder()).filePath(QStringLiteral("logo.jpg"));
 }
 
-// --- Level and time ---
+// --- Blinds, level and time ---
+
+QString frmClockSettings::chosenBlinds() const
+{
+    return cboBlinds->currentIndex() >= 0 ? BlindsFiles.at(cboBlinds->currentIndex()) : TournamentSettings.Blinds;
+}
+
+// The clock's own levels for the file it runs, and for a file that gives none: Save names that file
+// and keeps the clock's.
+QList<BlindLevel> frmClockSettings::chosenLevels() const
+{
+    const QString file = chosenBlinds();
+    if (file == TournamentSettings.Blinds)
+        return Levels;
+    const QList<BlindLevel> levels = ReadBlindsFile(Folders.BlindsPath + file).levels;
+    return levels.isEmpty() ? Levels : levels;
+}
+
+void frmClockSettings::fillLevelList(int level)
+{
+    const QSignalBlocker quiet(cboLevel);
+    cboLevel->clear();
+    for (int n = 1; n <= m_levels.size(); ++n)
+        cboLevel->addItem(QString::number(n));
+    cboLevel->setCurrentIndex(level - 1);
+}
+
+// Another file's levels: the level chosen stays where the file has it, else the file's last.
+void frmClockSettings::blindsChosen()
+{
+    m_levels = chosenLevels();
+    const int level = cboLevel->currentIndex() + 1;
+    fillLevelList(std::min(level, int(m_levels.size())));
+    levelChosen();
+}
 
 int frmClockSettings::levelMinutes() const
 {
-    const BlindLevel *level = LevelAt(cboLevel->currentIndex() + 1);
-    return level ? level->Minutes : 0;
+    const int level = cboLevel->currentIndex() + 1;
+    return level >= 1 && level <= m_levels.size() ? m_levels[level - 1].Minutes : 0;
 }
 
-// Shows the time and puts the bars on it; the minute bar reaches the level's length, or a longer
-// time already running (a break longer than its level).
+// While the clock is in the break after the level chosen, the time is the break's.
+int frmClockSettings::limitMinutes() const
+{
+    const ClockEngine &engine = m_clock.engine();
+    if (engine.onBreak() && cboLevel->currentIndex() + 1 == TournamentSettings.Level)
+        return engine.levelLength();
+    return levelMinutes();
+}
+
+// Shows the time and puts the bars on it; the minute bar reaches the limit, or a longer time
+// already running.
 void frmClockSettings::showTime(int minutes, int seconds)
 {
     lblTime->setText(ClockTimeText(minutes, seconds));
     const QSignalBlocker quietMinutes(vsMin), quietSeconds(vsSec);
-    vsMin->setUpperEnd(std::max(levelMinutes(), minutes));
+    vsMin->setUpperEnd(std::max(limitMinutes(), minutes));
     vsMin->setPosition(minutes);
     vsSec->setPosition(seconds);
 }
 
 void frmClockSettings::levelChosen()
 {
-    const int m = levelMinutes();
+    const int m = limitMinutes();
     const int minutes = vsMin->position(), seconds = vsSec->position();
     if (minutes * 60 + seconds > m * 60)
         showTime(m, 0);
@@ -461,7 +504,7 @@ void frmClockSettings::levelChosen()
 
 void frmClockSettings::minutesChanged(int minutes)
 {
-    if (minutes >= levelMinutes()) {
+    if (minutes >= limitMinutes()) {
         lblTime->setText(ClockTimeText(minutes, 0));
         vsSec->setPosition(0);
         return;
@@ -471,7 +514,7 @@ void frmClockSettings::minutesChanged(int minutes)
 
 void frmClockSettings::secondsChanged(int seconds)
 {
-    if (vsMin->position() >= levelMinutes()) {
+    if (vsMin->position() >= limitMinutes()) {
         vsSec->setPosition(0);
         return;
     }
@@ -633,8 +676,10 @@ void frmClockSettings::SaveClockSettings()
     t.Time = lblTime->text();
     if (m_tournamentListRead)  // a list that could not be read keeps the tournament followed
         t.Tournament_ID = cboTourny->currentIndex() >= 0 ? cboTourny->currentData().toInt() : 0;
-    if (cboBlinds->currentIndex() >= 0)
-        t.Blinds = BlindsFiles.at(cboBlinds->currentIndex());
+    // Another file is read at once, as the clock starts; one that gives no level is named and kept out.
+    const QString blinds = chosenBlinds();
+    const bool otherBlinds = blinds != TournamentSettings.Blinds && ChangeBlinds(blinds);
+    t.Blinds = TournamentSettings.Blinds;
     t.Players = countIn(txtPlayers);
     t.Entries = countIn(txtEntries);
     t.Buyin_Chips = moneyIn(Text1);
@@ -654,8 +699,13 @@ void frmClockSettings::SaveClockSettings()
     m_display.End_Sound = cboEnd->currentData().toString();
     m_display.Background = cboBackground->currentData().toString();
 
+    using Change = ClockEngine::SavedChange;
+    const Change change = otherBlinds                           ? Change::Blinds
+                          : t.Level != TournamentSettings.Level ? Change::Level
+                                                                : Change::None;
     TournamentSettings = m_tournament;
     DisplaySettings = m_display;
+    m_clock.engine().settingsSaved(change);
     ClockIniFile(QStringLiteral("write"));
     m_clock.ApplySettings();
     if (!NewLogoFile.isEmpty())

@@ -72,10 +72,19 @@ private:
     void colourPreview();
     void backgroundPreview();
     void playSound(const QComboBox *list);
+    // The blinds file chosen in the dialog, and its levels: the dialog's level list and every
+    // time set from a level's length come from them.
+    QString chosenBlinds() const;
+    QList<BlindLevel> chosenLevels() const;
+    void blindsChosen();
+    // Lists m_levels with level chosen (0: none).
+    void fillLevelList(int level);
     void levelChosen();
     void minutesChanged(int minutes);
     void secondsChanged(int seconds);
+    // The chosen level's length; the longest time it can be set to (the limit of the bars).
     int levelMinutes() const;
+    int limitMinutes() const;
     void showTime(int minutes, int seconds);
     QString logoPath() const;
     void copyLogo();
@@ -84,6 +93,7 @@ private:
     TournamentSettingsRecord m_tournament;  // the working copies
     DisplaySettingsRecord m_display;
     QStringList BlindsFiles;
+    QList<BlindLevel> m_levels;
     QString NewLogoFile;
     bool m_tournamentListRead = false;  // false: the database could not be read; Save keeps the followed id
 };

@@ -24,6 +24,7 @@ struct TournamentSettingsRecord {
     int Refresh = 0;  // seconds between count refreshes; 0 = counts kept by hand
     int Level = 1;
     QString Time = QStringLiteral("--:--");  // "mm:ss" left in the level; "--:--" = its full length
+    bool On_Break = false;  // the break after Level is running: Time is what is left of it
     qint32 Tournament_ID = 0;
     QString Title;
     int Players = 0;

@@ -3,6 +3,7 @@
 #include "clockfixture.h"
 
 #include "clock/blinds.h"
+#include "clock/clockengine.h"
 #include "clock/clockini.h"
 #include "clock/clockstartup.h"
 #include "database/connectionsettings.h"
@@ -33,7 +34,7 @@ QByteArray utf16(const QByteArray &utf8)
 
 const char *const DefaultIni =
     "Color_Style=3\r\nTick_Sound=Count.wav\r\nEnd_Sound=End.wav\r\nBackground=Blue.jpg\r\n;\r\n"
-    "Tournament_ID=0\r\nTitle=\r\nRefresh=0\r\nTime=--:--\r\nLevel=1\r\n;\r\n"
+    "Tournament_ID=0\r\nTitle=\r\nRefresh=0\r\nTime=--:--\r\nLevel=1\r\nOn_Break=0\r\n;\r\n"
     "Players=0\r\nEntries=0\r\nRebuys=0\r\nAddons=0\r\n;\r\n"
     "Player_Variance=0\r\nEntry_Variance=0\r\nRebuy_Variance=0\r\nAddon_Variance=0\r\n;\r\n"
     "Prize_Rounding=0\r\nPrize_Guarantee=0\r\nPrize_Contribution=0\r\n;\r\n"
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void roundTrip();
     void readingRules_data();
     void readingRules();
+    void breakKey_data();
+    void breakKey();
     void moneyIsWrittenWithAPointInEveryLocale();
     void fileNamesAreCorrected();
     void controlCharacterLineTakesItsDefault();
@@ -193,6 +196,37 @@ void TestClockSettings::readingRules()
     else if (field == QLatin1String("buyin"))
         actual = t.Buyin.toShortString();
     QTEST(actual, "expected");
+}
+
+void TestClockSettings::breakKey_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("started");  // the clock starts in the break
+    // Level 1 has a break of 10 minutes after it, level 2 none.
+    QTest::newRow("written and read") << QByteArray("Level=1\r\nTime=05:00\r\nOn_Break=1\r\n") << true << true;
+    QTest::newRow("a file without it") << QByteArray("Level=1\r\nTime=05:00\r\n") << false << false;
+    QTest::newRow("no break") << QByteArray("Level=1\r\nTime=05:00\r\nOn_Break=0\r\n") << false << false;
+    QTest::newRow("a key on a level with no break") << QByteArray("Level=2\r\nTime=05:00\r\nOn_Break=1\r\n") << true << false;
+}
+
+// The running break is kept in the settings file; every write stores the state the clock runs in.
+void TestClockSettings::breakKey()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, started);
+    ClockInstall install;
+    WriteText(ClockIniPath(), ini);
+    ClockIniFile(QStringLiteral("read"));
+    QTEST(TournamentSettings.On_Break, "read");
+    Levels = clocktest::MakeLevels(QStringLiteral("20/10,15/0"));
+    clocktest::SteppedTime time;
+    ClockEngine engine(time);
+    engine.setUpLevelTime();
+    QCOMPARE(engine.onBreak(), started);
+    QCOMPARE(TournamentSettings.Time, QStringLiteral("05:00"));
+    ClockIniFile(QStringLiteral("write"));
+    QVERIFY(readFile(ClockIniPath()).contains(QStringLiteral("\r\nOn_Break=%1\r\n").arg(started ? 1 : 0)));
 }
 
 void TestClockSettings::moneyIsWrittenWithAPointInEveryLocale()

@@ -4,6 +4,7 @@
 
 #include "clock/blinds.h"
 #include "clock/clockengine.h"
+#include "clock/clockini.h"
 #include "formkit/dialogs.h"
 
 #include <QRandomGenerator>
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void nothingLeftEndsTheLevel();
     void savedLevelOutsideTheTable_data();
     void savedLevelOutsideTheTable();
+    void closedAndStartedAgain_data();
+    void closedAndStartedAgain();
     void soundsInTheLastSeconds();
     void pausedClockStandsAndKeepsItsFraction();
     void lateTimerCatchesUp();
@@ -175,7 +178,7 @@ void TestClockTick::nothingLeftEndsTheLevel()
     ClockInstall install;
     RunningClock clock(QStringLiteral("20/10,15/0"), 1, QStringLiteral("05:00"));
     TournamentSettings.Time = time;
-    clock.engine.settingsSaved();
+    clock.engine.settingsSaved(ClockEngine::SavedChange::None);
     clock.run(1);
     QVERIFY(clock.engine.onBreak());
     clock.run(1);
@@ -219,6 +222,52 @@ void TestClockTick::savedLevelOutsideTheTable()
     // The clock runs from there.
     clock.run(1);
     QCOMPARE(clock.engine.digitsText(), AddTime(digits, 0, -1, false));
+}
+
+void TestClockTick::closedAndStartedAgain_data()
+{
+    QTest::addColumn<int>("ticks");  // run before the clock is closed
+    QTest::addColumn<bool>("onBreak");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("timeToBreak");
+    QTest::addColumn<QString>("totalTime");
+    QTest::addColumn<int>("ticksAfter");  // run after the start to the next level
+    QTest::addColumn<QString>("nextDigits");
+    // Levels 20/10, 15/0, 30/5, 10/0, from level 1: its break runs from tick 1201 to 1802.
+    QTest::newRow("closed in a break, started again") << 1263 << true << "08:59" << "--:--" << "00:22" << 540 << "15:00";
+    QTest::newRow("closed as the break ran out") << 1802 << true << "00:00" << "--:--" << "00:30" << 1 << "15:00";
+    QTest::newRow("closed after the break ended") << 1803 << false << "15:00" << "00:45" << "00:30" << 1 << "14:59";
+}
+
+// A clock closed with X and started again carries on in the break it was in, and after the break
+// on the next level, never in a second break.
+void TestClockTick::closedAndStartedAgain()
+{
+    QFETCH(int, ticks);
+    QFETCH(bool, onBreak);
+    QFETCH(int, ticksAfter);
+    ClockInstall install;
+    clocktest::WriteText(ClockIniPath(), "");
+    const QString levels = QStringLiteral("20/10,15/0,30/5,10/0");
+    {
+        RunningClock closed(levels, 1, QStringLiteral("--:--"));
+        closed.run(ticks);
+        QCOMPARE(closed.engine.onBreak(), onBreak);
+        ClockIniFile(QStringLiteral("write"));
+    }
+    TournamentSettings = {};
+    ClockIniFile(QStringLiteral("read"));
+    RunningClock clock(levels, TournamentSettings.Level, TournamentSettings.Time);
+    QCOMPARE(TournamentSettings.Level, 1 + (onBreak ? 0 : 1));
+    QCOMPARE(clock.engine.onBreak(), onBreak);
+    QTEST(clock.engine.digitsText(), "digits");
+    QTEST(clock.engine.timeToBreak(), "timeToBreak");
+    QTEST(clock.engine.totalTime(), "totalTime");
+    clock.run(ticksAfter);
+    QCOMPARE(TournamentSettings.Level, 2);
+    QVERIFY(!clock.engine.onBreak());
+    QTEST(clock.engine.digitsText(), "nextDigits");
+    QCOMPARE(clock.engine.timeToBreak(), QStringLiteral("00:45"));
 }
 
 void TestClockTick::soundsInTheLastSeconds()

@@ -12,6 +12,7 @@
 #include "clock/frmHelp.h"
 #include "database/database.h"
 #include "formkit/dialogs.h"
+#include "formkit/twips.h"
 #include "shared/prizepooltemplate.h"
 #include "values/textfile.h"
 
@@ -498,21 +499,29 @@ void TestFrmClock::nothingCutOrOverlapping_data()
     QTest::addColumn<int>("level");             // the level number shown
     QTest::addColumn<bool>("nextCut");          // the next level is cut with an ellipsis
     QTest::addColumn<QString>("time");          // the remaining time, shown whole
+    QTest::addColumn<bool>("heightScaled");     // the digits in the size the screen's height gives them
     const QByteArray wide = "\"150,000\"";
     const QByteArray huge(2000, '5');
-    QTest::newRow("1280x720") << QSize(1280, 720) << wide << 12345 << false << "88:88";
-    QTest::newRow("1600x1000") << QSize(1600, 1000) << wide << 12345 << false << "88:88";
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << wide << 12345 << false << "88:88";
-    QTest::newRow("3840x2160") << QSize(3840, 2160) << wide << 12345 << false << "88:88";
-    QTest::newRow("1280x720, 2,000-character next level") << QSize(1280, 720) << huge << 1 << true << "88:88";
-    QTest::newRow("3840x2160, 2,000-character next level") << QSize(3840, 2160) << huge << 1 << true << "88:88";
-    QTest::newRow("1280x720, three-digit minutes") << QSize(1280, 720) << wide << 12345 << false << "888:88";
-    QTest::newRow("1024x768, three-digit minutes") << QSize(1024, 768) << wide << 12345 << false << "888:88";
+    QTest::newRow("1280x720") << QSize(1280, 720) << wide << 12345 << false << "88:88" << true;
+    QTest::newRow("1600x1000") << QSize(1600, 1000) << wide << 12345 << false << "88:88" << true;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << wide << 12345 << false << "88:88" << true;
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << wide << 12345 << false << "88:88" << true;
+    QTest::newRow("1280x720, 2,000-character next level") << QSize(1280, 720) << huge << 1 << true << "88:88" << true;
+    QTest::newRow("3840x2160, 2,000-character next level") << QSize(3840, 2160) << huge << 1 << true << "88:88" << true;
+    QTest::newRow("1280x720, three-digit minutes") << QSize(1280, 720) << wide << 12345 << false << "888:88" << true;
+    QTest::newRow("1024x768, three-digit minutes") << QSize(1024, 768) << wide << 12345 << false << "888:88" << true;
+    // Screens too narrow for the layout scaled to their height, upright ones among them, and the
+    // smallest screen.
+    for (const QSize size : {QSize(800, 800), QSize(1080, 1920), QSize(768, 1366)})
+        for (const char *time : {"88:88", "888:88", "8888:88"})
+            QTest::addRow("%dx%d, %s", size.width(), size.height(), time) << size << wide << 12345 << false << time << false;
+    QTest::newRow("800x600, four-digit minutes") << QSize(800, 600) << wide << 12345 << false << "8888:88" << false;
 }
 
 // A crowded display: a long title, wide blinds, a ladder of 63 places (a field of 400 on a common
 // payout table), a five-digit level, paused. A next level too long for its box at the smallest
-// size is cut inside it and moves nothing else.
+// size is cut inside it and moves nothing else. A screen too narrow for the layout at its height
+// takes it scaled down; on the others the digits keep the size the height gives them.
 void TestFrmClock::nothingCutOrOverlapping()
 {
     QFETCH(QSize, size);
@@ -543,15 +552,19 @@ void TestFrmClock::nothingCutOrOverlapping()
     QApplication::sendEvent(&c.clock, &resized);
     QCOMPARE(c.clock.size(), size);
     c.clock.engine().setPaused(true);
+    if (const QString shots = qEnvironmentVariable("CLOCK_SCREENSHOTS"); !shots.isEmpty())
+        c.clock.grab().save(QDir(shots).filePath(
+            QStringLiteral("clock-%1x%2-%3.png").arg(size.width()).arg(size.height()).arg(time.size() - 3)));
     const frmClock &k = c.clock;
     QVERIFY(!k.lblPaused->isHidden());
     QCOMPARE(k.lblLevel->text(), QString::number(level));
     QCOMPARE(k.lblBlinds->text(), QStringLiteral("100,000/200,000"));
     QTEST(k.lblNextLevel->text().endsWith(QChar(0x2026)), "nextCut");
     QCOMPARE(c.digits(), time);
+    // Designed at 150 points on a layout 10,635 twips high.
+    if (QFETCH(bool, heightScaled); heightScaled)
+        QCOMPARE(k.lblTimer[0]->fontPixels(), qRound(PointsToPixels(150) * double(size.height()) / TwipsToPixels(10635)));
     QCOMPARE(c.clock.engine().ladder().places().count(u'\n'), 63);
-    if (const QString shots = qEnvironmentVariable("CLOCK_SCREENSHOTS"); !shots.isEmpty())
-        c.clock.grab().save(QDir(shots).filePath(QStringLiteral("clock-%1x%2.png").arg(size.width()).arg(size.height())));
 
     const auto where = [](const QWidget *w) {
         const QRect r = w->geometry();
@@ -602,6 +615,11 @@ void TestFrmClock::nothingCutOrOverlapping()
     for (const ClockLabel *l : k.findChildren<ClockLabel *>(QString(), Qt::FindDirectChildrenOnly))
         if (!l->isHidden() && !l->text().isEmpty())
             shown << l;
+    // Every text whole inside the window.
+    for (const ClockLabel *l : shown) {
+        QVERIFY2(k.rect().contains(l->geometry()), qPrintable(where(l)));
+        QVERIFY2(textFits(l), qPrintable(where(l)));
+    }
     for (qsizetype i = 0; i < shown.size(); ++i)
         for (qsizetype j = i + 1; j < shown.size(); ++j)
             QVERIFY2(!drawn(shown[i]).intersects(drawn(shown[j])), qPrintable(where(shown[i]) + u' ' + where(shown[j])));

@@ -135,6 +135,8 @@ private Q_SLOTS:
     void timeBars();
     void levelsOfHundredMinutesAndMore_data();
     void levelsOfHundredMinutesAndMore();
+    void blindsAndLevelSaved_data();
+    void blindsAndLevelSaved();
     void refreshNoticeFits();
     void closeQuestion();
     void logo();
@@ -307,17 +309,19 @@ void TestFrmClockSettings::fillsAndSavesTheSettings()
     QCOMPARE(f.install.takePlayed(), QStringList{QStringLiteral("Count.wav")});
     dialog->cboCount->setCurrentIndex(1);
     dialog->cboBlinds->setCurrentIndex(0);
+    // Level 2 of three chosen before: Deep's one level.
+    QCOMPARE(items(dialog->cboLevel), QStringList{QStringLiteral("1")});
+    QCOMPARE(dialog->cboLevel->currentText(), QStringLiteral("1"));
     dialog->optRounding[2]->setChecked(true);
     type(dialog->txtName, QStringLiteral("Friday Freezeout"));
     type(dialog->Text5, QStringLiteral("2500.5"));
-    dialog->cboLevel->setCurrentIndex(2);
     dialog->SaveClockSettings();
 
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(TournamentSettings.Refresh, 0);
     QCOMPARE(TournamentSettings.Title, QStringLiteral("Friday Freezeout"));
     QCOMPARE(TournamentSettings.Blinds, QStringLiteral("deep.stack.blinds.csv"));
-    QCOMPARE(TournamentSettings.Level, 3);
+    QCOMPARE(TournamentSettings.Level, 1);
     QCOMPARE(TournamentSettings.Time, QStringLiteral("12:34"));
     QCOMPARE(TournamentSettings.Prize_Rounding, 100);
     QCOMPARE(TournamentSettings.Prize_Guarantee, Currency::fromTicks(25005000));
@@ -328,12 +332,13 @@ void TestFrmClockSettings::fillsAndSavesTheSettings()
     QCOMPARE(DisplaySettings.Background, QStringLiteral("night.sky.jpg"));
     const QString ini = ReadOutsideTextFile(ClockIniPath());
     for (const char *line : {"Color_Style=2\r\n", "Tick_Sound=bell.WAV\r\n", "End_Sound=\r\n", "Title=Friday Freezeout\r\n",
-                             "Refresh=0\r\n", "Level=3\r\n", "Time=12:34\r\n", "Prize_Rounding=100\r\n",
+                             "Refresh=0\r\n", "Level=1\r\n", "Time=12:34\r\n", "Prize_Rounding=100\r\n",
                              "Blinds=deep.stack.blinds.csv\r\n"})
         QVERIFY2(ini.contains(QString::fromLatin1(line)), line);
     QCOMPARE(f.clock.lblTitle->text(), QStringLiteral("Friday Freezeout"));
-    QCOMPARE(f.clock.lblLevel->text(), QStringLiteral("3"));
-    QCOMPARE(f.clock.lblBlinds->text(), QStringLiteral("75/150"));
+    QCOMPARE(f.clock.lblLevel->text(), QStringLiteral("1"));
+    QCOMPARE(f.clock.lblBlinds->text(), QStringLiteral("25/50"));
+    QCOMPARE(f.clock.lblNextLevel->text(), QStringLiteral("-/-"));
     QVERIFY(!f.clock.backgroundImage().isNull());
 }
 
@@ -350,10 +355,15 @@ void TestFrmClockSettings::listsAndChoicesThatNoLongerExist()
     QCOMPARE(dialog->cboCount->currentText(), QStringLiteral("None"));
     QCOMPARE(dialog->cboEnd->currentText(), QStringLiteral("None"));
     QCOMPARE(dialog->cboLevel->currentIndex(), -1);
+    f.script.clear();
     dialog->SaveClockSettings();
     QCOMPARE(TournamentSettings.Blinds, QStringLiteral("deep.stack.blinds.csv"));
     QCOMPARE(DisplaySettings.Tick_Sound, QString());
-    QCOMPARE(TournamentSettings.Level, 9);  // no level chosen: the stored one stays
+    // No level chosen: the stored one stays, and the file run at once has it not: as at a start.
+    QCOMPARE(TournamentSettings.Level, 1);
+    QCOMPARE(f.script.texts(), QStringList{QStringLiteral("The clock was saved at level 9, but the blinds file "
+                                                          "deep.stack.blinds.csv has 1 level(s).\n\nThe clock starts "
+                                                          "at level 1 with its full time.")});
 }
 
 void TestFrmClockSettings::countsAndAmounts()
@@ -498,6 +508,8 @@ void TestFrmClockSettings::levelsOfHundredMinutesAndMore_data()
     QTest::newRow("99:59") << 1 << "99:59" << 0 << 0 << QList<int>() << "99:59" << "99:59" << "99:58";
     QTest::newRow("break of 125 after a level of 90")
         << 2 << "00:01" << 3 << 0 << QList<int>() << "125:00" << "125:00" << "124:59";
+    QTest::newRow("110:30 set with the bars on a break of 125 after a level of 90")
+        << 2 << "00:01" << 3 << 0 << QList<int>{110, 30} << "125:00" << "110:30" << "110:29";
     QTest::newRow("110:00 onto a level of 90")
         << 1 << "110:00" << 0 << 2 << QList<int>() << "110:00" << "90:00" << "89:59";
     QTest::newRow("110:00 onto a level of 150")
@@ -540,6 +552,108 @@ void TestFrmClockSettings::levelsOfHundredMinutesAndMore()
     QCOMPARE(engine.digitsText(), saved);
     runClock(1);
     QTEST(engine.digitsText(), "next");
+}
+
+void TestFrmClockSettings::blindsAndLevelSaved_data()
+{
+    QTest::addColumn<QString>("file");         // the blinds file chosen
+    QTest::addColumn<QString>("action");       // "load", "reset", "level N" or "level N, bars at the top"
+    QTest::addColumn<QStringList>("levels");   // the dialog's level list
+    QTest::addColumn<QString>("time");         // the dialog's time
+    QTest::addColumn<QString>("stored");       // the clock's blinds file after Save
+    QTest::addColumn<QStringList>("blinds");   // the clock's blinds, this level's and the next
+    QTest::addColumn<QString>("timeToBreak");
+    QTest::addColumn<QString>("totalTime");
+    QTest::addColumn<QString>("message");      // shown at Save, the file's path as %1; none: empty
+    // The clock runs Test (20/10, 15/0, 30/0) at level 2 with 12:34 left. Long has levels of 125,
+    // 90 (then a break of 125) and 150 minutes.
+    const QStringList three{"1", "2", "3"};
+    const QStringList test{"50/100", "75/150"};
+    const QString test2 = QStringLiteral("Test.blinds.csv");
+    const QString keeps = QStringLiteral("\n\nThe clock keeps the blinds file Test.blinds.csv and its levels.");
+    QTest::newRow("another file chosen, Load Tournament, Save")
+        << "Long.blinds.csv" << "load" << three << "125:00" << "Long.blinds.csv" << QStringList{"100/200", "200/400"}
+        << "03:35" << "00:00" << QString();
+    QTest::newRow("another file chosen, a level chosen")
+        << "Long.blinds.csv" << "level 2, bars at the top" << three << "90:00" << "Long.blinds.csv"
+        << QStringList{"200/400", "300/600"} << "01:30" << "02:05" << QString();
+    QTest::newRow("another file chosen, Reset Tournament")
+        << "Long.blinds.csv" << "reset" << three << "125:00" << "Long.blinds.csv" << QStringList{"100/200", "200/400"}
+        << "03:35" << "00:00" << QString();
+    QTest::newRow("another file read in part")
+        << "Part.blinds.csv" << "" << QStringList{"1"} << "12:34" << "Part.blinds.csv" << QStringList{"100/200", "-/-"}
+        << "--:--" << "01:53"
+        << "The blinds file %1 cannot be read at line 3: a level needs six fields (level, first blind, second blind, "
+           "ante, minutes, break), and the line has 2.\n\nThe clock uses the 1 level(s) before that line.";
+    QTest::newRow("a file that cannot be read")
+        << "Unreadable.blinds.csv" << "" << three << "12:34" << test2 << test << "--:--" << "00:33"
+        << "The blinds file %1 cannot be read: *." + keeps;
+    QTest::newRow("a file that gives no level")
+        << "Empty.blinds.csv" << "" << three << "12:34" << test2 << test << "--:--" << "00:33"
+        << "The blinds file %1 holds no levels." + keeps;
+    QTest::newRow("the same file") << test2 << "" << three << "12:34" << test2 << test << "--:--" << "00:33" << QString();
+    QTest::newRow("a level changed and saved")
+        << test2 << "level 1" << three << "12:34" << test2 << QStringList{"25/50", "50/100"} << "00:20" << "00:08"
+        << QString();
+}
+
+// A blinds file chosen in the dialog gives its levels and times, and on Save the clock runs it at
+// once, as it would at a start; one that cannot be read changes nothing. A level changed shows its
+// Time to Break and Total Time as a start on it shows them.
+void TestFrmClockSettings::blindsAndLevelSaved()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, action);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, blinds);
+    QFETCH(QString, message);
+    SettingsFixture f;
+    WriteText(f.install.blinds(QStringLiteral("Long.blinds.csv")),
+              "L,SB,BB,Ante,Min,Break\r\n1,100,200,0,125,0\r\n2,200,400,25,90,125\r\n3,300,600,50,150,0\r\n");
+    WriteText(f.install.blinds(QStringLiteral("Part.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,100,200,0,125,0\r\n2,x\r\n");
+    WriteText(f.install.blinds(QStringLiteral("Empty.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n");
+    // A file that opens but fails when read, for root as well.
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), f.install.blinds(QStringLiteral("Unreadable.blinds.csv"))));
+    auto dialog = f.openQuietly();
+    // The clock runs the levels it read: the file it runs is not read again.
+    WriteText(f.install.blinds(QStringLiteral("Test.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,1,2,0,5,0\r\n");
+    dialog->cboBlinds->setCurrentIndex(dialog->cboBlinds->findData(file));
+    f.script.answer(MsgResult::Yes);
+    if (action == QLatin1String("load"))
+        dialog->cmdLoadTourny->click();
+    else if (action == QLatin1String("reset"))
+        dialog->cmdReset->click();
+    else if (action.startsWith(QLatin1String("level ")))
+        dialog->cboLevel->setCurrentIndex(action.mid(6, 1).toInt() - 1);
+    if (action.endsWith(QLatin1String("bars at the top")))
+        dialog->vsMin->setPosition(dialog->vsMin->upperEnd());
+    QTEST(items(dialog->cboLevel), "levels");
+    QTEST(dialog->lblTime->text(), "time");
+    f.script.clear();
+    dialog->cmdApply->click();
+
+    const QString path = QDir::toNativeSeparators(f.install.blinds(file));
+    if (message.isEmpty()) {
+        QCOMPARE(f.script.texts(), QStringList());
+    } else {
+        QCOMPARE(f.script.texts().size(), 1);
+        const QStringList parts = message.arg(path).split(u'*');
+        QVERIFY2(f.script.texts().first().startsWith(parts.first()) && f.script.texts().first().endsWith(parts.last()),
+                 qPrintable(f.script.texts().first()));
+        QCOMPARE(f.script.messages().first().icon, MsgIcon::Exclamation);
+    }
+    QCOMPARE(TournamentSettings.Blinds, stored);
+    QVERIFY(ReadOutsideTextFile(ClockIniPath()).contains(QStringLiteral("\r\nBlinds=%1\r\n").arg(stored)));
+    QTEST(f.clock.engine().digitsText(), "time");
+    QCOMPARE((QStringList{f.clock.lblBlinds->text(), f.clock.lblNextLevel->text()}), blinds);
+    QTEST(f.clock.lblBreak->text(), "timeToBreak");
+    QTEST(f.clock.lblTotalTime->text(), "totalTime");
+    // As a start on that level and time shows them.
+    SteppedTime time;
+    ClockEngine started(time);
+    started.setUpLevelTime();
+    QCOMPARE(f.clock.lblBreak->text(), started.timeToBreak());
+    QCOMPARE(f.clock.lblTotalTime->text(), started.totalTime());
 }
 
 void TestFrmClockSettings::refreshNoticeFits()
