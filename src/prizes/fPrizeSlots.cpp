@@ -96,16 +96,13 @@ void fPrizeSlots::FillList()
         ShowDbError(error, this);
     }
     const HandOver value = HandOverSelection.take();
-    if (!value.is(HandOver::Kind::SingleTable)) {
+    if (!value.is(HandOver::Kind::SingleTable))
         SelectFirstItem(List1);
-        return;
-    }
-    const qint64 handed = value.id;
-    if (SelectByItemData(List1, handed))
-        SelectedTableId = handed;
-    else
+    else if (!SelectByItemData(List1, value.id))
         UnicodeMsgBox(QStringLiteral("Cannot edit the selected table."), MsgButtons::Ok, MsgIcon::Information, QString(),
                       this);
+    // The heat acted on is the one highlighted: none when the list came back without it.
+    SelectedTableId = SelectedItemData(List1);
 }
 
 void fPrizeSlots::ShowSlotsScores()

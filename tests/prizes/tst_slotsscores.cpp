@@ -294,6 +294,14 @@ private Q_SLOTS:
             << ScreenStep([](fPrizeSlots &s) { testsupport::DragAcross(*s.List1, 0, 1); }) << "S2";
         QTest::newRow("a Ctrl+click that takes S1's highlight off")
             << ScreenStep([](fPrizeSlots &s) { testsupport::CtrlClick(*s.List1, 0); }) << "";
+        QTest::newRow("the list read again with no heat left in it")
+            << ScreenStep([this](fPrizeSlots &s) {
+                   db::Connection c = m_database->connect();
+                   testsupport::Fixture(c).exec(QStringLiteral("UPDATE tables SET single_start = ? WHERE id > ?"),
+                                                {true, 0});
+                   s.ScreenActivated();
+               })
+            << "";
     }
     void heatHighlightedIsActedOn()
     {
