@@ -331,9 +331,9 @@ void fPoints::adjustTotal(qint64 listTotal)
         return;
     if (listTotal < Tournament.totalPoints) {
         ShowPointsList();
-        if (UnicodeMsgBox(QStringLiteral("The tournament points total is greater\nthan the total of points in the list. "
-                                         "Ie.\n\nDo you want to adjust the tournament total?"),
-                          MsgButtons::YesNo, MsgIcon::Question, QString(), this) != MsgResult::Yes)
+        if (!ConfirmDeliberately(QStringLiteral("The tournament points total is greater\nthan the total of points in "
+                                                "the list. Ie.\n\nDo you want to adjust the tournament total?"),
+                                 MsgButtons::YesNo, MsgIcon::Question, this))
             return;
     }
     ReportWriteOutcome(SetTournamentPointsTotal(LoggedInActor(), TournamentId, listTotal), this);

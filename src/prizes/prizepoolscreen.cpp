@@ -265,9 +265,9 @@ bool PrizePoolScreen::SplitMayReplaceList()
         return false;
     }
     if (!Grid.places.isEmpty() &&
-        UnicodeMsgBox(QStringLiteral("Do you want to auto apply a prize pool\nto ") + Label19->text() +
-                          QStringLiteral("?\n\nNOTE: The current prize pool will be changed."),
-                      MsgButtons::OkCancel, MsgIcon::Information, QString(), this) != MsgResult::Ok)
+        !ConfirmDeliberately(QStringLiteral("Do you want to auto apply a prize pool\nto ") + Label19->text() +
+                                 QStringLiteral("?\n\nNOTE: The current prize pool will be changed."),
+                             MsgButtons::OkCancel, MsgIcon::Information, this))
         return false;
     if (anyPlacePaid(Grid)) {
         UnicodeMsgBox(SplitRefusedText(), MsgButtons::Ok, MsgIcon::Information, QString(), this);

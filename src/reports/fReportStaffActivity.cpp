@@ -66,8 +66,9 @@ void fReportStaffActivity::CollectStaffActivity()
                       MsgIcon::Information, QString(), this);
         return;
     }
-    if (UnicodeMsgBox(QStringLiteral("Do you want to clear this staff report?"), MsgButtons::YesNo, MsgIcon::Question,
-                      QString(), this) != MsgResult::Yes)
+    // Asked even after a failed print; an Enter out of habit must not clear a report nobody holds.
+    if (!ConfirmDeliberately(QStringLiteral("Do you want to clear this staff report?"), MsgButtons::YesNo,
+                             MsgIcon::Question, this))
         return;
     ReportWriteOutcome(ClearStaffReport({actor, collectedAt}), this);
 }

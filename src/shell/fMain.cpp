@@ -6,6 +6,7 @@
 #include "formkit/twips.h"
 #include "screens/popups.h"
 #include "screens/screens.h"
+#include "shell/screenmnemonics.h"
 #include "shell/startup.h"
 #include "shell/userguide.h"
 #include "values/mMain.h"
@@ -59,6 +60,7 @@ fMain::fMain()
     column->addWidget(m_mdiArea, 1);
     setCentralWidget(central);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &fMain::subWindowActivated);
+    new ScreenMnemonicsFirst(m_mdiArea);
 
     buildMenus();
     buildPopUps();

@@ -206,9 +206,10 @@ void fFlights::CloseFlight()
     const qint64 flightId = selectedFlight();
     if (flightId == 0)
         return;
-    if (!confirmed(QStringLiteral("If you continue all tournaments linked to ") + SelectedItem(lstFlights)->text() +
-                       QStringLiteral("\nwill also be closed. Please confirm?"),
-                   this))
+    // Closes several tournaments at once: an Enter out of habit must not.
+    if (!ConfirmDeliberately(QStringLiteral("If you continue all tournaments linked to ") +
+                                 SelectedItem(lstFlights)->text() + QStringLiteral("\nwill also be closed. Please confirm?"),
+                             MsgButtons::OkCancel, MsgIcon::Question, this))
         return;
     ReportWriteOutcome(::CloseFlight(LoggedInActor(), flightId), this);
     FillFlights();

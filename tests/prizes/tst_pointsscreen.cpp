@@ -274,8 +274,11 @@ private Q_SLOTS:
         script.answer(answer);
         screen.Command3->click();
         QCOMPARE(script.messages().size(), messages.size());
+        // An empty text stands for the question to lower the total, which Enter answers No.
         for (qsizetype k = 0; k < messages.size(); ++k) {
-            if (!messages.at(k).isEmpty())
+            if (messages.at(k).isEmpty())
+                QCOMPARE(script.messages().at(k).defaultButton, MsgResult::No);
+            else
                 QCOMPARE(script.messages().at(k).text, messages.at(k));
         }
         QCOMPARE(stored(c, id, QStringLiteral("points")), points);

@@ -252,6 +252,7 @@ private Q_SLOTS:
         screen.Command3->click();
         QCOMPARE(column(screen, 1), (QStringList{"100", "100", "50"}));
         QCOMPARE(script.messages().size(), 1);
+        QCOMPARE(script.messages().first().defaultButton, MsgResult::Cancel);  // replaces the places
         QCOMPARE(screen.RoundingStep, 0);
     }
 

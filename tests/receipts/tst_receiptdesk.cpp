@@ -9,6 +9,8 @@
 #include "output/printing.h"
 #include "receipts/fReceipt.h"
 #include "receipts/fSelectSeat.h"
+#include "receipts/receiptscreens.h"
+#include "shell/fMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -77,6 +81,7 @@ private Q_SLOTS:
     void eventNotTakenUnread();
     void handOverWaitsForTheLists_data();
     void handOverWaitsForTheLists();
+    void altLetterOfTheDeskInTheMainWindow();
 
 private:
     std::unique_ptr<fReceipt> openDesk();
@@ -816,6 +821,44 @@ void TestReceiptDesk::handOverWaitsForTheLists()
         QCOMPARE(desk->SingleTableId, singleTable);
     else
         QCOMPARE(desk->cMultitable->currentData().toLongLong(), tournament);
+}
+
+// In the main window, where the menu bar has "Re&ports": Alt+P is the desk's Pay while the desk is
+// the screen shown, with the checks and the slip of a click; with no screen open it is the menu's.
+void TestReceiptDesk::altLetterOfTheDeskInTheMainWindow()
+{
+    db::Connection c = m_database->connect();
+    const qint64 tournament = AddTournament(c, NewTournament());
+    AddPlayer(c, QStringLiteral("4711"));
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    RegisterReceiptScreens();
+    fMain main;
+    main.resize(1400, 900);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+
+    QTest::keyClick(&main, Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(main.menuBar()->activeAction());
+    QCOMPARE(main.menuBar()->activeAction()->text(), QStringLiteral("Re&ports"));
+    main.menuBar()->activeAction()->menu()->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    auto *desk = qobject_cast<fReceipt *>(main.Open(QStringLiteral("fReceipt")));
+    QVERIFY(desk);
+    TypeNumber(*desk, QStringLiteral("4711"));
+    desk->cTournamentBuyin->click();
+    QVERIFY(desk->EventChosen);
+    QTest::keyClick(desk->tNumber, Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
+    QVERIFY2(m_dialogs->messages().isEmpty(), qPrintable(m_dialogs->texts().join(u'|')));
+    QCOMPARE(m_receipt.jobs.size(), 1);
+    QVERIFY(!main.menuBar()->activeAction());
+
+    // A letter the desk does not use is still the menu bar's.
+    QTest::keyClick(desk->tNumber, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(main.menuBar()->activeAction());
+    QCOMPARE(main.menuBar()->activeAction()->text(), QStringLiteral("&File"));
+    main.menuBar()->activeAction()->menu()->close();
 }
 
 QTEST_MAIN(TestReceiptDesk)

@@ -277,14 +277,18 @@ void TestReportStaffActivity::printerNotInstalled()
     SelectPrinter(QStringLiteral("Office"));
     db::Connection c = m_fixture.database->connect();
     addStaffRow(c, tableRow("Receipt", "Table 3", "25"));
-    m_fixture.dialogs->answer(MsgResult::Ok);
-    run(MsgResult::Yes);
-    QCOMPARE(m_fixture.dialogs->texts(), (QStringList{QStringLiteral("Check Printer - Could not print report"),
-                                                      QStringLiteral("Do you want to clear this staff report?")}));
-    QCOMPARE(m_fixture.dialogs->messages().first().icon, MsgIcon::Exclamation);
-    QVERIFY(office.jobs.isEmpty());
-    QVERIFY(!QFile::exists(m_pdf));
-    QCOMPARE(markers(c), 1);
+    // The question is still asked after the failed print; Enter (its default, No) keeps the report.
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        m_fixture.dialogs->answer(MsgResult::Ok);
+        run(answer);
+        QCOMPARE(m_fixture.dialogs->texts(), (QStringList{QStringLiteral("Check Printer - Could not print report"),
+                                                          QStringLiteral("Do you want to clear this staff report?")}));
+        QCOMPARE(m_fixture.dialogs->messages().first().icon, MsgIcon::Exclamation);
+        QCOMPARE(m_fixture.dialogs->messages().last().defaultButton, MsgResult::No);
+        QVERIFY(office.jobs.isEmpty());
+        QVERIFY(!QFile::exists(m_pdf));
+        QCOMPARE(markers(c), answer == MsgResult::Yes ? 1 : 0);
+    }
 }
 
 void TestReportStaffActivity::longSlipGoesOnOnANewPage()

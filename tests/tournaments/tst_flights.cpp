@@ -328,6 +328,7 @@ void TestFlights::closingAFlightClosesItsTournaments()
     script.answer(MsgResult::Cancel);
     screen.cmdCloseFlight->click();
     QCOMPARE(script.texts(), QStringList{"If you continue all tournaments linked to Spring Series\nwill also be closed. Please confirm?"});
+    QCOMPARE(script.messages().first().defaultButton, MsgResult::Cancel);  // closes several: Enter does not
     QVERIFY(!closedFlag(c, "flights", spring));
 
     script.answer(MsgResult::Ok);
