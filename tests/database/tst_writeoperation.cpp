@@ -56,27 +56,6 @@ SaleOutcome sale(Ending ending, int *bodyRuns = nullptr, LockWait wait = LockWai
     }, wait);
 }
 
-// Whether a session other than the probe's holds the lock: SQLite's write lock, or on PostgreSQL
-// a session left in its transaction between its statements, as a holder that runs nothing.
-bool lockHeldElsewhere(db::Connection &probe)
-{
-    if (probe.engine() == db::Engine::PostgreSQL)
-        return probe
-                   .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                          "AND state = 'idle in transaction' AND pid <> pg_backend_pid()"))
-                   .toInt() > 0;
-    probe.setBusyTimeout(0);
-    try {
-        probe.begin(true);
-        probe.rollback();
-        return false;
-    } catch (const db::DbError &error) {
-        if (!error.isBusy())
-            throw;
-        return true;
-    }
-}
-
 // How many sessions wait for a lock on the server.
 int waitingOnTheServer(db::Connection &probe)
 {
@@ -621,7 +600,7 @@ void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
         cursorShown = cursorShown || waitCursorShown();
         if (ticks == 2)
             QTest::keyClick(&box, Qt::Key_Q);
-        tickWithTheLockHeld = tickWithTheLockHeld || (letGo && lockHeldElsewhere(probe));
+        tickWithTheLockHeld = tickWithTheLockHeld || (letGo && testsupport::LockHeldElsewhere(probe));
     });
     ticking.start(20);
     DialogScript script;
