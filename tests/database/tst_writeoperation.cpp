@@ -582,15 +582,8 @@ void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
     QLineEdit box;
     box.show();
     box.activateWindow();
-    std::optional<OtherWorkstation> other(std::in_place);
-    QVERIFY(other->tookLock());
-    std::atomic<bool> letGo{false};
-    std::thread holder([&] {
-        QThread::msleep(800);
-        other.reset();
-        letGo = true;
-    });
-    const auto joined = qScopeGuard([&] { holder.join(); });
+    const testsupport::HolderLettingGo holder(800);
+    QVERIFY(holder.tookLock());
     int ticks = 0;
     bool cursorShown = false;
     bool tickWithTheLockHeld = false;
@@ -600,7 +593,7 @@ void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
         cursorShown = cursorShown || waitCursorShown();
         if (ticks == 2)
             QTest::keyClick(&box, Qt::Key_Q);
-        tickWithTheLockHeld = tickWithTheLockHeld || (letGo && testsupport::LockHeldElsewhere(probe));
+        tickWithTheLockHeld = tickWithTheLockHeld || (holder.letGo() && testsupport::LockHeldElsewhere(probe));
     });
     ticking.start(20);
     DialogScript script;

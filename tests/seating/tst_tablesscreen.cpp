@@ -602,15 +602,8 @@ void TestTablesScreen::firstTryDropsInput()
     db::Connection probe = m_database->connect();
     fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     WriteLockTiming().tryWaitMilliseconds = 10000;
-    std::optional<testsupport::OtherWorkstation> other(std::in_place);
-    QVERIFY(other->tookLock());
-    std::atomic<bool> letGo{false};
-    std::thread holder([&] {
-        QThread::msleep(800);
-        other.reset();
-        letGo = true;
-    });
-    const auto joined = qScopeGuard([&] { holder.join(); });
+    const testsupport::HolderLettingGo holder(800);
+    QVERIFY(holder.tookLock());
     const RealMessageBoxes real;
     BoxAnswerer boxes([](const QString &) {});
     int ticks = 0;
@@ -623,7 +616,7 @@ void TestTablesScreen::firstTryDropsInput()
             postClick(screen->Command2, screen->Command2->rect().center());
         }
         cursorShown = cursorShown || waitCursorShown();
-        tickWithTheLockHeld = tickWithTheLockHeld || (letGo && testsupport::LockHeldElsewhere(probe));
+        tickWithTheLockHeld = tickWithTheLockHeld || (holder.letGo() && testsupport::LockHeldElsewhere(probe));
     });
     ticking.start(20);
     screen->Text4->setText(QStringLiteral("5,1"));
