@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <thread>
 #include <utility>
 
 namespace db {
@@ -928,13 +931,36 @@ void Connection::matchSessionToRight()
     m_sessionWrites = writes;
 }
 
-std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params, Check check)
+std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params, Check check,
+                                                const WhileWaiting &whileWaiting)
 {
     refuseNul(params);
-    return inSession(sql, [&] { return preparedOnce(sql, params, check); });
+    return inSession(sql, [&] { return preparedOnce(sql, params, check, whileWaiting); });
 }
 
-std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QVariantList &params, Check check)
+namespace {
+
+// Runs the statement on a thread of its own while this one runs the turns until the server
+// answers; the statement keeps its place in the server's queue meanwhile. The connection stays
+// this thread's: it sends nothing else while the statement runs, and reads its answer after.
+bool execWhileWaiting(QSqlQuery &query, const WhileWaiting &whileWaiting)
+{
+    QSemaphore answered;
+    bool ok = false;
+    std::thread running([&] {
+        ok = query.exec();
+        answered.release();
+    });
+    const auto joined = qScopeGuard([&] { running.join(); });
+    while (!answered.tryAcquire(1, whileWaiting.everyMilliseconds))
+        whileWaiting.turn();
+    return ok;
+}
+
+}  // namespace
+
+std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QVariantList &params, Check check,
+                                                    const WhileWaiting &whileWaiting)
 {
     if (check == Check::WriteRight)
         matchSessionToRight();
@@ -951,7 +977,7 @@ std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QV
     if (ok) {
         for (int i = 0; i < params.size(); ++i)
             query->bindValue(i, bindable(params.at(i)));
-        ok = query->exec();
+        ok = whileWaiting.turn ? execWhileWaiting(*query, whileWaiting) : query->exec();
     }
     // A wait given up (the lock timeout) leaves the plan as good as it was; kept, it is not
     // released inside the aborted transaction, where the release would fail and leave it behind.
@@ -964,7 +990,7 @@ std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QV
         // Another workstation's upgrade changed a table the kept plan read: plan it afresh, where
         // no transaction was aborted by the failure.
         if (error.nativeErrorCode() == QLatin1String("0A000") && !m_inTransaction)
-            return preparedOnce(sql, params, check);
+            return preparedOnce(sql, params, check, whileWaiting);
     }
     if ((ok || waitGivenUp) && !kept)
         keepStatement(sql, query);
@@ -1113,12 +1139,14 @@ void Connection::execUnprepared(const QString &sql)
     checkedUnprepared(sql);
 }
 
-QVariant Connection::execWaiting(const QString &sql, const QVariantList &params)
+QVariant Connection::execWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
 {
     const QString verb = verbOf(sql);
     if (!(changesRows(verb) || verb == QLatin1String("WITH")) || !hasCondition(sql))
         throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
-    return firstValue(prepared(sql, params));
+    // SQLite waits in the transaction's BEGIN, not here.
+    const WhileWaiting turning = engine() == Engine::PostgreSQL ? whileWaiting : WhileWaiting{};
+    return firstValue(prepared(sql, params, Check::WriteRight, turning));
 }
 
 qint64 Connection::insert(const QString &table, const Row &row)

@@ -16,6 +16,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -58,6 +59,13 @@ private:
     QString m_description;
     QString m_nativeCode;
     bool m_busy;
+};
+
+// What the thread that sent a statement which waits for a lock does meanwhile: turn runs each
+// time the statement has waited everyMilliseconds more; empty, the thread waits as one statement.
+struct WhileWaiting {
+    std::function<void()> turn;
+    int everyMilliseconds = 50;
 };
 
 // The kinds of column a table declares.
@@ -224,7 +232,9 @@ public:
     // The write lock's wait on its row: a conditional change (its first word UPDATE, DELETE or
     // WITH). Returns the first column of what the change returns (RETURNING), or an invalid value
     // when it changed no row. Like every statement its plan is kept, also after a wait given up.
-    QVariant execWaiting(const QString &sql, const QVariantList &params = {});
+    // PostgreSQL: while the statement waits in the server, keeping its place in the server's queue,
+    // this thread runs whileWaiting's turn every so often.
+    QVariant execWaiting(const QString &sql, const QVariantList &params = {}, const WhileWaiting &whileWaiting = {});
     // Adds a row and returns its id. Here and in update, a searched column's folded text goes with it.
     qint64 insert(const QString &table, const Row &row);
     // Changes the rows matching the condition (which must not be empty); returns how many changed.
@@ -295,8 +305,10 @@ private:
     // more when the session ends under it.
     template <typename Run>
     auto inSession(const QString &sql, Run run) -> decltype(run());
-    std::shared_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &params, Check check = Check::WriteRight);
-    std::shared_ptr<QSqlQuery> preparedOnce(const QString &sql, const QVariantList &params, Check check);
+    std::shared_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &params, Check check = Check::WriteRight,
+                                        const WhileWaiting &whileWaiting = {});
+    std::shared_ptr<QSqlQuery> preparedOnce(const QString &sql, const QVariantList &params, Check check,
+                                            const WhileWaiting &whileWaiting);
     std::shared_ptr<QSqlQuery> idleKeptStatement(const QString &sql);
     void keepStatement(const QString &sql, const std::shared_ptr<QSqlQuery> &query);
     // The layer's own statement, without the check; checkedUnprepared checks it.

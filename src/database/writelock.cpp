@@ -23,11 +23,47 @@ public:
     }
 };
 
+// A write under way on this thread, from its take until its session has ended: a take started
+// meanwhile on this thread (by a timer, as a wait turns the event loop) is declined. On the
+// program's thread, at the event loop's level the write began at, no window closes meanwhile:
+// the close of the main window, of a screen or of the dialog whose write it is, whoever asks for
+// it, is not acted on, so none is deleted under the write. A window that runs an event loop of its
+// own meanwhile (the "Retry ?" question, a box a timer shows) closes as usual.
+// While the write waits for the lock another workstation holds, the cursor shows it, and the
+// user's input is dropped: neither acted on nor held back for later, where it would answer the
+// lock's question or start something once the write is done. It is dropped as each turn of the
+// event loop delivers it, and once more when the wait ends: before a question or message, or, when
+// the lock was taken, once the write's session has ended, for nothing may run between the take
+// and the write.
+class WriteUnderWay final : public QObject {
+public:
+    WriteUnderWay();
+    ~WriteUnderWay() override;
+    WriteUnderWay(const WriteUnderWay &) = delete;
+    WriteUnderWay &operator=(const WriteUnderWay &) = delete;
+
+    static bool onThisThread();
+    // The wait for the holder begins: the cursor shows it.
+    void beginWait();
+    // It ends: the input given meanwhile is dropped, the cursor is back.
+    void endWait();
+    // One turn of the event loop: the program draws and its timers run (how, else the pending
+    // events processed), the user's input is dropped.
+    void turn(const std::function<void()> &how = {});
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    int m_loopLevel = -1;  // the event loop's level the write began at; -1 off the program's thread
+    bool m_droppingInput = false;
+    bool m_waiting = false;
+};
+
 namespace {
 
 thread_local bool sessionHeld = false;
-// A take on this thread is under way: it may be waiting for the lock, turning the event loop.
-thread_local bool takeUnderWay = false;
+thread_local WriteUnderWay *writeUnderWay = nullptr;
 
 // The write connection this thread keeps between its sessions, and the database it is open on.
 struct KeptConnection {
@@ -67,9 +103,11 @@ constexpr unsigned long sqlitePollMicroseconds = 1000;
 // How long the look-up of a lost COMMIT pauses between its questions.
 constexpr unsigned long lostCommitPauseMilliseconds = 100;
 
-void beginImmediate(db::Connection &connection, int waitMilliseconds)
+// The first busy answer turns at once: the wait has begun.
+void beginImmediate(db::Connection &connection, int waitMilliseconds, const db::WhileWaiting &whileWaiting)
 {
     const QDeadlineTimer deadline(waitMilliseconds);
+    QDeadlineTimer nextTurn;  // expired
     connection.setBusyTimeout(0);
     for (;;) {
         try {
@@ -78,6 +116,10 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds)
         } catch (const db::DbError &error) {
             if (!error.isBusy() || deadline.hasExpired())
                 throw;
+        }
+        if (whileWaiting.turn && nextTurn.hasExpired()) {
+            whileWaiting.turn();
+            nextTurn.setRemainingTime(whileWaiting.everyMilliseconds);
         }
         QThread::usleep(sqlitePollMicroseconds);
     }
@@ -133,12 +175,14 @@ std::optional<qint64> writerRow(db::Connection &connection)
 // sub-select of the one in the other's RETURNING cost it more than both). No row tells that
 // the lock row is missing, a NULL mark that the writer row is: a session without a mark cannot
 // settle a lost COMMIT, so the thread draws a new writer row before its next session.
-std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId)
+std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId,
+                                      const db::WhileWaiting &whileWaiting)
 {
     if (!writerId) {
         if (!connection
                  .execWaiting(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true "
-                                             "WHERE id = (SELECT min(id) FROM \"lock\") RETURNING id"))
+                                             "WHERE id = (SELECT min(id) FROM \"lock\") RETURNING id"),
+                             {}, whileWaiting)
                  .isValid())
             throw MissingLockRow();
         return std::nullopt;
@@ -149,7 +193,7 @@ std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<
                        "marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
                        "WHERE id = ? RETURNING mark) "
                        "SELECT marked.mark FROM locked LEFT JOIN marked ON true"),
-        {*writerId});
+        {*writerId}, whileWaiting);
     if (!marked.isValid())
         throw MissingLockRow();
     if (marked.isNull()) {
@@ -160,9 +204,10 @@ std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<
 }
 
 // One try: begins the session's transaction and writes the lock row, waiting up to one try's
-// time for another holder. Throws DbError, busy when the lock stayed held. Answers the session's
-// mark.
-std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qint64> writerId, int wait)
+// time for another holder, turning meanwhile. Throws DbError, busy when the lock stayed held.
+// Answers the session's mark.
+std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qint64> writerId, int wait,
+                                   const db::WhileWaiting &whileWaiting)
 {
     if (connection.engine() == db::Engine::PostgreSQL) {
         // Kept by the connection, so a session sends only its BEGIN before the wait. The body's
@@ -170,17 +215,17 @@ std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qin
         connection.setSessionLockTimeout(qMax(1, wait));
         connection.begin(true);
     } else {
-        beginImmediate(connection, wait);
+        beginImmediate(connection, wait, whileWaiting);
     }
-    return markLockRow(connection, writerId);
+    return markLockRow(connection, writerId, whileWaiting);
 }
 
 // The upgrade's try: holds the lock row, when there is one, without writing it, so that an upgrade
 // with nothing to do changes nothing but the stamp.
-void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow, int wait)
+void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow, int wait, const db::WhileWaiting &whileWaiting)
 {
     if (connection.engine() != db::Engine::PostgreSQL) {
-        beginImmediate(connection, wait);
+        beginImmediate(connection, wait, whileWaiting);
         return;
     }
     connection.begin(true);
@@ -218,47 +263,6 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
-// While it lives, the user's input delivered on the program's thread is dropped: neither acted on
-// nor held back for later, where it would answer the lock's question or start something once the
-// write is done. A window that runs an event loop of its own meanwhile (a message box a timer
-// shows) takes its input as usual.
-class InputDropped final : public QObject {
-public:
-    InputDropped()
-    {
-        QCoreApplication *program = QCoreApplication::instance();
-        if (!program || program->thread() != QThread::currentThread())
-            return;
-        m_loopLevel = QThread::currentThread()->loopLevel();
-        program->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return isUserInput(event->type()) && QThread::currentThread()->loopLevel() == m_loopLevel;
-    }
-
-private:
-    int m_loopLevel = 0;
-};
-
-// One turn of the event loop while the lock is waited for: the program draws and its timers run
-// (turn, else the pending events processed), the user's input is dropped.
-void turnDroppingInput(const std::function<void()> &turn)
-{
-    const InputDropped dropped;
-    if (turn)
-        turn();
-    else if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
-void yieldOnce()
-{
-    turnDroppingInput(WriteLockTiming().yield);
-}
-
 void backOff(int count)
 {
     const double r = mMain::Random().generateDouble();
@@ -293,44 +297,72 @@ void showWaiting(bool waiting)
         installedQuestions.showWaiting(waiting);
 }
 
-// A take's wait for the lock another workstation holds, from its first busy answer until what
-// follows it: the question, a message, or the write. Meanwhile the cursor shows that the program
-// waits; the input given meanwhile is dropped at its end, before anything else can read it.
-class HolderWait {
-public:
-    HolderWait() = default;
-    ~HolderWait()
-    {
-        if (m_waiting)
-            showWaiting(false);
-    }
-    HolderWait(const HolderWait &) = delete;
-    HolderWait &operator=(const HolderWait &) = delete;
+}  // namespace
 
-    void begin()
-    {
-        if (!std::exchange(m_waiting, true))
-            showWaiting(true);
-    }
-    void end()
-    {
-        if (!std::exchange(m_waiting, false))
-            return;
-        turnDroppingInput({});
-        showWaiting(false);
-    }
+WriteUnderWay::WriteUnderWay()
+{
+    writeUnderWay = this;
+    QCoreApplication *program = QCoreApplication::instance();
+    if (!program || program->thread() != QThread::currentThread())
+        return;
+    m_loopLevel = QThread::currentThread()->loopLevel();
+    program->installEventFilter(this);
+}
 
-private:
-    bool m_waiting = false;
-};
+WriteUnderWay::~WriteUnderWay()
+{
+    endWait();
+    writeUnderWay = nullptr;
+}
 
-using LockTry = std::function<void(int waitMilliseconds)>;
+bool WriteUnderWay::onThisThread()
+{
+    return writeUnderWay != nullptr;
+}
+
+void WriteUnderWay::beginWait()
+{
+    if (!std::exchange(m_waiting, true))
+        showWaiting(true);
+}
+
+void WriteUnderWay::endWait()
+{
+    if (!std::exchange(m_waiting, false))
+        return;
+    turn();
+    showWaiting(false);
+}
+
+void WriteUnderWay::turn(const std::function<void()> &how)
+{
+    const QScopedValueRollback<bool> dropping(m_droppingInput, true);
+    if (how)
+        how();
+    else if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+bool WriteUnderWay::eventFilter(QObject *object, QEvent *event)
+{
+    if (QThread::currentThread()->loopLevel() != m_loopLevel)
+        return false;
+    if (event->type() == QEvent::Close && object->isWidgetType()) {
+        event->ignore();
+        return true;
+    }
+    return m_droppingInput && isUserInput(event->type());
+}
+
+namespace {
+
+using LockTry = std::function<void(int waitMilliseconds, const db::WhileWaiting &whileWaiting)>;
 
 // One short try without a question: false when the lock stayed held, any other failure thrown.
 bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce)
 {
     try {
-        tryOnce(WriteLockTiming().tryOnceMilliseconds);
+        tryOnce(WriteLockTiming().tryOnceMilliseconds, {});
         return true;
     } catch (const db::DbError &error) {
         rollbackQuietly(connection);
@@ -342,15 +374,20 @@ bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce)
 
 // Locks the row with its retries and the question; true when the session now holds the lock.
 // A try whose session the server ended is not told: the next try opens a new one, once.
-bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
+// Once a try finds the lock held, the wait has begun, and the try turns the event loop while it
+// waits; once the lock is taken, nothing turns it until the write is done.
+bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWay &write)
 {
     int count = 0;
     bool sessionLostOnce = false;
-    HolderWait wait;
+    const db::WhileWaiting whileTrying{[&write] {
+                                           write.beginWait();
+                                           write.turn();
+                                       },
+                                       WriteLockTiming().turnEveryMilliseconds};
     for (;;) {
         try {
-            tryOnce(WriteLockTiming().tryWaitMilliseconds);
-            wait.end();
+            tryOnce(WriteLockTiming().tryWaitMilliseconds, whileTrying);
             return true;
         } catch (const db::DbError &error) {
             rollbackQuietly(connection);
@@ -358,23 +395,23 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce)
                 throw;
             const bool firstLostSession = error.isSessionLost() && !std::exchange(sessionLostOnce, true);
             if (!error.isBusy() && !firstLostSession) {
-                wait.end();
+                write.endWait();
                 const QString code = error.nativeCode();
                 tell((code.isEmpty() ? QString() : QStringLiteral("Error %1: ").arg(code)) + error.description() +
                      QStringLiteral("\n\n") + NothingUpdated());
                 return false;
             }
         }
-        wait.begin();
+        write.beginWait();
         ++count;
         if (count > 2) {
-            wait.end();
+            write.endWait();
             if (!askRetry(QStringLiteral("A database record has been locked by another user for editing \n Retry ?")))
                 return false;
-            wait.begin();
+            write.beginWait();
             count = 1;
         }
-        yieldOnce();
+        write.turn(WriteLockTiming().yield);
         backOff(count);
     }
 }
@@ -476,6 +513,8 @@ LockFailureKept::~LockFailureKept()
     keptFailure = m_replaced;
 }
 
+WriteSession::WriteSession() = default;
+
 WriteSession::~WriteSession()
 {
     end(false);
@@ -528,19 +567,28 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
     // A second take on this thread would wait for itself.
     if (isHeld() || sessionHeld)
         throw std::logic_error("This workstation already holds the write lock.");
-    // One started while another waits for the lock (by a timer, as the wait turns the event loop)
+    // One started while another write is under way (by a timer, as its wait turns the event loop)
     // would try on the connection the waiting one tries on: it is declined without a word, and a
     // timer's write tries again at its next turn.
-    if (takeUnderWay)
+    if (WriteUnderWay::onThisThread())
         return false;
-    const QScopedValueRollback<bool> underWay(takeUnderWay, true);
+    m_underWay = std::make_unique<WriteUnderWay>();
+    const auto notHeld = qScopeGuard([this] {
+        if (!isHeld())
+            m_underWay.reset();
+    });
     if (forUpgrade) {
         CloseKeptWriteConnection();
         db::CloseReadConnection();
         db::Connection &connection = m_upgradeConnection.emplace(db::ConnectionString);
         // The upgrade, which makes the lock table and row, goes on without them.
         const bool hasLockRow = connection.tableExists(QStringLiteral("lock"));
-        return hold(connection, [&](int ms) { lockOnceForUpgrade(connection, hasLockRow, ms); }, wait);
+        return hold(
+            connection,
+            [&](int ms, const db::WhileWaiting &whileWaiting) {
+                lockOnceForUpgrade(connection, hasLockRow, ms, whileWaiting);
+            },
+            wait);
     }
     // A kept connection whose session the server ended opens a new one at the session's BEGIN.
     db::Connection &connection = keptConnection();
@@ -551,14 +599,18 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         CloseKeptWriteConnection();
         throw;
     }
-    return hold(connection, [&](int ms) { m_mark = lockOnce(connection, writerId, ms); }, wait);
+    return hold(
+        connection,
+        [&](int ms, const db::WhileWaiting &whileWaiting) { m_mark = lockOnce(connection, writerId, ms, whileWaiting); },
+        wait);
 }
 
 bool WriteSession::hold(db::Connection &connection, const LockTry &tryOnce, LockWait wait)
 {
     // Granted before the lock's own statements (its transaction, the lock row), which are the session's.
     std::unique_ptr<db::WritePermit> permit(new db::WritePermit(connection));
-    const bool held = wait == LockWait::TryOnce ? TryLockRowOnce(connection, tryOnce) : SetLockRow(connection, tryOnce);
+    const bool held =
+        wait == LockWait::TryOnce ? TryLockRowOnce(connection, tryOnce) : SetLockRow(connection, tryOnce, *m_underWay);
     if (!held) {
         permit.reset();
         m_upgradeConnection.reset();
@@ -572,6 +624,7 @@ bool WriteSession::hold(db::Connection &connection, const LockTry &tryOnce, Lock
 
 void WriteSession::end(bool committed)
 {
+    const auto writeEnded = qScopeGuard([this] { m_underWay.reset(); });
     if (!m_connection)
         return;
     m_permit.reset();

@@ -42,9 +42,11 @@ struct WriterMark {
     qint64 mark = 0;
 };
 
+class WriteUnderWay;
+
 class WriteSession {
 public:
-    WriteSession() = default;
+    WriteSession();
     ~WriteSession();
     WriteSession(const WriteSession &) = delete;
     WriteSession &operator=(const WriteSession &) = delete;
@@ -75,7 +77,9 @@ private:
     friend bool LockDatabase(WriteSession &session, bool take, LockWait wait);
     friend bool LockDatabaseForUpgrade(WriteSession &session);
     bool take(bool forUpgrade, LockWait wait);
-    bool hold(db::Connection &connection, const std::function<void(int waitMilliseconds)> &tryOnce, LockWait wait);
+    bool hold(db::Connection &connection,
+              const std::function<void(int waitMilliseconds, const db::WhileWaiting &whileWaiting)> &tryOnce,
+              LockWait wait);
     void end(bool committed);
 
     db::Connection *m_connection = nullptr;
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<db::WritePermit> m_permit;  // the right to write on m_connection while held
     std::optional<db::Connection> m_upgradeConnection;  // the upgrade's own, never kept
     QList<ReceiptWritten> m_receiptsWritten;
+    std::unique_ptr<WriteUnderWay> m_underWay;  // from the take until the session has ended
 };
 
 // A COMMIT that the server refused (a deferred check, a serialization failure): nothing was
@@ -126,9 +131,12 @@ void CloseKeptWriteConnection();
 // it was not obtained (the user has been told why, or chose not to retry; with TryOnce: the lock
 // was held, and nobody is told). A connection that cannot be opened, or a lock table that is
 // missing or empty, throws DbError to the caller; so does any other failure of a TryOnce take.
-// While a take waits for a lock another workstation holds, the program keeps drawing and its
-// timers run, but the user's input given meanwhile is dropped, and the cursor shows the wait; a
-// take started meanwhile on this thread (by a timer) answers false at once, and nobody is told.
+// While a take waits for a lock another workstation holds, its first try included, the program
+// keeps drawing and its timers run, but the user's input given meanwhile is dropped, and the
+// cursor shows the wait until the write's session has ended. From the take until the session has
+// ended, a take started on this thread (by a timer) answers false at once, and nobody is told; on
+// the program's thread no window closes meanwhile (the close is not acted on), except one that
+// runs an event loop of its own, as the "Retry ?" question.
 // take = false: ends the session, rolling back whatever was not committed; always false.
 bool LockDatabase(WriteSession &session, bool take, LockWait wait = LockWait::AskToRetry);
 
@@ -150,6 +158,9 @@ struct LockTiming {
     std::function<void()> yield;
     // The one try of LockWait::TryOnce, short enough not to stall a screen's refresh.
     int tryOnceMilliseconds = 100;
+    // How often a try that finds the lock held lets the program draw and run its timers while it
+    // waits (the pending events processed, the user's input dropped), its first try included.
+    int turnEveryMilliseconds = 50;
 };
 
 // The timing every take uses; tests shorten it.

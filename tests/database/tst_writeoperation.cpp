@@ -10,9 +10,15 @@
 #include "output/cashdrawer.h"
 #include "output/printing.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 #include <thread>
@@ -48,6 +54,21 @@ SaleOutcome sale(Ending ending, int *bodyRuns = nullptr, LockWait wait = LockWai
             session.connection().exec(QStringLiteral("UPDATE transactions SET no_such_column = 1 WHERE id > 0"));
         return receipt;
     }, wait);
+}
+
+// How many sessions wait for a lock on the server.
+int waitingOnTheServer(db::Connection &probe)
+{
+    return probe
+        .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                               "AND wait_event_type = 'Lock'"))
+        .toInt();
+}
+
+bool waitCursorShown()
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
 }
 
 // When, inside a sale's wait for the lock, another sale is started.
@@ -89,6 +110,10 @@ private Q_SLOTS:
     void writerRowsOfWritersLongGoneAreRemoved();
     void gamingDayOfASale_data();
     void gamingDayOfASale();
+    void firstTryDropsInputAndKeepsDrawing();
+    void waitingWorkstationsTakeTheLockInTheOrderTheyAsked();
+    void noWindowClosesDuringTheWait_data();
+    void noWindowClosesDuringTheWait();
 };
 
 void TestWriteOperation::init()
@@ -543,6 +568,146 @@ void TestWriteOperation::gamingDayOfASale()
     };
     QCOMPARE(salesOn(gamingDay), 1);
     QCOMPARE(salesOn(gamingDay.addDays(1)) + salesOn(gamingDay.addDays(-1)), 0);
+}
+
+// The holder lets go within the first try, which waits in the server (PostgreSQL) or polls
+// (SQLite) for it: meanwhile the program keeps drawing and shows the wait, a key typed is dropped,
+// and nothing runs once the lock is taken; the sale is done without a question.
+void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
+{
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    WriteLockTiming().tryWaitMilliseconds = 10000;
+    db::Connection probe = database.connect();
+    QLineEdit box;
+    box.show();
+    box.activateWindow();
+    const testsupport::HolderLettingGo holder(800);
+    QVERIFY(holder.tookLock());
+    int ticks = 0;
+    bool cursorShown = false;
+    bool tickWithTheLockHeld = false;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] {
+        ++ticks;
+        cursorShown = cursorShown || waitCursorShown();
+        if (ticks == 2)
+            QTest::keyClick(&box, Qt::Key_Q);
+        tickWithTheLockHeld = tickWithTheLockHeld || (holder.letGo() && testsupport::LockHeldElsewhere(probe));
+    });
+    ticking.start(20);
+    DialogScript script;
+    int runs = 0;
+    const SaleOutcome outcome = sale(Ending::Commit, &runs);
+    const int ticksInTheWait = ticks;
+    ticking.stop();
+
+    QCOMPARE(outcome.status, WriteStatus::Done);
+    QCOMPARE(runs, 1);
+    QVERIFY(script.messages().isEmpty());
+    QVERIFY2(ticksInTheWait >= 5, qPrintable(QString::number(ticksInTheWait)));
+    QVERIFY(cursorShown);
+    QVERIFY(!waitCursorShown());
+    QVERIFY(!tickWithTheLockHeld);
+    QCOMPARE(box.text(), QString());
+    QTest::keyClick(&box, Qt::Key_Q);  // once the write is done, typing is typing again
+    QCOMPARE(box.text(), QStringLiteral("q"));
+}
+
+// PostgreSQL: this program's sale waits for the lock another workstation holds, turning its event
+// loop; a second workstation asks after it. Once the lock is let go they get it in that order.
+void TestWriteOperation::waitingWorkstationsTakeTheLockInTheOrderTheyAsked()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("SQLite keeps no queue of waiting writers");
+    testsupport::UpgradeToFullSchema(database);
+    WriteLockTiming().tryWaitMilliseconds = 20000;
+    db::Connection probe = database.connect();
+    std::optional<OtherWorkstation> other(std::in_place);
+    QVERIFY(other->tookLock());
+    std::optional<SaleOutcome> second;
+    std::thread secondWorkstation;
+    const auto joined = qScopeGuard([&] {
+        if (secondWorkstation.joinable())
+            secondWorkstation.join();
+    });
+    QTimer watching;
+    QObject::connect(&watching, &QTimer::timeout, [&] {
+        const int waiting = waitingOnTheServer(probe);
+        if (waiting == 1 && !secondWorkstation.joinable())
+            secondWorkstation = std::thread([&] { second = sale(Ending::Commit); });
+        else if (waiting == 2 && other)
+            other.reset();
+    });
+    watching.start(10);
+    const SaleOutcome first = sale(Ending::Commit);
+    watching.stop();
+    secondWorkstation.join();
+
+    QVERIFY(!other);
+    QCOMPARE(first.status, WriteStatus::Done);
+    QVERIFY(second);
+    QCOMPARE(second->status, WriteStatus::Done);
+    QCOMPARE(first.value, 1);
+    QCOMPARE(second->value, 2);
+}
+
+void TestWriteOperation::noWindowClosesDuringTheWait_data()
+{
+    QTest::addColumn<bool>("mainWindow");
+    QTest::addColumn<MsgResult>("retry");
+    QTest::newRow("the main window, Retry") << true << MsgResult::Yes;
+    QTest::newRow("the main window, No") << true << MsgResult::No;
+    QTest::newRow("the dialog whose write it is, Retry") << false << MsgResult::Yes;
+    QTest::newRow("the dialog whose write it is, No") << false << MsgResult::No;
+}
+
+// A close sent to the main window, or to the dialog whose sale waits, during the wait is not acted
+// on: the window stays, and the sale ends as the answer to "Retry ?" says. Afterwards it closes.
+void TestWriteOperation::noWindowClosesDuringTheWait()
+{
+    QFETCH(bool, mainWindow);
+    QFETCH(MsgResult, retry);
+    TestDatabase database;
+    testsupport::UpgradeToFullSchema(database);
+    QMainWindow *main = new QMainWindow;
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
+    QPointer<QMainWindow> mainAlive(main);
+    const auto deleted = qScopeGuard([&] { delete mainAlive; });
+    QDialog *dialog = new QDialog(main);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    QPointer<QDialog> dialogAlive(dialog);
+    QWidget *closed = mainWindow ? static_cast<QWidget *>(main) : dialog;
+    std::optional<OtherWorkstation> other(std::in_place);
+    QVERIFY(other->tookLock());
+    int closesRefused = 0;
+    WriteLockTiming().yield = [&] {
+        QCoreApplication::processEvents();
+        closesRefused += closed->close() ? 0 : 1;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    DialogScript script;
+    script.onMessage([&](const ShownMessage &) { other.reset(); });
+    script.answer(retry);
+    int runs = 0;
+    const SaleOutcome outcome = sale(Ending::Commit, &runs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(closesRefused > 0);
+    QVERIFY(mainAlive && dialogAlive);
+    QVERIFY(main->isVisible() && dialog->isVisible());
+    QCOMPARE(script.texts(), QStringList{"A database record has been locked by another user for editing \n Retry ?"});
+    QCOMPARE(outcome.status, retry == MsgResult::Yes ? WriteStatus::Done : WriteStatus::NotLocked);
+    QCOMPARE(runs, retry == MsgResult::Yes ? 1 : 0);
+    db::Connection c = database.connect();
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), retry == MsgResult::Yes ? 1 : 0);
+    QVERIFY(closed->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialogAlive);
+    QCOMPARE(mainAlive.isNull(), mainWindow);
 }
 
 QTEST_MAIN(TestWriteOperation)

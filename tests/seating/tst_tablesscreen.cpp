@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -31,7 +32,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <optional>
+#include <thread>
 
 using namespace tables_test;
 using testsupport::TestDatabase;
@@ -87,7 +91,7 @@ void answerDeletePrompt(DialogScript &script, QString *offered, const QString &t
 }
 
 // What the user, or a timer, does while Add Table(s) waits for the lock.
-enum class DuringTheWait { ClickOnAnotherTournament, Enter, WriteFromATimer };
+enum class DuringTheWait { ClickOnAnotherTournament, Enter, WriteFromATimer, CloseTheMainWindow };
 
 bool waitCursorShown()
 {
@@ -95,16 +99,19 @@ bool waitCursorShown()
     return cursor && cursor->shape() == Qt::WaitCursor;
 }
 
-// A click on a list's row as the window system delivers it: through the event loop, when it turns.
+// A click as the window system delivers it: through the event loop, when it turns.
+void postClick(QWidget *widget, QPointF at)
+{
+    const QPointF global = widget->mapToGlobal(at);
+    QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
 void postClick(QListWidget &list, int row)
 {
-    QWidget *viewport = list.viewport();
-    const QPointF at = list.visualItemRect(list.item(row)).center();
-    const QPointF global = viewport->mapToGlobal(at);
-    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                          Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                          Qt::NoButton, Qt::NoModifier));
+    postClick(list.viewport(), list.visualItemRect(list.item(row)).center());
 }
 
 // A key pressed now: read, when the event loop turns, by whatever has the keyboard then (the box
@@ -187,6 +194,7 @@ private Q_SLOTS:
     void refusedLockIsNoNameInUse();
     void nothingStartsWhileTheListWaits_data();
     void nothingStartsWhileTheListWaits();
+    void firstTryDropsInput();
     void lostAnswerLeavesATableInDoubt();
     void statusPanel();
     void deleteFromTheButton();
@@ -505,6 +513,7 @@ void TestTablesScreen::nothingStartsWhileTheListWaits_data()
     QTest::newRow("a click on another tournament") << DuringTheWait::ClickOnAnotherTournament;
     QTest::newRow("Enter") << DuringTheWait::Enter;
     QTest::newRow("a write on another tournament from a timer") << DuringTheWait::WriteFromATimer;
+    QTest::newRow("a close of the main window") << DuringTheWait::CloseTheMainWindow;
 }
 
 // Add Table(s) waits for the lock another workstation holds; at each turn of its wait the user
@@ -525,6 +534,8 @@ void TestTablesScreen::nothingStartsWhileTheListWaits()
             other.finish();
     });
     QList<WriteStatus> timerWrites;
+    int closesRefused = 0;
+    const QPointer<fAddTablesMulti> screenAlive(screen);
     int turns = 0;
     bool waitCursorAtEveryTurn = true;
     const auto restoreYield = qScopeGuard([] { WriteLockTiming().yield = [] {}; });
@@ -544,6 +555,10 @@ void TestTablesScreen::nothingStartsWhileTheListWaits()
                 QTimer::singleShot(0, screen, [&] {
                     timerWrites << AddTournamentTable(mMain::LoggedInActor(), m_first, QStringLiteral("T")).status;
                 });
+            break;
+        case DuringTheWait::CloseTheMainWindow:
+            closesRefused += m_main->close() ? 0 : 1;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             break;
         }
     };
@@ -568,6 +583,58 @@ void TestTablesScreen::nothingStartsWhileTheListWaits()
     QVERIFY(waitCursorAtEveryTurn);
     QVERIFY(!boxes.waitCursorOverABox);
     QVERIFY(!QApplication::overrideCursor());
+    if (during == DuringTheWait::CloseTheMainWindow) {
+        QCOMPARE(closesRefused, turns);
+        QVERIFY(screenAlive && m_main->isVisible());
+        QVERIFY(m_main->close());  // the write done, the close works
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!screenAlive);
+    }
+}
+
+// The holder lets go within Add Table(s)'s first try. A click on Alpha and one on "Add Seat - To
+// each table" given during it are dropped, not acted on afterwards; meanwhile the wait cursor
+// shows and the window keeps drawing (a short timer runs), and the timer never runs while this
+// workstation holds the lock. The tables go to Bravo without a question.
+void TestTablesScreen::firstTryDropsInput()
+{
+    db::Connection c = m_database->connect();
+    db::Connection probe = m_database->connect();
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
+    WriteLockTiming().tryWaitMilliseconds = 10000;
+    const testsupport::HolderLettingGo holder(800);
+    QVERIFY(holder.tookLock());
+    const RealMessageBoxes real;
+    BoxAnswerer boxes([](const QString &) {});
+    int ticks = 0;
+    bool cursorShown = false;
+    bool tickWithTheLockHeld = false;
+    QTimer ticking;
+    connect(&ticking, &QTimer::timeout, [&] {
+        if (!QApplication::activeModalWidget() && ++ticks == 3) {
+            postClick(*screen->lstMultitable, 0);
+            postClick(screen->Command2, screen->Command2->rect().center());
+        }
+        cursorShown = cursorShown || waitCursorShown();
+        tickWithTheLockHeld = tickWithTheLockHeld || (holder.letGo() && testsupport::LockHeldElsewhere(probe));
+    });
+    ticking.start(20);
+    screen->Text4->setText(QStringLiteral("5,1"));
+    screen->Command1->click();
+    QCoreApplication::processEvents();
+    ticking.stop();
+
+    const QStringList expected{"Bravo\n\nYou are about to add 2 table(s):\n5,1\n\nPlease confirm?",
+                               "Table(s): 1 already being used in this tournament"};
+    QCOMPARE(boxes.shown, expected);
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    QVERIFY(cursorShown);
+    QVERIFY(!tickWithTheLockHeld);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(ReadTournamentTables(c, m_second).size(), 3);
+    QCOMPARE(ReadTournamentTables(c, m_first).size(), 1);
+    QCOMPARE(current(*screen), QStringLiteral("Bravo"));
+    QCOMPARE(seatsPerTable(c, m_second), 3);
 }
 
 // PostgreSQL: the answer to the COMMIT of a list's table is lost and nobody can be asked. That

@@ -228,6 +228,20 @@ void OtherWorkstation::run(qint64 receipt)
         session.commit();
 }
 
+HolderLettingGo::HolderLettingGo(int milliseconds)
+    : m_other(std::in_place), m_took(m_other->tookLock()), m_lettingGo([this, milliseconds] {
+          QThread::msleep(static_cast<unsigned long>(milliseconds));
+          m_other.reset();
+          m_letGo = true;
+      })
+{
+}
+
+HolderLettingGo::~HolderLettingGo()
+{
+    m_lettingGo.join();
+}
+
 bool AddWorkerTask(const QString &name, WorkerTask task)
 {
     ownTasks().insert(name, std::move(task));

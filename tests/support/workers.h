@@ -9,7 +9,9 @@
 #include <QSemaphore>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace testsupport {
@@ -71,6 +73,25 @@ private:
     QSemaphore m_release;
     bool m_took = false;
     std::thread m_thread;
+};
+
+// Another workstation that takes the lock at once and lets it go after the time given, from a
+// thread of its own, while this one waits for it.
+class HolderLettingGo {
+public:
+    explicit HolderLettingGo(int milliseconds);
+    ~HolderLettingGo();
+    HolderLettingGo(const HolderLettingGo &) = delete;
+    HolderLettingGo &operator=(const HolderLettingGo &) = delete;
+
+    bool tookLock() const { return m_took; }
+    bool letGo() const { return m_letGo; }
+
+private:
+    std::optional<OtherWorkstation> m_other;
+    bool m_took = false;
+    std::atomic<bool> m_letGo{false};
+    std::thread m_lettingGo;
 };
 
 // A task of a test program's own, run by its workers beside the tasks above: it gets the
