@@ -945,15 +945,17 @@ namespace {
 // this thread's: it sends nothing else while the statement runs, and reads its answer after.
 bool execWhileWaiting(QSqlQuery &query, const WhileWaiting &whileWaiting)
 {
-    QSemaphore answered;
+    QSemaphore done;
+    std::atomic<bool> answered{false};
     bool ok = false;
     std::thread running([&] {
         ok = query.exec();
-        answered.release();
+        answered = true;
+        done.release();
     });
     const auto joined = qScopeGuard([&] { running.join(); });
-    while (!answered.tryAcquire(1, whileWaiting.everyMilliseconds))
-        whileWaiting.turn();
+    while (!done.tryAcquire(1, whileWaiting.everyMilliseconds))
+        whileWaiting.turn(answered);
     return ok;
 }
 

@@ -16,6 +16,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,8 +64,10 @@ private:
 
 // What the thread that sent a statement which waits for a lock does meanwhile: turn runs each
 // time the statement has waited everyMilliseconds more; empty, the thread waits as one statement.
+// The flag turn is given is set the moment the statement has its answer: from then on the lock
+// may be this thread's, while the turn still runs.
 struct WhileWaiting {
-    std::function<void()> turn;
+    std::function<void(const std::atomic<bool> &answered)> turn;
     int everyMilliseconds = 50;
 };
 

@@ -9,6 +9,7 @@
 #include <QScopedValueRollback>
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -48,8 +49,9 @@ public:
     // It ends: the input given meanwhile is dropped, the cursor is back.
     void endWait();
     // One turn of the event loop: the program draws and its timers run (how, else the pending
-    // events processed), the user's input is dropped.
-    void turn(const std::function<void()> &how = {});
+    // events processed), the user's input is dropped. Once lockAnswered is set (the server granted
+    // the lock in the middle of the turn), a timer that comes due waits for its next time.
+    void turn(const std::function<void()> &how = {}, const std::atomic<bool> *lockAnswered = nullptr);
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
@@ -58,6 +60,7 @@ private:
     int m_loopLevel = -1;  // the event loop's level the write began at; -1 off the program's thread
     bool m_droppingInput = false;
     bool m_waiting = false;
+    const std::atomic<bool> *m_lockAnswered = nullptr;
 };
 
 namespace {
@@ -118,7 +121,9 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds, const db::
                 throw;
         }
         if (whileWaiting.turn && nextTurn.hasExpired()) {
-            whileWaiting.turn();
+            // Turned between polls, never after the lock is taken.
+            static const std::atomic<bool> notTaken{false};
+            whileWaiting.turn(notTaken);
             nextTurn.setRemainingTime(whileWaiting.everyMilliseconds);
         }
         QThread::usleep(sqlitePollMicroseconds);
@@ -334,9 +339,10 @@ void WriteUnderWay::endWait()
     showWaiting(false);
 }
 
-void WriteUnderWay::turn(const std::function<void()> &how)
+void WriteUnderWay::turn(const std::function<void()> &how, const std::atomic<bool> *lockAnswered)
 {
     const QScopedValueRollback<bool> dropping(m_droppingInput, true);
+    const QScopedValueRollback<const std::atomic<bool> *> answered(m_lockAnswered, lockAnswered);
     if (how)
         how();
     else if (QCoreApplication::instance())
@@ -351,6 +357,9 @@ bool WriteUnderWay::eventFilter(QObject *object, QEvent *event)
         event->ignore();
         return true;
     }
+    // A timer's event dropped is not lost: the timer stays due and fires at its next time.
+    if (event->type() == QEvent::Timer && m_lockAnswered && m_lockAnswered->load())
+        return true;
     return m_droppingInput && isUserInput(event->type());
 }
 
@@ -380,9 +389,9 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWa
 {
     int count = 0;
     bool sessionLostOnce = false;
-    const db::WhileWaiting whileTrying{[&write] {
+    const db::WhileWaiting whileTrying{[&write](const std::atomic<bool> &lockAnswered) {
                                            write.beginWait();
-                                           write.turn();
+                                           write.turn({}, &lockAnswered);
                                        },
                                        WriteLockTiming().turnEveryMilliseconds};
     for (;;) {

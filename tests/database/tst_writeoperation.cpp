@@ -593,7 +593,7 @@ void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
         cursorShown = cursorShown || waitCursorShown();
         if (ticks == 2)
             QTest::keyClick(&box, Qt::Key_Q);
-        tickWithTheLockHeld = tickWithTheLockHeld || (holder.letGo() && testsupport::LockHeldElsewhere(probe));
+        tickWithTheLockHeld = tickWithTheLockHeld || holder.lockTakenHere(probe);
     });
     ticking.start(20);
     DialogScript script;

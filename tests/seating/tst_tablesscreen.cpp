@@ -616,7 +616,7 @@ void TestTablesScreen::firstTryDropsInput()
             postClick(screen->Command2, screen->Command2->rect().center());
         }
         cursorShown = cursorShown || waitCursorShown();
-        tickWithTheLockHeld = tickWithTheLockHeld || (holder.letGo() && testsupport::LockHeldElsewhere(probe));
+        tickWithTheLockHeld = tickWithTheLockHeld || holder.lockTakenHere(probe);
     });
     ticking.start(20);
     screen->Text4->setText(QStringLiteral("5,1"));

@@ -37,25 +37,6 @@ QString QueryPlan(db::Connection &connection, QString select, const QVariantList
     return lines.join(u'\n');
 }
 
-bool LockHeldElsewhere(db::Connection &probe)
-{
-    if (probe.engine() == db::Engine::PostgreSQL)
-        return probe
-                   .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                          "AND state = 'idle in transaction' AND pid <> pg_backend_pid()"))
-                   .toInt() > 0;
-    probe.setBusyTimeout(0);
-    try {
-        probe.begin(true);
-        probe.rollback();
-        return false;
-    } catch (const db::DbError &error) {
-        if (!error.isBusy())
-            throw;
-        return true;
-    }
-}
-
 void EndOtherSessions(db::Connection &connection)
 {
     // Each session is waited for until it has ended, so that no statement after this one meets it.

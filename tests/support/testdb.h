@@ -115,11 +115,6 @@ QString QueryPlan(db::Connection &connection, QString select, const QVariantList
 // own, as a restart of the server does, and answers again at once.
 void EndOtherSessions(db::Connection &connection);
 
-// Whether a session other than the probe's holds the write lock: SQLite's write lock, or on
-// PostgreSQL a session left in its transaction between its statements, as a holder that runs
-// nothing.
-bool LockHeldElsewhere(db::Connection &probe);
-
 // PostgreSQL: a trigger on the table ends its own session, as a restart of the server would in the
 // middle of a write, the first times times that an INSERT or UPDATE of a row meets the condition (SQL
 // on NEW). A sequence counts them, as a rollback does not undo it.

@@ -242,6 +242,24 @@ HolderLettingGo::~HolderLettingGo()
     m_lettingGo.join();
 }
 
+bool HolderLettingGo::lockTakenHere(db::Connection &probe) const
+{
+    if (WriteSession::heldOnThisThread())
+        return true;
+    if (!m_letGo || probe.engine() != db::Engine::SQLite)
+        return false;
+    probe.setBusyTimeout(0);
+    try {
+        probe.begin(true);
+        probe.rollback();
+        return false;
+    } catch (const db::DbError &error) {
+        if (!error.isBusy())
+            throw;
+        return true;
+    }
+}
+
 bool AddWorkerTask(const QString &name, WorkerTask task)
 {
     ownTasks().insert(name, std::move(task));

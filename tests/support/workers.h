@@ -86,6 +86,11 @@ public:
 
     bool tookLock() const { return m_took; }
     bool letGo() const { return m_letGo; }
+    // Whether this program holds the lock as far as it can know, so that nothing of its own may
+    // run: this thread holds a write session, or, on SQLite, where the program's own thread takes
+    // the lock, the probe finds it held once this holder has let go. On PostgreSQL the server
+    // grants the lock before its answer reaches the program, which cannot act on it earlier.
+    bool lockTakenHere(db::Connection &probe) const;
 
 private:
     std::optional<OtherWorkstation> m_other;
