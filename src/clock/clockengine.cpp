@@ -368,15 +368,19 @@ void ClockEngine::levelUpdate()
 void ClockEngine::settingsSaved(SavedChange change)
 {
     auto &t = TournamentSettings;
-    if (change == SavedChange::Blinds) {
+    const BlindLevel *level = LevelAt(t.Level);
+    if (!level) {
         setUpLevelTime();
         return;
     }
-    const BlindLevel *level = LevelAt(t.Level);
-    if (level && !t.On_Break)
-        m_levelLength = std::max(level->Minutes, MinutesOf(t.Time));
+    // A director who sets a level ends the break: he means "play it now".
     if (change == SavedChange::Level)
-        startFigures();
+        t.On_Break = false;
+    if (!t.On_Break)
+        m_levelLength = std::max(level->Minutes, MinutesOf(t.Time));
+    else if (change == SavedChange::Blinds && level->BreakMinutes > 0)
+        m_levelLength = level->BreakMinutes;
+    startFigures();
 }
 
 bool ClockEngine::adjustPlayers(int delta)
