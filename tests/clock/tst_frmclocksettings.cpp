@@ -593,7 +593,7 @@ void TestFrmClockSettings::blindsAndLevelSaved_data()
         << "The blinds file %1 holds no levels." + keeps;
     QTest::newRow("the same file") << test2 << "" << three << "12:34" << test2 << test << "--:--" << "00:33" << QString();
     QTest::newRow("a level changed and saved")
-        << test2 << "level 1" << three << "12:34" << test2 << QStringList{"25/50", "50/100"} << "00:20" << "00:08"
+        << test2 << "level 1" << three << "12:34" << test2 << QStringList{"25/50", "50/100"} << "00:12" << "00:08"
         << QString();
 }
 
