@@ -343,7 +343,7 @@ void frmClockSettings::FillClockSettings()
         const QSignalBlocker quiet(cboBlinds);
         cboBlinds->clear();
         for (const QString &file : BlindsFiles)
-            cboBlinds->addItem(FileDisplayName(file), file);
+            cboBlinds->addItem(BlindsDisplayName(file), file);
         selectFile(cboBlinds, t.Blinds);
     }
     m_levels = chosenLevels();

@@ -275,6 +275,7 @@ void TestFrmClockSettings::fillsAndSavesTheSettings()
 {
     SettingsFixture f;
     WriteText(f.install.sound(QStringLiteral("bell.WAV")), "RIFF");
+    WriteText(f.install.blinds(QStringLiteral("Test.old.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,5,10,0,20,0\r\n");
     WriteText(f.install.background(QStringLiteral("night.sky.jpg")), QByteArray());
     QImage(40, 30, QImage::Format_RGB32).save(f.install.background(QStringLiteral("night.sky.jpg")));
     TournamentSettings.Refresh = 45;
@@ -283,7 +284,9 @@ void TestFrmClockSettings::fillsAndSavesTheSettings()
     QCOMPARE(dialog->cboRefresh->currentText(), QStringLiteral("10 secs"));
     QVERIFY(!dialog->lblKivor->isHidden());
     QCOMPARE(dialog->lblKivor->text(), QStringLiteral("The tournament data will be refreshed\nfrom Kivor every 10 secs"));
-    QCOMPARE(items(dialog->cboBlinds), (QStringList{QStringLiteral("Deep"), QStringLiteral("Test")}));
+    // Blinds files by their names without ".blinds.csv", as written.
+    QCOMPARE(items(dialog->cboBlinds),
+             (QStringList{QStringLiteral("deep.stack"), QStringLiteral("Test"), QStringLiteral("Test.old")}));
     QCOMPARE(dialog->cboBlinds->currentText(), QStringLiteral("Test"));
     QCOMPARE(items(dialog->cboCount), (QStringList{QStringLiteral("None"), QStringLiteral("Bell"),
                                                    QStringLiteral("Count"), QStringLiteral("End")}));
@@ -351,7 +354,7 @@ void TestFrmClockSettings::listsAndChoicesThatNoLongerExist()
     DisplaySettings.Tick_Sound = QStringLiteral("Gone.wav");
     DisplaySettings.End_Sound.clear();
     auto dialog = f.open();
-    QCOMPARE(dialog->cboBlinds->currentText(), QStringLiteral("Deep"));
+    QCOMPARE(dialog->cboBlinds->currentText(), QStringLiteral("deep.stack"));
     QCOMPARE(dialog->cboCount->currentText(), QStringLiteral("None"));
     QCOMPARE(dialog->cboEnd->currentText(), QStringLiteral("None"));
     QCOMPARE(dialog->cboLevel->currentIndex(), -1);
