@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -168,22 +169,26 @@ bool ChangeBlinds(const QString &name)
     return true;
 }
 
-QString HoursMinutesText(int minutes)
+QString HoursMinutesText(qint64 minutes)
 {
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString TimeToBreakText(int level)
+std::optional<int> MinutesToBreak(int level)
 {
-    if (!LevelAt(level))
-        return QStringLiteral("--:--");
     int sum = 0;
-    for (int i = level; i <= LevelCount(); ++i) {
+    for (int i = std::max(level, 1); i <= LevelCount(); ++i) {
         sum += LevelAt(i)->Minutes;
         if (LevelAt(i)->BreakMinutes != 0)
-            return HoursMinutesText(sum);
+            return sum;
     }
-    return QStringLiteral("--:--");
+    return std::nullopt;
+}
+
+QString TimeToBreakText(int level)
+{
+    const std::optional<int> minutes = LevelAt(level) ? MinutesToBreak(level) : std::nullopt;
+    return minutes ? HoursMinutesText(*minutes) : QStringLiteral("--:--");
 }
 
 int MinutesBeforeLevel(int level)

@@ -92,6 +92,7 @@ SettingsText readFile()
     int onBreak = t.On_Break ? 1 : 0;
     whole("on_break", onBreak);
     t.On_Break = onBreak != 0;
+    whole("break_minutes", t.Break_Minutes);
     whole("players", t.Players);
     whole("entries", t.Entries);
     whole("rebuys", t.Rebuys);
@@ -132,6 +133,7 @@ QStringList fileLines()
         QStringLiteral("Time=") + t.Time,
         QStringLiteral("Level=") + n(t.Level),
         QStringLiteral("On_Break=") + n(t.On_Break ? 1 : 0),
+        QStringLiteral("Break_Minutes=") + n(t.Break_Minutes),
         group,
         QStringLiteral("Players=") + n(t.Players),
         QStringLiteral("Entries=") + n(t.Entries),
@@ -195,6 +197,16 @@ void correctFileNames(bool correctBlinds, bool tellBlinds)
 }
 
 }  // namespace
+
+void StoreClockState()
+{
+    try {
+        writeFile();
+    } catch (const std::runtime_error &error) {
+        ClockNoticeAfterTick(QStringLiteral("INI file write error: ") + QString::fromStdString(error.what()),
+                             MsgIcon::Exclamation);
+    }
+}
 
 QString ClockIniPath()
 {

@@ -447,10 +447,10 @@ void frmClockSettings::fillBlindsList()
     const QSignalBlocker quiet(cboBlinds);
     cboBlinds->clear();
     for (const QString &file : BlindsFiles)
-        cboBlinds->addItem(FileDisplayName(file), file);
+        cboBlinds->addItem(BlindsDisplayName(file), file);
     if (!running.isEmpty() && cboBlinds->findData(running, Qt::UserRole, Qt::MatchFixedString) < 0) {
         BlindsFiles << running;
-        cboBlinds->addItem(FileDisplayName(running) + QStringLiteral(" (not found)"), running);
+        cboBlinds->addItem(BlindsDisplayName(running) + QStringLiteral(" (not found)"), running);
     }
     selectFile(cboBlinds, running);
 }

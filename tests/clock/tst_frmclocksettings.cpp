@@ -297,6 +297,7 @@ void TestFrmClockSettings::fillsAndSavesTheSettings()
 {
     SettingsFixture f;
     WriteText(f.install.sound(QStringLiteral("bell.WAV")), "RIFF");
+    WriteText(f.install.blinds(QStringLiteral("Test.old.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,5,10,0,20,0\r\n");
     WriteText(f.install.background(QStringLiteral("night.sky.jpg")), QByteArray());
     QImage(40, 30, QImage::Format_RGB32).save(f.install.background(QStringLiteral("night.sky.jpg")));
     TournamentSettings.Refresh = 45;
@@ -305,7 +306,9 @@ void TestFrmClockSettings::fillsAndSavesTheSettings()
     QCOMPARE(dialog->cboRefresh->currentText(), QStringLiteral("10 secs"));
     QVERIFY(!dialog->lblKivor->isHidden());
     QCOMPARE(dialog->lblKivor->text(), QStringLiteral("The tournament data will be refreshed\nfrom Kivor every 10 secs"));
-    QCOMPARE(items(dialog->cboBlinds), (QStringList{QStringLiteral("Deep"), QStringLiteral("Test")}));
+    // Blinds files by their names without ".blinds.csv", as written.
+    QCOMPARE(items(dialog->cboBlinds),
+             (QStringList{QStringLiteral("deep.stack"), QStringLiteral("Test"), QStringLiteral("Test.old")}));
     QCOMPARE(dialog->cboBlinds->currentText(), QStringLiteral("Test"));
     QCOMPARE(items(dialog->cboCount), (QStringList{QStringLiteral("None"), QStringLiteral("Bell"),
                                                    QStringLiteral("Count"), QStringLiteral("End")}));
@@ -374,7 +377,7 @@ void TestFrmClockSettings::listsAndChoicesThatNoLongerExist()
     DisplaySettings.Tick_Sound = QStringLiteral("Gone.wav");
     DisplaySettings.End_Sound.clear();
     auto dialog = f.open();
-    QCOMPARE(items(dialog->cboBlinds), (QStringList{"Deep", "Test", "Gone (not found)"}));
+    QCOMPARE(items(dialog->cboBlinds), (QStringList{"deep.stack", "Test", "Gone (not found)"}));
     QCOMPARE(dialog->cboBlinds->currentText(), QStringLiteral("Gone (not found)"));
     QCOMPARE(dialog->cboCount->currentText(), QStringLiteral("None"));
     QCOMPARE(dialog->cboEnd->currentText(), QStringLiteral("None"));
@@ -613,7 +616,7 @@ void TestFrmClockSettings::blindsAndLevelSaved_data()
         << "The blinds file %1 holds no levels." + keeps;
     QTest::newRow("the same file") << test2 << "" << three << "12:34" << test2 << test << "--:--" << "00:33" << QString();
     QTest::newRow("a level changed and saved")
-        << test2 << "level 1" << three << "12:34" << test2 << QStringList{"25/50", "50/100"} << "00:20" << "00:08"
+        << test2 << "level 1" << three << "12:34" << test2 << QStringList{"25/50", "50/100"} << "00:12" << "00:08"
         << QString();
 }
 
@@ -729,13 +732,13 @@ void TestFrmClockSettings::runningClockThroughSave_data()
         << "--:-- 02:08" << "" << "level 2 of 90";
     inBreak("a break, a file with longer levels with the next level, set above the running break's length")
         << QStringList{"file Long", "level 2", "bars 60:00"} << "Long" << 3 << "60:00" << 2 << "60:00" << false
-        << "200/400" << "Long.blinds.csv" << "01:30 02:35" << "" << "break of 125 after level 2";
+        << "200/400" << "Long.blinds.csv" << "01:00 02:35" << "" << "break of 125 after level 2";
     inLevel2("passed over a shorter file and back, Save")
         << QStringList{"file Short", "file Test"} << "Test" << 3 << "12:34" << 2 << "12:34" << false << "50/100"
         << test << "--:-- 00:33" << "" << "level 3 of 30";
     inLevel2("passed over a shorter file on the way to a third file that holds the level and time, Save")
         << QStringList{"file Short", "file Long"} << "Long" << 3 << "12:34" << 2 << "12:34" << false << "200/400"
-        << "Long.blinds.csv" << "01:30 03:23" << "" << "break of 125 after level 2";
+        << "Long.blinds.csv" << "00:12 03:23" << "" << "break of 125 after level 2";
     inLevel2("a shorter file chosen, Save")
         << QStringList{"file Short"} << "Short" << 1 << "05:00" << 1 << "05:00" << false << "1/2"
         << "Short.blinds.csv" << "--:-- 00:00" << "" << "level 1 ended";
