@@ -89,8 +89,9 @@ public:
     enum class SavedChange { None, Blinds, Level };
     // The settings dialog saved a level and time. A level set afresh runs in play, whatever ran
     // before. Otherwise a running break goes on: with other levels it is as long as their break after
-    // the level, or as the running one where they have none. Time to Break and Total Time follow
-    // the level and time. A level the table lacks (none was chosen) is set up as a start sets it up.
+    // the level, or as the running one where they have none. The figures are then set as
+    // updateLevelFigures sets them. A level the table lacks (none was chosen) is set up as a start
+    // sets it up.
     void settingsSaved(SavedChange change);
     void mouseMoved(double x, double y);
     void setHotCornerOpen(bool open) { m_hotCornerOpen = open; }

@@ -715,6 +715,9 @@ void TestFrmClockSettings::runningClockThroughSave_data()
     inBreak("a running break, Reset Tournament, Save")
         << QStringList{"reset"} << "Test" << 3 << "20:00" << 1 << "20:00" << false << "25/50" << test
         << "00:20 00:00" << "" << "break of 10 after level 1";
+    inBreak("a running break, a file with a shorter break after the level, Load Tournament, Save")
+        << QStringList{"file Brief", "load"} << "Brief" << 2 << "20:00" << 1 << "20:00" << false << "30/60"
+        << "Brief.blinds.csv" << "00:20 00:00" << "" << "break of 5 after level 1";
     inBreak("a break, the next level chosen")
         << QStringList{"level 2"} << "Test" << 3 << "15:00" << 2 << "15:00" << false << "50/100" << test
         << "--:-- 00:30" << "" << "level 3 of 30";
