@@ -381,10 +381,20 @@ void ClockEngine::tick()
 
 void ClockEngine::settingsSaved(SavedChange change)
 {
-    if (change == SavedChange::Blinds)
+    auto &t = TournamentSettings;
+    const BlindLevel *level = LevelAt(t.Level);
+    if (!level) {
         setUpLevelTime();
-    else
-        updateLevelFigures();
+        return;
+    }
+    // A director who sets a level ends the break: he means "play it now".
+    if (change == SavedChange::Level)
+        t.On_Break = false;
+    if (!t.On_Break)
+        t.Break_Minutes = 0;
+    else if (change == SavedChange::Blinds && level->BreakMinutes > 0)
+        t.Break_Minutes = level->BreakMinutes;
+    updateLevelFigures();
 }
 
 bool ClockEngine::adjustPlayers(int delta)

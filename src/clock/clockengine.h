@@ -83,10 +83,14 @@ public:
 
     // --- Keys, mouse, level ---
     void handleKey(ClockKey key);
-    // What a Save of the settings dialog changed besides the time.
-    enum class SavedChange { None, Level, Blinds };
-    // The settings dialog saved a level and time: its figures are set as a start sets them;
-    // another blinds file sets up the level as a start does.
+    // What a Save of the settings dialog changed besides the time: other levels on the clock (another
+    // file, or the running one as it now stands) with the level kept, or a level set afresh (one
+    // chosen, or level 1 by Load or Reset Tournament).
+    enum class SavedChange { None, Blinds, Level };
+    // The settings dialog saved a level and time. A level set afresh runs in play, whatever ran
+    // before. Otherwise a running break goes on: with other levels it is as long as their break after
+    // the level, or as the running one where they have none. Time to Break and Total Time follow
+    // the level and time. A level the table lacks (none was chosen) is set up as a start sets it up.
     void settingsSaved(SavedChange change);
     void mouseMoved(double x, double y);
     void setHotCornerOpen(bool open) { m_hotCornerOpen = open; }

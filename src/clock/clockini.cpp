@@ -175,7 +175,7 @@ void tellRefusedLines(const SettingsText &read)
         ClockNotice(notice, MsgIcon::Exclamation);
 }
 
-void correctFileNames(bool tellBlinds)
+void correctFileNames(bool correctBlinds, bool tellBlinds)
 {
     auto &d = DisplaySettings;
     if (FileInFolder(Folders.SoundsPath, d.Tick_Sound).isEmpty())
@@ -184,7 +184,7 @@ void correctFileNames(bool tellBlinds)
         d.End_Sound.clear();
     // A missing or empty name falls back to the first blinds file, so a new setup has levels.
     QString &blinds = TournamentSettings.Blinds;
-    if (!FileInFolder(Folders.BlindsPath, blinds).isEmpty())
+    if (!correctBlinds || !FileInFolder(Folders.BlindsPath, blinds).isEmpty())
         return;
     const QString gone = blinds;
     blinds = FirstBlindsFile();
@@ -243,9 +243,11 @@ void ClockIniFile(const QString &requestedMode)
                     MsgIcon::Exclamation);
     }
     // The blinds named by stored settings were the director's choice; the default name of a new
-    // settings file was not.
-    correctFileNames(stored && mode == QLatin1String("READ"));
-    if (mode == QLatin1String("READ"))
+    // settings file was not. A write keeps the name of a running file that is away: its levels run
+    // on, and the next start says it is missing.
+    const bool reading = mode == QLatin1String("READ");
+    correctFileNames(reading || !stored, stored && reading);
+    if (reading)
         tellRefusedLines(read);
 }
 

@@ -65,6 +65,8 @@ struct BlindLevel {
     QString Ante;
     int Minutes = 0;
     int BreakMinutes = 0;  // 0 = no break after this level
+
+    bool operator==(const BlindLevel &) const = default;
 };
 
 inline ClockFolders Folders;
