@@ -6,7 +6,6 @@
 
 #include <QDir>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -177,9 +176,9 @@ QString HoursMinutesText(qint64 minutes)
 std::optional<int> MinutesToBreak(int level)
 {
     int sum = 0;
-    for (int i = std::max(level, 1); i <= LevelCount(); ++i) {
-        sum += LevelAt(i)->Minutes;
-        if (LevelAt(i)->BreakMinutes != 0)
+    for (int i = level; const BlindLevel *each = LevelAt(i); ++i) {
+        sum += each->Minutes;
+        if (each->BreakMinutes != 0)
             return sum;
     }
     return std::nullopt;
@@ -187,7 +186,7 @@ std::optional<int> MinutesToBreak(int level)
 
 QString TimeToBreakText(int level)
 {
-    const std::optional<int> minutes = LevelAt(level) ? MinutesToBreak(level) : std::nullopt;
+    const std::optional<int> minutes = MinutesToBreak(level);
     return minutes ? HoursMinutesText(*minutes) : QStringLiteral("--:--");
 }
 

@@ -39,7 +39,7 @@ BlindsFile ReadBlindsFile(const QString &path);
 QString HoursMinutesText(qint64 minutes);
 
 // The minutes from the start of level to the next break: the level and the levels after it up to
-// the first with a break after it. None when no break follows.
+// the first with a break after it. None when no break follows or the level is not in the table.
 std::optional<int> MinutesToBreak(int level);
 
 // The time from the start of level to the next break, "hh:mm", or "--:--" when no break follows

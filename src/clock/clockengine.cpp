@@ -45,13 +45,6 @@ qint64 valueOf(const QString &time)
     return qint64(MinutesOf(time)) * 60 + SecondsOf(time);
 }
 
-// A stored remaining time with time left. A time of nothing left, or of minutes that cannot be
-// read, is no time to resume at.
-bool isTimeLeft(const QString &time)
-{
-    return IsClockTime(time) && valueOf(time) > 0;
-}
-
 bool fits16(qint64 value)
 {
     return value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max();
