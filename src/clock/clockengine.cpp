@@ -258,7 +258,8 @@ void ClockEngine::setUpLevelTime()
         t.On_Break = t.On_Break && t.Break_Minutes > 0;
         // A time that has run out stays out: the next tick goes on as the running clock would have,
         // to the break, the next level or the end.
-        if (!IsClockTime(t.Time))
+        // A break closed in the second it started holds one second more than its length.
+        if (!IsClockTime(t.Time) || (t.On_Break && valueOf(t.Time) > qint64(t.Break_Minutes) * 60))
             t.Time = ClockTimeText(t.On_Break ? t.Break_Minutes : level->Minutes, 0);
         else if (valueOf(t.Time) == 0)
             t.Time = ZeroTime;

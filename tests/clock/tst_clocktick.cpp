@@ -254,7 +254,7 @@ void TestClockTick::closedAndStartedAgain_data()
     QTest::newRow("F5 in a break, closed") << 3 << 1862 << f5 << true << 361 << 3 << "30:00";
     QTest::newRow("F6 onto a level with its own break, closed") << 1 << 1262 << (f6 + f6) << true << 541 << 4 << "10:00";
     QTest::newRow("a level with a break after it closed at 00:00") << 1 << 1200 << none << false << 2 << 1 << "10:00";
-    QTest::newRow("a level with none closed at 00:00") << 2 << 900 << none << false << 1 << 3 << "30:00";
+    QTest::newRow("a level with none") << 2 << 900 << none << false << 1 << 3 << "30:00";
     QTest::newRow("the last level closed at 00:00") << 4 << 600 << none << false << 5 << 4 << "00:00";
 }
 
