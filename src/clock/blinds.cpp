@@ -168,22 +168,26 @@ bool ChangeBlinds(const QString &name)
     return true;
 }
 
-QString HoursMinutesText(int minutes)
+QString HoursMinutesText(qint64 minutes)
 {
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+std::optional<int> MinutesToBreak(int level)
+{
+    int sum = 0;
+    for (int i = level; const BlindLevel *each = LevelAt(i); ++i) {
+        sum += each->Minutes;
+        if (each->BreakMinutes != 0)
+            return sum;
+    }
+    return std::nullopt;
+}
+
 QString TimeToBreakText(int level)
 {
-    if (!LevelAt(level))
-        return QStringLiteral("--:--");
-    int sum = 0;
-    for (int i = level; i <= LevelCount(); ++i) {
-        sum += LevelAt(i)->Minutes;
-        if (LevelAt(i)->BreakMinutes != 0)
-            return HoursMinutesText(sum);
-    }
-    return QStringLiteral("--:--");
+    const std::optional<int> minutes = MinutesToBreak(level);
+    return minutes ? HoursMinutesText(*minutes) : QStringLiteral("--:--");
 }
 
 int MinutesBeforeLevel(int level)

@@ -36,7 +36,11 @@ struct BlindsFile {
 BlindsFile ReadBlindsFile(const QString &path);
 
 // "hh:mm" (hours at least two digits) of a number of minutes.
-QString HoursMinutesText(int minutes);
+QString HoursMinutesText(qint64 minutes);
+
+// The minutes from the start of level to the next break: the level and the levels after it up to
+// the first with a break after it. None when no break follows or the level is not in the table.
+std::optional<int> MinutesToBreak(int level);
 
 // The time from the start of level to the next break, "hh:mm", or "--:--" when no break follows
 // or the level is not in the table.

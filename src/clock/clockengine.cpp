@@ -1,6 +1,7 @@
 #include "clock/clockengine.h"
 
 #include "clock/blinds.h"
+#include "clock/clockini.h"
 #include "clock/counts.h"
 #include "clock/mClock.h"
 #include "clock/playwave.h"
@@ -42,13 +43,6 @@ int fieldNumber(const QString &text)
 qint64 valueOf(const QString &time)
 {
     return qint64(MinutesOf(time)) * 60 + SecondsOf(time);
-}
-
-// A stored remaining time with time left. A time of nothing left, or of minutes that cannot be
-// read, is no time to resume at.
-bool isTimeLeft(const QString &time)
-{
-    return IsClockTime(time) && valueOf(time) > 0;
 }
 
 bool fits16(qint64 value)
@@ -257,32 +251,52 @@ void ClockEngine::setUpLevelTime()
     startWithinTheTable();
     auto &t = TournamentSettings;
     const BlindLevel *level = LevelAt(t.Level);
-    // A break is resumed only after a level that has one.
-    t.On_Break = t.On_Break && level && level->BreakMinutes > 0;
     if (level) {
-        m_levelLength = t.On_Break ? level->BreakMinutes : level->Minutes;
-        // A break that has run out stays out: the next tick starts the next level, not the break again.
-        const bool resumed = t.On_Break ? IsClockTime(t.Time) : isTimeLeft(t.Time);
-        if (!resumed)
-            t.Time = ClockTimeText(m_levelLength, 0);
+        // A file written before the break's own length was kept has the break after its level.
+        if (t.On_Break && t.Break_Minutes <= 0)
+            t.Break_Minutes = level->BreakMinutes;
+        t.On_Break = t.On_Break && t.Break_Minutes > 0;
+        // A time that has run out stays out: the next tick goes on as the running clock would have,
+        // to the break, the next level or the end.
+        // A break closed in the second it started holds one second more than its length.
+        if (!IsClockTime(t.Time) || (t.On_Break && valueOf(t.Time) > qint64(t.Break_Minutes) * 60))
+            t.Time = ClockTimeText(t.On_Break ? t.Break_Minutes : level->Minutes, 0);
+        else if (valueOf(t.Time) == 0)
+            t.Time = ZeroTime;
+        m_digitsEnded = valueOf(t.Time) == 0;
     } else {
         // No levels at all: the clock stands ended and never reads past the table.
         t.Time = ZeroTime;
-        m_levelLength = 0;
+        t.On_Break = false;
     }
-    startFigures();
+    if (!t.On_Break)
+        t.Break_Minutes = 0;
+    updateLevelFigures();
 }
 
-void ClockEngine::startFigures()
+void ClockEngine::updateLevelFigures()
 {
     const auto &t = TournamentSettings;
-    m_secondCounter = (60 - SecondsOf(t.Time)) % 60;
-    // Played: the levels and breaks before this level, this level itself while its break runs, and
-    // what has run of the level or break; the minute that is running counts as run.
     const BlindLevel *level = LevelAt(t.Level);
-    const int before = MinutesBeforeLevel(t.Level) + (t.On_Break && level ? level->Minutes : 0);
-    m_totalTime = HoursMinutesText(std::max(0, before + m_levelLength - MinutesOf(t.Time)));
-    m_timeToBreak = t.On_Break ? NoTime : TimeToBreakText(t.Level);
+    // Whole minutes left, the seconds dropped.
+    const int left = std::max(0, MinutesOf(t.Time));
+    m_secondCounter = (60 - SecondsOf(t.Time)) % 60;
+    if (!level) {
+        m_levelLength = 0;
+        m_totalTime = HoursMinutesText(MinutesBeforeLevel(t.Level));
+        m_timeToBreak = NoTime;
+        Q_EMIT changed();
+        return;
+    }
+    // A time set above the length (a break longer than its level) is as long as it runs.
+    m_levelLength = std::max(t.On_Break ? t.Break_Minutes : level->Minutes, left);
+    // Played: the levels and breaks before this level, this level itself while its break runs,
+    // and what has run of the level or break; the minute that is running counts as run.
+    const qint64 before = MinutesBeforeLevel(t.Level) + (t.On_Break ? level->Minutes : 0);
+    m_totalTime = HoursMinutesText(before + m_levelLength - left);
+    // Left of this level, then the levels after it up to the next break.
+    const std::optional<int> toBreak = MinutesToBreak(t.Level);
+    m_timeToBreak = t.On_Break || !toBreak ? NoTime : HoursMinutesText(qint64(left) + *toBreak - level->Minutes);
     Q_EMIT changed();
 }
 
@@ -304,9 +318,11 @@ void ClockEngine::tick()
             return;  // ended: no levels
         if (level->BreakMinutes > 0 && !t.On_Break) {
             t.On_Break = true;
+            t.Break_Minutes = level->BreakMinutes;
             t.Time = QString::number(level->BreakMinutes) + QStringLiteral(":01");
             m_levelLength = level->BreakMinutes;
             m_timeToBreak = NoTime;
+            m_storeDue = true;
             return;
         }
         if (t.Level >= LevelCount())
@@ -314,7 +330,9 @@ void ClockEngine::tick()
         ++t.Level;
         if (t.On_Break) {
             t.On_Break = false;
+            t.Break_Minutes = 0;
             m_timeToBreak = TimeToBreakText(t.Level);
+            m_storeDue = true;
         }
         const BlindLevel *next = LevelAt(t.Level);
         t.Time = QString::number(next->Minutes) + QStringLiteral(":01");
@@ -322,6 +340,11 @@ void ClockEngine::tick()
     }
     m_digitsEnded = false;
     t.Time = AddTime(t.Time, 0, -1, false);
+    // Stored once the break's or the level's full time shows, never the second held at 00:00.
+    if (m_storeDue) {
+        m_storeDue = false;
+        StoreClockState();
+    }
     const qint64 left = valueOf(t.Time);
     if (left == 0) {
         playSound(DisplaySettings.End_Sound);
@@ -357,26 +380,22 @@ void ClockEngine::tick()
         prizePool();
 }
 
-void ClockEngine::levelUpdate()
-{
-    const int level = TournamentSettings.Level;
-    m_timeToBreak = TimeToBreakText(level);
-    m_totalTime = HoursMinutesText(MinutesBeforeLevel(level));
-    Q_EMIT changed();
-}
-
 void ClockEngine::settingsSaved(SavedChange change)
 {
     auto &t = TournamentSettings;
-    if (change == SavedChange::Blinds) {
+    const BlindLevel *level = LevelAt(t.Level);
+    if (!level) {
         setUpLevelTime();
         return;
     }
-    const BlindLevel *level = LevelAt(t.Level);
-    if (level && !t.On_Break)
-        m_levelLength = std::max(level->Minutes, MinutesOf(t.Time));
+    // A director who sets a level ends the break: he means "play it now".
     if (change == SavedChange::Level)
-        startFigures();
+        t.On_Break = false;
+    if (!t.On_Break)
+        t.Break_Minutes = 0;
+    else if (change == SavedChange::Blinds && level->BreakMinutes > 0)
+        t.Break_Minutes = level->BreakMinutes;
+    updateLevelFigures();
 }
 
 bool ClockEngine::adjustPlayers(int delta)
@@ -420,13 +439,13 @@ void ClockEngine::handleKey(ClockKey key)
     case ClockKey::LevelDown:
         if (t.Level > 1) {
             --t.Level;
-            levelUpdate();
+            updateLevelFigures();
         }
         break;
     case ClockKey::LevelUp:
         if (t.Level < LevelCount()) {
             ++t.Level;
-            levelUpdate();
+            updateLevelFigures();
         }
         break;
     case ClockKey::EntriesDown:

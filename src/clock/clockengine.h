@@ -52,14 +52,20 @@ public:
     void refreshCounts();
     void updateCounters();
     void prizePool();
-    // The level time, the seconds already run in this minute, Total Time and Time to Break from
-    // the stored Level, Time and On_Break. A stored time with nothing left ("0:00") or none at all
-    // starts the level's full time; a break resumes with the time it has left (at 00:00 the next
-    // tick starts the next level), or its full time when none is stored, and only after a level
-    // that has a break. A level outside the table starts at level 1 (below) or the last level
+    // The level time and its figures from the stored Level, Time, On_Break and Break_Minutes. A
+    // stored time of none at all starts the level's (or break's) full time; a time with nothing left
+    // ("0:00") goes on at the next tick as the running clock would at 00:00. A break resumes with
+    // its own length; a file without one has the break after its level, and none on a level
+    // without a break. A level outside the table starts at level 1 (below) or the last level
     // (above) with its full time and no break, with a notice; without levels the clock stands at
     // 00:00.
     void setUpLevelTime();
+    // Wherever the level, the time or the break is set (a start, F5/F6, a Save, another blinds
+    // file): the time keys' reach, the seconds run in this minute, Time to Break (the whole minutes
+    // left plus the levels up to the next break; "--:--" in a break and where none follows) and
+    // Total Time (the levels and breaks before, plus what has run, the running minute counted),
+    // from Level, Time, On_Break and Break_Minutes. The tick and the time keys move them on.
+    void updateLevelFigures();
 
     // --- Time ---
     // Runs every tick that has come due on the time source since the last one.
@@ -77,15 +83,15 @@ public:
 
     // --- Keys, mouse, level ---
     void handleKey(ClockKey key);
-    // The level update after the level changed by a key or the settings: Time to Break and
-    // Total Time of the start of the level.
-    void levelUpdate();
-    // What a Save of the settings dialog changed besides the time.
-    enum class SavedChange { None, Level, Blinds };
-    // The settings dialog saved a level and time: the time keys reach the new level's length. On
-    // another level Time to Break and Total Time are set as a start sets them; another blinds file
-    // sets up the level as a start does. A running break goes on unless the level of another file
-    // has none.
+    // What a Save of the settings dialog changed besides the time: other levels on the clock (another
+    // file, or the running one as it now stands) with the level kept, or a level set afresh (one
+    // chosen, or level 1 by Load or Reset Tournament).
+    enum class SavedChange { None, Blinds, Level };
+    // The settings dialog saved a level and time. A level set afresh runs in play, whatever ran
+    // before. Otherwise a running break goes on: with other levels it is as long as their break after
+    // the level, or as the running one where they have none. The figures are then set as
+    // updateLevelFigures sets them. A level the table lacks (none was chosen) is set up as a start
+    // sets it up.
     void settingsSaved(SavedChange change);
     void mouseMoved(double x, double y);
     void setHotCornerOpen(bool open) { m_hotCornerOpen = open; }
@@ -128,8 +134,6 @@ private:
     bool adjustPlayers(int delta);
     void changeCount(int &count, int change);
     void playSound(const QString &name);
-    // The seconds already run in this minute, Total Time and Time to Break as a start sets them.
-    void startFigures();
 
     ClockTimeSource &m_time;
     bool m_paused = true;
@@ -137,6 +141,8 @@ private:
     qint64 m_resumedAt = 0;
     qint64 m_ticksRun = 0;
     bool m_inCatchUp = false;
+    // A break has started or ended: the settings file is written at the next countdown.
+    bool m_storeDue = false;
 
     int m_secondCounter = 0;
     int m_refreshCounter = 0;

@@ -92,6 +92,7 @@ SettingsText readFile()
     int onBreak = t.On_Break ? 1 : 0;
     whole("on_break", onBreak);
     t.On_Break = onBreak != 0;
+    whole("break_minutes", t.Break_Minutes);
     whole("players", t.Players);
     whole("entries", t.Entries);
     whole("rebuys", t.Rebuys);
@@ -132,6 +133,7 @@ QStringList fileLines()
         QStringLiteral("Time=") + t.Time,
         QStringLiteral("Level=") + n(t.Level),
         QStringLiteral("On_Break=") + n(t.On_Break ? 1 : 0),
+        QStringLiteral("Break_Minutes=") + n(t.Break_Minutes),
         group,
         QStringLiteral("Players=") + n(t.Players),
         QStringLiteral("Entries=") + n(t.Entries),
@@ -173,7 +175,7 @@ void tellRefusedLines(const SettingsText &read)
         ClockNotice(notice, MsgIcon::Exclamation);
 }
 
-void correctFileNames(bool tellBlinds)
+void correctFileNames(bool correctBlinds, bool tellBlinds)
 {
     auto &d = DisplaySettings;
     if (FileInFolder(Folders.SoundsPath, d.Tick_Sound).isEmpty())
@@ -182,7 +184,7 @@ void correctFileNames(bool tellBlinds)
         d.End_Sound.clear();
     // A missing or empty name falls back to the first blinds file, so a new setup has levels.
     QString &blinds = TournamentSettings.Blinds;
-    if (!FileInFolder(Folders.BlindsPath, blinds).isEmpty())
+    if (!correctBlinds || !FileInFolder(Folders.BlindsPath, blinds).isEmpty())
         return;
     const QString gone = blinds;
     blinds = FirstBlindsFile();
@@ -195,6 +197,16 @@ void correctFileNames(bool tellBlinds)
 }
 
 }  // namespace
+
+void StoreClockState()
+{
+    try {
+        writeFile();
+    } catch (const std::runtime_error &error) {
+        ClockNoticeAfterTick(QStringLiteral("INI file write error: ") + QString::fromStdString(error.what()),
+                             MsgIcon::Exclamation);
+    }
+}
 
 QString ClockIniPath()
 {
@@ -231,9 +243,11 @@ void ClockIniFile(const QString &requestedMode)
                     MsgIcon::Exclamation);
     }
     // The blinds named by stored settings were the director's choice; the default name of a new
-    // settings file was not.
-    correctFileNames(stored && mode == QLatin1String("READ"));
-    if (mode == QLatin1String("READ"))
+    // settings file was not. A write keeps the name of a running file that is away: its levels run
+    // on, and the next start says it is missing.
+    const bool reading = mode == QLatin1String("READ");
+    correctFileNames(reading || !stored, stored && reading);
+    if (reading)
         tellRefusedLines(read);
 }
 

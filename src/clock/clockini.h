@@ -13,6 +13,10 @@ QString ClockIniPath();
 // defaults and is written. After either, sound files and a blinds file that do not exist are
 // replaced in memory: no sound, the first blinds file of the folder.
 void ClockIniFile(const QString &mode);
+// Writes the settings file whole from the records as they stand, never the defaults a missing file
+// brings to ClockIniFile: the running clock stores its state when a break starts or ends, so that
+// after a crash or a power cut it comes back as it was. A failure is told after the tick.
+void StoreClockState();
 
 // The first "*.blinds.csv" of the blinds folder in name order, or empty.
 QString FirstBlindsFile();

@@ -591,7 +591,8 @@ void frmClock::showDigits(bool recentre)
             lblOutline[i]->setCaption(c);
         }
     }
-    if (!recentre)
+    // Another number of digits is fitted and centred at once, even from a key while paused.
+    if (!recentre && lead == m_digitsLead)
         return;
     fitDigits();
     // Centred with a gap after the last digit, as the design has it.
@@ -827,6 +828,8 @@ void frmClock::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Whichever way the close was asked for, the clock comes back as it stands.
+    ClockIniFile(QStringLiteral("write"));
     m_timer.stop();
     if (m_screenSaverWasActive)
         SetScreenSaverActive(true);

@@ -338,15 +338,8 @@ void frmClockSettings::FillClockSettings()
 
     fillTournamentList();
 
-    BlindsFiles = ListFilesByPattern(Folders.BlindsPath, QStringLiteral("*.blinds.csv"));
-    {
-        const QSignalBlocker quiet(cboBlinds);
-        cboBlinds->clear();
-        for (const QString &file : BlindsFiles)
-            cboBlinds->addItem(FileDisplayName(file), file);
-        selectFile(cboBlinds, t.Blinds);
-    }
-    m_levels = chosenLevels();
+    fillBlindsList();
+    readChosenLevels();
 
     Text5->setText(t.Prize_Guarantee.toShortString());
     Text4->setText(t.Prize_Contribution.toShortString());
@@ -369,12 +362,13 @@ void frmClockSettings::FillClockSettings()
     Text2->setText(t.Rebuy_Chips.toShortString());
     Text3->setText(t.Addon_Chips.toShortString());
 
-    fillLevelList(t.Level >= 1 && t.Level <= m_levels.size() ? t.Level : 0);
+    m_level = LevelAt(t.Level) ? t.Level : 0;
+    m_time.reset();
+    m_restart = false;
+    fillLevelList();
     // "--:--" (or anything else that is no time) is the level's full length.
-    if (IsClockTime(t.Time))
-        showTime(MinutesOf(t.Time), SecondsOf(t.Time));
-    else
-        showTime(limitMinutes(), 0);
+    m_clockTime = IsClockTime(t.Time) ? MinutesOf(t.Time) * 60 + SecondsOf(t.Time) : limitMinutes() * 60;
+    showChosenTime();
 
     fillFileList(cboCount, Folders.SoundsPath, QStringLiteral("*.wav"), m_display.Tick_Sound);
     fillFileList(cboEnd, Folders.SoundsPath, QStringLiteral("*.wav"), m_display.End_Sound);
@@ -432,53 +426,118 @@ QString frmClockSettings::logoPath() const
 
 // --- Blinds, level and time ---
 
+namespace {
+
+// The running file is there and reads otherwise than when the clock read it: edited outside the
+// clock (Edit Blinds hands it to another program).
+bool runningFileChanged()
+{
+    const QString path = FileInFolder(Folders.BlindsPath, TournamentSettings.Blinds);
+    return !path.isEmpty() && ReadBlindsFile(path).levels != Levels;
+}
+
+}  // namespace
+
+// The files of the blinds folder. A running file that is no longer there stays chosen, marked, so
+// that a Save choosing no other file keeps it and its levels.
+void frmClockSettings::fillBlindsList()
+{
+    const QString running = TournamentSettings.Blinds;
+    BlindsFiles = ListFilesByPattern(Folders.BlindsPath, QStringLiteral("*.blinds.csv"));
+    const QSignalBlocker quiet(cboBlinds);
+    cboBlinds->clear();
+    for (const QString &file : BlindsFiles)
+        cboBlinds->addItem(BlindsDisplayName(file), file);
+    if (!running.isEmpty() && cboBlinds->findData(running, Qt::UserRole, Qt::MatchFixedString) < 0) {
+        BlindsFiles << running;
+        cboBlinds->addItem(BlindsDisplayName(running) + QStringLiteral(" (not found)"), running);
+    }
+    selectFile(cboBlinds, running);
+}
+
 QString frmClockSettings::chosenBlinds() const
 {
     return cboBlinds->currentIndex() >= 0 ? BlindsFiles.at(cboBlinds->currentIndex()) : TournamentSettings.Blinds;
 }
 
-// The clock's own levels for the file it runs, and for a file that gives none: Save names that file
-// and keeps the clock's.
-QList<BlindLevel> frmClockSettings::chosenLevels() const
+// The clock's own levels for its running file as it read it, or gone; any other file, and the running
+// one edited since, as it now stands. A file that gives no level lists the clock's: Save names that
+// file and keeps them.
+void frmClockSettings::readChosenLevels()
 {
     const QString file = chosenBlinds();
-    if (file == TournamentSettings.Blinds)
-        return Levels;
+    m_levels = Levels;
+    m_levelsAreClocks = true;
+    if (file == TournamentSettings.Blinds && !runningFileChanged())
+        return;
     const QList<BlindLevel> levels = ReadBlindsFile(Folders.BlindsPath + file).levels;
-    return levels.isEmpty() ? Levels : levels;
+    if (!levels.isEmpty()) {
+        m_levels = levels;
+        m_levelsAreClocks = false;
+    }
 }
 
-void frmClockSettings::fillLevelList(int level)
+void frmClockSettings::fillLevelList()
 {
     const QSignalBlocker quiet(cboLevel);
     cboLevel->clear();
     for (int n = 1; n <= m_levels.size(); ++n)
         cboLevel->addItem(QString::number(n));
-    cboLevel->setCurrentIndex(level - 1);
+    cboLevel->setCurrentIndex(std::min(m_level, int(m_levels.size())) - 1);
 }
 
-// Another file's levels: the level chosen stays where the file has it, else the file's last.
+// Browsing the files changes no level or time the director set: each file shows them where it
+// holds them.
 void frmClockSettings::blindsChosen()
 {
-    m_levels = chosenLevels();
-    const int level = cboLevel->currentIndex() + 1;
-    fillLevelList(std::min(level, int(m_levels.size())));
-    levelChosen();
+    readChosenLevels();
+    fillLevelList();
+    showChosenTime();
+}
+
+int frmClockSettings::chosenLevel() const
+{
+    return cboLevel->currentIndex() + 1;
+}
+
+// No level shown: Save keeps the clock's.
+bool frmClockSettings::levelKept() const
+{
+    const int level = chosenLevel();
+    return !m_restart && (level == 0 || level == TournamentSettings.Level);
 }
 
 int frmClockSettings::levelMinutes() const
 {
-    const int level = cboLevel->currentIndex() + 1;
+    const int level = chosenLevel();
     return level >= 1 && level <= m_levels.size() ? m_levels[level - 1].Minutes : 0;
 }
 
-// While the clock is in the break after the level chosen, the time is the break's.
+// While the break goes on through Save (its level kept), the time is the break's: as long as the
+// chosen file's break after the level, or the running break where the clock's levels, or the
+// chosen ones, have none.
 int frmClockSettings::limitMinutes() const
 {
     const ClockEngine &engine = m_clock.engine();
-    if (engine.onBreak() && cboLevel->currentIndex() + 1 == TournamentSettings.Level)
-        return engine.levelLength();
-    return levelMinutes();
+    if (!engine.onBreak() || !levelKept())
+        return levelMinutes();
+    const int level = chosenLevel();
+    const int chosenBreak = !m_levelsAreClocks && level >= 1 ? m_levels[level - 1].BreakMinutes : 0;
+    return chosenBreak > 0 ? chosenBreak : engine.levelLength();
+}
+
+// The time the director set, else the clock's, or the level's full length where it starts afresh
+// (Load or Reset Tournament, a level chosen during a break). A time longer than the limit is cut to
+// it, but the clock's own time on its own levels and level stays.
+void frmClockSettings::showChosenTime()
+{
+    const int limit = limitMinutes() * 60;
+    const bool afresh = m_restart || (m_clock.engine().onBreak() && !levelKept());
+    int time = m_time.value_or(afresh ? limit : m_clockTime);
+    const bool clocksOwn = m_levelsAreClocks && levelKept();
+    if (time > (clocksOwn ? std::max(limit, m_clockTime) : limit))
+        time = limit;
+    showTime(time / 60, time % 60);
 }
 
 // Shows the time and puts the bars on it; the minute bar reaches the limit, or a longer time
@@ -492,14 +551,13 @@ void frmClockSettings::showTime(int minutes, int seconds)
     vsSec->setPosition(seconds);
 }
 
+// A level that starts afresh starts at its full length; on a level that runs on, the time set stays.
 void frmClockSettings::levelChosen()
 {
-    const int m = limitMinutes();
-    const int minutes = vsMin->position(), seconds = vsSec->position();
-    if (minutes * 60 + seconds > m * 60)
-        showTime(m, 0);
-    else
-        showTime(minutes, seconds);
+    m_level = chosenLevel();
+    if (m_restart || m_clock.engine().onBreak())
+        m_time.reset();
+    showChosenTime();
 }
 
 void frmClockSettings::minutesChanged(int minutes)
@@ -507,18 +565,24 @@ void frmClockSettings::minutesChanged(int minutes)
     if (minutes >= limitMinutes()) {
         lblTime->setText(ClockTimeText(minutes, 0));
         vsSec->setPosition(0);
-        return;
+    } else {
+        lblTime->setText(ClockTimeText(minutes, vsSec->position()));
     }
-    lblTime->setText(ClockTimeText(minutes, vsSec->position()));
+    timeSet();
 }
 
 void frmClockSettings::secondsChanged(int seconds)
 {
-    if (vsMin->position() >= limitMinutes()) {
+    if (vsMin->position() >= limitMinutes())
         vsSec->setPosition(0);
-        return;
-    }
-    lblTime->setText(ClockTimeText(vsMin->position(), seconds));
+    else
+        lblTime->setText(ClockTimeText(vsMin->position(), seconds));
+    timeSet();
+}
+
+void frmClockSettings::timeSet()
+{
+    m_time = MinutesOf(lblTime->text()) * 60 + SecondsOf(lblTime->text());
 }
 
 // --- Buttons ---
@@ -563,10 +627,14 @@ void frmClockSettings::resetTournament()
         resetToLevelOne();
 }
 
+// Level 1 at its full length, in play whatever ran before.
 void frmClockSettings::resetToLevelOne()
 {
-    cboLevel->setCurrentIndex(cboLevel->count() > 0 ? 0 : -1);
-    showTime(levelMinutes(), 0);
+    m_restart = true;
+    m_level = 1;
+    m_time.reset();
+    fillLevelList();
+    showChosenTime();
     m_tournament.Player_Variance = 0;
     m_tournament.Entries_Variance = 0;
     m_tournament.Rebuy_Variance = 0;
@@ -676,9 +744,17 @@ void frmClockSettings::SaveClockSettings()
     t.Time = lblTime->text();
     if (m_tournamentListRead)  // a list that could not be read keeps the tournament followed
         t.Tournament_ID = cboTourny->currentIndex() >= 0 ? cboTourny->currentData().toInt() : 0;
-    // Another file is read at once, as the clock starts; one that gives no level is named and kept out.
+    // Another file, or the running one edited since the clock read it, is read at once, as the clock
+    // starts. One that gives no level is named and kept out, and the level and time chosen from its
+    // list with it.
     const QString blinds = chosenBlinds();
-    const bool otherBlinds = blinds != TournamentSettings.Blinds && ChangeBlinds(blinds);
+    const bool readsBlinds = blinds != TournamentSettings.Blinds || runningFileChanged();
+    const bool otherLevels = readsBlinds && ChangeBlinds(blinds);
+    const bool refused = readsBlinds && !otherLevels;
+    if (refused) {
+        t.Level = TournamentSettings.Level;
+        t.Time = TournamentSettings.Time;
+    }
     t.Blinds = TournamentSettings.Blinds;
     t.Players = countIn(txtPlayers);
     t.Entries = countIn(txtEntries);
@@ -700,9 +776,10 @@ void frmClockSettings::SaveClockSettings()
     m_display.Background = cboBackground->currentData().toString();
 
     using Change = ClockEngine::SavedChange;
-    const Change change = otherBlinds                           ? Change::Blinds
-                          : t.Level != TournamentSettings.Level ? Change::Level
-                                                                : Change::None;
+    const Change change = refused                                             ? Change::None
+                          : m_restart || t.Level != TournamentSettings.Level ? Change::Level
+                          : otherLevels                                       ? Change::Blinds
+                                                                              : Change::None;
     TournamentSettings = m_tournament;
     DisplaySettings = m_display;
     m_clock.engine().settingsSaved(change);

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -74,17 +76,23 @@ private:
     void playSound(const QComboBox *list);
     // The blinds file chosen in the dialog, and its levels: the dialog's level list and every
     // time set from a level's length come from them.
+    void fillBlindsList();
     QString chosenBlinds() const;
-    QList<BlindLevel> chosenLevels() const;
+    void readChosenLevels();
     void blindsChosen();
-    // Lists m_levels with level chosen (0: none).
-    void fillLevelList(int level);
+    // Lists m_levels with the director's level, or the file's last where it has not so many.
+    void fillLevelList();
     void levelChosen();
     void minutesChanged(int minutes);
     void secondsChanged(int seconds);
+    void timeSet();
+    // The level shown (0: none), and whether Save leaves the clock on its level.
+    int chosenLevel() const;
+    bool levelKept() const;
     // The chosen level's length; the longest time it can be set to (the limit of the bars).
     int levelMinutes() const;
     int limitMinutes() const;
+    void showChosenTime();
     void showTime(int minutes, int seconds);
     QString logoPath() const;
     void copyLogo();
@@ -94,6 +102,14 @@ private:
     DisplaySettingsRecord m_display;
     QStringList BlindsFiles;
     QList<BlindLevel> m_levels;
+    bool m_levelsAreClocks = true;  // m_levels are the clock's: its running file as it was read
+    // What the director set: the level (at first the clock's; 0: none) and the time with the bars,
+    // in seconds (none: the clock's, or the level's full length where it starts afresh); whether
+    // Load or Reset Tournament set level 1 to start in play.
+    int m_level = 0;
+    std::optional<int> m_time;
+    bool m_restart = false;
+    int m_clockTime = 0;  // the clock's remaining time when the dialog filled, in seconds
     QString NewLogoFile;
     bool m_tournamentListRead = false;  // false: the database could not be read; Save keeps the followed id
 };

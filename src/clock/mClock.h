@@ -25,6 +25,9 @@ struct TournamentSettingsRecord {
     int Level = 1;
     QString Time = QStringLiteral("--:--");  // "mm:ss" left in the level; "--:--" = its full length
     bool On_Break = false;  // the break after Level is running: Time is what is left of it
+    // The full length of the running break in minutes (0 out of a break). F5 and F6 change the level
+    // a break follows but not the break, so its length is kept apart from the level's.
+    int Break_Minutes = 0;
     qint32 Tournament_ID = 0;
     QString Title;
     int Players = 0;
@@ -62,6 +65,8 @@ struct BlindLevel {
     QString Ante;
     int Minutes = 0;
     int BreakMinutes = 0;  // 0 = no break after this level
+
+    bool operator==(const BlindLevel &) const = default;
 };
 
 inline ClockFolders Folders;

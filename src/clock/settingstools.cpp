@@ -89,6 +89,12 @@ QString FileDisplayName(const QString &fileName)
     return shown;
 }
 
+QString BlindsDisplayName(const QString &fileName)
+{
+    static const QLatin1String suffix(".blinds.csv");
+    return fileName.endsWith(suffix, Qt::CaseInsensitive) ? fileName.chopped(suffix.size()) : fileName;
+}
+
 QList<TournamentChoice> ReadTournamentChoices(bool hidePast, qint32 followed)
 {
     QString sql = QStringLiteral("SELECT id, event_name FROM tournament WHERE closed = ? AND type <> ?");

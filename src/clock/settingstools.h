@@ -54,6 +54,9 @@ QStringList ListFilesByPattern(const QString &folder, const QString &pattern);
 // How the dialog lists a file: the name before its first ".", in proper case ("speed.blinds.csv"
 // is "Speed", "END.wav" is "End").
 QString FileDisplayName(const QString &fileName);
+// How the Blinds list shows a blinds file: its name without ".blinds.csv", as it is written, so a
+// kept copy ("Long.old") is told from the file it was copied from.
+QString BlindsDisplayName(const QString &fileName);
 
 struct TournamentChoice {
     qint32 id = 0;

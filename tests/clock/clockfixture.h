@@ -35,6 +35,14 @@ inline void WriteText(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
+inline QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
 // Levels written as "minutes/break" pairs: "20/10,15/0".
 inline QList<pendax::BlindLevel> MakeLevels(const QString &pairs)
 {

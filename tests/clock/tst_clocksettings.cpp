@@ -34,7 +34,7 @@ QByteArray utf16(const QByteArray &utf8)
 
 const char *const DefaultIni =
     "Color_Style=3\r\nTick_Sound=Count.wav\r\nEnd_Sound=End.wav\r\nBackground=Blue.jpg\r\n;\r\n"
-    "Tournament_ID=0\r\nTitle=\r\nRefresh=0\r\nTime=--:--\r\nLevel=1\r\nOn_Break=0\r\n;\r\n"
+    "Tournament_ID=0\r\nTitle=\r\nRefresh=0\r\nTime=--:--\r\nLevel=1\r\nOn_Break=0\r\nBreak_Minutes=0\r\n;\r\n"
     "Players=0\r\nEntries=0\r\nRebuys=0\r\nAddons=0\r\n;\r\n"
     "Player_Variance=0\r\nEntry_Variance=0\r\nRebuy_Variance=0\r\nAddon_Variance=0\r\n;\r\n"
     "Prize_Rounding=0\r\nPrize_Guarantee=0\r\nPrize_Contribution=0\r\n;\r\n"
@@ -203,11 +203,19 @@ void TestClockSettings::breakKey_data()
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<bool>("read");
     QTest::addColumn<bool>("started");  // the clock starts in the break
+    QTest::addColumn<int>("length");    // of the level or break it starts in
+    QTest::addColumn<QString>("time");  // shown at the start
     // Level 1 has a break of 10 minutes after it, level 2 none.
-    QTest::newRow("written and read") << QByteArray("Level=1\r\nTime=05:00\r\nOn_Break=1\r\n") << true << true;
-    QTest::newRow("a file without it") << QByteArray("Level=1\r\nTime=05:00\r\n") << false << false;
-    QTest::newRow("no break") << QByteArray("Level=1\r\nTime=05:00\r\nOn_Break=0\r\n") << false << false;
-    QTest::newRow("a key on a level with no break") << QByteArray("Level=2\r\nTime=05:00\r\nOn_Break=1\r\n") << true << false;
+    QTest::newRow("written and read") << QByteArray("Level=1\r\nTime=05:00\r\nOn_Break=1\r\nBreak_Minutes=10\r\n") << true << true << 10 << "05:00";
+    QTest::newRow("a file without it") << QByteArray("Level=1\r\nTime=05:00\r\n") << false << false << 20 << "05:00";
+    QTest::newRow("no break") << QByteArray("Level=1\r\nTime=05:00\r\nOn_Break=0\r\n") << false << false << 20 << "05:00";
+    // Files written before the break's length was kept: the break after the level, none without.
+    QTest::newRow("no length, a level with a break") << QByteArray("Level=1\r\nTime=05:00\r\nOn_Break=1\r\n") << true << true << 10 << "05:00";
+    QTest::newRow("no length, a level with no break") << QByteArray("Level=2\r\nTime=05:00\r\nOn_Break=1\r\n") << true << false << 15 << "05:00";
+    // F5 or F6 during a break: the break is its own length, whatever the level's.
+    QTest::newRow("a break on a level with no break") << QByteArray("Level=2\r\nTime=05:00\r\nOn_Break=1\r\nBreak_Minutes=9\r\n") << true << true << 9 << "05:00";
+    QTest::newRow("closed in the second the break started") << QByteArray("Level=1\r\nTime=10:01\r\nOn_Break=1\r\nBreak_Minutes=10\r\n") << true << true << 10 << "10:00";
+    QTest::newRow("a break longer than its level's") << QByteArray("Level=1\r\nTime=05:00\r\nOn_Break=1\r\nBreak_Minutes=25\r\n") << true << true << 25 << "05:00";
 }
 
 // The running break is kept in the settings file; every write stores the state the clock runs in.
@@ -215,6 +223,7 @@ void TestClockSettings::breakKey()
 {
     QFETCH(QByteArray, ini);
     QFETCH(bool, started);
+    QFETCH(int, length);
     ClockInstall install;
     WriteText(ClockIniPath(), ini);
     ClockIniFile(QStringLiteral("read"));
@@ -224,9 +233,11 @@ void TestClockSettings::breakKey()
     ClockEngine engine(time);
     engine.setUpLevelTime();
     QCOMPARE(engine.onBreak(), started);
-    QCOMPARE(TournamentSettings.Time, QStringLiteral("05:00"));
+    QCOMPARE(engine.levelLength(), length);
+    QTEST(TournamentSettings.Time, "time");
     ClockIniFile(QStringLiteral("write"));
-    QVERIFY(readFile(ClockIniPath()).contains(QStringLiteral("\r\nOn_Break=%1\r\n").arg(started ? 1 : 0)));
+    const QString stored = readFile(ClockIniPath());
+    QVERIFY(stored.contains(QStringLiteral("\r\nOn_Break=%1\r\nBreak_Minutes=%2\r\n").arg(started ? 1 : 0).arg(started ? length : 0)));
 }
 
 void TestClockSettings::moneyIsWrittenWithAPointInEveryLocale()

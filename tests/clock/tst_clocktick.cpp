@@ -7,6 +7,7 @@
 #include "clock/clockini.h"
 #include "formkit/dialogs.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -56,6 +57,9 @@ private Q_SLOTS:
     void savedLevelOutsideTheTable();
     void closedAndStartedAgain_data();
     void closedAndStartedAgain();
+    void figuresFollowTheLevelAndTime_data();
+    void figuresFollowTheLevelAndTime();
+    void breakIsStoredAsItStartsAndEnds();
     void soundsInTheLastSeconds();
     void pausedClockStandsAndKeepsItsFraction();
     void lateTimerCatchesUp();
@@ -128,19 +132,24 @@ void TestClockTick::transitions_data()
     QTest::newRow("no break: straight to the next level") << four << 2 << "--:--" << 901 << 3 << "30:00" << false << false << "00:30" << "00:45";
     QTest::newRow("last level ends") << four << 4 << "--:--" << 601 << 4 << "00:00" << false << true << "--:--" << "01:30";
     QTest::newRow("ended clock stands") << four << 4 << "--:--" << 700 << 4 << "00:00" << false << true << "--:--" << "01:30";
-    QTest::newRow("restart mid-level") << four << 1 << "12:34" << 0 << 1 << "12:34" << false << false << "00:20" << "00:08";
-    QTest::newRow("restart: minute figures wait 34 ticks") << four << 1 << "12:34" << 33 << 1 << "12:01" << false << false << "00:20" << "00:08";
-    QTest::newRow("restart: then move") << four << 1 << "12:34" << 34 << 1 << "12:00" << false << false << "00:19" << "00:09";
+    QTest::newRow("restart mid-level") << four << 1 << "12:34" << 0 << 1 << "12:34" << false << false << "00:12" << "00:08";
+    QTest::newRow("restart: minute figures wait 34 ticks") << four << 1 << "12:34" << 33 << 1 << "12:01" << false << false << "00:12" << "00:08";
+    QTest::newRow("restart: then move") << four << 1 << "12:34" << 34 << 1 << "12:00" << false << false << "00:11" << "00:09";
     QTest::newRow("no levels at all") << QString() << 1 << "12:00" << 5 << 1 << "00:00" << false << false << "--:--" << "00:00";
     QTest::newRow("garbled stored time: full level") << four << 2 << "ab:c" << 0 << 2 << "15:00" << false << false << "00:45" << "00:30";
-    // A saved time with nothing left, or minutes that cannot be read, is no place to resume: the
-    // level starts again.
-    for (const char *saved : {"0:00", "000:00", "00:00", "-1:00", "99999999999:30"}) {
+    // A saved time with nothing left goes on as the running clock does at 00:00: level 2 has no
+    // break, so the next tick starts level 3.
+    for (const char *saved : {"0:00", "000:00", "00:00"}) {
+        QTest::addRow("saved %s: stands at 00:00", saved) << four << 2 << saved << 0 << 2 << "00:00" << false << true << "00:30" << "00:45";
+        QTest::addRow("saved %s: the next level", saved) << four << 2 << saved << 1 << 3 << "30:00" << false << false << "00:30" << "00:45";
+    }
+    // Minutes that cannot be read are no place to resume: the level starts again.
+    for (const char *saved : {"-1:00", "99999999999:30"}) {
         QTest::addRow("saved %s: full level", saved) << four << 2 << saved << 0 << 2 << "15:00" << false << false << "00:45" << "00:30";
         QTest::addRow("saved %s: counts down", saved) << four << 2 << saved << 1 << 2 << "14:59" << false << false << "00:45" << "00:30";
     }
     // As many minutes as the clock reads run as saved, counted without overflow.
-    QTest::newRow("saved 2147483647:30 runs as saved") << four << 2 << "2147483647:30" << 1 << 2 << "2147483647:29" << false << false << "00:45" << "00:00";
+    QTest::newRow("saved 2147483647:30 runs as saved") << four << 2 << "2147483647:30" << 1 << 2 << "2147483647:29" << false << false << "35791394:37" << "00:30";
     QTest::newRow("break after the last level starts") << "10/5" << 1 << "--:--" << 601 << 1 << "00:00" << true << true << "--:--" << "00:10";
     QTest::newRow("break after the last level runs") << "10/5" << 1 << "--:--" << 602 << 1 << "05:00" << true << false << "--:--" << "00:10";
     QTest::newRow("break after the last level ends the clock") << "10/5" << 1 << "--:--" << 950 << 1 << "00:00" << true << true << "--:--" << "00:15";
@@ -226,48 +235,149 @@ void TestClockTick::savedLevelOutsideTheTable()
 
 void TestClockTick::closedAndStartedAgain_data()
 {
-    QTest::addColumn<int>("ticks");  // run before the clock is closed
-    QTest::addColumn<bool>("onBreak");
-    QTest::addColumn<QString>("digits");
-    QTest::addColumn<QString>("timeToBreak");
-    QTest::addColumn<QString>("totalTime");
-    QTest::addColumn<int>("ticksAfter");  // run after the start to the next level
+    QTest::addColumn<int>("level");   // started there with its full time
+    QTest::addColumn<int>("ticks");   // run, then the keys, then closed
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("onBreak");  // at the close
+    QTest::addColumn<int>("ticksAfter");  // run by both clocks after the close
+    QTest::addColumn<int>("nextLevel");
     QTest::addColumn<QString>("nextDigits");
-    // Levels 20/10, 15/0, 30/5, 10/0, from level 1: its break runs from tick 1201 to 1802.
-    QTest::newRow("closed in a break, started again") << 1263 << true << "08:59" << "--:--" << "00:22" << 540 << "15:00";
-    QTest::newRow("closed as the break ran out") << 1802 << true << "00:00" << "--:--" << "00:30" << 1 << "15:00";
-    QTest::newRow("closed after the break ended") << 1803 << false << "15:00" << "00:45" << "00:30" << 1 << "14:59";
+    const QList<int> none;
+    const QList<int> f5{int(ClockKey::LevelDown)};
+    const QList<int> f6{int(ClockKey::LevelUp)};
+    // Levels 20/10, 15/0, 30/7, 10/0. From level 1 its break runs from tick 1201: 10:00 at 1202,
+    // 09:00 at 1262, 00:00 at 1802. From level 3 its break shows 07:00 at 1802 and 06:00 at 1862.
+    QTest::newRow("closed in a break") << 1 << 1262 << none << true << 541 << 2 << "15:00";
+    QTest::newRow("closed as the break ran out") << 1 << 1802 << none << true << 1 << 2 << "15:00";
+    QTest::newRow("closed after the break ended") << 1 << 1803 << none << false << 1 << 2 << "14:59";
+    QTest::newRow("F6 in a break, closed") << 1 << 1262 << f6 << true << 541 << 3 << "30:00";
+    QTest::newRow("F5 in a break, closed") << 3 << 1862 << f5 << true << 361 << 3 << "30:00";
+    QTest::newRow("F6 onto a level with its own break, closed") << 1 << 1262 << (f6 + f6) << true << 541 << 4 << "10:00";
+    QTest::newRow("a level with a break after it closed at 00:00") << 1 << 1200 << none << false << 2 << 1 << "10:00";
+    QTest::newRow("a level with none") << 2 << 900 << none << false << 1 << 3 << "30:00";
+    QTest::newRow("the last level closed at 00:00") << 4 << 600 << none << false << 5 << 4 << "00:00";
 }
 
-// A clock closed with X and started again carries on in the break it was in, and after the break
-// on the next level, never in a second break.
+// A clock closed with X and started again shows every figure the running clock showed at the close,
+// and goes on to the level the running clock would have gone to.
 void TestClockTick::closedAndStartedAgain()
 {
+    QFETCH(int, level);
     QFETCH(int, ticks);
+    QFETCH(QList<int>, keys);
     QFETCH(bool, onBreak);
     QFETCH(int, ticksAfter);
     ClockInstall install;
     clocktest::WriteText(ClockIniPath(), "");
-    const QString levels = QStringLiteral("20/10,15/0,30/5,10/0");
+    const QString levels = QStringLiteral("20/10,15/0,30/7,10/0");
+    const auto figures = [](const ClockEngine &engine) {
+        return QStringList{QString::number(TournamentSettings.Level), engine.onBreak() ? "break" : "play",
+                           engine.digitsText(), engine.timeToBreak(), engine.totalTime(),
+                           QString::number(engine.levelLength()), engine.digitsEnded() ? "ended" : "running"};
+    };
+    const auto after = [](const ClockEngine &engine) {
+        return QStringList{QString::number(TournamentSettings.Level), engine.onBreak() ? "break" : "play",
+                           engine.digitsText()};
+    };
+    QStringList atClose;
+    QStringList runningOn;
+    QByteArray stored;
     {
-        RunningClock closed(levels, 1, QStringLiteral("--:--"));
+        RunningClock closed(levels, level, QStringLiteral("--:--"));
         closed.run(ticks);
+        for (int key : keys)
+            closed.engine.handleKey(ClockKey(key));
         QCOMPARE(closed.engine.onBreak(), onBreak);
+        atClose = figures(closed.engine);
         ClockIniFile(QStringLiteral("write"));
+        stored = clocktest::ReadBytes(ClockIniPath());
+        // Running on stores a break that starts or ends; the clock closed never ran on.
+        closed.run(ticksAfter);
+        runningOn = after(closed.engine);
     }
+    clocktest::WriteText(ClockIniPath(), stored);
     TournamentSettings = {};
     ClockIniFile(QStringLiteral("read"));
     RunningClock clock(levels, TournamentSettings.Level, TournamentSettings.Time);
-    QCOMPARE(TournamentSettings.Level, 1 + (onBreak ? 0 : 1));
-    QCOMPARE(clock.engine.onBreak(), onBreak);
-    QTEST(clock.engine.digitsText(), "digits");
+    QCOMPARE(figures(clock.engine), atClose);
+    clock.run(ticksAfter);
+    QCOMPARE(after(clock.engine), runningOn);
+    QTEST(TournamentSettings.Level, "nextLevel");
+    QTEST(clock.engine.digitsText(), "nextDigits");
+}
+
+void TestClockTick::figuresFollowTheLevelAndTime_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<int>("breakMinutes");  // of a running break; 0 in play
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("levelAfter");
+    QTest::addColumn<QString>("timeToBreak");
+    QTest::addColumn<QString>("totalTime");
+    QTest::addColumn<int>("levelLength");
+    // Levels 125/0, 90/125, 60/0, 60/10, 30/0. Time to Break: whole minutes left plus the levels after
+    // this one up to the next break. Total Time: the levels and breaks before, plus what has run,
+    // the running minute counted.
+    QTest::newRow("start mid-level, seconds dropped") << 1 << "89:57" << 0 << "start" << 1 << "02:59" << "00:36" << 125;  // 89 + 90; 125 - 89
+    QTest::newRow("start three seconds before a break") << 2 << "00:03" << 0 << "start" << 2 << "00:00" << "03:35" << 90;  // 0; 125 + 90
+    QTest::newRow("start in a break") << 2 << "110:30" << 125 << "start" << 2 << "--:--" << "03:50" << 125;  // 125 + 90 + 15
+    QTest::newRow("start where no break follows") << 5 << "20:00" << 0 << "start" << 5 << "--:--" << "08:00" << 30;  // 470 + 10
+    QTest::newRow("Save cutting the time") << 2 << "90:00" << 0 << "save 75:00" << 2 << "01:15" << "02:20" << 90;  // 75; 125 + 15
+    QTest::newRow("F6 with the time kept") << 1 << "89:57" << 0 << "F6" << 2 << "01:29" << "02:06" << 90;  // 89; 125 + 1
+    QTest::newRow("F5 with the time kept") << 4 << "40:00" << 0 << "F5" << 3 << "01:40" << "06:00" << 60;  // 40 + 60; 340 + 20
+    QTest::newRow("F6 during a break") << 2 << "100:00" << 125 << "F6" << 3 << "--:--" << "07:05" << 125;  // 340 + 60 + 25
+    QTest::newRow("F5 during a break") << 2 << "100:00" << 125 << "F5" << 1 << "--:--" << "02:30" << 125;  // 125 + 25
+    // Other: 30/0, 60/15, 60/0.
+    QTest::newRow("another file") << 2 << "45:30" << 0 << "file" << 2 << "00:45" << "00:45" << 60;  // 45; 30 + 15
+}
+
+// Wherever the level or the time is set, Time to Break and Total Time follow the digits.
+void TestClockTick::figuresFollowTheLevelAndTime()
+{
+    QFETCH(int, level);
+    QFETCH(QString, time);
+    QFETCH(int, breakMinutes);
+    QFETCH(QString, action);
+    ClockInstall install;
+    TournamentSettings.On_Break = breakMinutes > 0;
+    TournamentSettings.Break_Minutes = breakMinutes;
+    RunningClock clock(QStringLiteral("125/0,90/125,60/0,60/10,30/0"), level, time);
+    if (action.startsWith(QLatin1String("save "))) {
+        TournamentSettings.Time = action.mid(5);
+        clock.engine.settingsSaved(ClockEngine::SavedChange::None);
+    } else if (action == QLatin1String("F5") || action == QLatin1String("F6")) {
+        clock.engine.handleKey(action == QLatin1String("F5") ? ClockKey::LevelDown : ClockKey::LevelUp);
+    } else if (action == QLatin1String("file")) {
+        clocktest::WriteText(install.blinds(QStringLiteral("Other.blinds.csv")),
+                             "Level,Blind1,Blind2,Ante,Minutes,Break\r\n1,5,10,0,30,0\r\n2,10,20,0,60,15\r\n3,20,40,0,60,0\r\n");
+        QVERIFY(ChangeBlinds(QStringLiteral("Other.blinds.csv")));
+        clock.engine.settingsSaved(ClockEngine::SavedChange::Blinds);
+    }
+    QTEST(TournamentSettings.Level, "levelAfter");
     QTEST(clock.engine.timeToBreak(), "timeToBreak");
     QTEST(clock.engine.totalTime(), "totalTime");
-    clock.run(ticksAfter);
-    QCOMPARE(TournamentSettings.Level, 2);
-    QVERIFY(!clock.engine.onBreak());
-    QTEST(clock.engine.digitsText(), "nextDigits");
-    QCOMPARE(clock.engine.timeToBreak(), QStringLiteral("00:45"));
+    QTEST(clock.engine.levelLength(), "levelLength");
+}
+
+// The settings file is written whole when a break starts and when it ends, so a clock that comes
+// back after a crash or a power cut carries on in the break, or after it, as it stood.
+void TestClockTick::breakIsStoredAsItStartsAndEnds()
+{
+    ClockInstall install;
+    TournamentSettings.Title = QStringLiteral("Main Event");
+    RunningClock clock(QStringLiteral("20/10,15/0"), 1, QStringLiteral("--:--"));
+    const auto stored = [] { return QString::fromUtf8(clocktest::ReadBytes(ClockIniPath())); };
+    clock.run(1201);  // the break starts; 00:00 is held for this second
+    QVERIFY(!QFileInfo::exists(ClockIniPath()));
+    clock.run(1);
+    const QString inBreak = stored();
+    QVERIFY(inBreak.contains(QStringLiteral("\r\nTitle=Main Event\r\n")));
+    QVERIFY(inBreak.contains(QStringLiteral("\r\nTime=10:00\r\nLevel=1\r\nOn_Break=1\r\nBreak_Minutes=10\r\n")));
+    clock.run(600);
+    QCOMPARE(stored(), inBreak);  // nothing written while the break runs
+    clock.run(1);
+    QVERIFY(stored().contains(QStringLiteral("\r\nTime=15:00\r\nLevel=2\r\nOn_Break=0\r\nBreak_Minutes=0\r\n")));
 }
 
 void TestClockTick::soundsInTheLastSeconds()
@@ -411,22 +521,22 @@ void TestClockTick::timeAndLevelKeys_data()
             out << int(key);
         return out;
     };
-    // Levels 20/10, 15/0, 30/0; the start figures of level 1 at 18:30 are Time to Break 00:20 and
+    // Levels 20/10, 15/0, 30/0; the start figures of level 1 at 18:30 are Time to Break 00:18 and
     // Total Time 00:02.
-    QTest::newRow("F10 up to the full length") << 1 << "18:30" << k({ClockKey::MinuteUp}) << 1 << "19:30" << "00:21" << "00:01";
-    QTest::newRow("F10 not past it") << 1 << "18:30" << k({ClockKey::MinuteUp, ClockKey::MinuteUp}) << 1 << "19:30" << "00:21" << "00:01";
-    QTest::newRow("F10 to 20:00") << 1 << "19:00" << k({ClockKey::MinuteUp}) << 1 << "20:00" << "00:21" << "00:00";
+    QTest::newRow("F10 up to the full length") << 1 << "18:30" << k({ClockKey::MinuteUp}) << 1 << "19:30" << "00:19" << "00:01";
+    QTest::newRow("F10 not past it") << 1 << "18:30" << k({ClockKey::MinuteUp, ClockKey::MinuteUp}) << 1 << "19:30" << "00:19" << "00:01";
+    QTest::newRow("F10 to 20:00") << 1 << "19:00" << k({ClockKey::MinuteUp}) << 1 << "20:00" << "00:20" << "00:00";
     QTest::newRow("F10 at 20:00") << 1 << "20:00" << k({ClockKey::MinuteUp}) << 1 << "20:00" << "00:20" << "00:00";
-    QTest::newRow("F9 a minute less") << 1 << "12:34" << k({ClockKey::MinuteDown}) << 1 << "11:34" << "00:19" << "00:09";
-    QTest::newRow("F9 below a minute") << 1 << "00:45" << k({ClockKey::MinuteDown}) << 1 << "00:45" << "00:20" << "00:20";
-    QTest::newRow("F11 at 12:00") << 1 << "12:00" << k({ClockKey::SecondDown}) << 1 << "12:00" << "00:20" << "00:08";
-    QTest::newRow("F12 at 12:00") << 1 << "12:00" << k({ClockKey::SecondUp}) << 1 << "12:00" << "00:20" << "00:08";
-    QTest::newRow("F12 at 12:59") << 1 << "12:59" << k({ClockKey::SecondUp}) << 1 << "12:59" << "00:20" << "00:08";
-    QTest::newRow("F11 and F12") << 1 << "12:34" << k({ClockKey::SecondDown, ClockKey::SecondDown, ClockKey::SecondUp}) << 1 << "12:33" << "00:20" << "00:08";
-    QTest::newRow("F5 on level 1") << 1 << "12:34" << k({ClockKey::LevelDown}) << 1 << "12:34" << "00:20" << "00:08";
+    QTest::newRow("F9 a minute less") << 1 << "12:34" << k({ClockKey::MinuteDown}) << 1 << "11:34" << "00:11" << "00:09";
+    QTest::newRow("F9 below a minute") << 1 << "00:45" << k({ClockKey::MinuteDown}) << 1 << "00:45" << "00:00" << "00:20";
+    QTest::newRow("F11 at 12:00") << 1 << "12:00" << k({ClockKey::SecondDown}) << 1 << "12:00" << "00:12" << "00:08";
+    QTest::newRow("F12 at 12:00") << 1 << "12:00" << k({ClockKey::SecondUp}) << 1 << "12:00" << "00:12" << "00:08";
+    QTest::newRow("F12 at 12:59") << 1 << "12:59" << k({ClockKey::SecondUp}) << 1 << "12:59" << "00:12" << "00:08";
+    QTest::newRow("F11 and F12") << 1 << "12:34" << k({ClockKey::SecondDown, ClockKey::SecondDown, ClockKey::SecondUp}) << 1 << "12:33" << "00:12" << "00:08";
+    QTest::newRow("F5 on level 1") << 1 << "12:34" << k({ClockKey::LevelDown}) << 1 << "12:34" << "00:12" << "00:08";
     QTest::newRow("F6 on the last level") << 3 << "12:34" << k({ClockKey::LevelUp}) << 3 << "12:34" << "--:--" << "01:03";
-    QTest::newRow("F6 keeps the time") << 1 << "12:34" << k({ClockKey::LevelUp}) << 2 << "12:34" << "--:--" << "00:30";
-    QTest::newRow("F6 then F5") << 1 << "12:34" << k({ClockKey::LevelUp, ClockKey::LevelDown}) << 1 << "12:34" << "00:20" << "00:00";
+    QTest::newRow("F6 keeps the time") << 1 << "12:34" << k({ClockKey::LevelUp}) << 2 << "12:34" << "--:--" << "00:33";
+    QTest::newRow("F6 then F5") << 1 << "12:34" << k({ClockKey::LevelUp, ClockKey::LevelDown}) << 1 << "12:34" << "00:12" << "00:08";
 }
 
 void TestClockTick::timeAndLevelKeys()

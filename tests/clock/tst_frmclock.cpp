@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+
 using namespace pendax;
 using clocktest::ClockInstall;
 using clocktest::SteppedTime;
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void rendersEachColourStyle();
     void countdownBreakAndNextLevelOnScreen();
     void keysReachTheClock();
+    void digitsFitWhenTheirCountChanges();
     void hotCornerAndDialogsPauseTheClock();
     void exitQuestion();
     void backgroundPicture();
@@ -272,6 +275,28 @@ void TestFrmClock::keysReachTheClock()
     QCOMPARE(TournamentSettings.Entries, 46);
 }
 
+// A minute key that changes the number of digits, while paused, fits and centres them at once.
+void TestFrmClock::digitsFitWhenTheirCountChanges()
+{
+    OpenClock c(3, "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,100,0\r\n");
+    const auto evenlySpaced = [&c] {
+        const auto gap = [&c](int i) {
+            return c.clock.lblTimer[i]->x() - (c.clock.lblTimer[i - 1]->x() + c.clock.lblTimer[i - 1]->width());
+        };
+        const int left = c.clock.lblTimer[0]->x();
+        const int right = c.clock.width() - (c.clock.lblTimer[4]->x() + c.clock.lblTimer[4]->width());
+        return gap(1) == gap(2) && gap(3) == gap(2) && gap(4) == gap(2) && std::abs(right - left - gap(1)) <= 2;
+    };
+    QCOMPARE(c.digits(), QStringLiteral("100:00"));
+    QVERIFY(evenlySpaced());
+    QTest::keyRelease(&c.clock, Qt::Key_F9);
+    QCOMPARE(c.digits(), QStringLiteral("99:00"));
+    QVERIFY(evenlySpaced());
+    QTest::keyRelease(&c.clock, Qt::Key_F10);
+    QCOMPARE(c.digits(), QStringLiteral("100:00"));
+    QVERIFY(evenlySpaced());
+}
+
 void TestFrmClock::hotCornerAndDialogsPauseTheClock()
 {
     OpenClock c;
@@ -327,7 +352,7 @@ void TestFrmClock::exitQuestion()
     QCOMPARE(c.script.messages().last().icon, MsgIcon::Question);
     QCOMPARE(c.script.messages().last().buttons, MsgButtons::YesNo);
     QVERIFY(!c.clock.engine().paused());  // it ran before the question, so it runs on
-    QCOMPARE(ReadOutsideTextFile(ClockIniPath()), QString());  // only the X label stores the settings
+    QCOMPARE(ReadOutsideTextFile(ClockIniPath()), QString());  // No stores nothing
 
     // The X label stores the running state before it asks; No still leaves it stored.
     c.script.answer(MsgResult::No);
@@ -337,8 +362,11 @@ void TestFrmClock::exitQuestion()
     QTest::mouseClick(c.clock.lblClose, Qt::LeftButton);
     QVERIFY(ReadOutsideTextFile(ClockIniPath()).contains(QStringLiteral("\r\nTime=19:55\r\nLevel=1\r\n")));
     QVERIFY(c.clock.isVisible());
+    // Closed another way (Alt+F4) and confirmed: the state is stored as the X label stores it.
+    c.run(3);
     c.script.answer(MsgResult::Yes);
     QVERIFY(c.clock.close());
+    QVERIFY(ReadOutsideTextFile(ClockIniPath()).contains(QStringLiteral("\r\nTime=19:52\r\nLevel=1\r\n")));
 }
 
 void TestFrmClock::backgroundPicture()

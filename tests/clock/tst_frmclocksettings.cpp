@@ -3,6 +3,7 @@
 // pendax.ini and shows on the clock, the close question, Edit Blinds and the logo.
 #include "clockfixture.h"
 
+#include "clock/blinds.h"
 #include "clock/clockini.h"
 #include "clock/clockwidgets.h"
 #include "clock/frmClock.h"
@@ -46,7 +47,8 @@ struct Tournament {
 // A clock with a blinds file of three levels (20, 15 and 30 minutes) on a database of the row's
 // engine, its settings dialog not yet open.
 struct SettingsFixture {
-    SettingsFixture()
+    // beforeStart: sets what pendax.ini gives the start beyond the fixture's own settings.
+    explicit SettingsFixture(const std::function<void()> &beforeStart = {})
     {
         testsupport::UpgradeToFullSchema(database);
         WriteText(install.blinds(QStringLiteral("Test.blinds.csv")),
@@ -62,10 +64,28 @@ struct SettingsFixture {
         TournamentSettings.Entries = 45;
         DisplaySettings.Background.clear();
         mMain::HideTourny = true;
+        if (beforeStart)
+            beforeStart();
         clock.Load();
         script.clear();
     }
     ~SettingsFixture() { SetShellOpener({}); }
+
+    // Runs the clock for so many seconds, then pauses it.
+    void runClock(int seconds)
+    {
+        ClockEngine &engine = clock.engine();
+        engine.setPaused(false);
+        time.advance(seconds * 1000);
+        engine.catchUp();
+        engine.setPaused(true);
+    }
+    // Long: levels of 125, 90 (then a break of 125) and 150 minutes.
+    void writeLong()
+    {
+        WriteText(install.blinds(QStringLiteral("Long.blinds.csv")),
+                  "L,SB,BB,Ante,Min,Break\r\n1,100,200,0,125,0\r\n2,200,400,25,90,125\r\n3,300,600,50,150,0\r\n");
+    }
 
     qint64 add(const Tournament &t)
     {
@@ -137,6 +157,8 @@ private Q_SLOTS:
     void levelsOfHundredMinutesAndMore();
     void blindsAndLevelSaved_data();
     void blindsAndLevelSaved();
+    void runningClockThroughSave_data();
+    void runningClockThroughSave();
     void refreshNoticeFits();
     void closeQuestion();
     void logo();
@@ -275,6 +297,7 @@ void TestFrmClockSettings::fillsAndSavesTheSettings()
 {
     SettingsFixture f;
     WriteText(f.install.sound(QStringLiteral("bell.WAV")), "RIFF");
+    WriteText(f.install.blinds(QStringLiteral("Test.old.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,5,10,0,20,0\r\n");
     WriteText(f.install.background(QStringLiteral("night.sky.jpg")), QByteArray());
     QImage(40, 30, QImage::Format_RGB32).save(f.install.background(QStringLiteral("night.sky.jpg")));
     TournamentSettings.Refresh = 45;
@@ -283,7 +306,9 @@ void TestFrmClockSettings::fillsAndSavesTheSettings()
     QCOMPARE(dialog->cboRefresh->currentText(), QStringLiteral("10 secs"));
     QVERIFY(!dialog->lblKivor->isHidden());
     QCOMPARE(dialog->lblKivor->text(), QStringLiteral("The tournament data will be refreshed\nfrom Kivor every 10 secs"));
-    QCOMPARE(items(dialog->cboBlinds), (QStringList{QStringLiteral("Deep"), QStringLiteral("Test")}));
+    // Blinds files by their names without ".blinds.csv", as written.
+    QCOMPARE(items(dialog->cboBlinds),
+             (QStringList{QStringLiteral("deep.stack"), QStringLiteral("Test"), QStringLiteral("Test.old")}));
     QCOMPARE(dialog->cboBlinds->currentText(), QStringLiteral("Test"));
     QCOMPARE(items(dialog->cboCount), (QStringList{QStringLiteral("None"), QStringLiteral("Bell"),
                                                    QStringLiteral("Count"), QStringLiteral("End")}));
@@ -342,7 +367,8 @@ void TestFrmClockSettings::fillsAndSavesTheSettings()
     QVERIFY(!f.clock.backgroundImage().isNull());
 }
 
-// Choices whose files or values are no longer there select the first file, "None" or a default.
+// Sounds that are no longer there select "None"; a running blinds file that is gone stays chosen,
+// marked, with the clock's levels.
 void TestFrmClockSettings::listsAndChoicesThatNoLongerExist()
 {
     SettingsFixture f;
@@ -351,19 +377,20 @@ void TestFrmClockSettings::listsAndChoicesThatNoLongerExist()
     DisplaySettings.Tick_Sound = QStringLiteral("Gone.wav");
     DisplaySettings.End_Sound.clear();
     auto dialog = f.open();
-    QCOMPARE(dialog->cboBlinds->currentText(), QStringLiteral("Deep"));
+    QCOMPARE(items(dialog->cboBlinds), (QStringList{"deep.stack", "Test", "Gone (not found)"}));
+    QCOMPARE(dialog->cboBlinds->currentText(), QStringLiteral("Gone (not found)"));
     QCOMPARE(dialog->cboCount->currentText(), QStringLiteral("None"));
     QCOMPARE(dialog->cboEnd->currentText(), QStringLiteral("None"));
     QCOMPARE(dialog->cboLevel->currentIndex(), -1);
     f.script.clear();
     dialog->SaveClockSettings();
-    QCOMPARE(TournamentSettings.Blinds, QStringLiteral("deep.stack.blinds.csv"));
+    QCOMPARE(TournamentSettings.Blinds, QStringLiteral("Gone.blinds.csv"));
     QCOMPARE(DisplaySettings.Tick_Sound, QString());
-    // No level chosen: the stored one stays, and the file run at once has it not: as at a start.
-    QCOMPARE(TournamentSettings.Level, 1);
+    // No level chosen: the stored one stays, and the clock's levels have it not: as at a start.
+    QCOMPARE(TournamentSettings.Level, 3);
     QCOMPARE(f.script.texts(), QStringList{QStringLiteral("The clock was saved at level 9, but the blinds file "
-                                                          "deep.stack.blinds.csv has 1 level(s).\n\nThe clock starts "
-                                                          "at level 1 with its full time.")});
+                                                          "Gone.blinds.csv has 3 level(s).\n\nThe clock starts "
+                                                          "at level 3 with its full time.")});
 }
 
 void TestFrmClockSettings::countsAndAmounts()
@@ -526,17 +553,13 @@ void TestFrmClockSettings::levelsOfHundredMinutesAndMore()
     QFETCH(QString, saved);
     SettingsFixture f;
     ClockEngine &engine = f.clock.engine();
-    const auto runClock = [&](int seconds) {
-        engine.setPaused(false);
-        f.time.advance(seconds * 1000);
-        engine.catchUp();
-        engine.setPaused(true);
-    };
-    Levels = clocktest::MakeLevels(QStringLiteral("125/0,90/125,150/0"));
+    f.writeLong();
+    TournamentSettings.Blinds = QStringLiteral("Long.blinds.csv");
+    LoadBlinds();
     TournamentSettings.Level = level;
     TournamentSettings.Time = time;
     engine.setUpLevelTime();
-    runClock(run);
+    f.runClock(run);
 
     auto dialog = f.openQuietly();
     QTEST(dialog->lblTime->text(), "shown");
@@ -550,7 +573,7 @@ void TestFrmClockSettings::levelsOfHundredMinutesAndMore()
     dialog->cmdApply->click();
     QCOMPARE(TournamentSettings.Time, saved);
     QCOMPARE(engine.digitsText(), saved);
-    runClock(1);
+    f.runClock(1);
     QTEST(engine.digitsText(), "next");
 }
 
@@ -593,7 +616,7 @@ void TestFrmClockSettings::blindsAndLevelSaved_data()
         << "The blinds file %1 holds no levels." + keeps;
     QTest::newRow("the same file") << test2 << "" << three << "12:34" << test2 << test << "--:--" << "00:33" << QString();
     QTest::newRow("a level changed and saved")
-        << test2 << "level 1" << three << "12:34" << test2 << QStringList{"25/50", "50/100"} << "00:20" << "00:08"
+        << test2 << "level 1" << three << "12:34" << test2 << QStringList{"25/50", "50/100"} << "00:12" << "00:08"
         << QString();
 }
 
@@ -608,15 +631,12 @@ void TestFrmClockSettings::blindsAndLevelSaved()
     QFETCH(QStringList, blinds);
     QFETCH(QString, message);
     SettingsFixture f;
-    WriteText(f.install.blinds(QStringLiteral("Long.blinds.csv")),
-              "L,SB,BB,Ante,Min,Break\r\n1,100,200,0,125,0\r\n2,200,400,25,90,125\r\n3,300,600,50,150,0\r\n");
+    f.writeLong();
     WriteText(f.install.blinds(QStringLiteral("Part.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,100,200,0,125,0\r\n2,x\r\n");
     WriteText(f.install.blinds(QStringLiteral("Empty.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n");
     // A file that opens but fails when read, for root as well.
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), f.install.blinds(QStringLiteral("Unreadable.blinds.csv"))));
     auto dialog = f.openQuietly();
-    // The clock runs the levels it read: the file it runs is not read again.
-    WriteText(f.install.blinds(QStringLiteral("Test.blinds.csv")), "L,SB,BB,Ante,Min,Break\r\n1,1,2,0,5,0\r\n");
     dialog->cboBlinds->setCurrentIndex(dialog->cboBlinds->findData(file));
     f.script.answer(MsgResult::Yes);
     if (action == QLatin1String("load"))
@@ -654,6 +674,183 @@ void TestFrmClockSettings::blindsAndLevelSaved()
     started.setUpLevelTime();
     QCOMPARE(f.clock.lblBreak->text(), started.timeToBreak());
     QCOMPARE(f.clock.lblTotalTime->text(), started.totalTime());
+}
+
+void TestFrmClockSettings::runningClockThroughSave_data()
+{
+    QTest::addColumn<int>("level");            // the clock at the start: level and time
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("storedBreak");     // the start resumes a break kept in pendax.ini
+    QTest::addColumn<int>("run");              // seconds it runs before the dialog opens
+    QTest::addColumn<QString>("outside");      // what happens to the running file before: "rename", "edit"
+    QTest::addColumn<QStringList>("steps");    // in the dialog: "file X", "level N", "bars mm:ss", "load",
+                                               // "reset", "players N", "delete X"
+    QTest::addColumn<QString>("chosen");       // the Blinds list before Save
+    QTest::addColumn<int>("levels");           // the Current Level list's length
+    QTest::addColumn<QString>("shown");        // the dialog's time before Save
+    QTest::addColumn<int>("savedLevel");       // the clock after Save
+    QTest::addColumn<QString>("savedTime");
+    QTest::addColumn<bool>("onBreak");
+    QTest::addColumn<QString>("blinds");       // this level's blinds on the wall, or BREAK
+    QTest::addColumn<QString>("stored");       // the blinds file in pendax.ini
+    QTest::addColumn<QString>("figures");      // Time to Break and Total Time
+    QTest::addColumn<QString>("message");      // how the one message shown at Save begins; none: empty
+    QTest::addColumn<QString>("then");         // what the clock runs when the time has run out
+
+    // The clock runs Test (20 minutes then a break of 10, 15, 30); Long has 125, 90 then a break
+    // of 125, and 150; Brief 20 then a break of 5, and 10; Short one level of 5.
+    const QString test = QStringLiteral("Test.blinds.csv");
+    const QString broken = QStringLiteral("The blinds file");
+    // Into the break after level 1, 07:00 of it left.
+    const auto inBreak = [](const char *name) -> QTestData & {
+        return QTest::newRow(name) << 1 << "00:01" << false << 183 << "";
+    };
+    const auto inLevel2 = [](const char *name) -> QTestData & {
+        return QTest::newRow(name) << 2 << "12:34" << false << 0 << "";
+    };
+
+    QTest::newRow("a break kept through a restart, Load Tournament, Save")
+        << 1 << "07:00" << true << 0 << "" << QStringList{"load"} << "Test" << 3 << "20:00" << 1 << "20:00" << false
+        << "25/50" << test << "00:20 00:00" << "" << "break of 10 after level 1";
+    inBreak("a running break, Reset Tournament, Save")
+        << QStringList{"reset"} << "Test" << 3 << "20:00" << 1 << "20:00" << false << "25/50" << test
+        << "00:20 00:00" << "" << "break of 10 after level 1";
+    inBreak("a running break, a file with a shorter break after the level, Load Tournament, Save")
+        << QStringList{"file Brief", "load"} << "Brief" << 2 << "20:00" << 1 << "20:00" << false << "30/60"
+        << "Brief.blinds.csv" << "00:20 00:00" << "" << "break of 5 after level 1";
+    inBreak("a break, the next level chosen")
+        << QStringList{"level 2"} << "Test" << 3 << "15:00" << 2 << "15:00" << false << "50/100" << test
+        << "--:-- 00:30" << "" << "level 3 of 30";
+    inBreak("a break, a later level chosen")
+        << QStringList{"level 3"} << "Test" << 3 << "30:00" << 3 << "30:00" << false << "75/150" << test
+        << "--:-- 00:45" << "" << "level 3 ended";
+    inBreak("a break, the level kept")
+        << QStringList{"level 3", "level 1"} << "Test" << 3 << "07:00" << 1 << "07:00" << true << "BREAK" << test
+        << "--:-- 00:23" << "" << "level 2 of 15";
+    inBreak("a break, a file with a shorter break after the level")
+        << QStringList{"file Brief"} << "Brief" << 2 << "05:00" << 1 << "05:00" << true << "BREAK"
+        << "Brief.blinds.csv" << "--:-- 00:20" << "" << "level 2 of 10";
+    inBreak("a break, a file with no break after the level")
+        << QStringList{"file Long"} << "Long" << 3 << "07:00" << 1 << "07:00" << true << "BREAK" << "Long.blinds.csv"
+        << "--:-- 02:08" << "" << "level 2 of 90";
+    inBreak("a break, a file with longer levels with the next level, set above the running break's length")
+        << QStringList{"file Long", "level 2", "bars 60:00"} << "Long" << 3 << "60:00" << 2 << "60:00" << false
+        << "200/400" << "Long.blinds.csv" << "01:00 02:35" << "" << "break of 125 after level 2";
+    inLevel2("passed over a shorter file and back, Save")
+        << QStringList{"file Short", "file Test"} << "Test" << 3 << "12:34" << 2 << "12:34" << false << "50/100"
+        << test << "--:-- 00:33" << "" << "level 3 of 30";
+    inLevel2("passed over a shorter file on the way to a third file that holds the level and time, Save")
+        << QStringList{"file Short", "file Long"} << "Long" << 3 << "12:34" << 2 << "12:34" << false << "200/400"
+        << "Long.blinds.csv" << "00:12 03:23" << "" << "break of 125 after level 2";
+    inLevel2("a shorter file chosen, Save")
+        << QStringList{"file Short"} << "Short" << 1 << "05:00" << 1 << "05:00" << false << "1/2"
+        << "Short.blinds.csv" << "--:-- 00:00" << "" << "level 1 ended";
+    QTest::newRow("the running file renamed, players changed, Save")
+        << 2 << "12:34" << false << 0 << "rename" << QStringList{"players 7"} << "Test (not found)" << 3 << "12:34"
+        << 2 << "12:34" << false << "50/100" << test << "--:-- 00:33" << "" << "level 3 of 30";
+    QTest::newRow("the running file edited, Save")
+        << 2 << "12:34" << false << 0 << "edit" << QStringList() << "Test" << 2 << "10:00" << 2 << "10:00" << false
+        << "60/120" << test << "--:-- 00:30" << "" << "level 2 ended";
+    inLevel2("a file deleted before Save, a level of it chosen")
+        << QStringList{"file Long", "level 3", "delete Long"} << "Long" << 3 << "12:34" << 2 << "12:34" << false
+        << "50/100" << test << "--:-- 00:33" << broken << "level 3 of 30";
+}
+
+// The clock keeps one true state through the settings: Load and Reset start level 1 in play, a
+// level chosen is played, a break goes on where the level is kept and takes its length from the
+// file chosen, the files browsed change nothing, a running file gone is kept and one edited is
+// read again, and a file refused at Save leaves the clock's level and time.
+void TestFrmClockSettings::runningClockThroughSave()
+{
+    QFETCH(int, level);
+    QFETCH(QString, time);
+    QFETCH(bool, storedBreak);
+    QFETCH(int, run);
+    QFETCH(QString, outside);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, onBreak);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    SettingsFixture f([&] {
+        TournamentSettings.Level = level;
+        TournamentSettings.Time = time;
+        TournamentSettings.On_Break = storedBreak;
+    });
+    ClockEngine &engine = f.clock.engine();
+    const QString header = QStringLiteral("L,SB,BB,Ante,Min,Break\r\n");
+    f.writeLong();
+    WriteText(f.install.blinds(QStringLiteral("Brief.blinds.csv")),
+              (header + "1,30,60,0,20,5\r\n2,60,120,0,10,0\r\n").toLatin1());
+    WriteText(f.install.blinds(QStringLiteral("Short.blinds.csv")), (header + "1,1,2,0,5,0\r\n").toLatin1());
+    f.runClock(run);
+    const QString running = f.install.blinds(QStringLiteral("Test.blinds.csv"));
+    if (outside == QLatin1String("rename"))
+        QVERIFY(QFile::rename(running, running + QStringLiteral(".old")));
+    else if (outside == QLatin1String("edit"))
+        WriteText(running, (header + "1,111,222,0,20,10\r\n2,60,120,0,10,0\r\n").toLatin1());
+
+    auto dialog = f.openQuietly();
+    for (const QString &step : steps) {
+        const QString what = step.section(u' ', 1);
+        if (step.startsWith(QLatin1String("file "))) {
+            dialog->cboBlinds->setCurrentIndex(dialog->cboBlinds->findText(what));
+        } else if (step.startsWith(QLatin1String("level "))) {
+            dialog->cboLevel->setCurrentIndex(what.toInt() - 1);
+        } else if (step.startsWith(QLatin1String("bars "))) {
+            dialog->vsMin->setPosition(MinutesOf(what));
+            dialog->vsSec->setPosition(SecondsOf(what));
+        } else if (step == QLatin1String("load") || step == QLatin1String("reset")) {
+            f.script.answer(MsgResult::Yes);
+            (step == QLatin1String("load") ? dialog->cmdLoadTourny : dialog->cmdReset)->click();
+        } else if (step.startsWith(QLatin1String("players "))) {
+            type(dialog->txtPlayers, what);
+        } else if (step.startsWith(QLatin1String("delete "))) {
+            QVERIFY(QFile::remove(f.install.blinds(what + QStringLiteral(".blinds.csv"))));
+        }
+    }
+    QTEST(dialog->cboBlinds->currentText(), "chosen");
+    QTEST(dialog->cboLevel->count(), "levels");
+    QTEST(dialog->lblTime->text(), "shown");
+    f.script.clear();
+    dialog->cmdApply->click();
+
+    if (message.isEmpty())
+        QCOMPARE(f.script.texts(), QStringList());
+    else
+        QVERIFY(f.script.texts().size() == 1 && f.script.texts().first().startsWith(message));
+    QTEST(TournamentSettings.Level, "savedLevel");
+    QTEST(engine.digitsText(), "savedTime");
+    QCOMPARE(engine.onBreak(), onBreak);
+    QTEST(f.clock.lblBreakNotice->isHidden() ? f.clock.lblBlinds->text() : QStringLiteral("BREAK"), "blinds");
+    QCOMPARE(f.clock.lblBlinds->isHidden(), onBreak);
+    QTEST(f.clock.lblBreak->text() + u' ' + f.clock.lblTotalTime->text(), "figures");
+    // The name the close label stores as well.
+    QCOMPARE(TournamentSettings.Blinds, stored);
+    const QString ini = ReadOutsideTextFile(ClockIniPath());
+    for (const QString &line : {QStringLiteral("Blinds=") + stored, QStringLiteral("On_Break=%1").arg(int(onBreak)),
+                                QStringLiteral("Level=%1").arg(TournamentSettings.Level),
+                                QStringLiteral("Time=") + engine.digitsText()})
+        QVERIFY2(ini.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n")), qPrintable(line));
+    if (!onBreak) {
+        // In play as a start on that level and time shows it.
+        SteppedTime startTime;
+        ClockEngine started(startTime);
+        started.setUpLevelTime();
+        QCOMPARE(f.clock.lblBreak->text(), started.timeToBreak());
+        QCOMPARE(f.clock.lblTotalTime->text(), started.totalTime());
+    }
+
+    // The time runs out: what comes next, a second after it.
+    const int before = TournamentSettings.Level;
+    f.runClock(MinutesOf(TournamentSettings.Time) * 60 + SecondsOf(TournamentSettings.Time) + 1);
+    QString then;
+    if (engine.onBreak() != onBreak && engine.onBreak())
+        then = QStringLiteral("break of %1 after level %2").arg(engine.levelLength()).arg(TournamentSettings.Level);
+    else if (TournamentSettings.Level != before)
+        then = QStringLiteral("level %1 of %2").arg(TournamentSettings.Level).arg(engine.levelLength());
+    else
+        then = QStringLiteral("level %1 ended").arg(TournamentSettings.Level);
+    QTEST(then, "then");
 }
 
 void TestFrmClockSettings::refreshNoticeFits()
