@@ -354,8 +354,11 @@ void ClockEngine::tick()
     }
     m_digitsText = t.Time;
     m_recentre = true;
+    // A whole minute less is left: the figures move on as updateLevelFigures counts them, so a
+    // start in the middle of a minute shows what the running clock shows.
+    const bool minuteRun = SecondsOf(t.Time) == 59;
     ++m_secondCounter;
-    if (m_secondCounter == 60)
+    if (minuteRun)
         m_totalTime = AddTime(m_totalTime, 0, 1, false);
     if (t.Refresh > 0) {
         ++m_refreshCounter;
@@ -371,7 +374,7 @@ void ClockEngine::tick()
         m_cursorHidden = true;
         m_mouseHideCountdown = 5;
     }
-    if (m_timeToBreak != NoTime && m_secondCounter == 60)
+    if (m_timeToBreak != NoTime && minuteRun)
         m_timeToBreak = AddTime(m_timeToBreak, 0, -1, false);
     if (m_secondCounter == 60)
         m_secondCounter = 0;

@@ -122,7 +122,8 @@ void TestClockTick::transitions_data()
 
     const QString four = QStringLiteral("20/10,15/0,30/5,10/0");
     QTest::newRow("fresh start shows the full level") << four << 1 << "--:--" << 0 << 1 << "20:00" << false << false << "00:20" << "00:00";
-    QTest::newRow("first tick") << four << 1 << "--:--" << 1 << 1 << "19:59" << false << false << "00:20" << "00:00";
+    // The first second run begins the first minute: 19 whole minutes are left, one has begun.
+    QTest::newRow("first tick") << four << 1 << "--:--" << 1 << 1 << "19:59" << false << false << "00:19" << "00:01";
     QTest::newRow("first minute") << four << 1 << "--:--" << 60 << 1 << "19:00" << false << false << "00:19" << "00:01";
     QTest::newRow("level runs out") << four << 1 << "--:--" << 1200 << 1 << "00:00" << false << true << "00:00" << "00:20";
     QTest::newRow("break starts, digits hold 00:00") << four << 1 << "--:--" << 1201 << 1 << "00:00" << true << true << "--:--" << "00:20";
@@ -133,8 +134,9 @@ void TestClockTick::transitions_data()
     QTest::newRow("last level ends") << four << 4 << "--:--" << 601 << 4 << "00:00" << false << true << "--:--" << "01:30";
     QTest::newRow("ended clock stands") << four << 4 << "--:--" << 700 << 4 << "00:00" << false << true << "--:--" << "01:30";
     QTest::newRow("restart mid-level") << four << 1 << "12:34" << 0 << 1 << "12:34" << false << false << "00:12" << "00:08";
-    QTest::newRow("restart: minute figures wait 34 ticks") << four << 1 << "12:34" << 33 << 1 << "12:01" << false << false << "00:12" << "00:08";
-    QTest::newRow("restart: then move") << four << 1 << "12:34" << 34 << 1 << "12:00" << false << false << "00:11" << "00:09";
+    // As the running clock: the figures move as a minute begins, at 11:59, not 60 ticks after the start.
+    QTest::newRow("restart: minute figures wait 35 ticks") << four << 1 << "12:34" << 34 << 1 << "12:00" << false << false << "00:12" << "00:08";
+    QTest::newRow("restart: then move") << four << 1 << "12:34" << 35 << 1 << "11:59" << false << false << "00:11" << "00:09";
     QTest::newRow("no levels at all") << QString() << 1 << "12:00" << 5 << 1 << "00:00" << false << false << "--:--" << "00:00";
     QTest::newRow("garbled stored time: full level") << four << 2 << "ab:c" << 0 << 2 << "15:00" << false << false << "00:45" << "00:30";
     // A saved time with nothing left goes on as the running clock does at 00:00: level 2 has no
@@ -146,7 +148,7 @@ void TestClockTick::transitions_data()
     // Minutes that cannot be read are no place to resume: the level starts again.
     for (const char *saved : {"-1:00", "99999999999:30"}) {
         QTest::addRow("saved %s: full level", saved) << four << 2 << saved << 0 << 2 << "15:00" << false << false << "00:45" << "00:30";
-        QTest::addRow("saved %s: counts down", saved) << four << 2 << saved << 1 << 2 << "14:59" << false << false << "00:45" << "00:30";
+        QTest::addRow("saved %s: counts down", saved) << four << 2 << saved << 1 << 2 << "14:59" << false << false << "00:44" << "00:31";
     }
     // As many minutes as the clock reads run as saved, counted without overflow.
     QTest::newRow("saved 2147483647:30 runs as saved") << four << 2 << "2147483647:30" << 1 << 2 << "2147483647:29" << false << false << "35791394:37" << "00:30";
@@ -248,6 +250,8 @@ void TestClockTick::closedAndStartedAgain_data()
     // Levels 20/10, 15/0, 30/7, 10/0. From level 1 its break runs from tick 1201: 10:00 at 1202,
     // 09:00 at 1262, 00:00 at 1802. From level 3 its break shows 07:00 at 1802 and 06:00 at 1862.
     QTest::newRow("closed in a break") << 1 << 1262 << none << true << 541 << 2 << "15:00";
+    QTest::newRow("closed in the middle of a minute") << 1 << 754 << none << false << 447 << 1 << "00:00";
+    QTest::newRow("closed in the middle of a break's minute") << 1 << 1290 << none << true << 513 << 2 << "15:00";
     QTest::newRow("closed as the break ran out") << 1 << 1802 << none << true << 1 << 2 << "15:00";
     QTest::newRow("closed after the break ended") << 1 << 1803 << none << false << 1 << 2 << "14:59";
     QTest::newRow("F6 in a break, closed") << 1 << 1262 << f6 << true << 541 << 3 << "30:00";
@@ -473,28 +477,31 @@ void TestClockTick::eightHoursWithPausesEndOnTheRightSecond()
     // tick starts its break of B minutes (the digits hold 00:00), which shows B:00 a tick later
     // and counts down likewise; the tick after 00:00 starts the next level.
     qint64 ticks = running / 1000;
-    // The tick that starts a break does nothing else, so Total Time skips it.
-    const qint64 counted = ticks;
-    int breakStarts = 0;
     int level = 1;
     qint64 left = 0;
     bool onBreak = false;
+    // Total Time: the minutes of the levels and breaks run out, and of the running one each
+    // minute begun.
+    qint64 played = 0;
     for (const BlindLevel &l : Levels) {
         const qint64 minutes = l.Minutes * 60;
         const qint64 pause = l.BreakMinutes * 60;
         if (ticks <= minutes) {
             left = minutes - ticks;
+            played += l.Minutes - left / 60;
             break;
         }
         ticks -= minutes + 1;
+        played += l.Minutes;
         if (pause > 0) {
-            ++breakStarts;
             if (ticks <= pause + 1) {
                 onBreak = true;
                 left = ticks == 0 ? 0 : pause - (ticks - 1);
+                played += ticks == 0 ? 0 : l.BreakMinutes - left / 60;
                 break;
             }
             ticks -= pause + 2;
+            played += l.BreakMinutes;
         }
         ++level;
     }
@@ -503,7 +510,7 @@ void TestClockTick::eightHoursWithPausesEndOnTheRightSecond()
     QCOMPARE(TournamentSettings.Level, level);
     QCOMPARE(clock.engine.onBreak(), onBreak);
     QCOMPARE(clock.engine.digitsText(), digits);
-    QCOMPARE(clock.engine.totalTime(), HoursMinutesText(static_cast<int>((counted - breakStarts) / 60)));
+    QCOMPARE(clock.engine.totalTime(), HoursMinutesText(static_cast<int>(played)));
 }
 
 void TestClockTick::timeAndLevelKeys_data()

@@ -677,8 +677,9 @@ void TestFrmClock::tickMeasuresOnlyChangedTexts()
     OpenClock c(3, "L,SB,BB,Ante,Min,Break\r\n1,25,50,0,20,10\r\n2," + QByteArray(2000, '5') + ",100,0,15,0\r\n");
     QVERIFY(c.clock.lblNextLevel->text().endsWith(QChar(0x2026)));
     c.clock.engine().setPaused(false);
+    c.run(1);  // 19:59: the first minute has begun, and Time to Break and Total Time moved with it
     TextMeasurements measured;
-    for (int second = 0; second < 4; ++second)  // the third also rebuilds the prize ladder
+    for (int second = 0; second < 3; ++second)  // the last also rebuilds the prize ladder
         c.run(1);
     QCOMPARE(c.digits(), QStringLiteral("19:56"));
     QVERIFY(!measured.texts().isEmpty());
