@@ -466,15 +466,10 @@ QString frmClockSettings::chosenBlinds() const
 void frmClockSettings::readChosenLevels()
 {
     const QString file = chosenBlinds();
-    m_levels = Levels;
-    m_levelsAreClocks = true;
-    if (file == TournamentSettings.Blinds && !runningFileChanged())
-        return;
-    const QList<BlindLevel> levels = ReadBlindsFile(Folders.BlindsPath + file).levels;
-    if (!levels.isEmpty()) {
-        m_levels = levels;
-        m_levelsAreClocks = false;
-    }
+    const QString path = FileInFolder(Folders.BlindsPath, file);
+    const QList<BlindLevel> levels = path.isEmpty() ? QList<BlindLevel>() : ReadBlindsFile(path).levels;
+    m_levelsAreClocks = levels.isEmpty() || (file == TournamentSettings.Blinds && levels == Levels);
+    m_levels = m_levelsAreClocks ? Levels : levels;
 }
 
 void frmClockSettings::fillLevelList()
