@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
-  libxlsxwriter-dev libsqlite3-dev libfreeimage-dev libzint-dev libcups2-dev xdg-utils
+  libxlsxwriter-dev libsqlite3-dev libpq-dev libfreeimage-dev libzint-dev libcups2-dev xdg-utils
   postgresql poppler-utils zbar-tools unrtf unzip sqlite3 fonts-liberation fonts-dejavu-core cups printer-driver-cups-pdf
 )
 missing=()

@@ -1,19 +1,25 @@
 #include "database/database.h"
 
+#include "database/serverwait.h"
 #include "values/textfile.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSemaphore>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QThread>
 
+#include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <deque>
@@ -681,7 +687,7 @@ Connection::Connection(Connection &&other) noexcept
       m_sessionEnded(other.m_sessionEnded), m_sessionLockTimeout(other.m_sessionLockTimeout),
       m_writePermits(other.m_writePermits),
       m_sessionWrites(other.m_sessionWrites), m_selects(std::move(other.m_selects)),
-      m_statements(std::move(other.m_statements))
+      m_statements(std::move(other.m_statements)), m_awaitedStatements(std::move(other.m_awaitedStatements))
 {
     other.m_name.clear();
     other.m_inTransaction = false;
@@ -699,6 +705,7 @@ void Connection::closeSession()
     // server one by one, and fail to be where the server has ended the session.
     const QHash<QString, std::shared_ptr<QSqlQuery>> statements = std::exchange(m_statements, {});
     m_selects.clear();
+    m_awaitedStatements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
@@ -753,6 +760,58 @@ void Connection::copyInto(const QString &file)
     prepared(QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(file)}, Check::Exempt);
 }
 
+namespace {
+
+constexpr int KeepaliveIdleSeconds = 10;
+constexpr int KeepaliveIntervalSeconds = 5;
+constexpr int KeepaliveCount = 3;
+constexpr int KeepaliveGiveUpSeconds = 25;
+// How long a connection may take to open before the program shows that it waits.
+constexpr int ShownAfterMilliseconds = 1000;
+constexpr int OpeningTurnMilliseconds = 50;  // how often the program draws meanwhile
+
+// Opens the connection. On the program's thread it opens on a thread of its own meanwhile, so the
+// program keeps drawing for the connection timeout a server that does not answer takes; the wait is
+// shown after a second. The driver then goes to the program's thread, where the connection is used.
+// A connection asked for inside a turn of another wait is not opened: that wait must end first.
+bool openWithoutFreezing(QSqlDatabase &db)
+{
+    QCoreApplication *program = QCoreApplication::instance();
+    if (!program || program->thread() != QThread::currentThread())
+        return db.open();
+    if (ServerWait::inTurn())
+        throw DbError(QStringLiteral("The program is waiting for the database server; please try again."),
+                      QString(), true);
+    std::optional<ServerWait> ownWait;
+    ServerWait *wait = ServerWait::onThisThread();
+    if (!wait)
+        wait = &ownWait.emplace();
+    QSqlDriver *driver = db.driver();
+    QThread *here = QThread::currentThread();
+    driver->moveToThread(nullptr);
+    QSemaphore opened;
+    bool ok = false;
+    std::thread opening([&] {
+        driver->moveToThread(QThread::currentThread());
+        ok = db.open();
+        driver->moveToThread(here);
+        opened.release();
+    });
+    const auto joined = qScopeGuard([&] { opening.join(); });
+    const QDeadlineTimer shownAt(ShownAfterMilliseconds);
+    const bool shownBefore = wait->shown();
+    while (!opened.tryAcquire(1, OpeningTurnMilliseconds)) {
+        if (shownAt.hasExpired())
+            wait->show();
+        wait->turn();
+    }
+    if (!shownBefore)
+        wait->hide();
+    return ok;
+}
+
+}  // namespace
+
 void Connection::openPostgres(const db::ConnectionSettings &settings)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
@@ -765,9 +824,26 @@ void Connection::openPostgres(const db::ConnectionSettings &settings)
         db.setUserName(settings.userName);
     if (!settings.password.isEmpty())
         db.setPassword(settings.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max(settings.connectTimeout, 1)));
-    if (!db.open())
+    // A host gone from the network is found by the keepalives within about half a minute, in place
+    // of the hours the system's own timings take; so too a send that is never acknowledged.
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
+                                        "keepalives_count=%4;tcp_user_timeout=%5")
+                             .arg(std::max(settings.connectTimeout, 1))
+                             .arg(KeepaliveIdleSeconds)
+                             .arg(KeepaliveIntervalSeconds)
+                             .arg(KeepaliveCount)
+                             .arg(KeepaliveGiveUpSeconds * 1000));
+    if (!openWithoutFreezing(db))
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode()).about(settings);
+    // The server's side of the session finds a workstation gone just as soon.
+    unpreparedOnce(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '%1', false), "
+                                  "set_config('tcp_keepalives_interval', '%2', false), "
+                                  "set_config('tcp_keepalives_count', '%3', false), "
+                                  "set_config('tcp_user_timeout', '%4', false)")
+                       .arg(KeepaliveIdleSeconds)
+                       .arg(KeepaliveIntervalSeconds)
+                       .arg(KeepaliveCount)
+                       .arg(KeepaliveGiveUpSeconds * 1000));
     unpreparedOnce(QStringLiteral("SET client_min_messages TO warning"));
     // The server would compile a statement it estimates as costly before running it, which costs
     // a report seconds over a statement that itself runs in a fraction of that.
@@ -931,38 +1007,13 @@ void Connection::matchSessionToRight()
     m_sessionWrites = writes;
 }
 
-std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params, Check check,
-                                                const WhileWaiting &whileWaiting)
+std::shared_ptr<QSqlQuery> Connection::prepared(const QString &sql, const QVariantList &params, Check check)
 {
     refuseNul(params);
-    return inSession(sql, [&] { return preparedOnce(sql, params, check, whileWaiting); });
+    return inSession(sql, [&] { return preparedOnce(sql, params, check); });
 }
 
-namespace {
-
-// Runs the statement on a thread of its own while this one runs the turns until the server
-// answers; the statement keeps its place in the server's queue meanwhile. The connection stays
-// this thread's: it sends nothing else while the statement runs, and reads its answer after.
-bool execWhileWaiting(QSqlQuery &query, const WhileWaiting &whileWaiting)
-{
-    QSemaphore done;
-    std::atomic<bool> answered{false};
-    bool ok = false;
-    std::thread running([&] {
-        ok = query.exec();
-        answered = true;
-        done.release();
-    });
-    const auto joined = qScopeGuard([&] { running.join(); });
-    while (!done.tryAcquire(1, whileWaiting.everyMilliseconds))
-        whileWaiting.turn(answered);
-    return ok;
-}
-
-}  // namespace
-
-std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QVariantList &params, Check check,
-                                                    const WhileWaiting &whileWaiting)
+std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QVariantList &params, Check check)
 {
     if (check == Check::WriteRight)
         matchSessionToRight();
@@ -979,7 +1030,7 @@ std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QV
     if (ok) {
         for (int i = 0; i < params.size(); ++i)
             query->bindValue(i, bindable(params.at(i)));
-        ok = whileWaiting.turn ? execWhileWaiting(*query, whileWaiting) : query->exec();
+        ok = query->exec();
     }
     // A wait given up (the lock timeout) leaves the plan as good as it was; kept, it is not
     // released inside the aborted transaction, where the release would fail and leave it behind.
@@ -992,7 +1043,7 @@ std::shared_ptr<QSqlQuery> Connection::preparedOnce(const QString &sql, const QV
         // Another workstation's upgrade changed a table the kept plan read: plan it afresh, where
         // no transaction was aborted by the failure.
         if (error.nativeErrorCode() == QLatin1String("0A000") && !m_inTransaction)
-            return preparedOnce(sql, params, check, whileWaiting);
+            return preparedOnce(sql, params, check);
     }
     if ((ok || waitGivenUp) && !kept)
         keepStatement(sql, query);
@@ -1061,21 +1112,26 @@ void Connection::finished(const QSqlQuery &query, bool ok, const QString &sql)
     m_lastStatementFailed = !ok;
     if (!ok) {
         const QSqlError error = query.lastError();
-        // The server refused a change on a connection running read-only: no write right. With the
-        // right held, the server itself takes no writes (a standby): the failure is the server's.
-        if (error.nativeErrorCode() == QLatin1String("25006") && !serverMayWrite())
-            throw writeRefused(sql);
-        QString code = error.nativeErrorCode();
-        QString text = describe(error);
-        // A connection the driver found broken, now or before, fails without the server's code, and
-        // without any text once it counts as closed: it is told as the lost connection it is.
-        if (engine() == Engine::PostgreSQL && code.isEmpty() && !database().isOpen()) {
-            code = QStringLiteral("08006");  // connection_failure
-            if (text.isEmpty())
-                text = QStringLiteral("no connection to the server");
-        }
-        throw DbError(text, code, isBusyError(error, engine())).about(m_settings);
+        fail(describe(error), error.nativeErrorCode(), isBusyError(error, engine()), sql);
     }
+}
+
+void Connection::fail(const QString &text, QString code, bool busy, const QString &sql)
+{
+    m_lastStatementFailed = true;
+    // The server refused a change on a connection running read-only: no write right. With the
+    // right held, the server itself takes no writes (a standby): the failure is the server's.
+    if (code == QLatin1String("25006") && !serverMayWrite())
+        throw writeRefused(sql);
+    QString said = text;
+    // A connection the driver found broken, now or before, fails without the server's code, and
+    // without any text once it counts as closed: it is told as the lost connection it is.
+    if (engine() == Engine::PostgreSQL && code.isEmpty() && !database().isOpen()) {
+        code = QStringLiteral("08006");  // connection_failure
+        if (said.isEmpty())
+            said = QStringLiteral("no connection to the server");
+    }
+    throw DbError(said, code, busy).about(m_settings);
 }
 
 int Connection::changed(const std::shared_ptr<QSqlQuery> &query)
@@ -1146,9 +1202,138 @@ QVariant Connection::execWaiting(const QString &sql, const QVariantList &params,
     const QString verb = verbOf(sql);
     if (!(changesRows(verb) || verb == QLatin1String("WITH")) || !hasCondition(sql))
         throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
+    if (engine() == Engine::PostgreSQL && whileWaiting.turn) {
+        refuseNul(params);
+        return inSession(sql, [&] { return execAnswerAwaited(sql, params, whileWaiting); });
+    }
     // SQLite waits in the transaction's BEGIN, not here.
-    const WhileWaiting turning = engine() == Engine::PostgreSQL ? whileWaiting : WhileWaiting{};
-    return firstValue(prepared(sql, params, Check::WriteRight, turning));
+    return firstValue(prepared(sql, params));
+}
+
+namespace {
+
+// The driver's own connection to the server.
+PGconn *serverConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver's type name is the struct's, behind libpq's typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// The statement's ? marks as the server's numbered ones; the layer's own statements hold no ? in
+// a literal.
+QByteArray numberedMarks(const QString &sql)
+{
+    QString numbered;
+    int mark = 0;
+    for (const QChar c : sql)
+        numbered += c == u'?' ? QStringLiteral("$%1").arg(++mark) : QString(c);
+    return numbered.toUtf8();
+}
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// Every result of what was sent on the connection, read as it comes: the thread turns while none
+// has come for whileWaiting's time, and never once one has. At giveUp the connection is cut, so
+// the driver finds it closed. Throws DbError for a statement given up; the connection's own failure
+// comes as a result.
+std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWaiting, bool &gaveUp)
+{
+    const std::function<bool()> answered = [connection] {
+        return !PQconsumeInput(connection) || !PQisBusy(connection);
+    };
+    std::vector<Result> results;
+    for (;;) {
+        while (!answered()) {
+            if (whileWaiting.giveUp.hasExpired()) {
+                ::shutdown(PQsocket(connection), SHUT_RDWR);
+                gaveUp = true;
+                PQconsumeInput(connection);
+                break;
+            }
+            pollfd socket{PQsocket(connection), POLLIN, 0};
+            const qint64 left = whileWaiting.giveUp.remainingTime();
+            const int slice = left < 0 ? whileWaiting.everyMilliseconds
+                                       : static_cast<int>(qMin<qint64>(left, whileWaiting.everyMilliseconds));
+            if (::poll(&socket, 1, slice) == 0 && whileWaiting.turn)
+                whileWaiting.turn(answered);
+        }
+        PGresult *result = PQgetResult(connection);
+        if (!result)
+            return results;
+        results.emplace_back(result, &PQclear);
+    }
+}
+
+}  // namespace
+
+QByteArray Connection::awaitedStatementName(const QString &sql, const WhileWaiting &whileWaiting)
+{
+    const auto kept = m_awaitedStatements.constFind(sql);
+    if (kept != m_awaitedStatements.constEnd())
+        return *kept;
+    // A name of its own, which none of the driver's prepared statements takes.
+    const QByteArray name = "kivor_awaited_" + QByteArray::number(m_awaitedStatements.size() + 1);
+    PGconn *connection = serverConnection(database());
+    bool gaveUp = false;
+    if (PQsendPrepare(connection, name.constData(), numberedMarks(sql).constData(), 0, nullptr)) {
+        const std::vector<Result> results = awaitResults(connection, whileWaiting, gaveUp);
+        if (!gaveUp && !results.empty() && PQresultStatus(results.front().get()) == PGRES_COMMAND_OK) {
+            m_awaitedStatements.insert(sql, name);
+            return name;
+        }
+        if (!gaveUp && !results.empty())
+            fail(QString::fromUtf8(PQresultErrorMessage(results.front().get())),
+                 QString::fromLatin1(PQresultErrorField(results.front().get(), PG_DIAG_SQLSTATE)), false, sql);
+    }
+    if (gaveUp)
+        throw DbError(QStringLiteral("timeout expired")).about(m_settings);
+    fail(QString::fromUtf8(PQerrorMessage(connection)), QString(), false, sql);
+}
+
+QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
+{
+    PGconn *connection = serverConnection(database());
+    // Sent only on a connection that holds no other statement's rows still to be read.
+    if (!connection || isReading() || PQisBusy(connection) || PQtransactionStatus(connection) == PQTRANS_ACTIVE)
+        throw std::logic_error("A statement awaited on a connection that is still reading: " + sql.toStdString());
+    const QByteArray name = awaitedStatementName(sql, whileWaiting);
+    std::vector<QByteArray> texts;
+    std::vector<const char *> values;
+    texts.reserve(params.size());
+    for (const QVariant &param : params) {
+        const QVariant value = bindable(param);
+        texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
+        values.push_back(value.isNull() ? nullptr : texts.back().constData());
+    }
+    statementsSent.fetchAndAddRelaxed(1);
+    bool gaveUp = false;
+    std::vector<Result> results;
+    if (PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()), values.data(), nullptr,
+                            nullptr, 0))
+        results = awaitResults(connection, whileWaiting, gaveUp);
+    if (gaveUp)
+        throw DbError(QStringLiteral("timeout expired")).about(m_settings);
+    if (results.empty())
+        fail(QString::fromUtf8(PQerrorMessage(connection)), QString(), false, sql);
+    for (const Result &result : results) {
+        if (PQresultStatus(result.get()) == PGRES_TUPLES_OK || PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+            continue;
+        const QString code = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
+        QString text = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
+        if (text.isEmpty())
+            text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        fail(text, code, code == QLatin1String("55P03"), sql);
+    }
+    m_lastStatementFailed = false;
+    const PGresult *rows = results.front().get();
+    if (PQntuples(rows) == 0)
+        return {};
+    if (PQgetisnull(rows, 0, 0))
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromUtf8(PQgetvalue(rows, 0, 0));
 }
 
 qint64 Connection::insert(const QString &table, const Row &row)

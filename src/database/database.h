@@ -9,6 +9,7 @@
 #include "values/currency.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -63,12 +64,15 @@ private:
 };
 
 // What the thread that sent a statement which waits for a lock does meanwhile: turn runs each
-// time the statement has waited everyMilliseconds more; empty, the thread waits as one statement.
-// The flag turn is given is set the moment the statement has its answer: from then on the lock
-// may be this thread's, while the turn still runs.
+// time the statement has waited everyMilliseconds more without its answer, and never once it has
+// come; answered tells, without waiting, whether it has come since (from then on the lock may be
+// this thread's, while the turn still runs). Empty, the thread waits as one statement. A statement
+// still unanswered at giveUp (a server stopped, a host gone) is given up: its connection is closed
+// and it fails as a server that could not be reached.
 struct WhileWaiting {
-    std::function<void(const std::atomic<bool> &answered)> turn;
+    std::function<void(const std::function<bool()> &answered)> turn;
     int everyMilliseconds = 50;
+    QDeadlineTimer giveUp{QDeadlineTimer::Forever};
 };
 
 // The kinds of column a table declares.
@@ -235,8 +239,9 @@ public:
     // The write lock's wait on its row: a conditional change (its first word UPDATE, DELETE or
     // WITH). Returns the first column of what the change returns (RETURNING), or an invalid value
     // when it changed no row. Like every statement its plan is kept, also after a wait given up.
-    // PostgreSQL: while the statement waits in the server, keeping its place in the server's queue,
-    // this thread runs whileWaiting's turn every so often.
+    // PostgreSQL: the statement is sent without waiting for its answer (its value comes back as
+    // text), and while it waits in the server, keeping its place in the server's queue, this thread
+    // runs whileWaiting's turn every so often, and gives it up at whileWaiting's giveUp.
     QVariant execWaiting(const QString &sql, const QVariantList &params = {}, const WhileWaiting &whileWaiting = {});
     // Adds a row and returns its id. Here and in update, a searched column's folded text goes with it.
     qint64 insert(const QString &table, const Row &row);
@@ -308,10 +313,8 @@ private:
     // more when the session ends under it.
     template <typename Run>
     auto inSession(const QString &sql, Run run) -> decltype(run());
-    std::shared_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &params, Check check = Check::WriteRight,
-                                        const WhileWaiting &whileWaiting = {});
-    std::shared_ptr<QSqlQuery> preparedOnce(const QString &sql, const QVariantList &params, Check check,
-                                            const WhileWaiting &whileWaiting);
+    std::shared_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &params, Check check = Check::WriteRight);
+    std::shared_ptr<QSqlQuery> preparedOnce(const QString &sql, const QVariantList &params, Check check);
     std::shared_ptr<QSqlQuery> idleKeptStatement(const QString &sql);
     void keepStatement(const QString &sql, const std::shared_ptr<QSqlQuery> &query);
     // The layer's own statement, without the check; checkedUnprepared checks it.
@@ -324,6 +327,12 @@ private:
     static int changed(const std::shared_ptr<QSqlQuery> &query);
     static QVariant firstValue(const std::shared_ptr<QSqlQuery> &query);
     QVariant bindable(const QVariant &value) const;
+    // PostgreSQL: runs a statement on the driver's connection without blocking this thread.
+    QVariant execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting);
+    // The name the statement is prepared under on this session for execAnswerAwaited.
+    QByteArray awaitedStatementName(const QString &sql, const WhileWaiting &whileWaiting);
+    // Throws the DbError of a failed statement, or the refusal of a write without the right.
+    [[noreturn]] void fail(const QString &text, QString code, bool busy, const QString &sql);
 
     QString m_name;
     Dialect m_dialect;
@@ -337,6 +346,7 @@ private:
     std::vector<std::weak_ptr<QSqlQuery>> m_selects;  // the SELECTs handed out, while they live
     static constexpr qsizetype MaxKeptStatements = 256;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;  // by their text
+    QHash<QString, QByteArray> m_awaitedStatements;  // execAnswerAwaited's prepared names, by their text
 };
 
 // The right to change rows on one connection while it lives. Only the write session (also on the

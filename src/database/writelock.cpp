@@ -1,5 +1,6 @@
 #include "database/writelock.h"
 
+#include "database/serverwait.h"
 #include "values/mMain.h"
 
 #include <QCoreApplication>
@@ -24,49 +25,40 @@ public:
     }
 };
 
+namespace {
+thread_local bool sessionHeld = false;
+}  // namespace
+
+// How a try waits: the turns while a statement waits, and what it does first once another
+// workstation is known to hold the lock.
+struct TryWaiting {
+    db::WhileWaiting whileWaiting;
+    std::function<void()> heldByAnother = [] {};
+};
+
 // A write under way on this thread, from its take until its session has ended: a take started
-// meanwhile on this thread (by a timer, as a wait turns the event loop) is declined. On the
-// program's thread, at the event loop's level the write began at, no window closes meanwhile:
-// the close of the main window, of a screen or of the dialog whose write it is, whoever asks for
-// it, is not acted on, so none is deleted under the write. A window that runs an event loop of its
-// own meanwhile (the "Retry ?" question, a box a timer shows) closes as usual.
-// While the write waits for the lock another workstation holds, the cursor shows it, and the
-// user's input is dropped: neither acted on nor held back for later, where it would answer the
-// lock's question or start something once the write is done. It is dropped as each turn of the
-// event loop delivers it, and once more when the wait ends: before a question or message, or, when
-// the lock was taken, once the write's session has ended, for nothing may run between the take
-// and the write.
-class WriteUnderWay final : public QObject {
+// meanwhile on this thread (by a timer, as a wait turns the event loop) is declined. Its waits on
+// the server keep the program drawing and keep its windows open (db::ServerWait): the wait is
+// shown once another workstation is known to hold the lock, and ends before a question or message,
+// or, when the lock was taken, once the write's session has ended, for nothing may run between the
+// take and the write.
+class WriteUnderWay final : public db::ServerWait {
 public:
-    WriteUnderWay();
-    ~WriteUnderWay() override;
+    WriteUnderWay() : m_outer(std::exchange(innermost, this)) {}
+    ~WriteUnderWay() override { innermost = m_outer; }
     WriteUnderWay(const WriteUnderWay &) = delete;
     WriteUnderWay &operator=(const WriteUnderWay &) = delete;
 
-    static bool onThisThread();
-    // The wait for the holder begins: the cursor shows it.
-    void beginWait();
-    // It ends: the input given meanwhile is dropped, the cursor is back.
-    void endWait();
-    // One turn of the event loop: the program draws and its timers run (how, else the pending
-    // events processed), the user's input is dropped. Once lockAnswered is set (the server granted
-    // the lock in the middle of the turn), a timer that comes due waits for its next time.
-    void turn(const std::function<void()> &how = {}, const std::atomic<bool> *lockAnswered = nullptr);
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override;
+    static bool onThisThread() { return innermost != nullptr; }
 
 private:
-    int m_loopLevel = -1;  // the event loop's level the write began at; -1 off the program's thread
-    bool m_droppingInput = false;
-    bool m_waiting = false;
-    const std::atomic<bool> *m_lockAnswered = nullptr;
+    static thread_local WriteUnderWay *innermost;
+    WriteUnderWay *m_outer;
 };
 
-namespace {
+thread_local WriteUnderWay *WriteUnderWay::innermost = nullptr;
 
-thread_local bool sessionHeld = false;
-thread_local WriteUnderWay *writeUnderWay = nullptr;
+namespace {
 
 // The write connection this thread keeps between its sessions, and the database it is open on.
 struct KeptConnection {
@@ -106,13 +98,13 @@ constexpr unsigned long sqlitePollMicroseconds = 1000;
 // How long the look-up of a lost COMMIT pauses between its questions.
 constexpr unsigned long lostCommitPauseMilliseconds = 100;
 
-// The first busy answer turns at once: the wait has begun.
-void beginImmediate(db::Connection &connection, int waitMilliseconds, const db::WhileWaiting &whileWaiting)
+// The first busy answer tells that another holds the lock: the wait has begun, and turns at once.
+void beginImmediate(db::Connection &connection, int waitMilliseconds, const TryWaiting &waiting)
 {
     const QDeadlineTimer deadline(waitMilliseconds);
     QDeadlineTimer nextTurn;  // expired
     connection.setBusyTimeout(0);
-    for (;;) {
+    for (bool busyBefore = false;; busyBefore = true) {
         try {
             connection.begin(true);
             break;
@@ -120,11 +112,12 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds, const db::
             if (!error.isBusy() || deadline.hasExpired())
                 throw;
         }
-        if (whileWaiting.turn && nextTurn.hasExpired()) {
+        if (!busyBefore)
+            waiting.heldByAnother();
+        if (waiting.whileWaiting.turn && nextTurn.hasExpired()) {
             // Turned between polls, never after the lock is taken.
-            static const std::atomic<bool> notTaken{false};
-            whileWaiting.turn(notTaken);
-            nextTurn.setRemainingTime(whileWaiting.everyMilliseconds);
+            waiting.whileWaiting.turn([] { return false; });
+            nextTurn.setRemainingTime(waiting.whileWaiting.everyMilliseconds);
         }
         QThread::usleep(sqlitePollMicroseconds);
     }
@@ -173,34 +166,57 @@ std::optional<qint64> writerRow(db::Connection &connection)
     }
 }
 
-// Marks the lock row in the open transaction: the statement that waits while another session
-// holds it. With a writer row it also marks that row with the transaction's id, at no cost of a
-// statement of its own, and answers the mark. Both updates stand in the WITH and the join only
-// reads what they return, which the server runs as cheaply as the two updates sent alone (a
-// sub-select of the one in the other's RETURNING cost it more than both). No row tells that
-// the lock row is missing, a NULL mark that the writer row is: a session without a mark cannot
-// settle a lost COMMIT, so the thread draws a new writer row before its next session.
-std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId,
-                                      const db::WhileWaiting &whileWaiting)
+// The lock row's condition: the first row, waited for while another session holds it, or taken
+// only where nobody does (no row then, at once).
+QString lockRowCondition(bool waitForIt)
 {
-    if (!writerId) {
-        if (!connection
-                 .execWaiting(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true "
-                                             "WHERE id = (SELECT min(id) FROM \"lock\") RETURNING id"),
-                             {}, whileWaiting)
-                 .isValid())
-            throw MissingLockRow();
-        return std::nullopt;
-    }
-    const QVariant marked = connection.execWaiting(
-        QStringLiteral("WITH locked AS (UPDATE \"lock\" SET \"lock\" = true "
-                       "WHERE id = (SELECT min(id) FROM \"lock\") RETURNING id), "
+    return waitForIt ? QStringLiteral("id = (SELECT min(id) FROM \"lock\")")
+                     : QStringLiteral("id = (SELECT id FROM \"lock\" WHERE id = (SELECT min(id) FROM \"lock\") "
+                                      "FOR UPDATE SKIP LOCKED)");
+}
+
+// Marks the lock row in the open transaction. With a writer row it also marks that row with the
+// transaction's id, at no cost of a statement of its own, and answers the mark. Both updates stand
+// in the WITH and the join only reads what they return, which the server runs as cheaply as the
+// two updates sent alone (a sub-select of the one in the other's RETURNING cost it more than both);
+// the writer row is marked only with the lock row. No row tells that the lock row was not marked,
+// a NULL mark that the writer row is gone.
+QVariant markLockRowOnce(db::Connection &connection, std::optional<qint64> writerId, bool waitForIt,
+                         const db::WhileWaiting &whileWaiting)
+{
+    const QString condition = lockRowCondition(waitForIt);
+    if (!writerId)
+        return connection.execWaiting(
+            QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id").arg(condition), {},
+            whileWaiting);
+    return connection.execWaiting(
+        QStringLiteral("WITH locked AS (UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id), "
                        "marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
-                       "WHERE id = ? RETURNING mark) "
-                       "SELECT marked.mark FROM locked LEFT JOIN marked ON true"),
+                       "WHERE id = ? AND EXISTS (SELECT 1 FROM locked) RETURNING mark) "
+                       "SELECT marked.mark FROM locked LEFT JOIN marked ON true")
+            .arg(condition),
         {*writerId}, whileWaiting);
+}
+
+// PostgreSQL marks the lock row first where nobody holds it, which answers at once; only when another
+// session holds it (or the row is missing) does the statement that waits for it go, so the wait
+// begins only once another workstation is known to hold the lock. A session without a mark (its
+// writer row gone) cannot settle a lost COMMIT, so the thread draws a new writer row before its
+// next session.
+std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId,
+                                      const TryWaiting &waiting)
+{
+    // SQLite's session holds the lock from its BEGIN.
+    const bool held = connection.engine() == db::Engine::SQLite;
+    QVariant marked = markLockRowOnce(connection, writerId, held, waiting.whileWaiting);
+    if (!marked.isValid() && !held) {
+        waiting.heldByAnother();
+        marked = markLockRowOnce(connection, writerId, true, waiting.whileWaiting);
+    }
     if (!marked.isValid())
         throw MissingLockRow();
+    if (!writerId)
+        return std::nullopt;
     if (marked.isNull()) {
         writer.reset();
         return std::nullopt;
@@ -212,7 +228,7 @@ std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<
 // time for another holder, turning meanwhile. Throws DbError, busy when the lock stayed held.
 // Answers the session's mark.
 std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qint64> writerId, int wait,
-                                   const db::WhileWaiting &whileWaiting)
+                                   const TryWaiting &waiting)
 {
     if (connection.engine() == db::Engine::PostgreSQL) {
         // Kept by the connection, so a session sends only its BEGIN before the wait. The body's
@@ -220,17 +236,17 @@ std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qin
         connection.setSessionLockTimeout(qMax(1, wait));
         connection.begin(true);
     } else {
-        beginImmediate(connection, wait, whileWaiting);
+        beginImmediate(connection, wait, waiting);
     }
-    return markLockRow(connection, writerId, whileWaiting);
+    return markLockRow(connection, writerId, waiting);
 }
 
 // The upgrade's try: holds the lock row, when there is one, without writing it, so that an upgrade
 // with nothing to do changes nothing but the stamp.
-void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow, int wait, const db::WhileWaiting &whileWaiting)
+void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow, int wait, const TryWaiting &waiting)
 {
     if (connection.engine() != db::Engine::PostgreSQL) {
-        beginImmediate(connection, wait, whileWaiting);
+        beginImmediate(connection, wait, waiting);
         return;
     }
     connection.begin(true);
@@ -241,38 +257,6 @@ void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow, int wait, c
     if (hasLockRow)
         connection.execUnprepared(QStringLiteral("SELECT id FROM \"lock\" ORDER BY id LIMIT 1 FOR UPDATE"));
     connection.setLockTimeout(0);
-}
-
-bool isUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void backOff(int count)
-{
-    const double r = mMain::Random().generateDouble();
-    const auto steps = static_cast<qint64>(std::floor(r * 3000 + 1000)) * count * count;
-    QThread::usleep(static_cast<unsigned long>(steps * WriteLockTiming().pauseUnitMicroseconds));
 }
 
 LockQuestions installedQuestions;
@@ -304,68 +288,9 @@ void showWaiting(bool waiting)
 
 }  // namespace
 
-WriteUnderWay::WriteUnderWay()
-{
-    writeUnderWay = this;
-    QCoreApplication *program = QCoreApplication::instance();
-    if (!program || program->thread() != QThread::currentThread())
-        return;
-    m_loopLevel = QThread::currentThread()->loopLevel();
-    program->installEventFilter(this);
-}
-
-WriteUnderWay::~WriteUnderWay()
-{
-    endWait();
-    writeUnderWay = nullptr;
-}
-
-bool WriteUnderWay::onThisThread()
-{
-    return writeUnderWay != nullptr;
-}
-
-void WriteUnderWay::beginWait()
-{
-    if (!std::exchange(m_waiting, true))
-        showWaiting(true);
-}
-
-void WriteUnderWay::endWait()
-{
-    if (!std::exchange(m_waiting, false))
-        return;
-    turn();
-    showWaiting(false);
-}
-
-void WriteUnderWay::turn(const std::function<void()> &how, const std::atomic<bool> *lockAnswered)
-{
-    const QScopedValueRollback<bool> dropping(m_droppingInput, true);
-    const QScopedValueRollback<const std::atomic<bool> *> answered(m_lockAnswered, lockAnswered);
-    if (how)
-        how();
-    else if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
-bool WriteUnderWay::eventFilter(QObject *object, QEvent *event)
-{
-    if (QThread::currentThread()->loopLevel() != m_loopLevel)
-        return false;
-    if (event->type() == QEvent::Close && object->isWidgetType()) {
-        event->ignore();
-        return true;
-    }
-    // A timer's event dropped is not lost: the timer stays due and fires at its next time.
-    if (event->type() == QEvent::Timer && m_lockAnswered && m_lockAnswered->load())
-        return true;
-    return m_droppingInput && isUserInput(event->type());
-}
-
 namespace {
 
-using LockTry = std::function<void(int waitMilliseconds, const db::WhileWaiting &whileWaiting)>;
+using LockTry = std::function<void(int waitMilliseconds, const TryWaiting &waiting)>;
 
 // One short try without a question: false when the lock stayed held, any other failure thrown.
 bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce)
@@ -381,22 +306,41 @@ bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce)
     }
 }
 
+// The pause after the count-th try that found the lock held: floor(r * 3000 + 1000) * count^2
+// units, r random in [0, 1). The program draws meanwhile, as it does in the tries.
+void pauseAfterTry(int count, WriteUnderWay &write)
+{
+    const double r = mMain::Random().generateDouble();
+    const auto units = static_cast<qint64>(std::floor(r * 3000 + 1000)) * count * count;
+    const QDeadlineTimer paused(std::chrono::microseconds(units * WriteLockTiming().pauseUnitMicroseconds));
+    write.turn(WriteLockTiming().yield);
+    const auto turnEvery = std::chrono::milliseconds(WriteLockTiming().turnEveryMilliseconds);
+    for (auto left = paused.remainingTimeAsDuration(); left.count() > 0; left = paused.remainingTimeAsDuration()) {
+        if (left < turnEvery) {
+            QThread::usleep(static_cast<unsigned long>(std::chrono::ceil<std::chrono::microseconds>(left).count()));
+            return;
+        }
+        QThread::msleep(static_cast<unsigned long>(turnEvery.count()));
+        write.turn();
+    }
+}
+
 // Locks the row with its retries and the question; true when the session now holds the lock.
 // A try whose session the server ended is not told: the next try opens a new one, once.
-// Once a try finds the lock held, the wait has begun, and the try turns the event loop while it
-// waits; once the lock is taken, nothing turns it until the write is done.
+// A try turns the event loop while its statements wait for the server, and shows the wait once
+// another workstation is known to hold the lock; once the lock is taken, nothing turns it until
+// the write is done. A statement still unanswered when the take has waited the longest a server
+// may keep it (giveUpMilliseconds, from the press or its "Retry ?") is given up and told.
 bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWay &write)
 {
     int count = 0;
     bool sessionLostOnce = false;
-    const db::WhileWaiting whileTrying{[&write](const std::atomic<bool> &lockAnswered) {
-                                           write.beginWait();
-                                           write.turn({}, &lockAnswered);
-                                       },
-                                       WriteLockTiming().turnEveryMilliseconds};
+    TryWaiting waiting{{[&write](const std::function<bool()> &answered) { write.turn({}, answered); },
+                        WriteLockTiming().turnEveryMilliseconds, QDeadlineTimer(WriteLockTiming().giveUpMilliseconds)},
+                       [&write] { write.show(); }};
     for (;;) {
         try {
-            tryOnce(WriteLockTiming().tryWaitMilliseconds, whileTrying);
+            tryOnce(WriteLockTiming().tryWaitMilliseconds, waiting);
             return true;
         } catch (const db::DbError &error) {
             rollbackQuietly(connection);
@@ -404,24 +348,23 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWa
                 throw;
             const bool firstLostSession = error.isSessionLost() && !std::exchange(sessionLostOnce, true);
             if (!error.isBusy() && !firstLostSession) {
-                write.endWait();
+                write.hide();
                 const QString code = error.nativeCode();
                 tell((code.isEmpty() ? QString() : QStringLiteral("Error %1: ").arg(code)) + error.description() +
                      QStringLiteral("\n\n") + NothingUpdated());
                 return false;
             }
         }
-        write.beginWait();
         ++count;
         if (count > 2) {
-            write.endWait();
+            write.hide();
             if (!askRetry(QStringLiteral("A database record has been locked by another user for editing \n Retry ?")))
                 return false;
-            write.beginWait();
+            write.show();
+            waiting.whileWaiting.giveUp.setRemainingTime(WriteLockTiming().giveUpMilliseconds);
             count = 1;
         }
-        write.turn(WriteLockTiming().yield);
-        backOff(count);
+        pauseAfterTry(count, write);
     }
 }
 
@@ -510,6 +453,7 @@ LockTiming &WriteLockTiming()
 
 LockQuestions InstallLockQuestions(LockQuestions questions)
 {
+    db::ServerWait::showWith([](bool shown) { showWaiting(shown); });
     return std::exchange(installedQuestions, std::move(questions));
 }
 
@@ -594,9 +538,7 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         const bool hasLockRow = connection.tableExists(QStringLiteral("lock"));
         return hold(
             connection,
-            [&](int ms, const db::WhileWaiting &whileWaiting) {
-                lockOnceForUpgrade(connection, hasLockRow, ms, whileWaiting);
-            },
+            [&](int ms, const TryWaiting &waiting) { lockOnceForUpgrade(connection, hasLockRow, ms, waiting); },
             wait);
     }
     // A kept connection whose session the server ended opens a new one at the session's BEGIN.
@@ -610,7 +552,7 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
     }
     return hold(
         connection,
-        [&](int ms, const db::WhileWaiting &whileWaiting) { m_mark = lockOnce(connection, writerId, ms, whileWaiting); },
+        [&](int ms, const TryWaiting &waiting) { m_mark = lockOnce(connection, writerId, ms, waiting); },
         wait);
 }
 

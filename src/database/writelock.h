@@ -43,6 +43,7 @@ struct WriterMark {
 };
 
 class WriteUnderWay;
+struct TryWaiting;
 
 class WriteSession {
 public:
@@ -78,7 +79,7 @@ private:
     friend bool LockDatabaseForUpgrade(WriteSession &session);
     bool take(bool forUpgrade, LockWait wait);
     bool hold(db::Connection &connection,
-              const std::function<void(int waitMilliseconds, const db::WhileWaiting &whileWaiting)> &tryOnce,
+              const std::function<void(int waitMilliseconds, const TryWaiting &waiting)> &tryOnce,
               LockWait wait);
     void end(bool committed);
 
@@ -131,12 +132,13 @@ void CloseKeptWriteConnection();
 // it was not obtained (the user has been told why, or chose not to retry; with TryOnce: the lock
 // was held, and nobody is told). A connection that cannot be opened, or a lock table that is
 // missing or empty, throws DbError to the caller; so does any other failure of a TryOnce take.
-// While a take waits for a lock another workstation holds, its first try included, the program
-// keeps drawing and its timers run, but the user's input given meanwhile is dropped, and the
-// cursor shows the wait until the write's session has ended. From the take until the session has
-// ended, a take started on this thread (by a timer) answers false at once, and nobody is told; on
-// the program's thread no window closes meanwhile (the close is not acted on), except one that
-// runs an event loop of its own, as the "Retry ?" question.
+// While a take waits on the server the program keeps drawing and its timers run; the user's input
+// given meanwhile is held for after the write until another workstation is known to hold the lock
+// (db::ServerWait), and from then on dropped, the cursor showing the wait until the write's session
+// has ended. From the take until the session has ended, a take started on this thread (by a timer)
+// answers false at once, and nobody is told; on the program's thread no window closes meanwhile
+// (the close is not acted on), except one that runs an event loop of its own, as the "Retry ?"
+// question.
 // take = false: ends the session, rolling back whatever was not committed; always false.
 bool LockDatabase(WriteSession &session, bool take, LockWait wait = LockWait::AskToRetry);
 
@@ -153,14 +155,18 @@ bool LockDatabaseForUpgrade(WriteSession &session);
 struct LockTiming {
     int tryWaitMilliseconds = 2000;
     int pauseUnitMicroseconds = 100;
-    // The one yield to the event loop before each pause; empty = process pending events. The
-    // user's input delivered during it is dropped either way.
+    // The first turn of the event loop in each pause; empty = process pending events. The user's
+    // input delivered during it is dropped either way.
     std::function<void()> yield;
     // The one try of LockWait::TryOnce, short enough not to stall a screen's refresh.
     int tryOnceMilliseconds = 100;
-    // How often a try that finds the lock held lets the program draw and run its timers while it
-    // waits (the pending events processed, the user's input dropped), its first try included.
+    // How often a take lets the program draw and run its timers while the server has not answered
+    // or a pause lasts.
     int turnEveryMilliseconds = 50;
+    // The longest a take waits, its tries and pauses included, for a server that does not answer
+    // its lock statement at all (stopped, or its host gone), counted from the take and from each
+    // "Retry ?" answered Yes; then the statement is given up and the server told unreachable.
+    int giveUpMilliseconds = 30000;
 };
 
 // The timing every take uses; tests shorten it.

@@ -72,7 +72,10 @@ QList<QWidget *> ScreenMnemonicsFirst::targetsOf(QObject *receiver, const QKeyEv
     const QMdiSubWindow *active = m_area->activeSubWindow();
     if (!widget || !active || !active->widget() || widget->window() != m_area->window())
         return {};
+    // A minimised or hidden screen stays the active one; its letters are the menu bar's then.
     QWidget *screen = active->widget();
+    if (active->isMinimized() || !screen->isVisible())
+        return {};
     const QKeySequence pressed(key.keyCombination());
     QList<QWidget *> targets;
     for (QWidget *child : screen->findChildren<QWidget *>()) {

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -859,6 +860,26 @@ void TestReceiptDesk::altLetterOfTheDeskInTheMainWindow()
     QTRY_VERIFY(main.menuBar()->activeAction());
     QCOMPARE(main.menuBar()->activeAction()->text(), QStringLiteral("&File"));
     main.menuBar()->activeAction()->menu()->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    // A sale ready on the desk, the desk minimised or hidden: Alt+P is the menu bar's again.
+    auto *deskWindow = qobject_cast<QMdiSubWindow *>(desk->parentWidget());
+    QVERIFY(deskWindow);
+    const std::function<void()> putAway[] = {[=] { deskWindow->showMinimized(); }, [=] { deskWindow->hide(); }};
+    for (const auto &away : putAway) {
+        deskWindow->showNormal();
+        TypeNumber(*desk, QStringLiteral("4711"));
+        desk->cTournamentBuyin->click();
+        QVERIFY(desk->EventChosen);
+        away();
+        QTest::keyClick(&main, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(main.menuBar()->activeAction());
+        QCOMPARE(main.menuBar()->activeAction()->text(), QStringLiteral("Re&ports"));
+        main.menuBar()->activeAction()->menu()->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
+        QCOMPARE(m_receipt.jobs.size(), 1);
+    }
 }
 
 QTEST_MAIN(TestReceiptDesk)
