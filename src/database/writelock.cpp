@@ -328,17 +328,24 @@ void pauseAfterTry(int count, WriteUnderWay &write)
 // Locks the row with its retries and the question; true when the session now holds the lock.
 // A try whose session the server ended is not told: the next try opens a new one, once.
 // A try turns the event loop while its statements wait for the server, and shows the wait once
-// another workstation is known to hold the lock; once the lock is taken, nothing turns it until
+// another workstation is known to hold the lock, or the server has not answered the try in time;
+// once the lock is taken, nothing turns it until
 // the write is done. A statement still unanswered when the take has waited the longest a server
 // may keep it (giveUpMilliseconds, from the press or its "Retry ?") is given up and told.
 bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWay &write)
 {
     int count = 0;
     bool sessionLostOnce = false;
-    TryWaiting waiting{{[&write](const std::function<bool()> &answered) { write.turn({}, answered); },
+    QDeadlineTimer shownAt;
+    TryWaiting waiting{{[&](const std::function<bool()> &answered) {
+                            if (shownAt.hasExpired())
+                                write.show();
+                            write.turn({}, answered);
+                        },
                         WriteLockTiming().turnEveryMilliseconds, QDeadlineTimer(WriteLockTiming().giveUpMilliseconds)},
                        [&write] { write.show(); }};
     for (;;) {
+        shownAt.setRemainingTime(WriteLockTiming().shownAfterMilliseconds);
         try {
             tryOnce(WriteLockTiming().tryWaitMilliseconds, waiting);
             return true;

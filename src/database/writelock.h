@@ -167,6 +167,8 @@ struct LockTiming {
     // its lock statement at all (stopped, or its host gone), counted from the take and from each
     // "Retry ?" answered Yes; then the statement is given up and the server told unreachable.
     int giveUpMilliseconds = 30000;
+    // A try the server has not answered for this long shows the wait, as one that found the lock held.
+    int shownAfterMilliseconds = 1000;
 };
 
 // The timing every take uses; tests shorten it.

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -114,6 +115,10 @@ private Q_SLOTS:
     void waitingWorkstationsTakeTheLockInTheOrderTheyAsked();
     void noWindowClosesDuringTheWait_data();
     void noWindowClosesDuringTheWait();
+    void slowLockAnswerKeepsInputWithoutAWait_data();
+    void slowLockAnswerKeepsInputWithoutAWait();
+    void serverThatDoesNotAnswerIsGivenUp_data();
+    void serverThatDoesNotAnswerIsGivenUp();
 };
 
 void TestWriteOperation::init()
@@ -308,6 +313,7 @@ void endSessionWaitingInItsTransaction(const TestDatabase &database)
 // receipt number is lost or taken twice.
 void TestWriteOperation::lostCommit_data()
 {
+    QTest::addColumn<int>("lockAnswerLate");
     QTest::addColumn<PostgresProxy::Drop>("drop");
     QTest::addColumn<PostgresProxy::Admit>("lookUp");
     QTest::addColumn<WriterRow>("writerRow");
@@ -316,26 +322,45 @@ void TestWriteOperation::lostCommit_data()
     QTest::addColumn<int>("stored");
     using Drop = PostgresProxy::Drop;
     using Admit = PostgresProxy::Admit;
-    QTest::newRow("answer lost after the commit")
-        << Drop::CommitAnswer << Admit::Everyone << WriterRow::Kept << WriteStatus::Done << 1 << 1;
-    QTest::newRow("COMMIT lost before the server")
-        << Drop::Commit << Admit::Everyone << WriterRow::Kept << WriteStatus::Done << 2 << 1;
-    QTest::newRow("COMMIT held, its session ended on the server")
-        << Drop::CommitHeld << Admit::Everyone << WriterRow::Kept << WriteStatus::Done << 2 << 1;
-    QTest::newRow("answer lost, server unreachable longer than the wait")
-        << Drop::CommitAnswer << Admit::Nobody << WriterRow::Kept << WriteStatus::Unknown << 1 << 1;
-    QTest::newRow("COMMIT lost, nothing marked")
-        << Drop::Commit << Admit::Everyone << WriterRow::GoneBeforeTheSale << WriteStatus::Unknown << 1 << 0;
-    QTest::newRow("answer lost, writer row gone a sale before")
-        << Drop::CommitAnswer << Admit::Everyone << WriterRow::GoneOneSaleBefore << WriteStatus::Done << 1 << 1;
-    QTest::newRow("answer lost, writer row gone before the look-up")
-        << Drop::CommitAnswer << Admit::Everyone << WriterRow::GoneBeforeTheLookUp << WriteStatus::Unknown << 1 << 1;
-    QTest::newRow("COMMIT lost, writer row gone before the look-up")
-        << Drop::Commit << Admit::Everyone << WriterRow::GoneBeforeTheLookUp << WriteStatus::Unknown << 1 << 0;
+    struct Row {
+        const char *name;
+        Drop drop;
+        Admit lookUp;
+        WriterRow writerRow;
+        WriteStatus status;
+        int bodyRuns;
+        int stored;
+    };
+    const Row rows[] = {
+        {"answer lost after the commit", Drop::CommitAnswer, Admit::Everyone, WriterRow::Kept, WriteStatus::Done, 1, 1},
+        {"COMMIT lost before the server", Drop::Commit, Admit::Everyone, WriterRow::Kept, WriteStatus::Done, 2, 1},
+        {"COMMIT held, its session ended on the server", Drop::CommitHeld, Admit::Everyone, WriterRow::Kept,
+         WriteStatus::Done, 2, 1},
+        {"answer lost, server unreachable longer than the wait", Drop::CommitAnswer, Admit::Nobody, WriterRow::Kept,
+         WriteStatus::Unknown, 1, 1},
+        {"COMMIT lost, nothing marked", Drop::Commit, Admit::Everyone, WriterRow::GoneBeforeTheSale,
+         WriteStatus::Unknown, 1, 0},
+        {"answer lost, writer row gone a sale before", Drop::CommitAnswer, Admit::Everyone,
+         WriterRow::GoneOneSaleBefore, WriteStatus::Done, 1, 1},
+        {"answer lost, writer row gone before the look-up", Drop::CommitAnswer, Admit::Everyone,
+         WriterRow::GoneBeforeTheLookUp, WriteStatus::Unknown, 1, 1},
+        {"COMMIT lost, writer row gone before the look-up", Drop::Commit, Admit::Everyone,
+         WriterRow::GoneBeforeTheLookUp, WriteStatus::Unknown, 1, 0},
+    };
+    // Each also with the lock statement's answer handed over late, as on a busy machine.
+    for (const int late : {0, 150}) {
+        for (const Row &row : rows) {
+            const QString name = late ? QStringLiteral("%1, the lock answered %2 ms late").arg(row.name).arg(late)
+                                      : QString::fromLatin1(row.name);
+            QTest::newRow(qPrintable(name)) << late << row.drop << row.lookUp << row.writerRow << row.status
+                                            << row.bodyRuns << row.stored;
+        }
+    }
 }
 
 void TestWriteOperation::lostCommit()
 {
+    QFETCH(int, lockAnswerLate);
     QFETCH(PostgresProxy::Drop, drop);
     QFETCH(PostgresProxy::Admit, lookUp);
     QFETCH(WriterRow, writerRow);
@@ -370,6 +395,7 @@ void TestWriteOperation::lostCommit()
     InstallLockQuestions(lookingUp);
     const auto restoreQuestions = qScopeGuard([&] { InstallLockQuestions(questions); });
 
+    proxy.delayLockAnswers(lockAnswerLate);
     proxy.admit(lookUp);
     proxy.dropNext(drop);
     std::thread ender;
@@ -708,6 +734,123 @@ void TestWriteOperation::noWindowClosesDuringTheWait()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!dialogAlive);
     QCOMPARE(mainAlive.isNull(), mainWindow);
+}
+
+void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait_data()
+{
+    QTest::addColumn<int>("late");
+    QTest::addColumn<int>("turnEvery");
+    QTest::addColumn<bool>("turned");
+    QTest::newRow("answered 300 ms late, the window drawn meanwhile") << 300 << 50 << true;
+    QTest::newRow("answered before a turn would begin") << 150 << 5000 << false;
+}
+
+// PostgreSQL: the lock statement answers late with nobody holding the lock. The program draws
+// while it waits, but shows no wait: a key typed meanwhile reaches its box after the write, and
+// the hook that shows the wait never runs. An answer that is in before a turn would begin turns
+// nothing.
+void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
+{
+    QFETCH(int, late);
+    QFETCH(int, turnEvery);
+    QFETCH(bool, turned);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("SQLite answers from the file itself");
+    testsupport::UpgradeToFullSchema(database);
+    PostgresProxy proxy(database.settings());
+    db::ConnectionString = proxy.settings();
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    WriteLockTiming().turnEveryMilliseconds = turnEvery;
+    proxy.delayLockAnswers(late);
+    int shown = 0;
+    const LockQuestions questions = InstallLockQuestions({{}, {}, [&](bool waiting) { shown += waiting ? 1 : 0; }});
+    const auto restoreQuestions = qScopeGuard([&] { InstallLockQuestions(questions); });
+    QLineEdit box;
+    box.show();
+    box.activateWindow();
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] {
+        if (++ticks == 2)
+            QTest::keyClick(&box, Qt::Key_Q);
+    });
+    ticking.start(20);
+    const SaleOutcome outcome = sale(Ending::Commit);
+    const int ticksInTheWrite = ticks;
+    const QString typedInTheWrite = box.text();
+    ticking.stop();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(outcome.status, WriteStatus::Done);
+    QCOMPARE(shown, 0);
+    QVERIFY(!waitCursorShown());
+    QCOMPARE(ticksInTheWrite > 0, turned);
+    QCOMPARE(typedInTheWrite, QString());
+    QCOMPARE(box.text(), turned ? QStringLiteral("q") : QString());
+    db::Connection c = database.connect();
+    requireGaplessReceipts(c, 2);
+}
+
+void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
+{
+    QTest::addColumn<bool>("connecting");
+    QTest::newRow("a server that takes no connection") << true;
+    QTest::newRow("a server that stops answering in the lock statement") << false;
+}
+
+// PostgreSQL: a write whose server does not answer, as it opens its connection or in the middle of
+// its lock statement, keeps the window drawn, drops what is typed once the wait shows, and is given
+// up within its bound with the server told unreachable; nothing is stored.
+void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
+{
+    QFETCH(bool, connecting);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server to lose");
+    testsupport::UpgradeToFullSchema(database);
+    PostgresProxy proxy(database.settings());
+    db::ConnectionString = proxy.settings();
+    db::ConnectionString.connectTimeout = 2;
+    WriteLockTiming().giveUpMilliseconds = 2000;
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    if (connecting) {
+        CloseKeptWriteConnection();
+        proxy.admit(PostgresProxy::Admit::Silent);
+    } else {
+        proxy.stallNextLock();
+    }
+    QLineEdit box;
+    box.show();
+    box.activateWindow();
+    int ticks = 0;
+    bool typed = false;
+    QElapsedTimer pressed;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] {
+        ++ticks;
+        if (pressed.elapsed() > 1500 && !std::exchange(typed, true))
+            QTest::keyClick(&box, Qt::Key_Q);
+    });
+    ticking.start(20);
+    DialogScript script;
+    pressed.start();
+    int runs = 0;
+    const SaleOutcome outcome = sale(Ending::Commit, &runs);
+    const qint64 took = pressed.elapsed();
+    ticking.stop();
+    QCoreApplication::processEvents();
+
+    QVERIFY(typed);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));  // drawn all along, a turn every 50 ms
+    QCOMPARE(box.text(), QString());
+    QVERIFY2(took < 15000, qPrintable(QString::number(took)));
+    QCOMPARE(runs, 0);
+    const QString told = outcome.status == WriteStatus::Failed ? outcome.failure : script.texts().join(u'|');
+    QVERIFY2(told.contains(QStringLiteral("could not be reached")), qPrintable(told));
+    proxy.admit(PostgresProxy::Admit::Everyone);
+    db::Connection c = database.connect();
+    requireGaplessReceipts(c, 1);
 }
 
 QTEST_MAIN(TestWriteOperation)

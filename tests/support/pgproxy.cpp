@@ -1,6 +1,8 @@
 #include "support/pgproxy.h"
 
 #include <QHostAddress>
+#include <QSet>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -41,6 +43,20 @@ bool isCommitQuery(const QByteArray &message)
     return message.startsWith('Q') && message.mid(5).chopped(1).trimmed().toUpper() == "COMMIT";
 }
 
+// The NUL-ended text of a message that starts at the offset, and where the next one starts.
+QByteArray textAt(const QByteArray &message, qsizetype &at)
+{
+    const qsizetype end = message.indexOf('\0', at);
+    const QByteArray text = message.mid(at, end - at);
+    at = end + 1;
+    return text;
+}
+
+bool isLockStatement(const QByteArray &sql)
+{
+    return sql.contains("UPDATE \"lock\"");
+}
+
 bool isCommitComplete(const QByteArray &message)
 {
     return message.startsWith('C') && message.mid(5).chopped(1) == "COMMIT";
@@ -72,7 +88,7 @@ private:
     void fromClient()
     {
         m_fromClient += m_client->readAll();
-        if (m_holding)
+        if (m_holding || m_stalled)
             return m_fromClient.clear();
         for (;;) {
             const QByteArray message = takeMessage(m_fromClient, m_clientTyped);
@@ -84,7 +100,25 @@ private:
                     ++m_oneByteAnswers;
                 else
                     m_clientTyped = true;  // the start-up message
-            } else if (isCommitQuery(message)) {
+            } else if (message.startsWith('P')) {
+                // Parse: its statement's name, then its text.
+                qsizetype at = 5;
+                const QByteArray name = textAt(message, at);
+                if (isLockStatement(textAt(message, at)))
+                    m_lockStatements.insert(name);
+            } else if (message.startsWith('B') || message.startsWith('Q')) {
+                // Bind: its portal's name, then its statement's; a simple query: its text.
+                qsizetype at = 5;
+                const QByteArray first = textAt(message, at);
+                const bool lock = message.startsWith('Q') ? isLockStatement(first)
+                                                          : m_lockStatements.contains(textAt(message, at));
+                if (lock && m_shared.stallNextLock.exchange(false)) {
+                    m_stalled = true;
+                    return m_fromClient.clear();
+                }
+                m_delayingAnswer = m_delayingAnswer || (lock && m_shared.lockAnswerDelay > 0);
+            }
+            if (isCommitQuery(message)) {
                 if (takeDrop(Drop::Commit))
                     return close();
                 if (takeDrop(Drop::CommitHeld)) {
@@ -100,6 +134,8 @@ private:
     void fromServer()
     {
         m_fromServer += m_server->readAll();
+        if (m_stalled)
+            return m_fromServer.clear();
         for (;;) {
             QByteArray message;
             if (m_oneByteAnswers > 0 && !m_fromServer.isEmpty()) {
@@ -116,8 +152,23 @@ private:
                 if (takeDrop(Drop::CommitAnswer))
                     return close();
             }
-            m_client->write(message);
+            toClient(message);
         }
+    }
+
+    // A lock statement's answer is kept until its end (ready for the next query), then handed over
+    // late; nothing passes it meanwhile.
+    void toClient(const QByteArray &message)
+    {
+        if (!m_delayingAnswer && m_delayed.isEmpty())
+            return void(m_client->write(message));
+        m_delayed += message;
+        if (!m_delayingAnswer || !message.startsWith('Z'))
+            return;
+        m_delayingAnswer = false;
+        QTimer::singleShot(m_shared.lockAnswerDelay.load(), this, [this] {
+            m_client->write(std::exchange(m_delayed, {}));
+        });
     }
 
     bool takeDrop(Drop what)
@@ -147,6 +198,10 @@ private:
     int m_oneByteAnswers = 0;
     bool m_commitSent = false;
     bool m_holding = false;  // a COMMIT held back: nothing more goes to the server
+    bool m_stalled = false;  // nothing more passes either way
+    bool m_delayingAnswer = false;
+    QByteArray m_delayed;
+    QSet<QByteArray> m_lockStatements;  // the names the client prepared lock statements under
 };
 
 // Answers a new connection as a server that is shutting down: no encryption, then the refusal.
@@ -204,6 +259,11 @@ private:
                 client->abort();
                 client->deleteLater();
                 break;
+            case Admit::Silent:
+                client->setParent(this);
+                connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
+                connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+                break;
             case Admit::ShuttingDown:
                 new ShuttingDownAnswer(client, this);
                 break;
@@ -220,7 +280,7 @@ private:
 PostgresProxy::PostgresProxy(const db::ConnectionSettings &server) : m_server(server)
 {
     m_thread.start();
-    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce});
+    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock});
     listener->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, listener, &QObject::deleteLater);
     QMetaObject::invokeMethod(

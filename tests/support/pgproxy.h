@@ -25,6 +25,7 @@ public:
     enum class Admit {
         Everyone,
         Nobody,        // accepted and closed at once
+        Silent,        // accepted and never answered, as a server that takes no connections
         ShuttingDown,  // answered as a server that is shutting down answers
     };
 
@@ -38,6 +39,12 @@ public:
     db::ConnectionSettings settings() const;
     void dropNext(Drop what) { m_drop = what; }
     void admit(Admit who) { m_admit = who; }
+    // The answer to every write lock statement (one that updates the lock row) is handed over this
+    // late, as a busy server or network hands it.
+    void delayLockAnswers(int milliseconds) { m_lockAnswerDelay = milliseconds; }
+    // From the next lock statement on, nothing more passes on its connection either way, as with a
+    // server stopped or a host gone: its session is still there, holding what it took.
+    void stallNextLock() { m_stallNextLock = true; }
     // Whether the COMMIT, or its answer, has been dropped or held.
     bool dropped() const { return m_drop == Drop::Nothing && m_droppedOnce; }
 
@@ -45,6 +52,8 @@ public:
         std::atomic<Drop> &drop;
         std::atomic<Admit> &admit;
         std::atomic<bool> &droppedOnce;
+        std::atomic<int> &lockAnswerDelay;
+        std::atomic<bool> &stallNextLock;
     };
 
 private:
@@ -53,6 +62,8 @@ private:
     std::atomic<Drop> m_drop{Drop::Nothing};
     std::atomic<Admit> m_admit{Admit::Everyone};
     std::atomic<bool> m_droppedOnce{false};
+    std::atomic<int> m_lockAnswerDelay{0};
+    std::atomic<bool> m_stallNextLock{false};
     QThread m_thread;
 };
 
