@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cmath>
@@ -243,17 +244,24 @@ void fSeatingChartMulti::timer2Tick()
 
 void fSeatingChartMulti::BuildMultiChart(bool scrollToTop)
 {
+    if (m_building) {
+        RequestRebuild(scrollToTop);
+        return;
+    }
     Timer2->stop();
     Timer1->stop();
     ChartData chart;
     if (ChartTournamentId != 0) {
         try {
+            const QScopedValueRollback<bool> building(m_building, true);
             chart = ReadChart(readConnection(), ChartTournamentId);
         } catch (const db::DbError &) {
             // A database that cannot be read leaves the chart empty; a later refresh shows it again
             // on a connection of its own.
             m_connection.reset();
         }
+        if (Timer1->isActive())
+            return;  // asked for again while it read: the chart shows what that rebuild reads
         if (chart.needsRepair()) {
             const ChartRepairOutcome repair = RepairChart(ChartTournamentId, chart);
             if (repair.done())
@@ -272,7 +280,9 @@ db::Connection &fSeatingChartMulti::readConnection()
 {
     if (!m_connection || m_connectionSettings != db::ConnectionString) {
         m_connection.reset();
-        m_connection.emplace(db::ConnectionString);
+        // Opened aside: the screen may be left while the program draws during the wait.
+        db::Connection opened(db::ConnectionString);
+        m_connection.emplace(std::move(opened));
         m_connectionSettings = db::ConnectionString;
     }
     return *m_connection;

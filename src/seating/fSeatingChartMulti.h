@@ -114,4 +114,7 @@ private:
     bool m_allowAddon = false;
     bool m_searching = false;
     bool m_rebuildHeld = false;  // a rebuild was requested while the search held them off
+    // A rebuild is reading: it may wait on the server while the program draws, and one asked for
+    // meanwhile runs after it, not inside its wait.
+    bool m_building = false;
 };

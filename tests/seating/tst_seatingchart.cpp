@@ -14,10 +14,12 @@
 #include "seating/seatingscreens.h"
 #include "shell/fMain.h"
 #include "support/gridtesting.h"
+#include "support/pgproxy.h"
 #include "values/mMain.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void bustFromThePopup();
     void searchStepsThroughHits();
     void refreshOnlyWhileInFront();
+    void refreshWhileTheServerTakesNoConnection();
     void buttonsOpenTheTablesScreen();
 
 private:
@@ -456,6 +460,46 @@ void TestSeatingChart::refreshOnlyWhileInFront()
     QCOMPARE(chart->List[2]->TextMatrix(8, 2), QString());
     m_main->Open(QStringLiteral("fSeatingChartMulti"));
     QTRY_COMPARE(chart->List[2]->TextMatrix(8, 2), QStringLiteral("Emil Falk"));
+}
+
+// PostgreSQL: the refresh opens its connection to a server that takes none. The program draws
+// while it waits, drops what is typed once the wait shows, and the refresh asked for meanwhile
+// runs after the wait, not inside it; the chart comes back once the server does.
+void TestSeatingChart::refreshWhileTheServerTakesNoConnection()
+{
+    if (m_database->engine() != db::Engine::PostgreSQL)
+        QSKIP("a file takes no connections");
+    fSeatingChartMulti *chart = openChart(m_tournament);
+    testsupport::PostgresProxy proxy(m_database->settings());
+    proxy.admit(testsupport::PostgresProxy::Admit::Silent);
+    const db::ConnectionSettings before = db::ConnectionString;
+    const auto restore = qScopeGuard([&] { db::ConnectionString = before; });
+    db::ConnectionString = proxy.settings();
+    db::ConnectionString.connectTimeout = 2;
+    QLineEdit box;
+    box.show();
+    int ticks = 0;
+    QElapsedTimer waited;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] {
+        if (++ticks == 5)
+            chart->RequestRebuild(false);
+        if (waited.elapsed() > 1500 && ticks % 10 == 0)
+            QTest::keyClick(&box, Qt::Key_Q);
+    });
+    ticking.start(20);
+    waited.start();
+    chart->BuildMultiChart(false);
+    const qint64 took = waited.elapsed();
+    ticking.stop();
+
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+    QCOMPARE(box.text(), QString());
+    QVERIFY(chart->Timer1->isActive());  // the rebuild asked for during the wait
+    proxy.admit(testsupport::PostgresProxy::Admit::Everyone);
+    rebuild(chart);
+    QCOMPARE(chart->TableCount(), 2);
 }
 
 void TestSeatingChart::buttonsOpenTheTablesScreen()
