@@ -168,11 +168,12 @@ std::optional<qint64> writerRow(db::Connection &connection)
 
 // The lock row's condition: the first row, waited for while another session holds it, or taken
 // only where nobody does (no row then, at once).
-QString lockRowCondition(bool waitForIt)
+db::Condition lockRowCondition(bool waitForIt)
 {
-    return waitForIt ? QStringLiteral("id = (SELECT min(id) FROM \"lock\")")
-                     : QStringLiteral("id = (SELECT id FROM \"lock\" WHERE id = (SELECT min(id) FROM \"lock\") "
-                                      "FOR UPDATE SKIP LOCKED)");
+    return {waitForIt ? QStringLiteral("id = (SELECT min(id) FROM \"lock\")")
+                      : QStringLiteral("id = (SELECT id FROM \"lock\" WHERE id = (SELECT min(id) FROM \"lock\") "
+                                       "FOR UPDATE SKIP LOCKED)"),
+            {}};
 }
 
 // Marks the lock row in the open transaction. With a writer row it also marks that row with the
@@ -184,17 +185,17 @@ QString lockRowCondition(bool waitForIt)
 QVariant markLockRowOnce(db::Connection &connection, std::optional<qint64> writerId, bool waitForIt,
                          const db::WhileWaiting &whileWaiting)
 {
-    const QString condition = lockRowCondition(waitForIt);
+    const db::Condition condition = lockRowCondition(waitForIt);
     if (!writerId)
         return connection.execWaiting(
-            QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id").arg(condition), {},
+            QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id").arg(condition.sql), {},
             whileWaiting);
     return connection.execWaiting(
         QStringLiteral("WITH locked AS (UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id), "
                        "marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
                        "WHERE id = ? AND EXISTS (SELECT 1 FROM locked) RETURNING mark) "
                        "SELECT marked.mark FROM locked LEFT JOIN marked ON true")
-            .arg(condition),
+            .arg(condition.sql),
         {*writerId}, whileWaiting);
 }
 

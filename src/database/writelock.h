@@ -133,8 +133,8 @@ void CloseKeptWriteConnection();
 // was held, and nobody is told). A connection that cannot be opened, or a lock table that is
 // missing or empty, throws DbError to the caller; so does any other failure of a TryOnce take.
 // While a take waits on the server the program keeps drawing and its timers run; the user's input
-// given meanwhile is held for after the write until another workstation is known to hold the lock
-// (db::ServerWait), and from then on dropped, the cursor showing the wait until the write's session
+// given meanwhile is held for after the write until another workstation is known to hold the lock,
+// or the server has not answered a try within a second (db::ServerWait), and from then on dropped, the cursor showing the wait until the write's session
 // has ended. From the take until the session has ended, a take started on this thread (by a timer)
 // answers false at once, and nobody is told; on the program's thread no window closes meanwhile
 // (the close is not acted on), except one that runs an event loop of its own, as the "Retry ?"

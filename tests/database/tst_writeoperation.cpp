@@ -387,9 +387,10 @@ void TestWriteOperation::lostCommit()
     }
     const LockQuestions questions = InstallLockQuestions({});
     LockQuestions lookingUp = questions;
+    // Only once the COMMIT is lost: before it, the sale's own session holds its writer row.
     if (writerRow == WriterRow::GoneBeforeTheLookUp)
         lookingUp.showWaiting = [&](bool waiting) {
-            if (waiting)
+            if (waiting && proxy.dropped())
                 removeWriterRows();
         };
     InstallLockQuestions(lookingUp);
