@@ -126,6 +126,9 @@ Q_SIGNALS:
 
 private:
     qint64 runningMs() const;
+    // The time keys' reach, Time to Break and Total Time of updateLevelFigures, the seconds run in
+    // this minute left as they are.
+    void levelFigures();
     // Ticks that have come due on the time source and not run yet.
     int ticksDue() const;
     // A refresh found the server away (a restart): whether the next refreshes try again.
