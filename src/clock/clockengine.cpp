@@ -397,6 +397,11 @@ void ClockEngine::settingsSaved(SavedChange change)
         t.Break_Minutes = 0;
     else if (change == SavedChange::Blinds && level->BreakMinutes > 0)
         t.Break_Minutes = level->BreakMinutes;
+    // Other levels, or a file edited since the dialog listed it: the level or break runs at most its
+    // new length.
+    const int length = t.On_Break ? t.Break_Minutes : level->Minutes;
+    if (change != SavedChange::None && valueOf(t.Time) > qint64(length) * 60)
+        t.Time = ClockTimeText(length, 0);
     updateLevelFigures();
 }
 

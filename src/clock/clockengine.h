@@ -89,7 +89,8 @@ public:
     enum class SavedChange { None, Blinds, Level };
     // The settings dialog saved a level and time. A level set afresh runs in play, whatever ran
     // before. Otherwise a running break goes on: with other levels it is as long as their break after
-    // the level, or as the running one where they have none. The figures are then set as
+    // the level, or as the running one where they have none. With other levels or a level set afresh,
+    // the time is at most the length of the level or break. The figures are then set as
     // updateLevelFigures sets them. A level the table lacks (none was chosen) is set up as a start
     // sets it up.
     void settingsSaved(SavedChange change);

@@ -5,6 +5,7 @@
 // Display tab. It edits copies of the two settings records; only Save writes them back, stores
 // pendax.ini and brings the clock window up to date.
 
+#include "clock/clockengine.h"
 #include "clock/mClock.h"
 #include "formkit/formkit.h"
 
@@ -94,6 +95,8 @@ private:
     int limitMinutes() const;
     void showChosenTime();
     void showTime(int minutes, int seconds);
+    // Save's level, time and blinds file, and what they change on the clock.
+    ClockEngine::SavedChange saveLevelAndBlinds();
     QString logoPath() const;
     void copyLogo();
 

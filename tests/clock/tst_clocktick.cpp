@@ -367,7 +367,7 @@ void TestClockTick::figuresFollowTheLevelAndTime()
     } else if (action == QLatin1String("file")) {
         clocktest::WriteText(install.blinds(QStringLiteral("Other.blinds.csv")),
                              "Level,Blind1,Blind2,Ante,Minutes,Break\r\n1,5,10,0,30,0\r\n2,10,20,0,60,15\r\n3,20,40,0,60,0\r\n");
-        QVERIFY(ChangeBlinds(QStringLiteral("Other.blinds.csv")));
+        QCOMPARE(ChangeBlinds(QStringLiteral("Other.blinds.csv"), 2), BlindsChange::Taken);
         clock.engine.settingsSaved(ClockEngine::SavedChange::Blinds);
     }
     QTEST(TournamentSettings.Level, "levelAfter");
