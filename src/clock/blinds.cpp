@@ -184,9 +184,9 @@ BlindsChange ChangeBlinds(const QString &name, int level, const QString &refused
                                   .arg(file.levels.size())
                                   .arg(levelsNeeded(level, running))
                             : readingFault(path, file);
-    ClockNotice(why + QStringLiteral("\n\nThe clock keeps the blinds file %1 and its levels.").arg(TournamentSettings.Blinds) +
-                    refusedNote,
-                MsgIcon::Exclamation);
+    const QString kept =
+        QStringLiteral("\n\nThe clock keeps the blinds file %1 and its levels.").arg(TournamentSettings.Blinds);
+    ClockNotice(why + kept + refusedNote, MsgIcon::Exclamation);
     return BlindsChange::Refused;
 }
 

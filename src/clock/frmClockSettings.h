@@ -105,7 +105,8 @@ private:
     DisplaySettingsRecord m_display;
     QStringList BlindsFiles;
     QList<BlindLevel> m_levels;
-    bool m_levelsAreClocks = true;  // m_levels are the clock's: its running file as it was read
+    // m_levels are the clock's: its running file as it was read, or a file Save would not take.
+    bool m_levelsAreClocks = true;
     // What the director set: the level (at first the clock's; 0: none) and the time with the bars,
     // in seconds (none: the clock's, or the level's full length where it starts afresh); whether
     // Load or Reset Tournament set level 1 to start in play.

@@ -838,7 +838,8 @@ void TestFrmClockSettings::runningClockThroughSave()
     const QString running = f.install.blinds(QStringLiteral("Test.blinds.csv"));
     // "write" and the levels' lines joined by "|": the running file as Edit Blinds leaves it.
     const auto write = [&](const QString &levels) {
-        WriteText(running, (header + levels.section(u' ', 1).split(u'|').join(QStringLiteral("\r\n")) + "\r\n").toLatin1());
+        const QString lines = levels.section(u' ', 1).split(u'|').join(QStringLiteral("\r\n"));
+        WriteText(running, (header + lines + "\r\n").toLatin1());
     };
     if (outside == QLatin1String("rename"))
         QVERIFY(QFile::rename(running, running + QStringLiteral(".old")));
