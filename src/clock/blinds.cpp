@@ -195,21 +195,16 @@ QString HoursMinutesText(qint64 minutes)
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<int> MinutesToBreak(int level)
+QString TimeToBreakText(int level, std::optional<int> minutesLeft)
 {
+    // The level, then the levels after it up to the first with a break after it.
     int sum = 0;
     for (int i = level; const BlindLevel *each = LevelAt(i); ++i) {
         sum += each->Minutes;
         if (each->BreakMinutes != 0)
-            return sum;
+            return HoursMinutesText(qint64(sum) + (minutesLeft ? *minutesLeft - LevelAt(level)->Minutes : 0));
     }
-    return std::nullopt;
-}
-
-QString TimeToBreakText(int level)
-{
-    const std::optional<int> minutes = MinutesToBreak(level);
-    return minutes ? HoursMinutesText(*minutes) : QStringLiteral("--:--");
+    return QStringLiteral("--:--");
 }
 
 int MinutesBeforeLevel(int level)

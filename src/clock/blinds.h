@@ -47,13 +47,10 @@ BlindsChange ChangeBlinds(const QString &name, int level, const QString &refused
 // "hh:mm" (hours at least two digits) of a number of minutes.
 QString HoursMinutesText(qint64 minutes);
 
-// The minutes from the start of level to the next break: the level and the levels after it up to
-// the first with a break after it. None when no break follows or the level is not in the table.
-std::optional<int> MinutesToBreak(int level);
-
-// The time from the start of level to the next break, "hh:mm", or "--:--" when no break follows
-// or the level is not in the table.
-QString TimeToBreakText(int level);
+// The time to the next break, "hh:mm": the minutes left of level (all of it where none are given)
+// and the levels after it up to the first with a break after it. "--:--" when no break follows or
+// the level is not in the table.
+QString TimeToBreakText(int level, std::optional<int> minutesLeft = std::nullopt);
 
 // The minutes played before level: the levels before it and their breaks.
 int MinutesBeforeLevel(int level);

@@ -299,9 +299,7 @@ void ClockEngine::levelFigures()
     // and what has run of the level or break; the minute that is running counts as run.
     const qint64 before = MinutesBeforeLevel(t.Level) + (t.On_Break ? level->Minutes : 0);
     m_totalTime = HoursMinutesText(before + m_levelLength - left);
-    // Left of this level, then the levels after it up to the next break.
-    const std::optional<int> toBreak = MinutesToBreak(t.Level);
-    m_timeToBreak = t.On_Break || !toBreak ? NoTime : HoursMinutesText(qint64(left) + *toBreak - level->Minutes);
+    m_timeToBreak = t.On_Break ? NoTime : TimeToBreakText(t.Level, left);
     Q_EMIT changed();
 }
 
