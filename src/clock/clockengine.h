@@ -64,7 +64,8 @@ public:
     // file): the time keys' reach, the seconds run in this minute, Time to Break (the whole minutes
     // left plus the levels up to the next break; "--:--" in a break and where none follows) and
     // Total Time (the levels and breaks before, plus what has run, the running minute counted),
-    // from Level, Time, On_Break and Break_Minutes. The tick and the time keys move them on.
+    // from Level, Time, On_Break and Break_Minutes. The tick, as a minute begins or the level or break
+    // changes, and the minute keys count them again the same way.
     void updateLevelFigures();
 
     // --- Time ---
