@@ -123,6 +123,12 @@ QString readingFault(const QString &path, const BlindsFile &file)
     return QStringLiteral("The blinds file %1 holds no levels.").arg(shown);
 }
 
+// The levels a file must hold to play level: the running file must hold the level in play as well.
+int levelsNeeded(int level, bool running)
+{
+    return std::max(1, running ? std::max(level, TournamentSettings.Level) : level);
+}
+
 // The file's levels become the clock's; a file read in part is said.
 void takeLevels(const QString &path, const BlindsFile &file)
 {
@@ -153,19 +159,35 @@ void LoadBlinds()
                     MsgIcon::Exclamation);
 }
 
-bool ChangeBlinds(const QString &name)
+bool BlindsFit(const BlindsFile &file, int level, bool running)
 {
+    return (file.whole() || !running) && file.levels.size() >= levelsNeeded(level, running);
+}
+
+BlindsChange ChangeBlinds(const QString &name, int level, const QString &refusedNote)
+{
+    const bool running = name == TournamentSettings.Blinds;
     const QString path = Folders.BlindsPath + name;
+    if (running && FileInFolder(Folders.BlindsPath, name).isEmpty())
+        return BlindsChange::Kept;
     const BlindsFile file = ReadBlindsFile(path);
-    if (file.levels.isEmpty()) {
-        ClockNotice(readingFault(path, file) + QStringLiteral("\n\nThe clock keeps the blinds file %1 and its levels.")
-                                                   .arg(TournamentSettings.Blinds),
-                    MsgIcon::Exclamation);
-        return false;
+    if (running && file.whole() && file.levels == Levels)
+        return BlindsChange::Kept;
+    if (BlindsFit(file, level, running)) {
+        TournamentSettings.Blinds = name;
+        takeLevels(path, file);
+        return BlindsChange::Taken;
     }
-    TournamentSettings.Blinds = name;
-    takeLevels(path, file);
-    return true;
+    const QString why = file.whole() && !file.levels.isEmpty()
+                            ? QStringLiteral("The blinds file %1 has %2 level(s), not level %3.")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(file.levels.size())
+                                  .arg(levelsNeeded(level, running))
+                            : readingFault(path, file);
+    const QString kept =
+        QStringLiteral("\n\nThe clock keeps the blinds file %1 and its levels.").arg(TournamentSettings.Blinds);
+    ClockNotice(why + kept + refusedNote, MsgIcon::Exclamation);
+    return BlindsChange::Refused;
 }
 
 QString HoursMinutesText(qint64 minutes)
@@ -173,21 +195,16 @@ QString HoursMinutesText(qint64 minutes)
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<int> MinutesToBreak(int level)
+QString TimeToBreakText(int level, std::optional<int> minutesLeft)
 {
+    // The level, then the levels after it up to the first with a break after it.
     int sum = 0;
     for (int i = level; const BlindLevel *each = LevelAt(i); ++i) {
         sum += each->Minutes;
         if (each->BreakMinutes != 0)
-            return sum;
+            return HoursMinutesText(qint64(sum) + (minutesLeft ? *minutesLeft - LevelAt(level)->Minutes : 0));
     }
-    return std::nullopt;
-}
-
-QString TimeToBreakText(int level)
-{
-    const std::optional<int> minutes = MinutesToBreak(level);
-    return minutes ? HoursMinutesText(*minutes) : QStringLiteral("--:--");
+    return QStringLiteral("--:--");
 }
 
 int MinutesBeforeLevel(int level)

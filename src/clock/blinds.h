@@ -19,11 +19,6 @@ namespace pendax {
 // fault. A file that cannot be read, or gives no level at all, gets a notice too.
 void LoadBlinds();
 
-// Another blinds file chosen while the clock runs (a plain file name in the blinds folder): read as
-// at start-up, it becomes TournamentSettings.Blinds and its levels the table. A file that cannot be
-// read or gives no level is named in a message and changes nothing: false.
-bool ChangeBlinds(const QString &name);
-
 struct BlindsFile {
     QList<BlindLevel> levels;
     // The line that ended the reading as no level (the header is line 1), or 0; and what is wrong
@@ -32,19 +27,30 @@ struct BlindsFile {
     QString fault;
     // Why the file could not be read at all (the system's reason), or empty.
     QString unreadable;
+
+    // Every line after the header is a level.
+    bool whole() const { return faultLine == 0 && unreadable.isEmpty(); }
 };
 BlindsFile ReadBlindsFile(const QString &path);
+
+// Whether a file read can go on the clock to play level. The running file must also read whole and
+// hold the level in play: an edit with a fault in it never moves the clock.
+bool BlindsFit(const BlindsFile &file, int level, bool running);
+
+enum class BlindsChange { Kept, Taken, Refused };
+// The blinds file chosen at a Save (a plain file name in the blinds folder), to play level of it.
+// The running file is kept where it is gone or reads whole as the clock has it. Otherwise the file
+// is read as at start-up and, where it fits, becomes TournamentSettings.Blinds and its levels the
+// table; where it does not, it is named in a message that ends with refusedNote, and nothing changes.
+BlindsChange ChangeBlinds(const QString &name, int level, const QString &refusedNote = QString());
 
 // "hh:mm" (hours at least two digits) of a number of minutes.
 QString HoursMinutesText(qint64 minutes);
 
-// The minutes from the start of level to the next break: the level and the levels after it up to
-// the first with a break after it. None when no break follows or the level is not in the table.
-std::optional<int> MinutesToBreak(int level);
-
-// The time from the start of level to the next break, "hh:mm", or "--:--" when no break follows
-// or the level is not in the table.
-QString TimeToBreakText(int level);
+// The time to the next break, "hh:mm": the minutes left of level (all of it where none are given)
+// and the levels after it up to the first with a break after it. "--:--" when no break follows or
+// the level is not in the table.
+QString TimeToBreakText(int level, std::optional<int> minutesLeft = std::nullopt);
 
 // The minutes played before level: the levels before it and their breaks.
 int MinutesBeforeLevel(int level);

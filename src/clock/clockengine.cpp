@@ -276,11 +276,16 @@ void ClockEngine::setUpLevelTime()
 
 void ClockEngine::updateLevelFigures()
 {
+    m_secondCounter = (60 - SecondsOf(TournamentSettings.Time)) % 60;
+    levelFigures();
+}
+
+void ClockEngine::levelFigures()
+{
     const auto &t = TournamentSettings;
     const BlindLevel *level = LevelAt(t.Level);
     // Whole minutes left, the seconds dropped.
     const int left = std::max(0, MinutesOf(t.Time));
-    m_secondCounter = (60 - SecondsOf(t.Time)) % 60;
     if (!level) {
         m_levelLength = 0;
         m_totalTime = HoursMinutesText(MinutesBeforeLevel(t.Level));
@@ -288,15 +293,13 @@ void ClockEngine::updateLevelFigures()
         Q_EMIT changed();
         return;
     }
-    // A time set above the length (a break longer than its level) is as long as it runs.
+    // A time left above the length (F5 or F6 in play onto a shorter level) is as long as it runs.
     m_levelLength = std::max(t.On_Break ? t.Break_Minutes : level->Minutes, left);
     // Played: the levels and breaks before this level, this level itself while its break runs,
     // and what has run of the level or break; the minute that is running counts as run.
     const qint64 before = MinutesBeforeLevel(t.Level) + (t.On_Break ? level->Minutes : 0);
     m_totalTime = HoursMinutesText(before + m_levelLength - left);
-    // Left of this level, then the levels after it up to the next break.
-    const std::optional<int> toBreak = MinutesToBreak(t.Level);
-    m_timeToBreak = t.On_Break || !toBreak ? NoTime : HoursMinutesText(qint64(left) + *toBreak - level->Minutes);
+    m_timeToBreak = t.On_Break ? NoTime : TimeToBreakText(t.Level, left);
     Q_EMIT changed();
 }
 
@@ -320,8 +323,7 @@ void ClockEngine::tick()
             t.On_Break = true;
             t.Break_Minutes = level->BreakMinutes;
             t.Time = QString::number(level->BreakMinutes) + QStringLiteral(":01");
-            m_levelLength = level->BreakMinutes;
-            m_timeToBreak = NoTime;
+            levelFigures();
             m_storeDue = true;
             return;
         }
@@ -331,12 +333,10 @@ void ClockEngine::tick()
         if (t.On_Break) {
             t.On_Break = false;
             t.Break_Minutes = 0;
-            m_timeToBreak = TimeToBreakText(t.Level);
             m_storeDue = true;
         }
-        const BlindLevel *next = LevelAt(t.Level);
-        t.Time = QString::number(next->Minutes) + QStringLiteral(":01");
-        m_levelLength = next->Minutes;
+        t.Time = QString::number(LevelAt(t.Level)->Minutes) + QStringLiteral(":01");
+        levelFigures();
     }
     m_digitsEnded = false;
     t.Time = AddTime(t.Time, 0, -1, false);
@@ -354,12 +354,11 @@ void ClockEngine::tick()
     }
     m_digitsText = t.Time;
     m_recentre = true;
-    // A whole minute less is left: the figures move on as updateLevelFigures counts them, so a
-    // start in the middle of a minute shows what the running clock shows.
-    const bool minuteRun = SecondsOf(t.Time) == 59;
+    // A whole minute less is left: the figures are counted afresh, as a start counts them, so the
+    // running clock, a start and a Save show the same whatever the path to this level and time.
     ++m_secondCounter;
-    if (minuteRun)
-        m_totalTime = AddTime(m_totalTime, 0, 1, false);
+    if (SecondsOf(t.Time) == 59)
+        levelFigures();
     if (t.Refresh > 0) {
         ++m_refreshCounter;
         // At or past the interval, so a shorter interval set meanwhile still refreshes.
@@ -374,8 +373,6 @@ void ClockEngine::tick()
         m_cursorHidden = true;
         m_mouseHideCountdown = 5;
     }
-    if (m_timeToBreak != NoTime && minuteRun)
-        m_timeToBreak = AddTime(m_timeToBreak, 0, -1, false);
     if (m_secondCounter == 60)
         m_secondCounter = 0;
     updateCounters();
@@ -398,6 +395,11 @@ void ClockEngine::settingsSaved(SavedChange change)
         t.Break_Minutes = 0;
     else if (change == SavedChange::Blinds && level->BreakMinutes > 0)
         t.Break_Minutes = level->BreakMinutes;
+    // Other levels, or a file edited since the dialog listed it: the level or break runs at most its
+    // new length.
+    const int length = t.On_Break ? t.Break_Minutes : level->Minutes;
+    if (change != SavedChange::None && valueOf(t.Time) > qint64(length) * 60)
+        t.Time = ClockTimeText(length, 0);
     updateLevelFigures();
 }
 
@@ -480,16 +482,14 @@ void ClockEngine::handleKey(ClockKey key)
     case ClockKey::MinuteDown:
         if (minutes > 0) {
             t.Time = AddTime(t.Time, -1, 0, false);
-            m_timeToBreak = AddTime(m_timeToBreak, 0, -1, false);
-            m_totalTime = AddTime(m_totalTime, 0, 1, false);
+            levelFigures();
         }
         break;
     case ClockKey::MinuteUp:
         // Up to the full length of the running level or break, no further.
         if (minutes < (seconds == 0 ? m_levelLength : m_levelLength - 1)) {
             t.Time = AddTime(t.Time, 1, 0, false);
-            m_timeToBreak = AddTime(m_timeToBreak, 0, 1, false);
-            m_totalTime = AddTime(m_totalTime, 0, -1, false);
+            levelFigures();
         }
         break;
     case ClockKey::SecondDown:

@@ -64,7 +64,8 @@ public:
     // file): the time keys' reach, the seconds run in this minute, Time to Break (the whole minutes
     // left plus the levels up to the next break; "--:--" in a break and where none follows) and
     // Total Time (the levels and breaks before, plus what has run, the running minute counted),
-    // from Level, Time, On_Break and Break_Minutes. The tick and the time keys move them on.
+    // from Level, Time, On_Break and Break_Minutes. The tick, as a minute begins or the level or break
+    // changes, and the minute keys count them again the same way.
     void updateLevelFigures();
 
     // --- Time ---
@@ -89,7 +90,8 @@ public:
     enum class SavedChange { None, Blinds, Level };
     // The settings dialog saved a level and time. A level set afresh runs in play, whatever ran
     // before. Otherwise a running break goes on: with other levels it is as long as their break after
-    // the level, or as the running one where they have none. The figures are then set as
+    // the level, or as the running one where they have none. With other levels or a level set afresh,
+    // the time is at most the length of the level or break. The figures are then set as
     // updateLevelFigures sets them. A level the table lacks (none was chosen) is set up as a start
     // sets it up.
     void settingsSaved(SavedChange change);
@@ -126,6 +128,9 @@ Q_SIGNALS:
 
 private:
     qint64 runningMs() const;
+    // The time keys' reach, Time to Break and Total Time of updateLevelFigures, the seconds run in
+    // this minute left as they are.
+    void levelFigures();
     // Ticks that have come due on the time source and not run yet.
     int ticksDue() const;
     // A refresh found the server away (a restart): whether the next refreshes try again.

@@ -222,32 +222,34 @@ QString FirstBlindsFile()
 
 void ClockIniFile(const QString &requestedMode)
 {
-    QString mode = requestedMode.trimmed().toUpper();
-    const bool stored = QFileInfo::exists(ClockIniPath());
-    if (!stored) {
+    const QString mode = requestedMode.trimmed().toUpper();
+    const bool reading = mode == QLatin1String("READ");
+    // Only a start that finds no file begins from the defaults. A write stores what the clock holds,
+    // also where the file was deleted while the clock ran.
+    const bool fresh = reading && !QFileInfo::exists(ClockIniPath());
+    if (fresh) {
         FirstRun = true;
         setDefaults();
         refusedLines = {};
-        mode = QStringLiteral("WRITE");
     }
+    const bool writing = fresh || mode == QLatin1String("WRITE");
     SettingsText read;
     try {
-        if (mode == QLatin1String("READ"))
-            read = readFile();
-        else if (mode == QLatin1String("WRITE"))
+        if (writing)
             writeFile();
+        else if (reading)
+            read = readFile();
     } catch (const std::runtime_error &error) {
         // The clock runs on with the settings it holds.
-        ClockNotice(QStringLiteral("INI file ") + mode.toLower() + QStringLiteral(" error: ") +
-                        QString::fromStdString(error.what()),
+        ClockNotice(QStringLiteral("INI file ") + (writing ? QStringLiteral("write") : QStringLiteral("read")) +
+                        QStringLiteral(" error: ") + QString::fromStdString(error.what()),
                     MsgIcon::Exclamation);
     }
     // The blinds named by stored settings were the director's choice; the default name of a new
     // settings file was not. A write keeps the name of a running file that is away: its levels run
     // on, and the next start says it is missing.
-    const bool reading = mode == QLatin1String("READ");
-    correctFileNames(reading || !stored, stored && reading);
-    if (reading)
+    correctFileNames(reading, reading && !fresh);
+    if (reading && !fresh)
         tellRefusedLines(read);
 }
 

@@ -9,9 +9,10 @@ namespace pendax {
 
 QString ClockIniPath();
 
-// "read" or "write" (compared trimmed and in capitals). A missing file sets FirstRun and the
-// defaults and is written. After either, sound files and a blinds file that do not exist are
-// replaced in memory: no sound, the first blinds file of the folder.
+// "read" or "write" (compared trimmed and in capitals). A read that finds no file sets FirstRun and
+// the defaults and writes them; a write stores the records as they stand, whether or not the file
+// is there. After either, sound files that do not exist are replaced in memory by no sound; after a
+// read, a blinds file that does not exist by the first blinds file of the folder.
 void ClockIniFile(const QString &mode);
 // Writes the settings file whole from the records as they stand, never the defaults a missing file
 // brings to ClockIniFile: the running clock stores its state when a break starts or ends, so that

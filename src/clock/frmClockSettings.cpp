@@ -426,18 +426,6 @@ QString frmClockSettings::logoPath() const
 
 // --- Blinds, level and time ---
 
-namespace {
-
-// The running file is there and reads otherwise than when the clock read it: edited outside the
-// clock (Edit Blinds hands it to another program).
-bool runningFileChanged()
-{
-    const QString path = FileInFolder(Folders.BlindsPath, TournamentSettings.Blinds);
-    return !path.isEmpty() && ReadBlindsFile(path).levels != Levels;
-}
-
-}  // namespace
-
 // The files of the blinds folder. A running file that is no longer there stays chosen, marked, so
 // that a Save choosing no other file keeps it and its levels.
 void frmClockSettings::fillBlindsList()
@@ -461,15 +449,16 @@ QString frmClockSettings::chosenBlinds() const
 }
 
 // The clock's own levels for its running file as it read it, or gone; any other file, and the running
-// one edited since, as it now stands. A file that gives no level lists the clock's: Save names that
-// file and keeps them.
+// one edited since, as it now stands. A file that Save would not take lists the clock's levels:
+// Save names that file and keeps them.
 void frmClockSettings::readChosenLevels()
 {
     const QString file = chosenBlinds();
+    const bool running = file == TournamentSettings.Blinds;
     const QString path = FileInFolder(Folders.BlindsPath, file);
-    const QList<BlindLevel> levels = path.isEmpty() ? QList<BlindLevel>() : ReadBlindsFile(path).levels;
-    m_levelsAreClocks = levels.isEmpty() || (file == TournamentSettings.Blinds && levels == Levels);
-    m_levels = m_levelsAreClocks ? Levels : levels;
+    const BlindsFile read = path.isEmpty() ? BlindsFile() : ReadBlindsFile(path);
+    m_levelsAreClocks = !BlindsFit(read, 1, running) || (running && read.levels == Levels);
+    m_levels = m_levelsAreClocks ? Levels : read.levels;
 }
 
 void frmClockSettings::fillLevelList()
@@ -734,23 +723,9 @@ void frmClockSettings::SaveClockSettings()
         t.Addon_Variance = 0;
     }
     t.Title = txtName->text();
-    if (cboLevel->currentIndex() >= 0)  // no level chosen: the stored one stays
-        t.Level = cboLevel->currentIndex() + 1;
-    t.Time = lblTime->text();
     if (m_tournamentListRead)  // a list that could not be read keeps the tournament followed
         t.Tournament_ID = cboTourny->currentIndex() >= 0 ? cboTourny->currentData().toInt() : 0;
-    // Another file, or the running one edited since the clock read it, is read at once, as the clock
-    // starts. One that gives no level is named and kept out, and the level and time chosen from its
-    // list with it.
-    const QString blinds = chosenBlinds();
-    const bool readsBlinds = blinds != TournamentSettings.Blinds || runningFileChanged();
-    const bool otherLevels = readsBlinds && ChangeBlinds(blinds);
-    const bool refused = readsBlinds && !otherLevels;
-    if (refused) {
-        t.Level = TournamentSettings.Level;
-        t.Time = TournamentSettings.Time;
-    }
-    t.Blinds = TournamentSettings.Blinds;
+    const ClockEngine::SavedChange change = saveLevelAndBlinds();
     t.Players = countIn(txtPlayers);
     t.Entries = countIn(txtEntries);
     t.Buyin_Chips = moneyIn(Text1);
@@ -770,11 +745,6 @@ void frmClockSettings::SaveClockSettings()
     m_display.End_Sound = cboEnd->currentData().toString();
     m_display.Background = cboBackground->currentData().toString();
 
-    using Change = ClockEngine::SavedChange;
-    const Change change = refused                                             ? Change::None
-                          : m_restart || t.Level != TournamentSettings.Level ? Change::Level
-                          : otherLevels                                       ? Change::Blinds
-                                                                              : Change::None;
     TournamentSettings = m_tournament;
     DisplaySettings = m_display;
     m_clock.engine().settingsSaved(change);
@@ -784,6 +754,34 @@ void frmClockSettings::SaveClockSettings()
         copyLogo();
     FormChanged(this, true);
     accept();
+}
+
+// Another file, or the running one edited since the clock read it, is read at once, as the clock
+// starts. One that Save does not take is named, and the clock keeps its levels: Load and Reset, and a
+// level or time set on the clock's levels, are played on them; a level or time set on the levels of
+// the file refused is not, and the message says so.
+ClockEngine::SavedChange frmClockSettings::saveLevelAndBlinds()
+{
+    TournamentSettingsRecord &t = m_tournament;
+    if (cboLevel->currentIndex() >= 0)  // no level chosen: the stored one stays
+        t.Level = chosenLevel();
+    t.Time = lblTime->text();
+    const bool setOnOtherLevels = !m_levelsAreClocks && !m_restart && (m_time || t.Level != TournamentSettings.Level);
+    const BlindsChange blinds =
+        ChangeBlinds(chosenBlinds(), t.Level,
+                     setOnOtherLevels ? QStringLiteral("\n\nThe level and time chosen were not applied: the clock "
+                                                       "keeps its level and time.")
+                                      : QString());
+    if (blinds == BlindsChange::Refused && !m_levelsAreClocks) {
+        t.Level = m_restart ? 1 : TournamentSettings.Level;
+        const BlindLevel *first = LevelAt(1);
+        t.Time = m_restart && first ? ClockTimeText(first->Minutes, 0) : TournamentSettings.Time;
+    }
+    t.Blinds = TournamentSettings.Blinds;
+    using Change = ClockEngine::SavedChange;
+    if (m_restart || t.Level != TournamentSettings.Level)
+        return Change::Level;
+    return blinds == BlindsChange::Taken ? Change::Blinds : Change::None;
 }
 
 void frmClockSettings::copyLogo()

@@ -5,6 +5,7 @@
 // Display tab. It edits copies of the two settings records; only Save writes them back, stores
 // pendax.ini and brings the clock window up to date.
 
+#include "clock/clockengine.h"
 #include "clock/mClock.h"
 #include "formkit/formkit.h"
 
@@ -94,6 +95,8 @@ private:
     int limitMinutes() const;
     void showChosenTime();
     void showTime(int minutes, int seconds);
+    // Save's level, time and blinds file, and what they change on the clock.
+    ClockEngine::SavedChange saveLevelAndBlinds();
     QString logoPath() const;
     void copyLogo();
 
@@ -102,7 +105,8 @@ private:
     DisplaySettingsRecord m_display;
     QStringList BlindsFiles;
     QList<BlindLevel> m_levels;
-    bool m_levelsAreClocks = true;  // m_levels are the clock's: its running file as it was read
+    // m_levels are the clock's: its running file as it was read, or a file Save would not take.
+    bool m_levelsAreClocks = true;
     // What the director set: the level (at first the clock's; 0: none) and the time with the bars,
     // in seconds (none: the clock's, or the level's full length where it starts afresh); whether
     // Load or Reset Tournament set level 1 to start in play.

@@ -260,6 +260,10 @@ void TestClockTick::closedAndStartedAgain_data()
     QTest::newRow("a level with a break after it closed at 00:00") << 1 << 1200 << none << false << 2 << 1 << "10:00";
     QTest::newRow("a level with none") << 2 << 900 << none << false << 1 << 3 << "30:00";
     QTest::newRow("the last level closed at 00:00") << 4 << 600 << none << false << 5 << 4 << "00:00";
+    // From level 3, 25:00 left at 300, then on the 15-minute level 2.
+    QTest::newRow("F5 in play onto a shorter level, closed") << 3 << 300 << f5 << false << 1561 << 3 << "29:00";
+    QTest::newRow("F5 in play onto a shorter level, run on below its length")
+        << 3 << 300 << f5 << false << 700 << 2 << "13:20";
 }
 
 // A clock closed with X and started again shows every figure the running clock showed at the close,
@@ -308,6 +312,14 @@ void TestClockTick::closedAndStartedAgain()
     QCOMPARE(after(clock.engine), runningOn);
     QTEST(TournamentSettings.Level, "nextLevel");
     QTEST(clock.engine.digitsText(), "nextDigits");
+    // Started again there, the clock shows Time to Break, Total Time and the time keys' reach of the
+    // clock that ran on.
+    const auto minuteFigures = [](const ClockEngine &engine) {
+        return QStringList{engine.timeToBreak(), engine.totalTime(), QString::number(engine.levelLength())};
+    };
+    const QStringList ranOn = minuteFigures(clock.engine);
+    RunningClock startedThere(levels, TournamentSettings.Level, TournamentSettings.Time);
+    QCOMPARE(minuteFigures(startedThere.engine), ranOn);
 }
 
 void TestClockTick::figuresFollowTheLevelAndTime_data()
@@ -355,7 +367,7 @@ void TestClockTick::figuresFollowTheLevelAndTime()
     } else if (action == QLatin1String("file")) {
         clocktest::WriteText(install.blinds(QStringLiteral("Other.blinds.csv")),
                              "Level,Blind1,Blind2,Ante,Minutes,Break\r\n1,5,10,0,30,0\r\n2,10,20,0,60,15\r\n3,20,40,0,60,0\r\n");
-        QVERIFY(ChangeBlinds(QStringLiteral("Other.blinds.csv")));
+        QCOMPARE(ChangeBlinds(QStringLiteral("Other.blinds.csv"), 2), BlindsChange::Taken);
         clock.engine.settingsSaved(ClockEngine::SavedChange::Blinds);
     }
     QTEST(TournamentSettings.Level, "levelAfter");

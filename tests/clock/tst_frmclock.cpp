@@ -93,6 +93,7 @@ private Q_SLOTS:
     void keysReachTheClock();
     void digitsFitWhenTheirCountChanges();
     void hotCornerAndDialogsPauseTheClock();
+    void exitQuestion_data();
     void exitQuestion();
     void backgroundPicture();
     void autoSizerKeepsProportions();
@@ -340,10 +341,21 @@ void TestFrmClock::hotCornerAndDialogsPauseTheClock()
     QVERIFY(c.clock.engine().paused());
 }
 
+void TestFrmClock::exitQuestion_data()
+{
+    QTest::addColumn<bool>("iniGone");  // pendax.ini deleted while the clock runs
+    QTest::newRow("pendax.ini on disk") << false;
+    QTest::newRow("pendax.ini deleted") << true;
+}
+
 void TestFrmClock::exitQuestion()
 {
+    QFETCH(bool, iniGone);
     OpenClock c;
     WriteText(ClockIniPath(), "");
+    if (iniGone)
+        QVERIFY(QFile::remove(ClockIniPath()));
+    const auto stored = [] { return QFile::exists(ClockIniPath()) ? ReadOutsideTextFile(ClockIniPath()) : QString(); };
     QTest::keyRelease(&c.clock, Qt::Key_Space);
     c.run(5);
     c.script.answer(MsgResult::No);
@@ -352,21 +364,30 @@ void TestFrmClock::exitQuestion()
     QCOMPARE(c.script.messages().last().icon, MsgIcon::Question);
     QCOMPARE(c.script.messages().last().buttons, MsgButtons::YesNo);
     QVERIFY(!c.clock.engine().paused());  // it ran before the question, so it runs on
-    QCOMPARE(ReadOutsideTextFile(ClockIniPath()), QString());  // No stores nothing
+    QCOMPARE(stored(), QString());  // No stores nothing
+    QCOMPARE(QFile::exists(ClockIniPath()), !iniGone);
 
-    // The X label stores the running state before it asks; No still leaves it stored.
+    // The X label stores the running state before it asks, the file there or not; No still leaves
+    // it stored, and the clock runs on as it stood.
     c.script.answer(MsgResult::No);
     QMouseEvent corner(QEvent::MouseMove, QPointF(c.clock.width() - 3, 3), QPointF(c.clock.width() - 3, 3),
                        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&c.clock, &corner);
     QTest::mouseClick(c.clock.lblClose, Qt::LeftButton);
-    QVERIFY(ReadOutsideTextFile(ClockIniPath()).contains(QStringLiteral("\r\nTime=19:55\r\nLevel=1\r\n")));
+    for (const char *line : {"Title=Sunday Deep Stack", "Time=19:55\r\nLevel=1", "Players=37\r\nEntries=45",
+                             "Blinds=Test.blinds.csv", "Buyin=100", "Background=\r\n"})
+        QVERIFY2(stored().contains(QString::fromLatin1(line)), line);
     QVERIFY(c.clock.isVisible());
+    c.run(1);
+    QCOMPARE(c.digits(), QStringLiteral("19:54"));
+    QCOMPARE(c.clock.lblLevel->text(), QStringLiteral("1"));
+    QCOMPARE(c.clock.lblTitle->text(), QStringLiteral("Sunday Deep Stack"));
+    QCOMPARE(c.clock.lblPrize->text(), QStringLiteral("$4,500"));
     // Closed another way (Alt+F4) and confirmed: the state is stored as the X label stores it.
-    c.run(3);
+    c.run(2);
     c.script.answer(MsgResult::Yes);
     QVERIFY(c.clock.close());
-    QVERIFY(ReadOutsideTextFile(ClockIniPath()).contains(QStringLiteral("\r\nTime=19:52\r\nLevel=1\r\n")));
+    QVERIFY(stored().contains(QStringLiteral("\r\nTime=19:52\r\nLevel=1\r\n")));
 }
 
 void TestFrmClock::backgroundPicture()

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
@@ -129,6 +130,17 @@ QStringList items(const QComboBox *list)
     for (int i = 0; i < list->count(); ++i)
         texts << list->itemText(i);
     return texts;
+}
+
+// The text matches the pattern whole, "*" standing for any text.
+bool matches(const QString &text, const QString &pattern)
+{
+    QStringList parts = pattern.split(u'*');
+    for (QString &part : parts)
+        part = QRegularExpression::escape(part);
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    return whole.match(text).hasMatch();
 }
 
 void type(QLineEdit *box, const QString &text)
@@ -682,9 +694,10 @@ void TestFrmClockSettings::runningClockThroughSave_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<bool>("storedBreak");     // the start resumes a break kept in pendax.ini
     QTest::addColumn<int>("run");              // seconds it runs before the dialog opens
-    QTest::addColumn<QString>("outside");      // what happens to the running file before: "rename", "edit"
+    QTest::addColumn<QString>("outside");      // what happens before: "rename" or "edit" the running file,
+                                               // "write" its levels (lines joined by "|"), "delete pendax.ini"
     QTest::addColumn<QStringList>("steps");    // in the dialog: "file X", "level N", "bars mm:ss", "load",
-                                               // "reset", "players N", "delete X"
+                                               // "reset", "players N", "delete X", "write" as above
     QTest::addColumn<QString>("chosen");       // the Blinds list before Save
     QTest::addColumn<int>("levels");           // the Current Level list's length
     QTest::addColumn<QString>("shown");        // the dialog's time before Save
@@ -694,13 +707,16 @@ void TestFrmClockSettings::runningClockThroughSave_data()
     QTest::addColumn<QString>("blinds");       // this level's blinds on the wall, or BREAK
     QTest::addColumn<QString>("stored");       // the blinds file in pendax.ini
     QTest::addColumn<QString>("figures");      // Time to Break and Total Time
-    QTest::addColumn<QString>("message");      // how the one message shown at Save begins; none: empty
+    QTest::addColumn<QString>("message");      // the one message shown at Save, "*" for any text; none: empty
     QTest::addColumn<QString>("then");         // what the clock runs when the time has run out
 
     // The clock runs Test (20 minutes then a break of 10, 15, 30); Long has 125, 90 then a break
     // of 125, and 150; Brief 20 then a break of 5, and 10; Short one level of 5.
     const QString test = QStringLiteral("Test.blinds.csv");
-    const QString broken = QStringLiteral("The blinds file");
+    const QString broken = QStringLiteral("The blinds file*");
+    const QString keeps = QStringLiteral("*\n\nThe clock keeps the blinds file Test.blinds.csv and its levels.");
+    // Test's levels with a typo in the minutes of level 2.
+    const QString typo2 = QStringLiteral("write 1,25,50,0,20,10|2,50,100,0,1O,0|3,75,150,0,30,0");
     // Into the break after level 1, 07:00 of it left.
     const auto inBreak = [](const char *name) -> QTestData & {
         return QTest::newRow(name) << 1 << "00:01" << false << 183 << "";
@@ -753,7 +769,42 @@ void TestFrmClockSettings::runningClockThroughSave_data()
         << "60/120" << test << "--:-- 00:30" << "" << "level 2 ended";
     inLevel2("a file deleted before Save, a level of it chosen")
         << QStringList{"file Long", "level 3", "delete Long"} << "Long" << 3 << "12:34" << 2 << "12:34" << false
-        << "50/100" << test << "--:-- 00:33" << broken << "level 3 of 30";
+        << "50/100" << test << "--:-- 00:33"
+        << keeps + "\n\nThe level and time chosen were not applied: the clock keeps its level and time."
+        << "level 3 of 30";
+    // The running file edited to read in part, or without the level in play, is named and not taken.
+    QTest::newRow("the running file's level 2 mistyped, players changed, Save")
+        << 3 << "12:34" << false << 0 << typo2 << QStringList{"players 7"} << "Test" << 3 << "12:34" << 3 << "12:34"
+        << false << "75/150" << test << "--:-- 01:03"
+        << "The blinds file*cannot be read at line 3: the minutes must be*" + keeps << "level 3 ended";
+    QTest::newRow("the running file's level 2 mistyped in a break after it, Save")
+        << 2 << "05:00" << true << 0 << typo2 << QStringList() << "Test" << 3 << "05:00" << 2 << "05:00" << true
+        << "BREAK" << test << "--:-- 00:50" << broken + keeps << "level 3 of 30";
+    inLevel2("a level with a typo appended to the running file, Save")
+        << QStringList{"write 1,25,50,0,20,10|2,50,100,0,15,0|3,75,150,0,30,0|4,100,200,0,6O,0"} << "Test" << 3
+        << "12:34" << 2 << "12:34" << false << "50/100" << test << "--:-- 00:33"
+        << "The blinds file*cannot be read at line 5*" + keeps << "level 3 of 30";
+    QTest::newRow("the running file cut below the level in play, Save")
+        << 3 << "12:34" << false << 0 << "write 1,25,50,0,20,10|2,50,100,0,15,0" << QStringList() << "Test" << 3
+        << "12:34" << 3 << "12:34" << false << "75/150" << test << "--:-- 01:03"
+        << "The blinds file*Test.blinds.csv has 2 level(s), not level 3." + keeps << "level 3 ended";
+    QTest::newRow("a level chosen while the running file gives no level, Save")
+        << 2 << "12:34" << false << 0 << "write x" << QStringList{"level 3"} << "Test" << 3 << "12:34" << 3 << "12:34"
+        << false << "75/150" << test << "--:-- 01:03" << "The blinds file*cannot be read at line 2*" + keeps
+        << "level 3 ended";
+    // Edited with Edit Blinds while the dialog is open: the level or break runs at most its new length.
+    inLevel2("the level cut with the dialog open, Save")
+        << QStringList{"write 1,25,50,0,20,10|2,50,100,0,10,0|3,75,150,0,30,0"} << "Test" << 3 << "12:34" << 2
+        << "10:00" << false << "50/100" << test << "--:-- 00:30" << "" << "level 3 of 30";
+    inBreak("the break cut with the dialog open, Save")
+        << QStringList{"write 1,25,50,0,20,3|2,50,100,0,15,0|3,75,150,0,30,0"} << "Test" << 3 << "07:00" << 1
+        << "03:00" << true << "BREAK" << test << "--:-- 00:20" << "" << "level 2 of 15";
+    inBreak("a break, another file chosen, Load Tournament, the file deleted before Save")
+        << QStringList{"file Long", "load", "delete Long"} << "Long" << 3 << "125:00" << 1 << "20:00" << false
+        << "25/50" << test << "00:20 00:00" << broken + keeps << "break of 10 after level 1";
+    QTest::newRow("pendax.ini deleted, players changed, Save")
+        << 2 << "12:34" << false << 0 << "delete pendax.ini" << QStringList{"players 7"} << "Test" << 3 << "12:34"
+        << 2 << "12:34" << false << "50/100" << test << "--:-- 00:33" << "" << "level 3 of 30";
 }
 
 // The clock keeps one true state through the settings: Load and Reset start level 1 in play, a
@@ -775,6 +826,7 @@ void TestFrmClockSettings::runningClockThroughSave()
         TournamentSettings.Level = level;
         TournamentSettings.Time = time;
         TournamentSettings.On_Break = storedBreak;
+        TournamentSettings.Break_Minutes = storedBreak ? 10 : 0;
     });
     ClockEngine &engine = f.clock.engine();
     const QString header = QStringLiteral("L,SB,BB,Ante,Min,Break\r\n");
@@ -784,10 +836,19 @@ void TestFrmClockSettings::runningClockThroughSave()
     WriteText(f.install.blinds(QStringLiteral("Short.blinds.csv")), (header + "1,1,2,0,5,0\r\n").toLatin1());
     f.runClock(run);
     const QString running = f.install.blinds(QStringLiteral("Test.blinds.csv"));
+    // "write" and the levels' lines joined by "|": the running file as Edit Blinds leaves it.
+    const auto write = [&](const QString &levels) {
+        const QString lines = levels.section(u' ', 1).split(u'|').join(QStringLiteral("\r\n"));
+        WriteText(running, (header + lines + "\r\n").toLatin1());
+    };
     if (outside == QLatin1String("rename"))
         QVERIFY(QFile::rename(running, running + QStringLiteral(".old")));
     else if (outside == QLatin1String("edit"))
         WriteText(running, (header + "1,111,222,0,20,10\r\n2,60,120,0,10,0\r\n").toLatin1());
+    else if (outside.startsWith(QLatin1String("write ")))
+        write(outside);
+    else if (outside == QLatin1String("delete pendax.ini"))
+        QVERIFY(QFile::remove(ClockIniPath()));
 
     auto dialog = f.openQuietly();
     for (const QString &step : steps) {
@@ -806,6 +867,8 @@ void TestFrmClockSettings::runningClockThroughSave()
             type(dialog->txtPlayers, what);
         } else if (step.startsWith(QLatin1String("delete "))) {
             QVERIFY(QFile::remove(f.install.blinds(what + QStringLiteral(".blinds.csv"))));
+        } else if (step.startsWith(QLatin1String("write "))) {
+            write(step);
         }
     }
     QTEST(dialog->cboBlinds->currentText(), "chosen");
@@ -817,7 +880,8 @@ void TestFrmClockSettings::runningClockThroughSave()
     if (message.isEmpty())
         QCOMPARE(f.script.texts(), QStringList());
     else
-        QVERIFY(f.script.texts().size() == 1 && f.script.texts().first().startsWith(message));
+        QVERIFY2(f.script.texts().size() == 1 && matches(f.script.texts().first(), message),
+                 qPrintable(f.script.texts().join(u'|')));
     QTEST(TournamentSettings.Level, "savedLevel");
     QTEST(engine.digitsText(), "savedTime");
     QCOMPARE(engine.onBreak(), onBreak);
@@ -827,7 +891,8 @@ void TestFrmClockSettings::runningClockThroughSave()
     // The name the close label stores as well.
     QCOMPARE(TournamentSettings.Blinds, stored);
     const QString ini = ReadOutsideTextFile(ClockIniPath());
-    for (const QString &line : {QStringLiteral("Blinds=") + stored, QStringLiteral("On_Break=%1").arg(int(onBreak)),
+    for (const QString &line : {QStringLiteral("Title=") + dialog->txtName->text(), QStringLiteral("Blinds=") + stored,
+                                QStringLiteral("On_Break=%1").arg(int(onBreak)),
                                 QStringLiteral("Level=%1").arg(TournamentSettings.Level),
                                 QStringLiteral("Time=") + engine.digitsText()})
         QVERIFY2(ini.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n")), qPrintable(line));
@@ -851,6 +916,12 @@ void TestFrmClockSettings::runningClockThroughSave()
     else
         then = QStringLiteral("level %1 ended").arg(TournamentSettings.Level);
     QTEST(then, "then");
+    // Run on to there, the clock shows the figures a start there shows.
+    const QStringList ranOn{engine.timeToBreak(), engine.totalTime()};
+    SteppedTime startTime;
+    ClockEngine started(startTime);
+    started.setUpLevelTime();
+    QCOMPARE((QStringList{started.timeToBreak(), started.totalTime()}), ranOn);
 }
 
 void TestFrmClockSettings::refreshNoticeFits()
