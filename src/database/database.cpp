@@ -1197,19 +1197,14 @@ void Connection::execUnprepared(const QString &sql)
     checkedUnprepared(sql);
 }
 
-void Connection::checkWaiting(const QString &sql) const
+QVariant Connection::execWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
 {
     const QString verb = verbOf(sql);
     if (!(changesRows(verb) || verb == QLatin1String("WITH")) || !hasCondition(sql))
         throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
-}
-
-QVariant Connection::execWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
-{
-    checkWaiting(sql);
     if (engine() == Engine::PostgreSQL && whileWaiting.turn) {
         refuseNul(params);
-        return inSession(sql, [&] { return execAnswerAwaited(sql, params, whileWaiting, false); });
+        return inSession(sql, [&] { return execAnswerAwaited(sql, params, whileWaiting); });
     }
     // SQLite waits in the transaction's BEGIN, not here.
     return firstValue(prepared(sql, params));
@@ -1242,9 +1237,9 @@ using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 // Every result of what was sent on the connection, read as it comes: the thread turns while none
 // has come for whileWaiting's time, and never once one has. At giveUp the connection is cut, so
-// the driver finds it closed. In a pipeline the results are read up to its sync. The connection's
-// own failure comes as a result.
-std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWaiting, bool pipeline, bool &gaveUp)
+// the driver finds it closed. Throws DbError for a statement given up; the connection's own failure
+// comes as a result.
+std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWaiting, bool &gaveUp)
 {
     const std::function<bool()> answered = [connection] {
         return !PQconsumeInput(connection) || !PQisBusy(connection);
@@ -1266,16 +1261,8 @@ std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWa
                 whileWaiting.turn(answered);
         }
         PGresult *result = PQgetResult(connection);
-        if (!result) {
-            // A pipeline ends each statement's results with none, and the whole at its sync.
-            if (pipeline && !gaveUp && PQstatus(connection) == CONNECTION_OK)
-                continue;
+        if (!result)
             return results;
-        }
-        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-            PQclear(result);
-            return results;
-        }
         results.emplace_back(result, &PQclear);
     }
 }
@@ -1292,7 +1279,7 @@ QByteArray Connection::awaitedStatementName(const QString &sql, const WhileWaiti
     PGconn *connection = serverConnection(database());
     bool gaveUp = false;
     if (PQsendPrepare(connection, name.constData(), numberedMarks(sql).constData(), 0, nullptr)) {
-        const std::vector<Result> results = awaitResults(connection, whileWaiting, false, gaveUp);
+        const std::vector<Result> results = awaitResults(connection, whileWaiting, gaveUp);
         if (!gaveUp && !results.empty() && PQresultStatus(results.front().get()) == PGRES_COMMAND_OK) {
             m_awaitedStatements.insert(sql, name);
             return name;
@@ -1306,8 +1293,7 @@ QByteArray Connection::awaitedStatementName(const QString &sql, const WhileWaiti
     fail(QString::fromUtf8(PQerrorMessage(connection)), QString(), false, sql);
 }
 
-QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting,
-                                       bool beginFirst)
+QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
 {
     PGconn *connection = serverConnection(database());
     // Sent only on a connection that holds no other statement's rows still to be read.
@@ -1322,32 +1308,18 @@ QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &p
         texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
         values.push_back(value.isNull() ? nullptr : texts.back().constData());
     }
-    // The transaction's BEGIN goes in one round trip with the statement.
-    const char *begin = serverMayWrite() ? "BEGIN READ WRITE" : "BEGIN READ ONLY";
-    statementsSent.fetchAndAddRelaxed(beginFirst ? 2 : 1);
-    const bool sent =
-        beginFirst ? PQenterPipelineMode(connection) &&
-                         PQsendQueryParams(connection, begin, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                         PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()),
-                                             values.data(), nullptr, nullptr, 0) &&
-                         PQpipelineSync(connection)
-                   : PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()), values.data(),
-                                         nullptr, nullptr, 0);
+    statementsSent.fetchAndAddRelaxed(1);
     bool gaveUp = false;
     std::vector<Result> results;
-    if (sent)
-        results = awaitResults(connection, whileWaiting, beginFirst, gaveUp);
-    if (beginFirst) {
-        PQexitPipelineMode(connection);
-        m_inTransaction = !results.empty() && PQresultStatus(results.front().get()) == PGRES_COMMAND_OK;
-    }
+    if (PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()), values.data(), nullptr,
+                            nullptr, 0))
+        results = awaitResults(connection, whileWaiting, gaveUp);
     if (gaveUp)
         throw DbError(QStringLiteral("timeout expired")).about(m_settings);
     if (results.empty())
-        fail(QString::fromUtf8(PQerrorMessage(connection)).trimmed(), QString(), false, sql);
+        fail(QString::fromUtf8(PQerrorMessage(connection)), QString(), false, sql);
     for (const Result &result : results) {
-        const ExecStatusType status = PQresultStatus(result.get());
-        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK || status == PGRES_PIPELINE_ABORTED)
+        if (PQresultStatus(result.get()) == PGRES_TUPLES_OK || PQresultStatus(result.get()) == PGRES_COMMAND_OK)
             continue;
         const QString code = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
         QString text = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
@@ -1356,35 +1328,12 @@ QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &p
         fail(text, code, code == QLatin1String("55P03"), sql);
     }
     m_lastStatementFailed = false;
-    const PGresult *rows = results.back().get();
+    const PGresult *rows = results.front().get();
     if (PQntuples(rows) == 0)
         return {};
     if (PQgetisnull(rows, 0, 0))
         return QVariant(QMetaType::fromType<QString>());
     return QString::fromUtf8(PQgetvalue(rows, 0, 0));
-}
-
-QVariant Connection::beginWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
-{
-    if (engine() != Engine::PostgreSQL || !whileWaiting.turn) {
-        begin(true);
-        return execWaiting(sql, params, whileWaiting);
-    }
-    checkWaiting(sql);
-    refuseNul(params);
-    // A session the server ended is opened again as for a BEGIN: before, or once its BEGIN failed
-    // with it, when nothing of the statement can have run.
-    const QString verb = QStringLiteral("BEGIN");
-    if (sessionLost() && mayRunOnNewSession(verb))
-        reopen();
-    try {
-        return execAnswerAwaited(sql, params, whileWaiting, true);
-    } catch (const DbError &error) {
-        if (m_inTransaction || whileWaiting.giveUp.hasExpired() || !mayRunAgain(error, verb))
-            throw;
-    }
-    reopen();
-    return execAnswerAwaited(sql, params, whileWaiting, true);
 }
 
 qint64 Connection::insert(const QString &table, const Row &row)

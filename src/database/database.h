@@ -243,9 +243,6 @@ public:
     // text), and while it waits in the server, keeping its place in the server's queue, this thread
     // runs whileWaiting's turn every so often, and gives it up at whileWaiting's giveUp.
     QVariant execWaiting(const QString &sql, const QVariantList &params = {}, const WhileWaiting &whileWaiting = {});
-    // A write transaction begun (begin(true)) and the statement run in it as execWaiting runs it.
-    // PostgreSQL with turns: the BEGIN goes in one round trip with the statement.
-    QVariant beginWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting);
     // Adds a row and returns its id. Here and in update, a searched column's folded text goes with it.
     qint64 insert(const QString &table, const Row &row);
     // Changes the rows matching the condition (which must not be empty); returns how many changed.
@@ -331,11 +328,7 @@ private:
     static QVariant firstValue(const std::shared_ptr<QSqlQuery> &query);
     QVariant bindable(const QVariant &value) const;
     // PostgreSQL: runs a statement on the driver's connection without blocking this thread.
-    // beginFirst: a write transaction's BEGIN goes before it, in one round trip.
-    QVariant execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting,
-                               bool beginFirst);
-    // Throws unless the statement is a conditional change of rows.
-    void checkWaiting(const QString &sql) const;
+    QVariant execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting);
     // The name the statement is prepared under on this session for execAnswerAwaited.
     QByteArray awaitedStatementName(const QString &sql, const WhileWaiting &whileWaiting);
     // Throws the DbError of a failed statement, or the refusal of a write without the right.

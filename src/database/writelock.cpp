@@ -183,21 +183,20 @@ db::Condition lockRowCondition(bool waitForIt)
 // the writer row is marked only with the lock row. No row tells that the lock row was not marked,
 // a NULL mark that the writer row is gone.
 QVariant markLockRowOnce(db::Connection &connection, std::optional<qint64> writerId, bool waitForIt,
-                         const db::WhileWaiting &whileWaiting, bool beginFirst)
+                         const db::WhileWaiting &whileWaiting)
 {
     const db::Condition condition = lockRowCondition(waitForIt);
-    const auto run = [&](const QString &sql, const QVariantList &params) {
-        return beginFirst ? connection.beginWaiting(sql, params, whileWaiting)
-                          : connection.execWaiting(sql, params, whileWaiting);
-    };
     if (!writerId)
-        return run(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id").arg(condition.sql), {});
-    return run(QStringLiteral("WITH locked AS (UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id), "
-                              "marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
-                              "WHERE id = ? AND EXISTS (SELECT 1 FROM locked) RETURNING mark) "
-                              "SELECT marked.mark FROM locked LEFT JOIN marked ON true")
-                   .arg(condition.sql),
-               {*writerId});
+        return connection.execWaiting(
+            QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id").arg(condition.sql), {},
+            whileWaiting);
+    return connection.execWaiting(
+        QStringLiteral("WITH locked AS (UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id), "
+                       "marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
+                       "WHERE id = ? AND EXISTS (SELECT 1 FROM locked) RETURNING mark) "
+                       "SELECT marked.mark FROM locked LEFT JOIN marked ON true")
+            .arg(condition.sql),
+        {*writerId}, whileWaiting);
 }
 
 // PostgreSQL marks the lock row first where nobody holds it, which answers at once; only when another
@@ -208,12 +207,12 @@ QVariant markLockRowOnce(db::Connection &connection, std::optional<qint64> write
 std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId,
                                       const TryWaiting &waiting)
 {
-    // SQLite's session holds the lock from its BEGIN; PostgreSQL's BEGIN goes with the first mark.
+    // SQLite's session holds the lock from its BEGIN.
     const bool held = connection.engine() == db::Engine::SQLite;
-    QVariant marked = markLockRowOnce(connection, writerId, held, waiting.whileWaiting, !held);
+    QVariant marked = markLockRowOnce(connection, writerId, held, waiting.whileWaiting);
     if (!marked.isValid() && !held) {
         waiting.heldByAnother();
-        marked = markLockRowOnce(connection, writerId, true, waiting.whileWaiting, false);
+        marked = markLockRowOnce(connection, writerId, true, waiting.whileWaiting);
     }
     if (!marked.isValid())
         throw MissingLockRow();
@@ -233,9 +232,10 @@ std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qin
                                    const TryWaiting &waiting)
 {
     if (connection.engine() == db::Engine::PostgreSQL) {
-        // Kept by the connection, so a session sends only its BEGIN with the lock statement. The
-        // body's statements wait no longer than a try either; under the lock nothing should hold them.
+        // Kept by the connection, so a session sends only its BEGIN before the wait. The body's
+        // statements wait no longer than a try either; under the lock nothing should hold them.
         connection.setSessionLockTimeout(qMax(1, wait));
+        connection.begin(true);
     } else {
         beginImmediate(connection, wait, waiting);
     }
