@@ -530,8 +530,9 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         throw std::logic_error("This workstation already holds the write lock.");
     // One started while another write is under way (by a timer, as its wait turns the event loop)
     // would try on the connection the waiting one tries on: it is declined without a word, and a
-    // timer's write tries again at its next turn.
-    if (WriteUnderWay::onThisThread())
+    // timer's write tries again at its next turn. So is one started inside a turn of any other wait
+    // on the server (a screen's connection opening): no wait begins inside another's.
+    if (WriteUnderWay::onThisThread() || db::ServerWait::inTurn())
         return false;
     m_underWay = std::make_unique<WriteUnderWay>();
     const auto notHeld = qScopeGuard([this] {

@@ -4,6 +4,7 @@
 // the search stepping through its hits, and the refresh that runs only while the chart is in front.
 #include "seatingchartfixtures.h"
 
+#include "database/writeoperation.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
 #include "screens/popups.h"
@@ -31,6 +32,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using namespace tables_test;
 using namespace chart_test;
@@ -481,9 +484,12 @@ void TestSeatingChart::refreshWhileTheServerTakesNoConnection()
     int ticks = 0;
     QElapsedTimer waited;
     QTimer ticking;
+    std::optional<WriteStatus> writeInTheWait;
     QObject::connect(&ticking, &QTimer::timeout, [&] {
         if (++ticks == 5)
             chart->RequestRebuild(false);
+        if (ticks == 6)  // a timer's write inside the wait: declined, it begins no wait of its own
+            writeInTheWait = RunWrite<int, int>([](WriteSession &) -> WriteStep<int, int> { return 1; }).status;
         if (waited.elapsed() > 1500 && ticks % 10 == 0)
             QTest::keyClick(&box, Qt::Key_Q);
     });
@@ -497,6 +503,7 @@ void TestSeatingChart::refreshWhileTheServerTakesNoConnection()
     QVERIFY2(took < 10000, qPrintable(QString::number(took)));
     QCOMPARE(box.text(), QString());
     QVERIFY(chart->Timer1->isActive());  // the rebuild asked for during the wait
+    QCOMPARE(writeInTheWait, std::optional<WriteStatus>(WriteStatus::NotLocked));
     proxy.admit(testsupport::PostgresProxy::Admit::Everyone);
     rebuild(chart);
     QCOMPARE(chart->TableCount(), 2);
