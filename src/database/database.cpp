@@ -766,9 +766,6 @@ constexpr int KeepaliveIdleSeconds = 10;
 constexpr int KeepaliveIntervalSeconds = 5;
 constexpr int KeepaliveCount = 3;
 constexpr int KeepaliveGiveUpSeconds = 25;
-// How long a connection may take to open before the program shows that it waits.
-constexpr int ShownAfterMilliseconds = 1000;
-constexpr int OpeningTurnMilliseconds = 50;  // how often the program draws meanwhile
 
 // Opens the connection. On the program's thread it opens on a thread of its own meanwhile, so the
 // program keeps drawing for the connection timeout a server that does not answer takes; the wait is
@@ -798,9 +795,9 @@ bool openWithoutFreezing(QSqlDatabase &db)
         opened.release();
     });
     const auto joined = qScopeGuard([&] { opening.join(); });
-    const QDeadlineTimer shownAt(ShownAfterMilliseconds);
+    const QDeadlineTimer shownAt(ServerWait::ShownAfterMilliseconds);
     const bool shownBefore = wait->shown();
-    while (!opened.tryAcquire(1, OpeningTurnMilliseconds)) {
+    while (!opened.tryAcquire(1, ServerWait::TurnEveryMilliseconds)) {
         if (shownAt.hasExpired())
             wait->show();
         wait->turn();
@@ -1237,8 +1234,7 @@ using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 // Every result of what was sent on the connection, read as it comes: the thread turns while none
 // has come for whileWaiting's time, and never once one has. At giveUp the connection is cut, so
-// the driver finds it closed. Throws DbError for a statement given up; the connection's own failure
-// comes as a result.
+// the driver finds it closed. The connection's own failure comes as a result.
 std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWaiting, bool &gaveUp)
 {
     const std::function<bool()> answered = [connection] {
@@ -1269,6 +1265,38 @@ std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWa
 
 }  // namespace
 
+// What the server answered to what was sent: its results, or why it failed.
+struct Answer {
+    std::vector<Result> results;
+    bool gaveUp = false;
+    bool failed = false;
+    QString failure;  // the first failed result's text, or the connection's
+    QString code;
+};
+
+namespace {
+
+Answer awaitAnswer(PGconn *connection, bool sent, const WhileWaiting &whileWaiting)
+{
+    Answer answer;
+    if (sent)
+        answer.results = awaitResults(connection, whileWaiting, answer.gaveUp);
+    const auto failed = std::find_if(answer.results.cbegin(), answer.results.cend(), [](const Result &result) {
+        const ExecStatusType status = PQresultStatus(result.get());
+        return status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK;
+    });
+    if (failed != answer.results.cend()) {
+        answer.code = QString::fromLatin1(PQresultErrorField(failed->get(), PG_DIAG_SQLSTATE));
+        answer.failure = QString::fromUtf8(PQresultErrorMessage(failed->get())).trimmed();
+    }
+    answer.failed = answer.results.empty() || failed != answer.results.cend();
+    if (answer.failed && answer.failure.isEmpty())
+        answer.failure = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    return answer;
+}
+
+}  // namespace
+
 QByteArray Connection::awaitedStatementName(const QString &sql, const WhileWaiting &whileWaiting)
 {
     const auto kept = m_awaitedStatements.constFind(sql);
@@ -1277,20 +1305,18 @@ QByteArray Connection::awaitedStatementName(const QString &sql, const WhileWaiti
     // A name of its own, which none of the driver's prepared statements takes.
     const QByteArray name = "kivor_awaited_" + QByteArray::number(m_awaitedStatements.size() + 1);
     PGconn *connection = serverConnection(database());
-    bool gaveUp = false;
-    if (PQsendPrepare(connection, name.constData(), numberedMarks(sql).constData(), 0, nullptr)) {
-        const std::vector<Result> results = awaitResults(connection, whileWaiting, gaveUp);
-        if (!gaveUp && !results.empty() && PQresultStatus(results.front().get()) == PGRES_COMMAND_OK) {
-            m_awaitedStatements.insert(sql, name);
-            return name;
-        }
-        if (!gaveUp && !results.empty())
-            fail(QString::fromUtf8(PQresultErrorMessage(results.front().get())),
-                 QString::fromLatin1(PQresultErrorField(results.front().get(), PG_DIAG_SQLSTATE)), false, sql);
-    }
-    if (gaveUp)
+    const bool sent = PQsendPrepare(connection, name.constData(), numberedMarks(sql).constData(), 0, nullptr);
+    requireAnswered(awaitAnswer(connection, sent, whileWaiting), sql);
+    m_awaitedStatements.insert(sql, name);
+    return name;
+}
+
+void Connection::requireAnswered(const Answer &answer, const QString &sql)
+{
+    if (answer.gaveUp)
         throw DbError(QStringLiteral("timeout expired")).about(m_settings);
-    fail(QString::fromUtf8(PQerrorMessage(connection)), QString(), false, sql);
+    if (answer.failed)
+        fail(answer.failure, answer.code, answer.code == QLatin1String("55P03"), sql);
 }
 
 QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
@@ -1309,26 +1335,12 @@ QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &p
         values.push_back(value.isNull() ? nullptr : texts.back().constData());
     }
     statementsSent.fetchAndAddRelaxed(1);
-    bool gaveUp = false;
-    std::vector<Result> results;
-    if (PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()), values.data(), nullptr,
-                            nullptr, 0))
-        results = awaitResults(connection, whileWaiting, gaveUp);
-    if (gaveUp)
-        throw DbError(QStringLiteral("timeout expired")).about(m_settings);
-    if (results.empty())
-        fail(QString::fromUtf8(PQerrorMessage(connection)), QString(), false, sql);
-    for (const Result &result : results) {
-        if (PQresultStatus(result.get()) == PGRES_TUPLES_OK || PQresultStatus(result.get()) == PGRES_COMMAND_OK)
-            continue;
-        const QString code = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
-        QString text = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
-        if (text.isEmpty())
-            text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-        fail(text, code, code == QLatin1String("55P03"), sql);
-    }
+    const bool sent = PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()),
+                                          values.data(), nullptr, nullptr, 0);
+    const Answer answer = awaitAnswer(connection, sent, whileWaiting);
+    requireAnswered(answer, sql);
     m_lastStatementFailed = false;
-    const PGresult *rows = results.front().get();
+    const PGresult *rows = answer.results.front().get();
     if (PQntuples(rows) == 0)
         return {};
     if (PQgetisnull(rows, 0, 0))

@@ -35,6 +35,7 @@ void CreateBaseTables(db::Connection &connection);
 
 namespace db {
 
+struct Answer;
 using Engine = db::ConnectionSettings::Engine;
 
 // A failure of the database. description() says in plain words what went wrong with which file or
@@ -331,6 +332,8 @@ private:
     QVariant execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting);
     // The name the statement is prepared under on this session for execAnswerAwaited.
     QByteArray awaitedStatementName(const QString &sql, const WhileWaiting &whileWaiting);
+    // Throws unless the server answered what execAnswerAwaited sent without a failure.
+    void requireAnswered(const Answer &answer, const QString &sql);
     // Throws the DbError of a failed statement, or the refusal of a write without the right.
     [[noreturn]] void fail(const QString &text, QString code, bool busy, const QString &sql);
 

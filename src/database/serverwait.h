@@ -9,12 +9,12 @@
 // on), so none is deleted under the wait; a window that runs an event loop of its own meanwhile
 // (a question) closes as usual. Off the program's thread a wait turns nothing.
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QEvent;
 
@@ -26,6 +26,11 @@ public:
     ~ServerWait() override;
     ServerWait(const ServerWait &) = delete;
     ServerWait &operator=(const ServerWait &) = delete;
+
+    // How often a wait lets the program draw, and how long one lasts before it is shown when
+    // nothing else shows it (another workstation known to hold the lock).
+    static constexpr int TurnEveryMilliseconds = 50;
+    static constexpr int ShownAfterMilliseconds = 1000;
 
     // The innermost wait on this thread, or none.
     static ServerWait *onThisThread();

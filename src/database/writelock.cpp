@@ -1,16 +1,11 @@
 #include "database/writelock.h"
 
-#include "database/serverwait.h"
 #include "values/mMain.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEvent>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QThread>
 
-#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <utility>

@@ -13,6 +13,7 @@
 // (database/writeoperation.h), which takes it, runs their checks and writes in it, and commits.
 
 #include "database/database.h"
+#include "database/serverwait.h"
 
 #include <QList>
 #include <QString>
@@ -162,13 +163,13 @@ struct LockTiming {
     int tryOnceMilliseconds = 100;
     // How often a take lets the program draw and run its timers while the server has not answered
     // or a pause lasts.
-    int turnEveryMilliseconds = 50;
+    int turnEveryMilliseconds = db::ServerWait::TurnEveryMilliseconds;
     // The longest a take waits, its tries and pauses included, for a server that does not answer
     // its lock statement at all (stopped, or its host gone), counted from the take and from each
     // "Retry ?" answered Yes; then the statement is given up and the server told unreachable.
     int giveUpMilliseconds = 30000;
     // A try the server has not answered for this long shows the wait, as one that found the lock held.
-    int shownAfterMilliseconds = 1000;
+    int shownAfterMilliseconds = db::ServerWait::ShownAfterMilliseconds;
 };
 
 // The timing every take uses; tests shorten it.
