@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Kivor from its build folder on the embedded database.
+# Installs what is missing, builds the programs (not the tests) and starts Kivor from its build
+# folder on the embedded database.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a throwaway PostgreSQL on 127.0.0.1 and runs every test
-# on both database engines.
+# Installs what is missing, builds the tests into build/test, starts a throwaway PostgreSQL on
+# 127.0.0.1 and runs every test on both database engines.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-KIVOR_QT_CHECKS=ON bash "$root/scripts/build.sh"
-build=${KIVOR_BUILD_DIR:-$root/build}
+bash "$root/scripts/build.sh" tests
+build=${KIVOR_BUILD_DIR:-$root/build}/test
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 as_pg=()
