@@ -1,11 +1,11 @@
 #include "clock/mClock.h"
 
+#include "database/serverwait.h"
 #include "values/mMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <utility>
 
@@ -65,7 +65,7 @@ void ClockNoticeAfterTick(const QString &text, MsgIcon icon)
     if (keepingNotices)
         ClockNotice(text, icon);
     else
-        QTimer::singleShot(0, QCoreApplication::instance(), [text, icon] { ClockNotice(text, icon); });
+        db::ServerWait::later(QCoreApplication::instance(), [text, icon] { ClockNotice(text, icon); });
 }
 
 void KeepStartupNotices()

@@ -1,5 +1,7 @@
 #include "database/database.h"
 
+#include "database/awaitedstatement.h"
+#include "database/serveropen.h"
 #include "database/serverwait.h"
 #include "values/textfile.h"
 
@@ -10,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -310,8 +313,18 @@ DbError &DbError::about(const db::ConnectionSettings &settings)
     const QString problem = sqlite ? sqliteProblem(m_driverText, m_nativeCode, settings.database)
                                    : serverProblem(m_driverText, m_nativeCode, settings);
     const QString said = sqlite ? m_driverText : messageAndDetail(m_driverText);
-    m_description = problem.isEmpty() ? said : problem + QStringLiteral("\n\nThe database said: ") + said;
+    if (problem.isEmpty())
+        m_description = said;
+    else
+        m_description = m_ownWords ? problem : problem + QStringLiteral("\n\nThe database said: ") + said;
     return *this;
+}
+
+DbError DbError::inOwnWords(const QString &text, const QString &nativeCode)
+{
+    DbError error(text, nativeCode);
+    error.m_ownWords = true;
+    return error;
 }
 
 QString Identifier(const QString &name)
@@ -357,6 +370,11 @@ FixtureWrites::~FixtureWrites()
 bool FixtureWrites::heldOnThisThread()
 {
     return fixtureWritesHeld > 0;
+}
+
+void CountStatementSent()
+{
+    statementsSent.fetchAndAddRelaxed(1);
 }
 
 qint64 StatementsSent()
@@ -695,6 +713,8 @@ Connection::Connection(Connection &&other) noexcept
 
 Connection::~Connection()
 {
+    if (m_inUse)
+        qFatal("A database connection was deleted inside its own wait on the server.");
     if (!m_name.isEmpty())
         closeSession();
 }
@@ -767,46 +787,6 @@ constexpr int KeepaliveIntervalSeconds = 5;
 constexpr int KeepaliveCount = 3;
 constexpr int KeepaliveGiveUpSeconds = 25;
 
-// Opens the connection. On the program's thread it opens on a thread of its own meanwhile, so the
-// program keeps drawing for the connection timeout a server that does not answer takes; the wait is
-// shown after a second. The driver then goes to the program's thread, where the connection is used.
-// A connection asked for inside a turn of another wait is not opened: that wait must end first.
-bool openWithoutFreezing(QSqlDatabase &db)
-{
-    QCoreApplication *program = QCoreApplication::instance();
-    if (!program || program->thread() != QThread::currentThread())
-        return db.open();
-    if (ServerWait::inTurn())
-        throw DbError(QStringLiteral("The program is waiting for the database server; please try again."),
-                      QString(), true);
-    std::optional<ServerWait> ownWait;
-    ServerWait *wait = ServerWait::onThisThread();
-    if (!wait)
-        wait = &ownWait.emplace();
-    QSqlDriver *driver = db.driver();
-    QThread *here = QThread::currentThread();
-    driver->moveToThread(nullptr);
-    QSemaphore opened;
-    bool ok = false;
-    std::thread opening([&] {
-        driver->moveToThread(QThread::currentThread());
-        ok = db.open();
-        driver->moveToThread(here);
-        opened.release();
-    });
-    const auto joined = qScopeGuard([&] { opening.join(); });
-    const QDeadlineTimer shownAt(ServerWait::ShownAfterMilliseconds);
-    const bool shownBefore = wait->shown();
-    while (!opened.tryAcquire(1, ServerWait::TurnEveryMilliseconds)) {
-        if (shownAt.hasExpired())
-            wait->show();
-        wait->turn();
-    }
-    if (!shownBefore)
-        wait->hide();
-    return ok;
-}
-
 }  // namespace
 
 void Connection::openPostgres(const db::ConnectionSettings &settings)
@@ -830,7 +810,7 @@ void Connection::openPostgres(const db::ConnectionSettings &settings)
                              .arg(KeepaliveIntervalSeconds)
                              .arg(KeepaliveCount)
                              .arg(KeepaliveGiveUpSeconds * 1000));
-    if (!openWithoutFreezing(db))
+    if (!OpenWithoutFreezing(db))
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode()).about(settings);
     // The server's side of the session finds a workstation gone just as soon.
     unpreparedOnce(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '%1', false), "
@@ -890,6 +870,11 @@ bool Connection::mayRunAgain(const DbError &error, const QString &sql) const
 template <typename Run>
 auto Connection::inSession(const QString &sql, Run run) -> decltype(run())
 {
+    // Something run inside a turn of this connection's own wait (its opening or its statement)
+    // would find the session half set up, or close it under the wait.
+    if (m_inUse && ServerWait::inTurn())
+        throw WaitingForServer();
+    const QScopedValueRollback<bool> inUse(m_inUse, true);
     if (sessionLost() && mayRunOnNewSession(sql))
         reopen();
     try {
@@ -1120,15 +1105,14 @@ void Connection::fail(const QString &text, QString code, bool busy, const QStrin
     // right held, the server itself takes no writes (a standby): the failure is the server's.
     if (code == QLatin1String("25006") && !serverMayWrite())
         throw writeRefused(sql);
-    QString said = text;
     // A connection the driver found broken, now or before, fails without the server's code, and
     // without any text once it counts as closed: it is told as the lost connection it is.
     if (engine() == Engine::PostgreSQL && code.isEmpty() && !database().isOpen()) {
         code = QStringLiteral("08006");  // connection_failure
-        if (said.isEmpty())
-            said = QStringLiteral("no connection to the server");
+        if (text.isEmpty())
+            throw DbError::inOwnWords(QStringLiteral("no connection to the server"), code).about(m_settings);
     }
-    throw DbError(said, code, busy).about(m_settings);
+    throw DbError(text, code, busy).about(m_settings);
 }
 
 int Connection::changed(const std::shared_ptr<QSqlQuery> &query)
@@ -1207,147 +1191,6 @@ QVariant Connection::execWaiting(const QString &sql, const QVariantList &params,
     return firstValue(prepared(sql, params));
 }
 
-namespace {
-
-// The driver's own connection to the server.
-PGconn *serverConnection(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver's type name is the struct's, behind libpq's typedef.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
-}
-
-// The statement's ? marks as the server's numbered ones; the layer's own statements hold no ? in
-// a literal.
-QByteArray numberedMarks(const QString &sql)
-{
-    QString numbered;
-    int mark = 0;
-    for (const QChar c : sql)
-        numbered += c == u'?' ? QStringLiteral("$%1").arg(++mark) : QString(c);
-    return numbered.toUtf8();
-}
-
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-// Every result of what was sent on the connection, read as it comes: the thread turns while none
-// has come for whileWaiting's time, and never once one has. At giveUp the connection is cut, so
-// the driver finds it closed. The connection's own failure comes as a result.
-std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWaiting, bool &gaveUp)
-{
-    const std::function<bool()> answered = [connection] {
-        return !PQconsumeInput(connection) || !PQisBusy(connection);
-    };
-    std::vector<Result> results;
-    for (;;) {
-        while (!answered()) {
-            if (whileWaiting.giveUp.hasExpired()) {
-                ::shutdown(PQsocket(connection), SHUT_RDWR);
-                gaveUp = true;
-                PQconsumeInput(connection);
-                break;
-            }
-            pollfd socket{PQsocket(connection), POLLIN, 0};
-            const qint64 left = whileWaiting.giveUp.remainingTime();
-            const int slice = left < 0 ? whileWaiting.everyMilliseconds
-                                       : static_cast<int>(qMin<qint64>(left, whileWaiting.everyMilliseconds));
-            if (::poll(&socket, 1, slice) == 0 && whileWaiting.turn)
-                whileWaiting.turn(answered);
-        }
-        PGresult *result = PQgetResult(connection);
-        if (!result)
-            return results;
-        results.emplace_back(result, &PQclear);
-    }
-}
-
-}  // namespace
-
-// What the server answered to what was sent: its results, or why it failed.
-struct Answer {
-    std::vector<Result> results;
-    bool gaveUp = false;
-    bool failed = false;
-    QString failure;  // the first failed result's text, or the connection's
-    QString code;
-};
-
-namespace {
-
-Answer awaitAnswer(PGconn *connection, bool sent, const WhileWaiting &whileWaiting)
-{
-    Answer answer;
-    if (sent)
-        answer.results = awaitResults(connection, whileWaiting, answer.gaveUp);
-    const auto failed = std::find_if(answer.results.cbegin(), answer.results.cend(), [](const Result &result) {
-        const ExecStatusType status = PQresultStatus(result.get());
-        return status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK;
-    });
-    if (failed != answer.results.cend()) {
-        answer.code = QString::fromLatin1(PQresultErrorField(failed->get(), PG_DIAG_SQLSTATE));
-        answer.failure = QString::fromUtf8(PQresultErrorMessage(failed->get())).trimmed();
-    }
-    answer.failed = answer.results.empty() || failed != answer.results.cend();
-    if (answer.failed && answer.failure.isEmpty())
-        answer.failure = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-    return answer;
-}
-
-}  // namespace
-
-QByteArray Connection::awaitedStatementName(const QString &sql, const WhileWaiting &whileWaiting)
-{
-    const auto kept = m_awaitedStatements.constFind(sql);
-    if (kept != m_awaitedStatements.constEnd())
-        return *kept;
-    // A name of its own, which none of the driver's prepared statements takes.
-    const QByteArray name = "kivor_awaited_" + QByteArray::number(m_awaitedStatements.size() + 1);
-    PGconn *connection = serverConnection(database());
-    const bool sent = PQsendPrepare(connection, name.constData(), numberedMarks(sql).constData(), 0, nullptr);
-    requireAnswered(awaitAnswer(connection, sent, whileWaiting), sql);
-    m_awaitedStatements.insert(sql, name);
-    return name;
-}
-
-void Connection::requireAnswered(const Answer &answer, const QString &sql)
-{
-    if (answer.gaveUp)
-        throw DbError(QStringLiteral("timeout expired")).about(m_settings);
-    if (answer.failed)
-        fail(answer.failure, answer.code, answer.code == QLatin1String("55P03"), sql);
-}
-
-QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
-{
-    PGconn *connection = serverConnection(database());
-    // Sent only on a connection that holds no other statement's rows still to be read.
-    if (!connection || isReading() || PQisBusy(connection) || PQtransactionStatus(connection) == PQTRANS_ACTIVE)
-        throw std::logic_error("A statement awaited on a connection that is still reading: " + sql.toStdString());
-    const QByteArray name = awaitedStatementName(sql, whileWaiting);
-    std::vector<QByteArray> texts;
-    std::vector<const char *> values;
-    texts.reserve(params.size());
-    for (const QVariant &param : params) {
-        const QVariant value = bindable(param);
-        texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
-        values.push_back(value.isNull() ? nullptr : texts.back().constData());
-    }
-    statementsSent.fetchAndAddRelaxed(1);
-    const bool sent = PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()),
-                                          values.data(), nullptr, nullptr, 0);
-    const Answer answer = awaitAnswer(connection, sent, whileWaiting);
-    requireAnswered(answer, sql);
-    m_lastStatementFailed = false;
-    const PGresult *rows = answer.results.front().get();
-    if (PQntuples(rows) == 0)
-        return {};
-    if (PQgetisnull(rows, 0, 0))
-        return QVariant(QMetaType::fromType<QString>());
-    return QString::fromUtf8(PQgetvalue(rows, 0, 0));
-}
-
 qint64 Connection::insert(const QString &table, const Row &row)
 {
     refuseNul(table, row);
@@ -1416,16 +1259,24 @@ bool Connection::columnExists(const QString &table, const QString &column)
     return scalar(sql, {Identifier(table), column}).toLongLong() > 0;
 }
 
-void Connection::begin(bool write)
+void Connection::begin(bool write, const WhileWaiting &whileWaiting)
 {
     // PostgreSQL: the mode is said each time, as a fixture may have left the session's default writing.
     if (engine() == Engine::SQLite)
         unprepared(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else if (serverMayWrite())
-        unprepared(QStringLiteral("BEGIN READ WRITE"));
+        ownStatement(QStringLiteral("BEGIN READ WRITE"), whileWaiting);
     else
-        unprepared(QStringLiteral("BEGIN READ ONLY"));
+        ownStatement(QStringLiteral("BEGIN READ ONLY"), whileWaiting);
     m_inTransaction = true;
+}
+
+void Connection::ownStatement(const QString &sql, const WhileWaiting &whileWaiting)
+{
+    if (engine() == Engine::PostgreSQL && whileWaiting.turn)
+        inSession(sql, [&] { execOwnAwaited(sql, whileWaiting); });
+    else
+        unprepared(sql);
 }
 
 void Connection::commit()
@@ -1454,13 +1305,13 @@ void Connection::setLockTimeout(int milliseconds)
                                 : QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
 }
 
-void Connection::setSessionLockTimeout(int milliseconds)
+void Connection::setSessionLockTimeout(int milliseconds, const WhileWaiting &whileWaiting)
 {
     if (engine() != Engine::PostgreSQL || milliseconds == m_sessionLockTimeout)
         return;
     if (m_inTransaction)
         throw DbError(QStringLiteral("A session setting is changed inside a transaction."));
-    unprepared(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+    ownStatement(QStringLiteral("SET lock_timeout = %1").arg(milliseconds), whileWaiting);
     m_sessionLockTimeout = milliseconds;
 }
 
@@ -1495,7 +1346,7 @@ Connection &ReadConnection()
     }
     std::vector<std::unique_ptr<Connection>> &connections = kept.connections;
     for (auto it = connections.begin(); it != connections.end();) {
-        if ((*it)->lastStatementFailed()) {
+        if ((*it)->lastStatementFailed() && !(*it)->inUse()) {
             Retire(std::move(*it));
             it = connections.erase(it);
         } else {
@@ -1503,7 +1354,7 @@ Connection &ReadConnection()
         }
     }
     for (const std::unique_ptr<Connection> &connection : connections) {
-        if (!connection->isReading() && !connection->inTransaction())
+        if (!connection->inUse() && !connection->isReading() && !connection->inTransaction())
             return *connection;
     }
     connections.push_back(std::make_unique<Connection>(kept.settings));

@@ -26,6 +26,8 @@
 
 class WriteSession;
 class MarkTableWrites;
+struct pg_conn;
+typedef struct pg_conn PGconn;
 namespace db {
 class Connection;
 }
@@ -56,24 +58,30 @@ public:
     bool isSessionLost() const;
     // Names the database the failure is about, so the description can say which file or server.
     DbError &about(const db::ConnectionSettings &settings);
+    // A failure told in the program's own words, which no engine said: the description does not
+    // quote them as the database's.
+    static DbError inOwnWords(const QString &text, const QString &nativeCode = QString());
 
 private:
     QString m_driverText;
     QString m_description;
     QString m_nativeCode;
     bool m_busy;
+    bool m_ownWords = false;
 };
 
-// What the thread that sent a statement which waits for a lock does meanwhile: turn runs each
-// time the statement has waited everyMilliseconds more without its answer, and never once it has
-// come; answered tells, without waiting, whether it has come since (from then on the lock may be
-// this thread's, while the turn still runs). Empty, the thread waits as one statement. A statement
-// still unanswered at giveUp (a server stopped, a host gone) is given up: its connection is closed
-// and it fails as a server that could not be reached.
+// What the thread that sent a statement awaited on the server does meanwhile: turn runs each time
+// the statement has waited everyMilliseconds more without its answer, and never once it has come.
+// Empty, the thread waits as one statement. A statement still unanswered at giveUp (a server
+// stopped, a host gone) is given up: its connection is closed and it fails as a server that could
+// not be reached. With cancelAtGiveUp (the lock statement, which writes nothing while it waits),
+// the server is first asked to cancel it, and its own answer awaited a little longer: cancelled, it
+// fails as a lock held (busy); granted, it goes on.
 struct WhileWaiting {
-    std::function<void(const std::function<bool()> &answered)> turn;
+    std::function<void()> turn;
     int everyMilliseconds = 50;
     QDeadlineTimer giveUp{QDeadlineTimer::Forever};
+    bool cancelAtGiveUp = false;
 };
 
 // The kinds of column a table declares.
@@ -255,8 +263,9 @@ public:
     bool columnExists(const QString &table, const QString &column);
 
     // Transactions: begin(true) starts a write transaction that holds the engine's write lock
-    // from its start (SQLite BEGIN IMMEDIATE).
-    void begin(bool write = false);
+    // from its start (SQLite BEGIN IMMEDIATE). PostgreSQL, with whileWaiting's turn: the BEGIN is
+    // awaited as execWaiting awaits its statement.
+    void begin(bool write = false, const WhileWaiting &whileWaiting = {});
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -272,8 +281,9 @@ public:
     void setBusyTimeout(int milliseconds);
     // How long PostgreSQL waits for a lock in the open transaction; 0 restores the default.
     void setLockTimeout(int milliseconds);
-    // The same for every later transaction of this connection; sent only when it changes.
-    void setSessionLockTimeout(int milliseconds);
+    // The same for every later transaction of this connection; sent only when it changes, and
+    // awaited as begin awaits its BEGIN.
+    void setSessionLockTimeout(int milliseconds, const WhileWaiting &whileWaiting = {});
 
     QSqlDatabase database() const;
 
@@ -285,6 +295,9 @@ public:
     // PostgreSQL: whether the server ended the session, or a reopen failed, and none is open since;
     // nothing is sent on such a session until it is opened again.
     bool sessionLost() const;
+    // Whether it is inside a statement or an opening of its own, whose wait turns the event loop:
+    // nothing else may use, close or delete it meanwhile, and it refuses a use itself.
+    bool inUse() const { return m_inUse; }
 
 private:
     friend class WritePermit;
@@ -328,8 +341,14 @@ private:
     static int changed(const std::shared_ptr<QSqlQuery> &query);
     static QVariant firstValue(const std::shared_ptr<QSqlQuery> &query);
     QVariant bindable(const QVariant &value) const;
+    // The layer's own statement, awaited as whileWaiting says where it has a turn (PostgreSQL).
+    void ownStatement(const QString &sql, const WhileWaiting &whileWaiting);
+    // PostgreSQL: the driver's connection, free for a statement sent without blocking this thread.
+    PGconn *awaitableConnection(const QString &sql);
     // PostgreSQL: runs a statement on the driver's connection without blocking this thread.
     QVariant execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting);
+    // The same for the layer's own statement without values (BEGIN, SET).
+    void execOwnAwaited(const QString &sql, const WhileWaiting &whileWaiting);
     // The name the statement is prepared under on this session for execAnswerAwaited.
     QByteArray awaitedStatementName(const QString &sql, const WhileWaiting &whileWaiting);
     // Throws unless the server answered what execAnswerAwaited sent without a failure.
@@ -346,6 +365,7 @@ private:
     int m_sessionLockTimeout = 0;
     int m_writePermits = 0;
     bool m_sessionWrites = false;  // PostgreSQL: the session's default is writing (a fixture's)
+    bool m_inUse = false;  // inside a statement or an opening of its own, which may turn the event loop
     std::vector<std::weak_ptr<QSqlQuery>> m_selects;  // the SELECTs handed out, while they live
     static constexpr qsizetype MaxKeptStatements = 256;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;  // by their text

@@ -13,6 +13,7 @@ namespace {
 
 thread_local ServerWait *innermost = nullptr;
 std::function<void(bool)> showing;
+std::function<void(ServerWait &)> eachTurn;
 
 bool isUserInput(QEvent::Type type)
 {
@@ -55,11 +56,23 @@ ServerWait::~ServerWait()
     hide();
     innermost = m_outer;
     deliverHeldInput();
+    // Posted, not run here: the code that waited is still on the stack.
+    for (PutOff &putOff : m_putOff)
+        if (putOff.context)
+            later(putOff.context, std::move(putOff.work));
 }
 
 ServerWait *ServerWait::onThisThread()
 {
     return innermost;
+}
+
+ServerWait *ServerWait::outermost()
+{
+    ServerWait *wait = this;
+    while (wait->m_outer)
+        wait = wait->m_outer;
+    return wait;
 }
 
 bool ServerWait::inTurn()
@@ -68,6 +81,21 @@ bool ServerWait::inTurn()
         if (wait->m_inTurn)
             return true;
     return false;
+}
+
+void ServerWait::whenFree(QObject *context, std::function<void()> work)
+{
+    if (!inTurn()) {
+        work();
+        return;
+    }
+    innermost->outermost()->m_putOff.push_back({context, std::move(work)});
+}
+
+void ServerWait::later(QObject *context, std::function<void()> work)
+{
+    QMetaObject::invokeMethod(
+        context, [context, work] { whenFree(context, work); }, Qt::QueuedConnection);
 }
 
 void ServerWait::show()
@@ -87,18 +115,21 @@ void ServerWait::hide()
         showing(false);
 }
 
-void ServerWait::turn(const std::function<void()> &how, const std::function<bool()> &answered)
+void ServerWait::turn(const std::function<void()> &how)
 {
     if (m_loopLevel < 0)
         return;
     const QScopedValueRollback<bool> turning(m_inTurn, true);
-    const QScopedValueRollback<const std::function<bool()> *> answer(m_answered, answered ? &answered : nullptr);
+    if (eachTurn)
+        eachTurn(*this);
+    // A timer that comes due meanwhile fires at its next time after the wait: what it starts is
+    // the program's own work.
     if (how)
         how();
     else if (m_shown)
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
     else
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
 }
 
 void ServerWait::showWith(std::function<void(bool)> show)
@@ -114,12 +145,7 @@ bool ServerWait::eventFilter(QObject *object, QEvent *event)
         event->ignore();
         return true;
     }
-    if (!m_inTurn)
-        return false;
-    // A timer's event dropped is not lost: the timer stays due and fires at its next time.
-    if (event->type() == QEvent::Timer && m_answered && (*m_answered)())
-        return true;
-    if (!isUserInput(event->type()))
+    if (!m_inTurn || !isUserInput(event->type()))
         return false;
     if (!m_shown)
         m_heldInput.push_back({object, std::unique_ptr<QEvent>(event->clone())});
@@ -132,6 +158,15 @@ void ServerWait::deliverHeldInput()
         if (held.receiver)
             QCoreApplication::postEvent(held.receiver, held.event.release());
     m_heldInput.clear();
+}
+
+OnEachTurn::OnEachTurn(std::function<void(ServerWait &)> work) : m_replaced(std::exchange(eachTurn, std::move(work)))
+{
+}
+
+OnEachTurn::~OnEachTurn()
+{
+    eachTurn = std::move(m_replaced);
 }
 
 }  // namespace db

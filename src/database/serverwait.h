@@ -1,10 +1,13 @@
 #pragma once
-// A wait on the database server from the program's thread (a connection opening, a write's lock
-// statement, the pause between its tries): the program keeps drawing and its timers run. Until the
-// wait is shown, the user's input given meanwhile is held and delivered once the wait has ended, so
-// a slow answer costs a keystroke nothing. Once shown (another workstation holds the lock, or a
-// connection has not opened within a second), the cursor says so and the input is dropped: neither
-// acted on nor held back, where it would answer a question or start something once the wait is done.
+// A wait on the database server from the program's thread (a connection opening, a statement of a
+// write's take, the pause between its tries). Its turns let Qt draw: paints, exposes, resizes,
+// layouts, activation and focus changes go on. Nothing of the program's own work runs in a turn:
+// timers wait for their next time after the wait, and the program's queued work (whenFree, later)
+// is put off, to run in order once the outermost wait has ended. Until the wait is shown, the
+// user's input given meanwhile is held and delivered once the wait has ended, so a slow answer
+// costs a keystroke nothing. Once shown (another workstation holds the lock, or a connection has
+// not opened within a second), the cursor says so and the input is dropped: neither acted on nor
+// held back, where it would answer a question or start something once the wait is done.
 // At the event loop's level the wait began at, no window closes meanwhile (the close is not acted
 // on), so none is deleted under the wait; a window that runs an event loop of its own meanwhile
 // (a question) closes as usual. Off the program's thread a wait turns nothing.
@@ -37,15 +40,22 @@ public:
     // Whether this thread is inside one of a wait's turns: a further wait must not begin there.
     static bool inTurn();
 
+    // Runs the work now, unless this thread is inside a turn of a wait: then it is put off, to run
+    // in order with the rest of the program's put-off work once the outermost wait has ended (not
+    // at all when the context is gone by then). For what a paint, a focus change or an activation
+    // starts that may read, write, rebuild or close.
+    static void whenFree(QObject *context, std::function<void()> work);
+    // The program's queued call: runs the work at a later turn of the event loop, never inside a
+    // wait on the server (there it is put off as whenFree puts it off).
+    static void later(QObject *context, std::function<void()> work);
+
     // The wait is shown: the cursor says so, and input is dropped from now on, the held input too.
     void show();
     // It is no longer shown: the input given meanwhile is dropped, the cursor is back.
     void hide();
     bool shown() const { return m_shown; }
-    // One turn of the event loop: the program draws and its timers run (how, else the pending events
-    // processed). Once answered() says the server has answered (checked as a timer comes due in the
-    // middle of the turn), a timer waits for its next time: what the answer grants is not yet used.
-    void turn(const std::function<void()> &how = {}, const std::function<bool()> &answered = {});
+    // One turn of the event loop without timers: Qt draws (how, else the pending events processed).
+    void turn(const std::function<void()> &how = {});
 
     // How a wait is shown to the user; the dialog layer installs the cursor's.
     static void showWith(std::function<void(bool shown)> show);
@@ -54,18 +64,36 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    struct PutOff {
+        QPointer<QObject> context;
+        std::function<void()> work;
+    };
+    ServerWait *outermost();
     void deliverHeldInput();
 
     ServerWait *m_outer = nullptr;
     int m_loopLevel = -1;  // the event loop's level the wait began at; -1 off the program's thread
     bool m_inTurn = false;
     bool m_shown = false;
-    const std::function<bool()> *m_answered = nullptr;
     struct HeldEvent {
         QPointer<QObject> receiver;
         std::unique_ptr<QEvent> event;
     };
     std::vector<HeldEvent> m_heldInput;
+    std::vector<PutOff> m_putOff;  // the outermost wait's
+};
+
+// A test's look into every turn of a wait on this thread while it lives: the work runs at the
+// start of each turn, inside it, as the input that reaches a turn would.
+class OnEachTurn {
+public:
+    explicit OnEachTurn(std::function<void(ServerWait &wait)> work);
+    ~OnEachTurn();
+    OnEachTurn(const OnEachTurn &) = delete;
+    OnEachTurn &operator=(const OnEachTurn &) = delete;
+
+private:
+    std::function<void(ServerWait &)> m_replaced;
 };
 
 }  // namespace db

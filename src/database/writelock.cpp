@@ -111,7 +111,7 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds, const TryW
             waiting.heldByAnother();
         if (waiting.whileWaiting.turn && nextTurn.hasExpired()) {
             // Turned between polls, never after the lock is taken.
-            waiting.whileWaiting.turn([] { return false; });
+            waiting.whileWaiting.turn();
             nextTurn.setRemainingTime(waiting.whileWaiting.everyMilliseconds);
         }
         QThread::usleep(sqlitePollMicroseconds);
@@ -178,9 +178,12 @@ db::Condition lockRowCondition(bool waitForIt)
 // the writer row is marked only with the lock row. No row tells that the lock row was not marked,
 // a NULL mark that the writer row is gone.
 QVariant markLockRowOnce(db::Connection &connection, std::optional<qint64> writerId, bool waitForIt,
-                         const db::WhileWaiting &whileWaiting)
+                         db::WhileWaiting whileWaiting)
 {
     const db::Condition condition = lockRowCondition(waitForIt);
+    // Only the statement that queues for the lock is cancelled at the bound: it writes nothing
+    // while it waits, and a cancel tells a lock held from a server gone.
+    whileWaiting.cancelAtGiveUp = waitForIt;
     if (!writerId)
         return connection.execWaiting(
             QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id").arg(condition.sql), {},
@@ -229,8 +232,8 @@ std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qin
     if (connection.engine() == db::Engine::PostgreSQL) {
         // Kept by the connection, so a session sends only its BEGIN before the wait. The body's
         // statements wait no longer than a try either; under the lock nothing should hold them.
-        connection.setSessionLockTimeout(qMax(1, wait));
-        connection.begin(true);
+        connection.setSessionLockTimeout(qMax(1, wait), waiting.whileWaiting);
+        connection.begin(true, waiting.whileWaiting);
     } else {
         beginImmediate(connection, wait, waiting);
     }
@@ -333,10 +336,10 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWa
     int count = 0;
     bool sessionLostOnce = false;
     QDeadlineTimer shownAt;
-    TryWaiting waiting{{[&](const std::function<bool()> &answered) {
+    TryWaiting waiting{{[&] {
                             if (shownAt.hasExpired())
                                 write.show();
-                            write.turn({}, answered);
+                            write.turn();
                         },
                         WriteLockTiming().turnEveryMilliseconds, QDeadlineTimer(WriteLockTiming().giveUpMilliseconds)},
                        [&write] { write.show(); }};
@@ -359,7 +362,9 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWa
             }
         }
         ++count;
-        if (count > 2) {
+        // A try still queued for the lock at the take's bound was cancelled: the lock stayed held
+        // all that time, and the user is asked at once.
+        if (count > 2 || waiting.whileWaiting.giveUp.hasExpired()) {
             write.hide();
             if (!askRetry(QStringLiteral("A database record has been locked by another user for editing \n Retry ?")))
                 return false;

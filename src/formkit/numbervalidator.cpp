@@ -1,9 +1,9 @@
 #include "formkit/numbervalidator.h"
 
+#include "database/serverwait.h"
 #include "formkit/dialogs.h"
 
 #include <QLineEdit>
-#include <QTimer>
 
 NumberValidator::NumberValidator(QLineEdit *box, Limits limits)
     : QValidator(box), m_box(box), m_limits(limits),
@@ -40,7 +40,7 @@ void NumberValidator::tellTooLong() const
         return;
     // The box is still inside the refused edit: the message waits until that is undone.
     m_tellingNow = true;
-    QTimer::singleShot(0, m_box, [this] {
+    db::ServerWait::later(m_box, [this] {
         UnicodeMsgBox(tooLongText(), MsgButtons::Ok, MsgIcon::Exclamation, QString(), m_box->window());
         m_tellingNow = false;
     });

@@ -1,5 +1,7 @@
 #include "output/netgrab.h"
 
+#include "database/serverwait.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -57,7 +59,7 @@ void NetGrab::DownloadCancel()
     endRead();
     // Reported through the event loop, as the read's own end would be.
     m_pendingFailure = true;
-    QTimer::singleShot(0, this, [this, read = m_readNumber] {
+    db::ServerWait::later(this, [this, read = m_readNumber] {
         if (m_pendingFailure && read == m_readNumber)
             fail(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
     });

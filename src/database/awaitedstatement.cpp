@@ -1,0 +1,210 @@
+// The statements a write's take sends before it holds the lock: sent on the driver's own
+// connection without blocking, with the program's thread turning a wait on the server meanwhile.
+
+#include "database/awaitedstatement.h"
+#include "database/database.h"
+
+#include <QDeadlineTimer>
+#include <QSqlDriver>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace db {
+
+namespace {
+
+// How long the lock statement's own answer is awaited once the server has been asked to cancel it
+// at the bound: long enough for a server that answers at all.
+constexpr int CancelAnswerMilliseconds = 3000;
+
+// The driver's own connection to the server.
+PGconn *serverConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver's type name is the struct's, behind libpq's typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// The statement's ? marks as the server's numbered ones; the layer's own statements hold no ? in
+// a literal.
+QByteArray numberedMarks(const QString &sql)
+{
+    QString numbered;
+    int mark = 0;
+    for (const QChar c : sql)
+        numbered += c == u'?' ? QStringLiteral("$%1").arg(++mark) : QString(c);
+    return numbered.toUtf8();
+}
+
+// Asks the server to cancel what the session runs, on a connection of the request's own and off
+// this thread, as opens are: a server gone may keep the request in its connect for long. The flag
+// is set once the server has taken the request.
+std::shared_ptr<std::atomic_bool> sendCancel(PGconn *connection)
+{
+    auto taken = std::make_shared<std::atomic_bool>(false);
+    PGcancel *cancel = PQgetCancel(connection);
+    if (!cancel) {
+        *taken = true;
+        return taken;
+    }
+    std::thread([cancel, taken] {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+        *taken = true;
+    }).detach();
+    return taken;
+}
+
+// Waits for the socket to be readable up to the bound or a turn's time, whichever is sooner.
+void pollOnce(PGconn *connection, const QDeadlineTimer &bound, int everyMilliseconds)
+{
+    pollfd socket{PQsocket(connection), POLLIN, 0};
+    const qint64 left = bound.remainingTime();
+    ::poll(&socket, 1, left < 0 ? everyMilliseconds : static_cast<int>(qMin<qint64>(left, everyMilliseconds)));
+}
+
+// Every result of what was sent on the connection, read as it comes: the thread turns while none
+// has come for whileWaiting's time, and never once one has. At the bound the lock statement is
+// cancelled and its own answer awaited a little longer; whatever is still unanswered then has its
+// connection cut, so the driver finds it closed. The connection's own failure comes as a result.
+std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWaiting, Answer &answer)
+{
+    const auto answered = [connection] { return !PQconsumeInput(connection) || !PQisBusy(connection); };
+    QDeadlineTimer bound = whileWaiting.giveUp;
+    std::shared_ptr<std::atomic_bool> cancelTaken;
+    std::vector<Result> results;
+    for (;;) {
+        while (!answered()) {
+            if (bound.hasExpired()) {
+                if (whileWaiting.cancelAtGiveUp && !answer.cancelled) {
+                    answer.cancelled = true;
+                    cancelTaken = sendCancel(connection);
+                    bound.setRemainingTime(CancelAnswerMilliseconds);
+                    continue;
+                }
+                ::shutdown(PQsocket(connection), SHUT_RDWR);
+                answer.gaveUp = true;
+                PQconsumeInput(connection);
+                break;
+            }
+            pollOnce(connection, bound, whileWaiting.everyMilliseconds);
+            if (!answered() && whileWaiting.turn)
+                whileWaiting.turn();
+        }
+        PGresult *result = PQgetResult(connection);
+        if (!result)
+            break;
+        results.emplace_back(result, &PQclear);
+    }
+    // A cancel that reached the server after the statement's answer could stop the session's next
+    // statement: the next goes only once the server has taken it.
+    while (cancelTaken && !*cancelTaken && !bound.hasExpired() && whileWaiting.turn) {
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(bound.remainingTime(), whileWaiting.everyMilliseconds)));
+        whileWaiting.turn();
+    }
+    return results;
+}
+
+Answer awaitAnswer(PGconn *connection, bool sent, const WhileWaiting &whileWaiting)
+{
+    Answer answer;
+    if (sent)
+        answer.results = awaitResults(connection, whileWaiting, answer);
+    const auto failed = std::find_if(answer.results.cbegin(), answer.results.cend(), [](const Result &result) {
+        const ExecStatusType status = PQresultStatus(result.get());
+        return status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK;
+    });
+    if (failed != answer.results.cend()) {
+        answer.code = QString::fromLatin1(PQresultErrorField(failed->get(), PG_DIAG_SQLSTATE));
+        answer.failure = QString::fromUtf8(PQresultErrorMessage(failed->get())).trimmed();
+    }
+    answer.failed = answer.results.empty() || failed != answer.results.cend();
+    if (answer.failed && answer.failure.isEmpty())
+        answer.failure = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    return answer;
+}
+
+}  // namespace
+
+PGconn *Connection::awaitableConnection(const QString &sql)
+{
+    PGconn *connection = serverConnection(database());
+    // Sent only on a connection that holds no other statement's rows still to be read.
+    if (!connection || isReading() || PQisBusy(connection) || PQtransactionStatus(connection) == PQTRANS_ACTIVE)
+        throw std::logic_error("A statement awaited on a connection that is still reading: " + sql.toStdString());
+    return connection;
+}
+
+QByteArray Connection::awaitedStatementName(const QString &sql, const WhileWaiting &whileWaiting)
+{
+    const auto kept = m_awaitedStatements.constFind(sql);
+    if (kept != m_awaitedStatements.constEnd())
+        return *kept;
+    // A name of its own, which none of the driver's prepared statements takes.
+    const QByteArray name = "kivor_awaited_" + QByteArray::number(m_awaitedStatements.size() + 1);
+    PGconn *connection = serverConnection(database());
+    const bool sent = PQsendPrepare(connection, name.constData(), numberedMarks(sql).constData(), 0, nullptr);
+    WhileWaiting preparing = whileWaiting;
+    preparing.cancelAtGiveUp = false;
+    requireAnswered(awaitAnswer(connection, sent, preparing), sql);
+    m_awaitedStatements.insert(sql, name);
+    return name;
+}
+
+void Connection::requireAnswered(const Answer &answer, const QString &sql)
+{
+    if (answer.gaveUp)
+        throw DbError::inOwnWords(QStringLiteral("timeout expired")).about(m_settings);
+    // The lock statement cancelled at the bound found the lock held all that time.
+    const bool busy = answer.code == QLatin1String("55P03") ||
+                      (answer.cancelled && answer.code == QLatin1String("57014"));
+    if (answer.failed)
+        fail(answer.failure, answer.code, busy, sql);
+}
+
+QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
+{
+    PGconn *connection = awaitableConnection(sql);
+    const QByteArray name = awaitedStatementName(sql, whileWaiting);
+    std::vector<QByteArray> texts;
+    std::vector<const char *> values;
+    texts.reserve(params.size());
+    for (const QVariant &param : params) {
+        const QVariant value = bindable(param);
+        texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
+        values.push_back(value.isNull() ? nullptr : texts.back().constData());
+    }
+    CountStatementSent();
+    const bool sent = PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()),
+                                          values.data(), nullptr, nullptr, 0);
+    const Answer answer = awaitAnswer(connection, sent, whileWaiting);
+    requireAnswered(answer, sql);
+    m_lastStatementFailed = false;
+    const PGresult *rows = answer.results.front().get();
+    if (PQntuples(rows) == 0)
+        return {};
+    if (PQgetisnull(rows, 0, 0))
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromUtf8(PQgetvalue(rows, 0, 0));
+}
+
+void Connection::execOwnAwaited(const QString &sql, const WhileWaiting &whileWaiting)
+{
+    PGconn *connection = awaitableConnection(sql);
+    CountStatementSent();
+    const bool sent = PQsendQuery(connection, sql.toUtf8().constData());
+    WhileWaiting own = whileWaiting;
+    own.cancelAtGiveUp = false;
+    requireAnswered(awaitAnswer(connection, sent, own), sql);
+    m_lastStatementFailed = false;
+}
+
+}  // namespace db
