@@ -137,7 +137,12 @@ Answer awaitAnswer(PGconn *connection, bool sent, const WhileWaiting &whileWaiti
 PGconn *Connection::awaitableConnection(const QString &sql)
 {
     PGconn *connection = serverConnection(database());
-    // Sent only on a connection that holds no other statement's rows still to be read.
+    // Sent only on a connection that holds no other statement's rows still to be read. The driver
+    // reads the end of a statement's results only as it sends its next: that end is read here.
+    if (connection && !isReading() && PQtransactionStatus(connection) == PQTRANS_ACTIVE && PQconsumeInput(connection))
+        while (!PQisBusy(connection))
+            if (Result rest(PQgetResult(connection), &PQclear); !rest)
+                break;
     if (!connection || isReading() || PQisBusy(connection) || PQtransactionStatus(connection) == PQTRANS_ACTIVE)
         throw std::logic_error("A statement awaited on a connection that is still reading: " + sql.toStdString());
     return connection;

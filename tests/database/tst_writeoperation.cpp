@@ -1,8 +1,10 @@
+#include "support/paintcounter.h"
 #include "support/pgproxy.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 
 #include "database/configsettings.h"
+#include "database/serverwait.h"
 #include "database/wallclock.h"
 #include "database/writeoperation.h"
 #include "formkit/dialogs.h"
@@ -15,11 +17,13 @@
 #include <QElapsedTimer>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <optional>
 #include <thread>
@@ -75,6 +79,12 @@ bool waitCursorShown()
 // When, inside a sale's wait for the lock, another sale is started.
 enum class StartedAt { Turn, Question };
 
+// What keeps a wait on the server going.
+enum class Slow { LockAnswer, LockHolder, Opening };
+
+// How the server fails to answer a write.
+enum class Fault { NoConnection, LockStatementStalled, SessionStopped, SessionStoppedAWhile, LockHeldPastTheBound };
+
 // Every receipt number from 1 up to the counter stands on one row, and on no other.
 void requireGaplessReceipts(db::Connection &c, qint64 rows)
 {
@@ -112,6 +122,8 @@ private Q_SLOTS:
     void gamingDayOfASale_data();
     void gamingDayOfASale();
     void firstTryDropsInputAndKeepsDrawing();
+    void nothingOfTheProgramRunsInAWait_data();
+    void nothingOfTheProgramRunsInAWait();
     void waitingWorkstationsTakeTheLockInTheOrderTheyAsked();
     void noWindowClosesDuringTheWait_data();
     void noWindowClosesDuringTheWait();
@@ -599,7 +611,7 @@ void TestWriteOperation::gamingDayOfASale()
 
 // The holder lets go within the first try, which waits in the server (PostgreSQL) or polls
 // (SQLite) for it: meanwhile the program keeps drawing and shows the wait, a key typed is dropped,
-// and nothing runs once the lock is taken; the sale is done without a question.
+// and no turn comes once the lock is taken; the sale is done without a question.
 void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
 {
     TestDatabase database;
@@ -609,36 +621,109 @@ void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
     QLineEdit box;
     box.show();
     box.activateWindow();
+    testsupport::PaintCounter drawn;
+    QVERIFY(QTest::qWaitForWindowExposed(&drawn));
     const testsupport::HolderLettingGo holder(800);
     QVERIFY(holder.tookLock());
-    int ticks = 0;
+    int turns = 0;
     bool cursorShown = false;
-    bool tickWithTheLockHeld = false;
-    QTimer ticking;
-    QObject::connect(&ticking, &QTimer::timeout, [&] {
-        ++ticks;
+    bool turnWithTheLockHeld = false;
+    const int paintsBefore = drawn.paints();
+    const db::OnEachTurn watching([&](db::ServerWait &) {
+        ++turns;
         cursorShown = cursorShown || waitCursorShown();
-        if (ticks == 2)
+        if (turns == 2)
             QTest::keyClick(&box, Qt::Key_Q);
-        tickWithTheLockHeld = tickWithTheLockHeld || holder.lockTakenHere(probe);
+        turnWithTheLockHeld = turnWithTheLockHeld || holder.lockTakenHere(probe);
+        drawn.update();
     });
-    ticking.start(20);
     DialogScript script;
     int runs = 0;
     const SaleOutcome outcome = sale(Ending::Commit, &runs);
-    const int ticksInTheWait = ticks;
-    ticking.stop();
+    const int paintsInTheWait = drawn.paints() - paintsBefore;
 
     QCOMPARE(outcome.status, WriteStatus::Done);
     QCOMPARE(runs, 1);
     QVERIFY(script.messages().isEmpty());
-    QVERIFY2(ticksInTheWait >= 5, qPrintable(QString::number(ticksInTheWait)));
+    QVERIFY2(turns >= 2, qPrintable(QString::number(turns)));
+    QVERIFY2(paintsInTheWait >= 1, qPrintable(QString::number(paintsInTheWait)));
     QVERIFY(cursorShown);
     QVERIFY(!waitCursorShown());
-    QVERIFY(!tickWithTheLockHeld);
+    QVERIFY(!turnWithTheLockHeld);
+    QCoreApplication::processEvents();
     QCOMPARE(box.text(), QString());
     QTest::keyClick(&box, Qt::Key_Q);  // once the write is done, typing is typing again
     QCOMPARE(box.text(), QStringLiteral("q"));
+}
+
+void TestWriteOperation::nothingOfTheProgramRunsInAWait_data()
+{
+    QTest::addColumn<Slow>("slow");
+    QTest::newRow("a take whose lock statement is answered late") << Slow::LockAnswer;
+    QTest::newRow("a take waiting for another workstation") << Slow::LockHolder;
+    QTest::newRow("a connection opening") << Slow::Opening;
+}
+
+// A timer that comes due and a call the program queued during a wait on the server run neither
+// inside it: each runs once after it. Qt goes on drawing and laying out meanwhile: a shown widget
+// is painted, and a list in a window resized during the wait follows the window's size.
+void TestWriteOperation::nothingOfTheProgramRunsInAWait()
+{
+    QFETCH(Slow, slow);
+    TestDatabase database;
+    if (slow != Slow::LockHolder && database.engine() != db::Engine::PostgreSQL)
+        QSKIP("SQLite answers from the file itself");
+    testsupport::UpgradeToFullSchema(database);
+    WriteLockTiming().tryWaitMilliseconds = 10000;
+    PostgresProxy proxy(database.settings());
+    if (database.engine() == db::Engine::PostgreSQL)
+        db::ConnectionString = proxy.settings();
+    std::optional<testsupport::HolderLettingGo> holder;
+    if (slow == Slow::LockAnswer)
+        proxy.delayLockAnswers(400);
+    else if (slow == Slow::LockHolder)
+        holder.emplace(400);
+    else
+        proxy.delayConnections(400);
+    QWidget window;
+    auto *list = new QListWidget(&window);
+    (new QVBoxLayout(&window))->addWidget(list);
+    window.resize(200, 100);
+    window.show();
+    testsupport::PaintCounter drawn;
+    QVERIFY(QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowExposed(&drawn));
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+    ticking.start(10);
+    int queuedRuns = 0;
+    int turns = 0;
+    bool laidOut = false;
+    const int paintsBefore = drawn.paints();
+    const db::OnEachTurn watching([&](db::ServerWait &) {
+        if (++turns == 1) {
+            db::ServerWait::later(&window, [&] { ++queuedRuns; });
+            window.resize(320, 100);
+        }
+        laidOut = laidOut || list->width() > 250;
+        drawn.update();
+    });
+    if (slow == Slow::Opening)
+        db::Connection opened(db::ConnectionString);
+    else
+        QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
+    const int ticksInTheWait = ticks;
+    const int queuedRunsInTheWait = queuedRuns;
+
+    QVERIFY2(turns >= 2, qPrintable(QString::number(turns)));
+    QCOMPARE(ticksInTheWait, 0);
+    QCOMPARE(queuedRunsInTheWait, 0);
+    QVERIFY(drawn.paints() > paintsBefore);
+    QVERIFY(laidOut);
+    QTRY_VERIFY(ticks > 0);
+    QTRY_COMPARE(queuedRuns, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(queuedRuns, 1);
 }
 
 // PostgreSQL: this program's sale waits for the lock another workstation holds, turning its event
@@ -659,17 +744,15 @@ void TestWriteOperation::waitingWorkstationsTakeTheLockInTheOrderTheyAsked()
         if (secondWorkstation.joinable())
             secondWorkstation.join();
     });
-    QTimer watching;
-    QObject::connect(&watching, &QTimer::timeout, [&] {
+    const db::OnEachTurn watching([&](db::ServerWait &) {
         const int waiting = waitingOnTheServer(probe);
         if (waiting == 1 && !secondWorkstation.joinable())
             secondWorkstation = std::thread([&] { second = sale(Ending::Commit); });
         else if (waiting == 2 && other)
             other.reset();
     });
-    watching.start(10);
     const SaleOutcome first = sale(Ending::Commit);
-    watching.stop();
+    QVERIFY(secondWorkstation.joinable());
     secondWorkstation.join();
 
     QVERIFY(!other);
@@ -770,23 +853,25 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
     QLineEdit box;
     box.show();
     box.activateWindow();
-    int ticks = 0;
-    QTimer ticking;
-    QObject::connect(&ticking, &QTimer::timeout, [&] {
-        if (++ticks == 2)
+    testsupport::PaintCounter drawn;
+    QVERIFY(QTest::qWaitForWindowExposed(&drawn));
+    int turns = 0;
+    const int paintsBefore = drawn.paints();
+    const db::OnEachTurn watching([&](db::ServerWait &) {
+        if (++turns == 1)
             QTest::keyClick(&box, Qt::Key_Q);
+        drawn.update();
     });
-    ticking.start(20);
     const SaleOutcome outcome = sale(Ending::Commit);
-    const int ticksInTheWrite = ticks;
     const QString typedInTheWrite = box.text();
-    ticking.stop();
+    const bool drawnInTheWrite = drawn.paints() > paintsBefore;
     QCoreApplication::processEvents();
 
     QCOMPARE(outcome.status, WriteStatus::Done);
     QCOMPARE(shown, 0);
     QVERIFY(!waitCursorShown());
-    QCOMPARE(ticksInTheWrite > 0, turned);
+    QCOMPARE(turns > 0, turned);
+    QCOMPARE(drawnInTheWrite, turned);
     QCOMPARE(typedInTheWrite, QString());
     QCOMPARE(box.text(), turned ? QStringLiteral("q") : QString());
     db::Connection c = database.connect();
@@ -795,17 +880,33 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
 
 void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
 {
-    QTest::addColumn<bool>("connecting");
-    QTest::newRow("a server that takes no connection") << true;
-    QTest::newRow("a server that stops answering in the lock statement") << false;
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<WriteStatus>("status");
+    QTest::addColumn<QString>("told");
+    const QString unreachable = QStringLiteral("could not be reached");
+    const QString retry = QStringLiteral("Retry ?");
+    QTest::newRow("a server that takes no connection") << Fault::NoConnection << WriteStatus::Failed << unreachable;
+    QTest::newRow("a server that stops answering in the lock statement")
+        << Fault::LockStatementStalled << WriteStatus::NotLocked << unreachable;
+    QTest::newRow("the session's server process stopped between two writes")
+        << Fault::SessionStopped << WriteStatus::NotLocked << unreachable;
+    QTest::newRow("the session's server process answering again before the bound")
+        << Fault::SessionStoppedAWhile << WriteStatus::Done << QString();
+    QTest::newRow("another workstation holding the lock past the bound")
+        << Fault::LockHeldPastTheBound << WriteStatus::NotLocked << retry;
 }
 
-// PostgreSQL: a write whose server does not answer, as it opens its connection or in the middle of
-// its lock statement, keeps the window drawn, drops what is typed once the wait shows, and is given
-// up within its bound with the server told unreachable; nothing is stored.
+// PostgreSQL: a write whose server does not answer, as it opens its connection, in its BEGIN or in
+// the middle of its lock statement, keeps the window drawn, drops what is typed once the wait
+// shows, and is given up within its bound with the server told unreachable; nothing is stored. A
+// server that answers again within the bound stores the write once. A lock statement still queued
+// behind another workstation at the bound is cancelled, and the user asked "Retry ?": the server
+// answered all along.
 void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
 {
-    QFETCH(bool, connecting);
+    QFETCH(Fault, fault);
+    QFETCH(WriteStatus, status);
+    QFETCH(QString, told);
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no server to lose");
@@ -814,44 +915,62 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     db::ConnectionString = proxy.settings();
     db::ConnectionString.connectTimeout = 2;
     WriteLockTiming().giveUpMilliseconds = 2000;
+    WriteLockTiming().tryWaitMilliseconds = 10000;  // the server's lock timeout lies beyond the bound
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
-    if (connecting) {
+    std::optional<OtherWorkstation> other;
+    switch (fault) {
+    case Fault::NoConnection:
         CloseKeptWriteConnection();
         proxy.admit(PostgresProxy::Admit::Silent);
-    } else {
+        break;
+    case Fault::LockStatementStalled:
         proxy.stallNextLock();
+        break;
+    case Fault::SessionStopped:
+    case Fault::SessionStoppedAWhile:
+        proxy.holdEverything(true);
+        break;
+    case Fault::LockHeldPastTheBound:
+        other.emplace();
+        QVERIFY(other->tookLock());
+        break;
     }
     QLineEdit box;
     box.show();
     box.activateWindow();
-    int ticks = 0;
+    testsupport::PaintCounter drawn;
+    QVERIFY(QTest::qWaitForWindowExposed(&drawn));
     bool typed = false;
     QElapsedTimer pressed;
-    QTimer ticking;
-    QObject::connect(&ticking, &QTimer::timeout, [&] {
-        ++ticks;
-        if (pressed.elapsed() > 1500 && !std::exchange(typed, true))
+    const int paintsBefore = drawn.paints();
+    const db::OnEachTurn watching([&](db::ServerWait &wait) {
+        if (wait.shown() && !std::exchange(typed, true))
             QTest::keyClick(&box, Qt::Key_Q);
+        if (fault == Fault::SessionStoppedAWhile && pressed.elapsed() > 500)
+            proxy.holdEverything(false);
+        drawn.update();
     });
-    ticking.start(20);
     DialogScript script;
+    script.answer(MsgResult::No);  // "Retry ?"
     pressed.start();
     int runs = 0;
     const SaleOutcome outcome = sale(Ending::Commit, &runs);
     const qint64 took = pressed.elapsed();
-    ticking.stop();
     QCoreApplication::processEvents();
+    proxy.holdEverything(false);
+    other.reset();
 
-    QVERIFY(typed);
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));  // drawn all along, a turn every 50 ms
+    QCOMPARE(outcome.status, status);
+    QVERIFY(drawn.paints() > paintsBefore);  // drawn while it waited
     QCOMPARE(box.text(), QString());
     QVERIFY2(took < 15000, qPrintable(QString::number(took)));
-    QCOMPARE(runs, 0);
-    const QString told = outcome.status == WriteStatus::Failed ? outcome.failure : script.texts().join(u'|');
-    QVERIFY2(told.contains(QStringLiteral("could not be reached")), qPrintable(told));
+    QCOMPARE(runs, status == WriteStatus::Done ? 1 : 0);
+    const QString toldNow = outcome.failure + script.texts().join(u'|');
+    QVERIFY2(told.isEmpty() ? toldNow.isEmpty() : toldNow.contains(told), qPrintable(toldNow));
+    QVERIFY2(!toldNow.contains(QStringLiteral("The database said: timeout expired")), qPrintable(toldNow));
     proxy.admit(PostgresProxy::Admit::Everyone);
     db::Connection c = database.connect();
-    requireGaplessReceipts(c, 1);
+    requireGaplessReceipts(c, status == WriteStatus::Done ? 2 : 1);
 }
 
 QTEST_MAIN(TestWriteOperation)

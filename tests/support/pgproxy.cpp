@@ -80,14 +80,38 @@ public:
         connect(m_server, &QTcpSocket::readyRead, this, &Link::fromServer);
         connect(m_client, &QTcpSocket::disconnected, this, &Link::close);
         connect(m_server, &QTcpSocket::disconnected, this, &Link::close);
-        m_server->connectToHost(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host,
-                                static_cast<quint16>(server.port > 0 ? server.port : 5432));
+        // What the client sends meanwhile waits for the connection.
+        QTimer::singleShot(m_shared.connectDelay.load(), this, [this, server] {
+            m_server->connectToHost(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host,
+                                    static_cast<quint16>(server.port > 0 ? server.port : 5432));
+            m_serverAsked = true;
+            fromClient();
+        });
+        // What was held passes on once let go.
+        m_letGo.setInterval(10);
+        connect(&m_letGo, &QTimer::timeout, this, [this] {
+            if (m_shared.holdEverything)
+                return;
+            m_letGo.stop();
+            fromClient();
+            fromServer();
+        });
     }
 
 private:
+    // Whether everything is held: what came stays in the buffers until let go.
+    bool held()
+    {
+        if (m_shared.holdEverything && !m_letGo.isActive())
+            m_letGo.start();
+        return m_shared.holdEverything;
+    }
+
     void fromClient()
     {
         m_fromClient += m_client->readAll();
+        if (held() || !m_serverAsked)
+            return;
         if (m_holding || m_stalled)
             return m_fromClient.clear();
         for (;;) {
@@ -134,6 +158,8 @@ private:
     void fromServer()
     {
         m_fromServer += m_server->readAll();
+        if (held())
+            return;
         if (m_stalled)
             return m_fromServer.clear();
         for (;;) {
@@ -202,6 +228,8 @@ private:
     bool m_delayingAnswer = false;
     QByteArray m_delayed;
     QSet<QByteArray> m_lockStatements;  // the names the client prepared lock statements under
+    QTimer m_letGo;
+    bool m_serverAsked = false;  // the connection to the server is being made
 };
 
 // Answers a new connection as a server that is shutting down: no encryption, then the refusal.
@@ -280,7 +308,7 @@ private:
 PostgresProxy::PostgresProxy(const db::ConnectionSettings &server) : m_server(server)
 {
     m_thread.start();
-    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock});
+    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock, m_holdEverything, m_connectDelay});
     listener->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, listener, &QObject::deleteLater);
     QMetaObject::invokeMethod(

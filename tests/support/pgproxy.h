@@ -45,6 +45,11 @@ public:
     // From the next lock statement on, nothing more passes on its connection either way, as with a
     // server stopped or a host gone: its session is still there, holding what it took.
     void stallNextLock() { m_stallNextLock = true; }
+    // Each new connection reaches the server this late, so every open takes that much longer.
+    void delayConnections(int milliseconds) { m_connectDelay = milliseconds; }
+    // While held, nothing passes on any connection either way, as with a server's processes stopped;
+    // let go, what was held passes on.
+    void holdEverything(bool held) { m_holdEverything = held; }
     // Whether the COMMIT, or its answer, has been dropped or held.
     bool dropped() const { return m_drop == Drop::Nothing && m_droppedOnce; }
 
@@ -54,6 +59,8 @@ public:
         std::atomic<bool> &droppedOnce;
         std::atomic<int> &lockAnswerDelay;
         std::atomic<bool> &stallNextLock;
+        std::atomic<bool> &holdEverything;
+        std::atomic<int> &connectDelay;
     };
 
 private:
@@ -64,6 +71,8 @@ private:
     std::atomic<bool> m_droppedOnce{false};
     std::atomic<int> m_lockAnswerDelay{0};
     std::atomic<bool> m_stallNextLock{false};
+    std::atomic<bool> m_holdEverything{false};
+    std::atomic<int> m_connectDelay{0};
     QThread m_thread;
 };
 
