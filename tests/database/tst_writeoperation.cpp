@@ -82,6 +82,9 @@ enum class StartedAt { Turn, Question };
 // What keeps a wait on the server going.
 enum class Slow { LockAnswer, LockHolder, Opening };
 
+// What uses a connection from inside a turn of the connection's own wait.
+enum class UsedFrom { QueuedCall, FocusChange, CallPastTheQueue };
+
 // How the server fails to answer a write.
 enum class Fault { NoConnection, LockStatementStalled, SessionStopped, SessionStoppedAWhile, LockHeldPastTheBound };
 
@@ -122,6 +125,8 @@ private Q_SLOTS:
     void gamingDayOfASale_data();
     void gamingDayOfASale();
     void firstTryDropsInputAndKeepsDrawing();
+    void connectionUsedInsideItsOwnReopen_data();
+    void connectionUsedInsideItsOwnReopen();
     void nothingOfTheProgramRunsInAWait_data();
     void nothingOfTheProgramRunsInAWait();
     void waitingWorkstationsTakeTheLockInTheOrderTheyAsked();
@@ -654,6 +659,86 @@ void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
     QCOMPARE(box.text(), QString());
     QTest::keyClick(&box, Qt::Key_Q);  // once the write is done, typing is typing again
     QCOMPARE(box.text(), QStringLiteral("q"));
+}
+
+void TestWriteOperation::connectionUsedInsideItsOwnReopen_data()
+{
+    QTest::addColumn<UsedFrom>("usedFrom");
+    QTest::newRow("a call the program queued") << UsedFrom::QueuedCall;
+    QTest::newRow("a focus change") << UsedFrom::FocusChange;
+    QTest::newRow("a call queued past the program's queue") << UsedFrom::CallPastTheQueue;
+}
+
+// PostgreSQL: a connection whose session the server ended opens a new one while the server takes
+// no connection, the window drawing meanwhile. What the program does in a turn of that wait with
+// the same connection does not reach it: a queued call and a focus change's reaction run once after
+// the wait, on the session opened again; a call that Qt runs in the turn is refused by the
+// connection itself, before anything of its session is touched. Nothing crashes or is warned of.
+void TestWriteOperation::connectionUsedInsideItsOwnReopen()
+{
+    QFETCH(UsedFrom, usedFrom);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server to end its sessions");
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use|does not belong")));
+    const QString players = QStringLiteral("SELECT count(*) FROM players");
+    PostgresProxy proxy(database.settings());
+    db::ConnectionString = proxy.settings();
+    db::ConnectionString.connectTimeout = 2;
+    db::Connection c(db::ConnectionString);
+    QCOMPARE(c.scalar(players).toInt(), 0);
+    db::Connection admin = database.connect();
+    testsupport::EndOtherSessions(admin);
+    proxy.admit(PostgresProxy::Admit::Silent);
+
+    QWidget window;
+    auto *left = new QLineEdit(&window);
+    auto *next = new QLineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(left);
+    window.layout()->addWidget(next);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    left->setFocus();
+    QTest::keyClick(left, Qt::Key_7);  // an edit that leaving the box finishes
+    int uses = 0;
+    std::optional<int> read;
+    QString refused;
+    const auto use = [&] {
+        ++uses;
+        try {
+            read = c.scalar(players).toInt();
+        } catch (const db::DbError &error) {
+            refused = error.description();
+        }
+    };
+    QObject::connect(left, &QLineEdit::editingFinished, &window, [&] { db::ServerWait::whenFree(&window, use); });
+    int turns = 0;
+    const db::OnEachTurn watching([&](db::ServerWait &) {
+        if (++turns != 1)
+            return;
+        if (usedFrom == UsedFrom::QueuedCall)
+            db::ServerWait::later(&window, use);
+        else if (usedFrom == UsedFrom::FocusChange)
+            next->setFocus();
+        else
+            QMetaObject::invokeMethod(&window, use, Qt::QueuedConnection);
+    });
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.scalar(players));
+    const int usesInTheWait = uses;
+    proxy.admit(PostgresProxy::Admit::Everyone);
+
+    QVERIFY(turns > 1);
+    if (usedFrom == UsedFrom::CallPastTheQueue) {
+        QCOMPARE(usesInTheWait, 1);
+        QVERIFY(!read);
+        QCOMPARE(refused, QStringLiteral("The program is waiting for the database server; please try again."));
+    } else {
+        QCOMPARE(usesInTheWait, 0);
+        QTRY_COMPARE(uses, 1);
+        QCOMPARE(read, 0);
+    }
+    QCOMPARE(c.scalar(players).toInt(), 0);
 }
 
 void TestWriteOperation::nothingOfTheProgramRunsInAWait_data()
