@@ -733,7 +733,7 @@ void TestDatabaseLayer::lostConnectionIsToldInWords_data()
 {
     QTest::addColumn<QString>("how");   // ended, ended and read again, crashed (the driver's text), shutting down
     QTest::addColumn<QString>("told");  // the program's words, %1 the server
-    QTest::addColumn<QString>("said");  // the server's, at the end
+    QTest::addColumn<QString>("said");  // the server's, at the end; none where it said nothing
     QTest::addColumn<bool>("sessionLost");
 
     QTest::newRow("a session the server ended")
@@ -742,7 +742,7 @@ void TestDatabaseLayer::lostConnectionIsToldInWords_data()
         << "ended and read again"
         << "The connection to the database server %1 was lost. Check that the server is running and that this "
            "workstation can reach it, then try again."
-        << "no connection to the server" << true;
+        << "" << true;
     QTest::newRow("a session ended by another's crash")
         << "crashed" << EndedSession
         << "terminating connection because of crash of another server process\nThe postmaster has commanded this "
@@ -756,7 +756,7 @@ void TestDatabaseLayer::lostConnectionIsToldInWords_data()
 
 // PostgreSQL: a session the server ended, or a server that takes no connections, is told in words
 // true of a restart as of a session ended alone, with what the server said and nothing of the
-// driver's.
+// driver's; a connection found closed, where the server said nothing, quotes nothing.
 void TestDatabaseLayer::lostConnectionIsToldInWords()
 {
     QFETCH(QString, how);
@@ -809,8 +809,13 @@ void TestDatabaseLayer::lostConnectionIsToldInWords()
     const db::DbError error = failure();
     const QString server = where.host + QStringLiteral(":%1").arg(where.port);
     const QString description = error.description();
-    QVERIFY2(description.startsWith(told.arg(server) + QStringLiteral("\n\nThe database said: ")), qPrintable(description));
-    QVERIFY2(description.endsWith(said), qPrintable(description));
+    if (said.isEmpty()) {
+        QCOMPARE(description, told.arg(server));
+    } else {
+        QVERIFY2(description.startsWith(told.arg(server) + QStringLiteral("\n\nThe database said: ")),
+                 qPrintable(description));
+        QVERIFY2(description.endsWith(said), qPrintable(description));
+    }
     QVERIFY(error.isServerUnreachable());
     QCOMPARE(error.isSessionLost(), sessionLost);
 }
