@@ -1,6 +1,6 @@
 // Write sessions per second, for one workstation alone and for six at once, and the cost of a
 // write session against a bare transaction that writes the same rows, beside the cost of the
-// session's former form of its lock statement. Runs on SQLite, and on PostgreSQL too when
+// session's former form of its lock statement, and each timed in its steps. Runs on SQLite, and on PostgreSQL too when
 // KIVOR_TEST_PG describes a server (scripts/test.sh shows how a throwaway one is started).
 //
 //     build/bench/bench_writelock [sessions]
@@ -75,6 +75,52 @@ void formerSessionSale(db::Connection &connection, qint64 writerId, int i)
     connection.commit();
 }
 
+// Where a write session's time goes: its take (BEGIN and the lock statement), its rows and its
+// COMMIT, in milliseconds per session, against a bare transaction's BEGIN, rows and COMMIT.
+struct Steps {
+    double begin = 0, rows = 0, commit = 0;
+    double total() const { return begin + rows + commit; }
+};
+
+Steps timedSessions(int count)
+{
+    Steps steps;
+    QElapsedTimer clock;
+    for (int i = 0; i < count; ++i) {
+        WriteSession session;
+        clock.start();
+        if (!LockDatabase(session, true))
+            throw db::DbError(QStringLiteral("The lock was not taken."));
+        steps.begin += static_cast<double>(clock.nsecsElapsed());
+        clock.start();
+        saleRows(session.connection(), i);
+        steps.rows += static_cast<double>(clock.nsecsElapsed());
+        clock.start();
+        session.commit();
+        steps.commit += static_cast<double>(clock.nsecsElapsed());
+    }
+    return {steps.begin / 1e6 / count, steps.rows / 1e6 / count, steps.commit / 1e6 / count};
+}
+
+Steps timedBareTransactions(db::Connection &connection, int count)
+{
+    Steps steps;
+    QElapsedTimer clock;
+    const db::FixtureWrites permission;
+    for (int i = 0; i < count; ++i) {
+        clock.start();
+        db::Transaction transaction(connection);
+        steps.begin += static_cast<double>(clock.nsecsElapsed());
+        clock.start();
+        saleRows(connection, i);
+        steps.rows += static_cast<double>(clock.nsecsElapsed());
+        clock.start();
+        transaction.commit();
+        steps.commit += static_cast<double>(clock.nsecsElapsed());
+    }
+    return {steps.begin / 1e6 / count, steps.rows / 1e6 / count, steps.commit / 1e6 / count};
+}
+
 // Milliseconds per sale of a batch of count sales.
 double perSale(int count, const std::function<void()> &sales)
 {
@@ -127,6 +173,12 @@ void benchmark(db::Engine engine, int sessions)
                 kinds[(round + k) % 3]();
         }
     }
+    Steps sessionSteps, bareSteps;
+    {
+        db::Connection connection(database.settings());
+        sessionSteps = timedSessions(sessions);
+        bareSteps = timedBareTransactions(connection, sessions);
+    }
     const double bareOwnConnection = perSale(sessions, [&] {
         for (int i = 0; i < sessions; ++i) {
             db::Connection connection(database.settings());
@@ -167,6 +219,10 @@ void benchmark(db::Engine engine, int sessions)
                 session / bareOwnConnection);
     std::printf("  bare transaction, kept connection: %.3f ms; write session costs %.2fx\n", bare, session / bare);
     std::printf("  former write session:              %.3f ms; it cost %.2fx\n", former, former / bare);
+    std::printf("  steps of a write session, ms: take %.3f, rows %.3f, commit %.3f (%.3f)\n", sessionSteps.begin,
+                sessionSteps.rows, sessionSteps.commit, sessionSteps.total());
+    std::printf("  steps of a bare transaction, ms: begin %.3f, rows %.3f, commit %.3f (%.3f)\n", bareSteps.begin,
+                bareSteps.rows, bareSteps.commit, bareSteps.total());
 }
 
 }  // namespace

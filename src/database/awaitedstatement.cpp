@@ -78,6 +78,8 @@ void pollOnce(PGconn *connection, const QDeadlineTimer &bound, int everyMillisec
 std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWaiting, Answer &answer)
 {
     const auto answered = [connection] { return !PQconsumeInput(connection) || !PQisBusy(connection); };
+    // In a pipeline each statement's results end with none, and the whole with the sync.
+    const bool pipelined = PQpipelineStatus(connection) != PQ_PIPELINE_OFF;
     QDeadlineTimer bound = whileWaiting.giveUp;
     std::shared_ptr<std::atomic_bool> cancelTaken;
     std::vector<Result> results;
@@ -99,12 +101,17 @@ std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWa
             if (!answered() && whileWaiting.turn)
                 whileWaiting.turn();
         }
-        PGresult *result = PQgetResult(connection);
-        if (!result)
+        Result result(PQgetResult(connection), &PQclear);
+        if (!result) {
+            if (pipelined && PQstatus(connection) == CONNECTION_OK && !answer.gaveUp)
+                continue;
             break;
-        results.emplace_back(result, &PQclear);
+        }
+        if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
+            break;
+        results.push_back(std::move(result));
     }
-    // A cancel that reached the server after the statement's answer could stop the session's next
+// A cancel that reached the server after the statement's answer could stop the session's next
     // statement: the next goes only once the server has taken it.
     while (cancelTaken && !*cancelTaken && !bound.hasExpired() && whileWaiting.turn) {
         QThread::msleep(static_cast<unsigned long>(qMin<qint64>(bound.remainingTime(), whileWaiting.everyMilliseconds)));
@@ -118,6 +125,7 @@ Answer awaitAnswer(PGconn *connection, bool sent, const WhileWaiting &whileWaiti
     Answer answer;
     if (sent)
         answer.results = awaitResults(connection, whileWaiting, answer);
+    // The first failure is the cause: a statement after it in a pipeline is only aborted.
     const auto failed = std::find_if(answer.results.cbegin(), answer.results.cend(), [](const Result &result) {
         const ExecStatusType status = PQresultStatus(result.get());
         return status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK;
@@ -175,7 +183,8 @@ void Connection::requireAnswered(const Answer &answer, const QString &sql)
         fail(answer.failure, answer.code, busy, sql);
 }
 
-QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
+QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting,
+                                      const QString &first)
 {
     PGconn *connection = awaitableConnection(sql);
     const QByteArray name = awaitedStatementName(sql, whileWaiting);
@@ -187,13 +196,25 @@ QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &p
         texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
         values.push_back(value.isNull() ? nullptr : texts.back().constData());
     }
+    const bool pipelined = !first.isEmpty();
+    if (pipelined && !PQenterPipelineMode(connection))
+        throw std::logic_error("A pipeline could not begin for: " + sql.toStdString());
+    bool sent = true;
+    if (pipelined) {
+        CountStatementSent();
+        sent = PQsendQueryParams(connection, first.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
     CountStatementSent();
-    const bool sent = PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()),
-                                          values.data(), nullptr, nullptr, 0);
+    sent = sent && PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()), values.data(),
+                                       nullptr, nullptr, 0);
+    if (pipelined)
+        sent = sent && PQpipelineSync(connection);
     const Answer answer = awaitAnswer(connection, sent, whileWaiting);
+    if (pipelined)
+        PQexitPipelineMode(connection);
     requireAnswered(answer, sql);
     m_lastStatementFailed = false;
-    const PGresult *rows = answer.results.front().get();
+    const PGresult *rows = answer.results.back().get();
     if (PQntuples(rows) == 0)
         return {};
     if (PQgetisnull(rows, 0, 0))

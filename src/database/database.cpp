@@ -1191,6 +1191,25 @@ QVariant Connection::execWaiting(const QString &sql, const QVariantList &params,
     return firstValue(prepared(sql, params));
 }
 
+QVariant Connection::beginAndExecWaiting(const QString &sql, const QVariantList &params,
+                                         const WhileWaiting &whileWaiting)
+{
+    if (engine() != Engine::PostgreSQL || !whileWaiting.turn || !serverMayWrite()) {
+        begin(true, whileWaiting);
+        return execWaiting(sql, params, whileWaiting);
+    }
+    const QString verb = verbOf(sql);
+    if (!(changesRows(verb) || verb == QLatin1String("WITH")) || !hasCondition(sql))
+        throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
+    refuseNul(params);
+    // A session found ended before is opened again first, as for a BEGIN; one that ends in the
+    // send is not: the transaction began in it.
+    return inSession(QStringLiteral("BEGIN READ WRITE"), [&] {
+        m_inTransaction = true;
+        return execAnswerAwaited(sql, params, whileWaiting, QStringLiteral("BEGIN READ WRITE"));
+    });
+}
+
 qint64 Connection::insert(const QString &table, const Row &row)
 {
     refuseNul(table, row);

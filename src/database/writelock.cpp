@@ -178,23 +178,25 @@ db::Condition lockRowCondition(bool waitForIt)
 // the writer row is marked only with the lock row. No row tells that the lock row was not marked,
 // a NULL mark that the writer row is gone.
 QVariant markLockRowOnce(db::Connection &connection, std::optional<qint64> writerId, bool waitForIt,
-                         db::WhileWaiting whileWaiting)
+                         db::WhileWaiting whileWaiting, bool beginFirst = false)
 {
     const db::Condition condition = lockRowCondition(waitForIt);
     // Only the statement that queues for the lock is cancelled at the bound: it writes nothing
     // while it waits, and a cancel tells a lock held from a server gone.
     whileWaiting.cancelAtGiveUp = waitForIt;
+    const auto run = [&](const QString &sql, const QVariantList &params) {
+        return beginFirst ? connection.beginAndExecWaiting(sql, params, whileWaiting)
+                          : connection.execWaiting(sql, params, whileWaiting);
+    };
     if (!writerId)
-        return connection.execWaiting(
-            QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id").arg(condition.sql), {},
-            whileWaiting);
-    return connection.execWaiting(
+        return run(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id").arg(condition.sql), {});
+    return run(
         QStringLiteral("WITH locked AS (UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id), "
                        "marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
                        "WHERE id = ? AND EXISTS (SELECT 1 FROM locked) RETURNING mark) "
                        "SELECT marked.mark FROM locked LEFT JOIN marked ON true")
             .arg(condition.sql),
-        {*writerId}, whileWaiting);
+        {*writerId});
 }
 
 // PostgreSQL marks the lock row first where nobody holds it, which answers at once; only when another
@@ -205,9 +207,9 @@ QVariant markLockRowOnce(db::Connection &connection, std::optional<qint64> write
 std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId,
                                       const TryWaiting &waiting)
 {
-    // SQLite's session holds the lock from its BEGIN.
+    // SQLite's session holds the lock from its BEGIN; PostgreSQL's BEGIN goes with the first mark.
     const bool held = connection.engine() == db::Engine::SQLite;
-    QVariant marked = markLockRowOnce(connection, writerId, held, waiting.whileWaiting);
+    QVariant marked = markLockRowOnce(connection, writerId, held, waiting.whileWaiting, !held);
     if (!marked.isValid() && !held) {
         waiting.heldByAnother();
         marked = markLockRowOnce(connection, writerId, true, waiting.whileWaiting);
@@ -230,10 +232,9 @@ std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qin
                                    const TryWaiting &waiting)
 {
     if (connection.engine() == db::Engine::PostgreSQL) {
-        // Kept by the connection, so a session sends only its BEGIN before the wait. The body's
+        // Kept by the connection, so a session sends its BEGIN only with its lock statement. The body's
         // statements wait no longer than a try either; under the lock nothing should hold them.
         connection.setSessionLockTimeout(qMax(1, wait), waiting.whileWaiting);
-        connection.begin(true, waiting.whileWaiting);
     } else {
         beginImmediate(connection, wait, waiting);
     }
