@@ -210,8 +210,12 @@ QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &p
     if (pipelined)
         sent = sent && PQpipelineSync(connection);
     const Answer answer = awaitAnswer(connection, sent, whileWaiting);
-    if (pipelined)
+    if (pipelined) {
         PQexitPipelineMode(connection);
+        // A transaction whose BEGIN did not answer began nothing: it may begin again on a new session.
+        if (answer.results.empty() || PQresultStatus(answer.results.front().get()) != PGRES_COMMAND_OK)
+            m_inTransaction = false;
+    }
     requireAnswered(answer, sql);
     m_lastStatementFailed = false;
     const PGresult *rows = answer.results.back().get();

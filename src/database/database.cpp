@@ -1202,8 +1202,8 @@ QVariant Connection::beginAndExecWaiting(const QString &sql, const QVariantList 
     if (!(changesRows(verb) || verb == QLatin1String("WITH")) || !hasCondition(sql))
         throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
     refuseNul(params);
-    // A session found ended before is opened again first, as for a BEGIN; one that ends in the
-    // send is not: the transaction began in it.
+    // As for a BEGIN, a session found ended, before or by the BEGIN, is opened again and the two
+    // sent once more; one that ends after the BEGIN is not: the transaction began in it.
     return inSession(QStringLiteral("BEGIN READ WRITE"), [&] {
         m_inTransaction = true;
         return execAnswerAwaited(sql, params, whileWaiting, QStringLiteral("BEGIN READ WRITE"));
