@@ -146,9 +146,23 @@ private Q_SLOTS:
     void writesInsideASessionOrFixtureGoThrough();
 
 private:
+    // The one database the refusals' rows share on an engine: nothing of theirs gets through.
+    TestDatabase &refusalsDatabase();
+
     int m_yields = 0;
     std::function<void(int)> m_onYield;
+    std::optional<TestDatabase> m_refusalsDatabase;
 };
+
+TestDatabase &TestWriteLock::refusalsDatabase()
+{
+    if (!m_refusalsDatabase || m_refusalsDatabase->engine() != testsupport::CurrentEngine()) {
+        m_refusalsDatabase.reset();
+        testsupport::UpgradeToFullSchema(m_refusalsDatabase.emplace());
+    }
+    db::ConnectionString = m_refusalsDatabase->settings();
+    return *m_refusalsDatabase;
+}
 
 void TestWriteLock::init()
 {
@@ -170,6 +184,8 @@ void TestWriteLock::init()
 void TestWriteLock::cleanup()
 {
     WriteLockTiming() = LockTiming();
+    if (qstrcmp(QTest::currentTestFunction(), "writesOutsideASessionAreRefused") != 0)
+        m_refusalsDatabase.reset();
 }
 
 void TestWriteLock::retryDialogue_data()
@@ -549,7 +565,7 @@ void TestWriteLock::writesOutsideASessionAreRefused()
     const WriteCall &write = writeCalls()[call];
     if (write.only && *write.only != testsupport::CurrentEngine())
         QSKIP("SQL of the other engine");
-    TestDatabase database;
+    TestDatabase &database = refusalsDatabase();
     db::Connection plain = database.connect();
     layOutScratch(plain);
     layOutScratch(db::ReadConnection());
@@ -563,7 +579,6 @@ void TestWriteLock::writesOutsideASessionAreRefused()
         db::Transaction transaction(plain);
         QVERIFY_THROWS_EXCEPTION(std::logic_error, write.run(plain));
     } else {
-        testsupport::UpgradeToFullSchema(database);
         WriteSession session;
         QVERIFY(LockDatabase(session, true));
         db::Connection &kept = session.connection();
