@@ -229,6 +229,7 @@ void TestTablesScreen::init()
 
 void TestTablesScreen::cleanup()
 {
+    m_main->close();
     m_main.reset();
     tournaments_test::EndWithTournaments(m_database);
     m_clock.reset();
