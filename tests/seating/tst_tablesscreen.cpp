@@ -199,6 +199,8 @@ private Q_SLOTS:
     void statusPanel();
     void deleteFromTheButton();
     void matrixClicks();
+    void noWaitCursorOverAMessage_data();
+    void noWaitCursorOverAMessage();
     void unreadTournamentIsNotActedOn_data();
     void unreadTournamentIsNotActedOn();
 
@@ -759,6 +761,40 @@ void TestTablesScreen::matrixClicks()
     screen->ToggleSeatReservation(1, 3);
     QCOMPARE(script.texts(), QStringList{"Seating matrix cannot be changed because\nthe tournament is closed!"});
     QCOMPARE(colourAt(*screen, 1, 3), Vacant);
+}
+
+void TestTablesScreen::noWaitCursorOverAMessage_data()
+{
+    QTest::addColumn<bool>("lockHeld");  // else the database cannot be read
+    QTest::newRow("a seat clicked while another workstation holds the lock") << true;
+    QTest::newRow("the tournaments read anew from a database away") << false;
+}
+
+// A message waits for the director: no wait cursor stands over it, "Retry ?" included.
+void TestTablesScreen::noWaitCursorOverAMessage()
+{
+    QFETCH(bool, lockHeld);
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
+    screen->Command6->click();
+    DialogScript script;  // "Retry ?" gets No
+    QStringList underTheWaitCursor;
+    script.onMessage([&](const ShownMessage &shown) {
+        if (waitCursorShown())
+            underTheWaitCursor << shown.text;
+    });
+    if (lockHeld) {
+        const testsupport::OtherWorkstation other;
+        QVERIFY(other.tookLock());
+        screen->ToggleSeatReservation(1, 1);
+        QVERIFY(script.texts().first().contains(QLatin1String("Retry ?")));
+    } else {
+        const auto restore = qScopeGuard([this] { db::ConnectionString = m_database->settings(); });
+        db::ConnectionString = m_database->unreachable();
+        screen->ScreenActivated();
+        QCOMPARE(script.messages().size(), 1);
+    }
+    QCOMPARE(underTheWaitCursor, QStringList());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestTablesScreen::unreadTournamentIsNotActedOn_data()
