@@ -1,6 +1,7 @@
 #include "prizes/fDisplayLeaderboard.h"
 
 #include "database/database.h"
+#include "database/serverwait.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/twips.h"
@@ -151,8 +152,9 @@ void fDisplayLeaderboard::paintEvent(QPaintEvent *)
 void fDisplayLeaderboard::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    // An activation reaches a wait's turn too: the read waits until the wait has ended.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FillLeaderboardDisplay();
+        db::ServerWait::whenFree(this, [this] { FillLeaderboardDisplay(); });
 }
 
 bool fDisplayLeaderboard::eventFilter(QObject *watched, QEvent *event)

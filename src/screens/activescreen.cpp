@@ -1,5 +1,7 @@
 #include "screens/activescreen.h"
 
+#include "database/serverwait.h"
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,8 +25,11 @@ void WhenChildScreenLeft(QWidget *screen, const std::function<void()> &left)
     if (!window || !window->mdiArea() || screen->property(watchedProperty).toBool())
         return;
     screen->setProperty(watchedProperty, true);
-    QObject::connect(window->mdiArea(), &QMdiArea::subWindowActivated, screen, [window, left](QMdiSubWindow *active) {
-        if (active != window)
-            left();
-    });
+    QObject::connect(window->mdiArea(), &QMdiArea::subWindowActivated, screen,
+                     [screen, window, left](QMdiSubWindow *active) {
+                         // Another child activated in a wait's turn: what the screen stops or closes
+                         // then may be what the wait is on.
+                         if (active != window)
+                             db::ServerWait::whenFree(screen, left);
+                     });
 }

@@ -10,6 +10,7 @@ class QWidget;
 
 bool IsActiveChildScreen(const QWidget *screen);
 
-// Calls left whenever a child window other than the screen's becomes the active one. Watches once
-// per screen, however often it is asked; does nothing for a screen outside the main window.
+// Calls left whenever a child window other than the screen's becomes the active one (put off while
+// the program waits on the server, db::ServerWait::whenFree). Watches once per screen, however
+// often it is asked; does nothing for a screen outside the main window.
 void WhenChildScreenLeft(QWidget *screen, const std::function<void()> &left);

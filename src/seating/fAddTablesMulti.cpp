@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <optional>
+
 using namespace mMain;
 
 namespace {
@@ -295,7 +297,7 @@ void fAddTablesMulti::showTablesView()
 
 bool fAddTablesMulti::FillList()
 {
-    bool read = true;
+    std::optional<db::DbError> failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SuspendRedraw(lstMultitable);
     {
@@ -317,8 +319,7 @@ bool fAddTablesMulti::FillList()
                 FillTournamentList(lstMultitable, ReadOpenTournaments(c, late), line);
             }
         } catch (const db::DbError &error) {
-            ShowDbError(error, this);
-            read = false;
+            failure = error;
         }
     }
     // The tournament chosen stays chosen; when it is no longer listed, the first one is.
@@ -326,7 +327,9 @@ bool fAddTablesMulti::FillList()
         selectTournament(lstMultitable->item(0)->data(Qt::UserRole).toLongLong());
     ResumeRedraw(lstMultitable);
     QApplication::restoreOverrideCursor();
-    return read;
+    if (failure)
+        ShowDbError(*failure, this);  // no wait cursor over the box
+    return !failure;
 }
 
 bool fAddTablesMulti::selectTournament(qint64 id)
@@ -670,11 +673,10 @@ void fAddTablesMulti::ToggleSeatReservation(int row, int column)
     }
     if (column > seats || row >= MatrixTableIds.size())
         return;
+    // The write's own wait shows the cursor, and takes it away before any question it asks.
     flxSeatGrid->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const MatrixClick click{row == 0 ? 0 : MatrixTableIds[row], column};
     const TablesOutcome outcome = ::ToggleSeatReservation(LoggedInActor(), m_shownId, seats, click);
-    QApplication::restoreOverrideCursor();
     if (outcome.refusedFor(TablesRefusal::Occupied)) {
         flxSeatGrid->setEnabled(true);
         return;  // nothing written, nothing to rebuild

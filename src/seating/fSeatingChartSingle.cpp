@@ -1,5 +1,6 @@
 #include "seating/fSeatingChartSingle.h"
 
+#include "database/serverwait.h"
 #include "database/wallclock.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
@@ -130,18 +131,18 @@ void fSeatingChartSingle::ScreenActivated()
     }
 }
 
-bool fSeatingChartSingle::DateChanged()
+bool fSeatingChartSingle::DateChanged() const
 {
-    if (DTPicker1->date() == ShownDate)
-        return false;
-    ShownDate = DTPicker1->date();
-    return true;
+    return DTPicker1->date() != ShownDate;
 }
 
 void fSeatingChartSingle::pickerEvent()
 {
-    if (DateChanged())
-        BuildSingleChart(false);
+    // Leaving the picker is a focus change, which reaches a wait's turn too.
+    db::ServerWait::whenFree(this, [this] {
+        if (DateChanged())
+            BuildSingleChart(false);
+    });
 }
 
 void fSeatingChartSingle::timerTick()
@@ -162,9 +163,10 @@ void fSeatingChartSingle::BuildSingleChart(bool scrollToTop)
     const double containerWidth = PixelsToTwips(ScrollableContainer1->width());
     const int columns = qMax(MinimumColumns, static_cast<int>(RoundHalfEven(containerWidth / GridWidth - 1)));
     unloadTables();
+    ShownDate = DTPicker1->date();
     try {
         db::Connection &c = db::ReadConnection();
-        for (const TableRow &table : SingleTablesOfDay(c, DTPicker1->date(), Check1->isChecked())) {
+        for (const TableRow &table : SingleTablesOfDay(c, ShownDate, Check1->isChecked())) {
             TableCount += 1;
             addTable(TableCount, columns, table);
         }

@@ -30,8 +30,8 @@ public:
 
     // Rebuilds every header and grid; scrollToTop false keeps the scroll position.
     void BuildSingleChart(bool scrollToTop);
-    // Whether the picker's date differs from the one last seen; the new one is then remembered.
-    bool DateChanged();
+    // Whether the picker's date differs from the one the chart shows.
+    bool DateChanged() const;
     // A mouse button released over grid index at the row (-1: below the last seat).
     void SeatClicked(int index, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                      const QPoint &globalPos);
@@ -55,7 +55,7 @@ public:
     bool AutoRefresh = false;
     int HighlightTable = -1;  // the grid whose seat is highlighted; -1 none
     int HighlightRow = 0;
-    QDate ShownDate;
+    QDate ShownDate;  // the date of the last build
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

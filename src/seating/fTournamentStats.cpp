@@ -104,22 +104,24 @@ fTournamentStats::fTournamentStats(QWidget *parent)
     layOutReceipts({});
 }
 
-void fTournamentStats::SetTournyID(qint64 id)
+bool fTournamentStats::SetTournyID(qint64 id)
 {
     m_tournyId = id;
-    ShowTournamentStats();
+    return ShowTournamentStats();
 }
 
-void fTournamentStats::ShowTournamentStats()
+bool fTournamentStats::ShowTournamentStats()
 {
     if (m_tournyId == 0)
-        return;
+        return true;
     try {
         db::Connection &connection = db::ReadConnection();
         showFigures(ReadTournamentStats(connection, m_tournyId));
+        return true;
     } catch (const db::DbError &error) {
-        // The labels keep what they showed; the reason goes where the date line stands.
-        lblInfo->setText(error.description());
+        // The reason takes lines of its own: whole in a box, over the screen that asked.
+        ShowDbError(error, parentWidget());
+        return false;
     }
 }
 
@@ -191,6 +193,6 @@ void ShowTournamentInfo(QWidget *owner, qint64 tournamentId)
     if (tournamentId == 0)
         return;
     fTournamentStats window(owner);
-    window.SetTournyID(tournamentId);
-    ExecModal(window);
+    if (window.SetTournyID(tournamentId))
+        ExecModal(window);
 }

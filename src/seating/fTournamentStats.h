@@ -17,9 +17,9 @@ class fTournamentStats : public FormDialog {
 public:
     explicit fTournamentStats(QWidget *parent = nullptr);
 
-    // The tournament to show; setting it fills the window (0 shows nothing).
-    void SetTournyID(qint64 id);
-    void ShowTournamentStats();
+    // The tournament to show; setting it fills the window (0 shows nothing). False when the
+    // tournament could not be read: the reason has been shown in a message box.
+    bool SetTournyID(qint64 id);
 
     QLabel *lblEventName, *lblInfo;
     QLabel *lblTables, *lblSeatsPerTable, *lblTotalSeats, *lblOccupied, *lblReserved, *lblVacant;
@@ -32,6 +32,7 @@ public:
     QPushButton *cmdOK;
 
 private:
+    bool ShowTournamentStats();
     void showFigures(const TournamentStats &stats);
     void layOutReceipts(const TournamentStats &stats);
     void setInnerHeight(int twips);
@@ -40,5 +41,6 @@ private:
     QList<QWidget *> m_qualifierSection;  // shown only when the tournament has qualifiers
 };
 
-// What the multi-table chart's "&Info" does: shows the window for the tournament, unless it is 0.
+// What the multi-table chart's "&Info" does: shows the window for the tournament, unless it is 0 or
+// could not be read.
 void ShowTournamentInfo(QWidget *owner, qint64 tournamentId);

@@ -1,5 +1,6 @@
 #include "shell/fMain.h"
 
+#include "database/serverwait.h"
 #include "formkit/dialogs.h"
 #include "formkit/formkit.h"
 #include "formkit/lists.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,6 +32,15 @@ const QString menuStyle = QStringLiteral(
     "QMenuBar::item:selected, QMenu::item:selected { background: #ffc848; color: black; }"
     "QMenu { border: 1px solid #c5c3b8; }"
     "QMenu::item:disabled { color: #8c8c8c; }");
+
+// Stops the screen's timers and what its parts tell it: it no longer reacts to anything.
+void silence(QWidget *screen)
+{
+    for (QTimer *timer : screen->findChildren<QTimer *>())
+        timer->stop();
+    for (QObject *part : screen->findChildren<QObject *>())
+        QObject::disconnect(part, nullptr, screen, nullptr);
+}
 
 }  // namespace
 
@@ -69,9 +80,12 @@ fMain::fMain()
 
 fMain::~fMain()
 {
-    // The area reports activations while its children are torn down; by then this window and the
-    // screens that listen are half gone, so nobody may hear it any more.
+    // Qt's teardown hides this window: the area reports activations and the focus moves while this
+    // window and its screens are half gone, so none of them may react any more.
     disconnect(m_mdiArea, &QMdiArea::subWindowActivated, nullptr, nullptr);
+    for (QMdiSubWindow *child : m_mdiArea->subWindowList())
+        if (QWidget *screen = child->widget())
+            silence(screen);
 }
 
 void fMain::buildHeader()
@@ -525,6 +539,8 @@ void fMain::subWindowActivated(QMdiSubWindow *window)
 
 void fMain::notifyActivated(QWidget *screen)
 {
+    // A wait on the server lets activations through (the window shown while a connection opens):
+    // what the screen reads and rebuilds then waits until the wait has ended.
     if (auto *receiver = dynamic_cast<ActivatedScreen *>(screen))
-        receiver->ScreenActivated();
+        db::ServerWait::whenFree(screen, [receiver] { receiver->ScreenActivated(); });
 }

@@ -72,6 +72,8 @@ struct ReportFixture {
         if (desktop)
             for (const QString &path : desktop->openedFiles())
                 QFile::remove(path);
+        if (main)
+            main->close();
         main.reset();
         dialogs.reset();
         desktop.reset();

@@ -35,6 +35,9 @@ struct SeatingFloor {
     }
     ~SeatingFloor()
     {
+        // Closed first, as the program closes it; a test may have destroyed it itself.
+        if (main)
+            main->close();
         main.reset();
         tournaments_test::EndWithTournaments(database);
     }

@@ -4,6 +4,7 @@
 // the search stepping through its hits, and the refresh that runs only while the chart is in front.
 #include "seatingchartfixtures.h"
 
+#include "database/writelock.h"
 #include "database/writeoperation.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
@@ -13,11 +14,15 @@
 #include "seating/scrolledwindow.h"
 #include "seating/seatgrid.h"
 #include "seating/seatingscreens.h"
+#include "seating/tournamenttables.h"
 #include "shell/fMain.h"
 #include "support/gridtesting.h"
+#include "support/paintcounter.h"
 #include "support/pgproxy.h"
+#include "support/workers.h"
 #include "values/mMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -30,10 +35,11 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-#include <optional>
+#include <functional>
 
 using namespace tables_test;
 using namespace chart_test;
@@ -59,6 +65,12 @@ QStringList names(const SeatGrid *grid)
     for (int row = 1; row < grid->RowCount() - 1; ++row)
         shown << grid->TextMatrix(row, 1) + u' ' + grid->TextMatrix(row, 2);
     return shown;
+}
+
+bool waitCursorShown()
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
 }
 
 QColor nameCellColour(SeatGrid *grid, int row)
@@ -105,6 +117,8 @@ private Q_SLOTS:
     void searchStepsThroughHits();
     void refreshOnlyWhileInFront();
     void refreshWhileTheServerTakesNoConnection();
+    void refreshAskedForDuringAWriteRunsAfterIt_data();
+    void refreshAskedForDuringAWriteRunsAfterIt();
     void buttonsOpenTheTablesScreen();
 
 private:
@@ -134,6 +148,7 @@ void TestSeatingChart::init()
 
 void TestSeatingChart::cleanup()
 {
+    m_main->close();
     m_main.reset();
     tournaments_test::EndWithTournaments(m_database);
 }
@@ -466,12 +481,14 @@ void TestSeatingChart::refreshOnlyWhileInFront()
 }
 
 // PostgreSQL: the refresh opens its connection to a server that takes none. The program draws
-// while it waits, drops what is typed once the wait shows, and the refresh asked for meanwhile
-// runs after the wait, not inside it; the chart comes back once the server does.
+// while it waits, shows the wait and drops what is typed once it shows. A refresh asked for
+// meanwhile and a timer's write due meanwhile run once after the wait, not inside it, where the
+// write would be declined; the chart comes back once the server does.
 void TestSeatingChart::refreshWhileTheServerTakesNoConnection()
 {
     if (m_database->engine() != db::Engine::PostgreSQL)
         QSKIP("a file takes no connections");
+    mMain::RefreshInterval = 0;
     fSeatingChartMulti *chart = openChart(m_tournament);
     testsupport::PostgresProxy proxy(m_database->settings());
     proxy.admit(testsupport::PostgresProxy::Admit::Silent);
@@ -481,32 +498,85 @@ void TestSeatingChart::refreshWhileTheServerTakesNoConnection()
     db::ConnectionString.connectTimeout = 2;
     QLineEdit box;
     box.show();
-    int ticks = 0;
-    QElapsedTimer waited;
-    QTimer ticking;
-    std::optional<WriteStatus> writeInTheWait;
-    QObject::connect(&ticking, &QTimer::timeout, [&] {
-        if (++ticks == 5)
-            chart->RequestRebuild(false);
-        if (ticks == 6)  // a timer's write inside the wait: declined, it begins no wait of its own
-            writeInTheWait = RunWrite<int, int>([](WriteSession &) -> WriteStep<int, int> { return 1; }).status;
-        if (waited.elapsed() > 1500 && ticks % 10 == 0)
-            QTest::keyClick(&box, Qt::Key_Q);
+    testsupport::PaintCounter drawn;
+    QVERIFY(QTest::qWaitForWindowExposed(&drawn));
+    QSignalSpy refreshes(chart->Timer1, &QTimer::timeout);
+    QList<WriteStatus> timerWrites;
+    QTimer::singleShot(10, [&] {  // a timer's, not a queued call's
+        timerWrites << RunWrite<int, int>([](WriteSession &) -> WriteStep<int, int> { return 1; }).status;
     });
-    ticking.start(20);
+    int turns = 0;
+    bool shown = false;
+    const int paintsBefore = drawn.paints();
+    const db::OnEachTurn eachTurn([&](db::ServerWait &wait) {
+        if (++turns == 5)
+            chart->RequestRebuild(false);
+        if (wait.shown()) {
+            shown = shown || waitCursorShown();
+            QTest::keyClick(&box, Qt::Key_Q);
+        }
+        drawn.update();
+    });
+    QElapsedTimer waited;
     waited.start();
     chart->BuildMultiChart(false);
     const qint64 took = waited.elapsed();
-    ticking.stop();
 
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY2(drawn.paints() - paintsBefore >= 10, qPrintable(QString::number(drawn.paints() - paintsBefore)));
     QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+    QVERIFY(shown);
     QCOMPARE(box.text(), QString());
-    QVERIFY(chart->Timer1->isActive());  // the rebuild asked for during the wait
-    QCOMPARE(writeInTheWait, std::optional<WriteStatus>(WriteStatus::NotLocked));
+    QCOMPARE(refreshes.count(), 0);
+    QVERIFY(chart->Timer1->isActive());  // the refresh asked for during the wait
+    QVERIFY(timerWrites.isEmpty());
     proxy.admit(testsupport::PostgresProxy::Admit::Everyone);
+    QTRY_COMPARE(timerWrites, QList<WriteStatus>{WriteStatus::Done});
     rebuild(chart);
+    QCOMPARE(refreshes.count(), 1);
     QCOMPARE(chart->TableCount(), 2);
+}
+
+using ChartRequest = std::function<void(fMain &main, fSeatingChartMulti &chart)>;
+
+void TestSeatingChart::refreshAskedForDuringAWriteRunsAfterIt_data()
+{
+    QTest::addColumn<ChartRequest>("request");
+    QTest::newRow("the chart brought to the front") << ChartRequest([](fMain &main, fSeatingChartMulti &chart) {
+        main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(chart.parentWidget()));
+    });
+    QTest::newRow("its refresh asked for")
+        << ChartRequest([](fMain &, fSeatingChartMulti &chart) { chart.RequestRebuild(false); });
+}
+
+// Another workstation holds the lock while a table is added to the tournament; the chart behind
+// the tables screen has closed its connection. Its refresh asked for during the write's wait runs
+// once after the write and shows the table added: the chart is never left blank.
+void TestSeatingChart::refreshAskedForDuringAWriteRunsAfterIt()
+{
+    QFETCH(ChartRequest, request);
+    mMain::RefreshInterval = 0;
+    fSeatingChartMulti *chart = openChart(m_tournament);
+    m_main->Open(QStringLiteral("fAddTablesMulti"));
+    QSignalSpy refreshes(chart->Timer1, &QTimer::timeout);
+    const auto restoreTiming = qScopeGuard([] { WriteLockTiming() = {}; });
+    WriteLockTiming().tryWaitMilliseconds = 10000;
+    const testsupport::HolderLettingGo holder(500);
+    QVERIFY(holder.tookLock());
+    int turns = 0;
+    {
+        const db::OnEachTurn eachTurn([&](db::ServerWait &) {
+            if (++turns == 2)
+                request(*m_main, *chart);
+        });
+        QVERIFY(AddTournamentTable(mMain::LoggedInActor(), m_tournament, QStringLiteral("11")).done());
+    }
+    QVERIFY(turns >= 2);
+    QCOMPARE(refreshes.count(), 0);
+    QCOMPARE(headers(*chart), (QStringList{"2", "10"}));
+    QTRY_COMPARE(refreshes.count(), 1);
+    rebuild(chart);
+    QCOMPARE(refreshes.count(), 1);
+    QCOMPARE(headers(*chart), (QStringList{"2", "10", "11"}));
 }
 
 void TestSeatingChart::buttonsOpenTheTablesScreen()

@@ -3,12 +3,14 @@
 // rebuilds, the header and seat pop-ups of the main window with their rules, and the refresh timer.
 #include "singletablesfixtures.h"
 
+#include "database/writelock.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
 #include "screens/popups.h"
 #include "seating/fAddTables.h"
 #include "seating/fSeatingChartSingle.h"
 #include "seating/scrolledwindow.h"
+#include "support/workers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,11 +19,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace single_test;
 
@@ -72,6 +78,10 @@ private Q_SLOTS:
     void seatPopUp();
     void headerCommandReachesTheSetup();
     void timerRunsWhileActive();
+    void leavingThePickerRebuildsNothing_data();
+    void leavingThePickerRebuildsNothing();
+    void rebuiltAfterAWriteNotInItsWait_data();
+    void rebuiltAfterAWriteNotInItsWait();
 
 private:
     fSeatingChartSingle *open();
@@ -301,6 +311,80 @@ void TestSingleChart::timerRunsWhileActive()
     QVERIFY(chart->Timer1->isActive());  // every rebuild sets it again
     m_floor->main->Open(QStringLiteral("fAddTables"));  // another child in front
     QVERIFY(!chart->Timer1->isActive());
+}
+
+void TestSingleChart::leavingThePickerRebuildsNothing_data()
+{
+    QTest::addColumn<bool>("windowDestroyed");
+    QTest::newRow("the focus taken away") << false;
+    QTest::newRow("the main window destroyed while shown") << true;
+}
+
+// The director opens the chart and leaves the picker with its date unchanged: nothing is read or
+// rebuilt, also not when the leaving is Qt's teardown of the main window moving the focus.
+void TestSingleChart::leavingThePickerRebuildsNothing()
+{
+    QFETCH(bool, windowDestroyed);
+    AddTable({QStringLiteral("7"), Today});
+    fSeatingChartSingle *chart = open();
+    QVERIFY(QTest::qWaitForWindowActive(m_floor->main.get()));
+    chart->DTPicker1->setFocus();
+    QVERIFY(chart->DTPicker1->hasFocus());
+    // A rebuild sets the headers aside; one not rebuilt goes with its window.
+    const QPointer<QLabel> header = chart->Label.at(1);
+    if (windowDestroyed) {
+        m_floor->main.reset();
+        QVERIFY(!header);
+        return;
+    }
+    chart->DTPicker1->clearFocus();
+    QCOMPARE(chart->Label.at(1), header.data());
+}
+
+using ChartRequest = std::function<void(fMain &main, fSeatingChartSingle &chart)>;
+
+void TestSingleChart::rebuiltAfterAWriteNotInItsWait_data()
+{
+    QTest::addColumn<ChartRequest>("request");
+    QTest::addColumn<QString>("header");  // the one table shown afterwards
+    QTest::addColumn<int>("seats");
+    QTest::newRow("the picker's date changed")
+        << ChartRequest([](fMain &, fSeatingChartSingle &chart) { chart.DTPicker1->setDate(Today.addDays(1)); })
+        << "B" << 5;
+    QTest::newRow("the chart brought to the front") << ChartRequest([](fMain &main, fSeatingChartSingle &chart) {
+        main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(chart.parentWidget()));
+    }) << "7" << 10;
+}
+
+// A seat is added to table 7 while another workstation holds the lock; during the write's wait the
+// chart is asked to rebuild. It is rebuilt once the write is done, not inside its wait.
+void TestSingleChart::rebuiltAfterAWriteNotInItsWait()
+{
+    QFETCH(ChartRequest, request);
+    QFETCH(QString, header);
+    QFETCH(int, seats);
+    const qint64 seven = AddTable({QStringLiteral("7"), Today, QTime(19, 30), 9});
+    AddTable({QStringLiteral("B"), Today.addDays(1), QTime(19, 30), 5});
+    fSeatingChartSingle *chart = open();
+    m_floor->main->Open(QStringLiteral("fAddTables"));
+    const QPointer<QLabel> shown = chart->Label.at(1);
+    const auto restoreTiming = qScopeGuard([] { WriteLockTiming() = {}; });
+    WriteLockTiming().tryWaitMilliseconds = 10000;
+    const testsupport::HolderLettingGo holder(500);
+    QVERIFY(holder.tookLock());
+    int turns = 0;
+    {
+        const db::OnEachTurn eachTurn([&](db::ServerWait &) {
+            if (++turns == 2)
+                request(*m_floor->main, *chart);
+        });
+        QVERIFY(AddSeatToSingleTable({AccessLevel(2)}, seven).done());
+    }
+    QVERIFY(turns >= 2);
+    QCOMPARE(chart->Label.at(1), shown.data());
+    QTRY_VERIFY(!shown);
+    QCOMPARE(headers(*chart), QStringList{header});
+    QCOMPARE(chart->List.at(1)->rowCount(), seats + 1);
 }
 
 QTEST_MAIN(TestSingleChart)

@@ -10,6 +10,7 @@
 #include "seating/tournamenttables.h"
 #include "shell/fMain.h"
 #include "support/listgestures.h"
+#include "support/paintcounter.h"
 #include "support/pgproxy.h"
 #include "support/refusedwrites.h"
 #include "support/workers.h"
@@ -199,6 +200,8 @@ private Q_SLOTS:
     void statusPanel();
     void deleteFromTheButton();
     void matrixClicks();
+    void noWaitCursorOverAMessage_data();
+    void noWaitCursorOverAMessage();
     void unreadTournamentIsNotActedOn_data();
     void unreadTournamentIsNotActedOn();
 
@@ -229,6 +232,7 @@ void TestTablesScreen::init()
 
 void TestTablesScreen::cleanup()
 {
+    m_main->close();
     m_main.reset();
     tournaments_test::EndWithTournaments(m_database);
     m_clock.reset();
@@ -594,42 +598,44 @@ void TestTablesScreen::nothingStartsWhileTheListWaits()
 
 // The holder lets go within Add Table(s)'s first try. A click on Alpha and one on "Add Seat - To
 // each table" given during it are dropped, not acted on afterwards; meanwhile the wait cursor
-// shows and the window keeps drawing (a short timer runs), and the timer never runs while this
+// shows and the window keeps drawing, and the program never turns its event loop while this
 // workstation holds the lock. The tables go to Bravo without a question.
 void TestTablesScreen::firstTryDropsInput()
 {
     db::Connection c = m_database->connect();
     db::Connection probe = m_database->connect();
     fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
+    testsupport::PaintCounter drawn;
+    QVERIFY(QTest::qWaitForWindowExposed(&drawn));
     WriteLockTiming().tryWaitMilliseconds = 10000;
     const testsupport::HolderLettingGo holder(800);
     QVERIFY(holder.tookLock());
     const RealMessageBoxes real;
     BoxAnswerer boxes([](const QString &) {});
-    int ticks = 0;
+    int turns = 0;
     bool cursorShown = false;
-    bool tickWithTheLockHeld = false;
-    QTimer ticking;
-    connect(&ticking, &QTimer::timeout, [&] {
-        if (!QApplication::activeModalWidget() && ++ticks == 3) {
+    bool turnWithTheLockHeld = false;
+    const int paintsBefore = drawn.paints();
+    const db::OnEachTurn eachTurn([&](db::ServerWait &) {
+        if (++turns == 3) {
             postClick(*screen->lstMultitable, 0);
             postClick(screen->Command2, screen->Command2->rect().center());
         }
         cursorShown = cursorShown || waitCursorShown();
-        tickWithTheLockHeld = tickWithTheLockHeld || holder.lockTakenHere(probe);
+        turnWithTheLockHeld = turnWithTheLockHeld || holder.lockTakenHere(probe);
+        drawn.update();
     });
-    ticking.start(20);
     screen->Text4->setText(QStringLiteral("5,1"));
     screen->Command1->click();
     QCoreApplication::processEvents();
-    ticking.stop();
 
     const QStringList expected{"Bravo\n\nYou are about to add 2 table(s):\n5,1\n\nPlease confirm?",
                                "Table(s): 1 already being used in this tournament"};
     QCOMPARE(boxes.shown, expected);
-    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    QVERIFY2(turns >= 5, qPrintable(QString::number(turns)));
+    QVERIFY2(drawn.paints() - paintsBefore >= 5, qPrintable(QString::number(drawn.paints() - paintsBefore)));
     QVERIFY(cursorShown);
-    QVERIFY(!tickWithTheLockHeld);
+    QVERIFY(!turnWithTheLockHeld);
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(ReadTournamentTables(c, m_second).size(), 3);
     QCOMPARE(ReadTournamentTables(c, m_first).size(), 1);
@@ -758,6 +764,40 @@ void TestTablesScreen::matrixClicks()
     screen->ToggleSeatReservation(1, 3);
     QCOMPARE(script.texts(), QStringList{"Seating matrix cannot be changed because\nthe tournament is closed!"});
     QCOMPARE(colourAt(*screen, 1, 3), Vacant);
+}
+
+void TestTablesScreen::noWaitCursorOverAMessage_data()
+{
+    QTest::addColumn<bool>("lockHeld");  // else the database cannot be read
+    QTest::newRow("a seat clicked while another workstation holds the lock") << true;
+    QTest::newRow("the tournaments read anew from a database away") << false;
+}
+
+// A message waits for the director: no wait cursor stands over it, "Retry ?" included.
+void TestTablesScreen::noWaitCursorOverAMessage()
+{
+    QFETCH(bool, lockHeld);
+    fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
+    screen->Command6->click();
+    DialogScript script;  // "Retry ?" gets No
+    QStringList underTheWaitCursor;
+    script.onMessage([&](const ShownMessage &shown) {
+        if (waitCursorShown())
+            underTheWaitCursor << shown.text;
+    });
+    if (lockHeld) {
+        const testsupport::OtherWorkstation other;
+        QVERIFY(other.tookLock());
+        screen->ToggleSeatReservation(1, 1);
+        QVERIFY(script.texts().first().contains(QLatin1String("Retry ?")));
+    } else {
+        const auto restore = qScopeGuard([this] { db::ConnectionString = m_database->settings(); });
+        db::ConnectionString = m_database->unreachable();
+        screen->ScreenActivated();
+        QCOMPARE(script.messages().size(), 1);
+    }
+    QCOMPARE(underTheWaitCursor, QStringList());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestTablesScreen::unreadTournamentIsNotActedOn_data()

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace tables_test;
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void countsOfATournament();
     void paymentTypesMoveTheLinesBelow();
     void closedAndWithoutQualifiers();
+    void unreadTournamentSaysWhyWhole();
 
 private:
     std::unique_ptr<TestDatabase> m_database;
@@ -160,6 +162,27 @@ void TestTournamentStats::closedAndWithoutQualifiers()
     });
     ShowTournamentInfo(nullptr, id);
     QCOMPARE(script.modals(), QStringList{"fTournamentStats"});
+}
+
+// The database cannot be read: its reason is shown whole in a message box, and no window of "*"
+// figures follows it.
+void TestTournamentStats::unreadTournamentSaysWhyWhole()
+{
+    db::Connection c = m_database->connect();
+    const qint64 id = AddTournamentWithTables(c, QStringLiteral("Away"), 9, {});
+    const auto restore = qScopeGuard([this] { db::ConnectionString = m_database->settings(); });
+    db::ConnectionString = m_database->unreachable();
+    QString reason;
+    try {
+        db::Connection away(db::ConnectionString);
+    } catch (const db::DbError &error) {
+        reason = error.description();
+    }
+    QVERIFY(reason.contains(u'\n'));
+    DialogScript script;
+    ShowTournamentInfo(nullptr, id);
+    QCOMPARE(script.texts(), QStringList{reason});
+    QVERIFY(script.modals().isEmpty());
 }
 
 QTEST_MAIN(TestTournamentStats)

@@ -112,6 +112,7 @@ void TestFlights::init()
 
 void TestFlights::cleanup()
 {
+    m_main->close();
     m_main.reset();
     EndWithTournaments(m_database);
     m_clock.reset();
