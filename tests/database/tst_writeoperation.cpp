@@ -402,14 +402,26 @@ void TestWriteOperation::lostCommit()
         QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
         ++salesBefore;
     }
+    // Nobody else holds the lock: the take shows no wait, however late its answer. The look-up of
+    // the lost COMMIT shows its own, once the write's wait on the server is over; a wait shown before
+    // it is the take's.
+    WriteLockTiming().shownAfterMilliseconds = WriteLockTiming().giveUpMilliseconds;
+    int shownByTheTake = 0;
+    bool lookUpBegun = false;
     const LockQuestions questions = InstallLockQuestions({});
     LockQuestions lookingUp = questions;
-    // Only once the COMMIT is lost: before it, the sale's own session holds its writer row.
-    if (writerRow == WriterRow::GoneBeforeTheLookUp)
-        lookingUp.showWaiting = [&](bool waiting) {
-            if (waiting && proxy.dropped())
-                removeWriterRows();
-        };
+    lookingUp.showWaiting = [&](bool waiting) {
+        if (!waiting)
+            return;
+        if (!proxy.dropped() || db::ServerWait::onThisThread()) {
+            shownByTheTake += lookUpBegun ? 0 : 1;
+            return;
+        }
+        lookUpBegun = true;
+        // Not before the loss: the sale's own session holds its writer row.
+        if (writerRow == WriterRow::GoneBeforeTheLookUp)
+            removeWriterRows();
+    };
     InstallLockQuestions(lookingUp);
     const auto restoreQuestions = qScopeGuard([&] { InstallLockQuestions(questions); });
 
@@ -429,6 +441,7 @@ void TestWriteOperation::lostCommit()
     const SaleOutcome outcome = sale(Ending::Commit, &runs);
     if (ender.joinable())
         ender.join();
+    QCOMPARE(shownByTheTake, 0);
     QVERIFY(proxy.dropped());
     QCOMPARE(outcome.status, status);
     QCOMPARE(runs, bodyRuns);
@@ -916,8 +929,8 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait_data()
 
 // PostgreSQL: the lock statement answers late with nobody holding the lock. The program draws
 // while it waits, but shows no wait: a key typed meanwhile reaches its box after the write, and
-// the hook that shows the wait never runs. An answer that is in before a turn would begin turns
-// nothing.
+// the hook that shows the wait never runs. No turn comes once the answer is in: one that is in
+// before a turn would begin turns nothing.
 void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
 {
     QFETCH(int, late);
@@ -941,17 +954,26 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
     testsupport::PaintCounter drawn;
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
     int turns = 0;
+    // A turn comes only once the server has kept the program waiting a turn's time: one that comes
+    // sooner (after the sale began or the turn before) followed a wait cut short, which only the
+    // answer cuts.
+    int turnsTooSoon = 0;
+    QElapsedTimer sincePrevious;
     const int paintsBefore = drawn.paints();
     const db::OnEachTurn watching([&](db::ServerWait &) {
+        turnsTooSoon += sincePrevious.nsecsElapsed() < turnEvery * qint64(1000000) ? 1 : 0;
+        sincePrevious.start();
         if (++turns == 1)
             QTest::keyClick(&box, Qt::Key_Q);
         drawn.update();
     });
+    sincePrevious.start();
     const SaleOutcome outcome = sale(Ending::Commit);
     const QString typedInTheWrite = box.text();
     const bool drawnInTheWrite = drawn.paints() > paintsBefore;
     QCoreApplication::processEvents();
 
+    QCOMPARE(turnsTooSoon, 0);
     QCOMPARE(outcome.status, WriteStatus::Done);
     QCOMPARE(shown, 0);
     QVERIFY(!waitCursorShown());
