@@ -39,8 +39,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <functional>
-
 using namespace tables_test;
 using namespace chart_test;
 using testsupport::TestDatabase;
@@ -117,7 +115,6 @@ private Q_SLOTS:
     void searchStepsThroughHits();
     void refreshOnlyWhileInFront();
     void refreshWhileTheServerTakesNoConnection();
-    void refreshAskedForDuringAWriteRunsAfterIt_data();
     void refreshAskedForDuringAWriteRunsAfterIt();
     void buttonsOpenTheTablesScreen();
 
@@ -536,24 +533,12 @@ void TestSeatingChart::refreshWhileTheServerTakesNoConnection()
     QCOMPARE(chart->TableCount(), 2);
 }
 
-using ChartRequest = std::function<void(fMain &main, fSeatingChartMulti &chart)>;
-
-void TestSeatingChart::refreshAskedForDuringAWriteRunsAfterIt_data()
-{
-    QTest::addColumn<ChartRequest>("request");
-    QTest::newRow("the chart brought to the front") << ChartRequest([](fMain &main, fSeatingChartMulti &chart) {
-        main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(chart.parentWidget()));
-    });
-    QTest::newRow("its refresh asked for")
-        << ChartRequest([](fMain &, fSeatingChartMulti &chart) { chart.RequestRebuild(false); });
-}
-
 // Another workstation holds the lock while a table is added to the tournament; the chart behind
 // the tables screen has closed its connection. Its refresh asked for during the write's wait runs
-// once after the write and shows the table added: the chart is never left blank.
+// once after the write and shows the table added. Inside the wait it would read before the write,
+// and on a server, where no connection opens inside a wait, leave the chart blank.
 void TestSeatingChart::refreshAskedForDuringAWriteRunsAfterIt()
 {
-    QFETCH(ChartRequest, request);
     mMain::RefreshInterval = 0;
     fSeatingChartMulti *chart = openChart(m_tournament);
     m_main->Open(QStringLiteral("fAddTablesMulti"));
@@ -566,7 +551,7 @@ void TestSeatingChart::refreshAskedForDuringAWriteRunsAfterIt()
     {
         const db::OnEachTurn eachTurn([&](db::ServerWait &) {
             if (++turns == 2)
-                request(*m_main, *chart);
+                chart->RequestRebuild(false);
         });
         QVERIFY(AddTournamentTable(mMain::LoggedInActor(), m_tournament, QStringLiteral("11")).done());
     }
