@@ -133,10 +133,11 @@ void CloseKeptWriteConnection();
 // it was not obtained (the user has been told why, or chose not to retry; with TryOnce: the lock
 // was held, and nobody is told). A connection that cannot be opened, or a lock table that is
 // missing or empty, throws DbError to the caller; so does any other failure of a TryOnce take.
-// While a take waits on the server the program keeps drawing and its timers run; the user's input
+// While a take waits on the server the program keeps drawing, and nothing of its own work runs (its
+// timers and queued calls wait for the end of the take's wait, db::ServerWait); the user's input
 // given meanwhile is held for after the write until another workstation is known to hold the lock,
-// or the server has not answered a try within a second (db::ServerWait), and from then on dropped, the cursor showing the wait until the write's session
-// has ended. From the take until the session has ended, a take started on this thread (by a timer)
+// or the server has not answered a try within a second, and from then on dropped, the cursor
+// showing the wait until the write's session has ended. From the take until the session has ended, a take started on this thread (by a timer)
 // answers false at once, and nobody is told; on the program's thread no window closes meanwhile
 // (the close is not acted on), except one that runs an event loop of its own, as the "Retry ?"
 // question.
@@ -161,8 +162,7 @@ struct LockTiming {
     std::function<void()> yield;
     // The one try of LockWait::TryOnce, short enough not to stall a screen's refresh.
     int tryOnceMilliseconds = 100;
-    // How often a take lets the program draw and run its timers while the server has not answered
-    // or a pause lasts.
+    // How often a take lets the program draw while the server has not answered or a pause lasts.
     int turnEveryMilliseconds = db::ServerWait::TurnEveryMilliseconds;
     // The longest a take waits, its tries and pauses included, for a server that does not answer
     // its lock statement at all (stopped, or its host gone), counted from the take and from each
