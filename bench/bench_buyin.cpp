@@ -4,7 +4,7 @@
 // twenty-four selling at once as processes of their own, the same number of sales in all. On SQLite
 // and, when KIVOR_TEST_PG describes a server, on PostgreSQL.
 //
-//     build/bench/bench_buyin [sales]
+//     build/test/bench/bench_buyin [sales]
 
 #include "receipts/buyinfixtures.h"
 #include "support/workers.h"

@@ -3,7 +3,7 @@
 // and the import of a file of 10,000 player and 10,000 points records, set against a bare bulk
 // write of the same rows in one transaction.
 //
-//     build/bench/bench_datasync
+//     build/test/bench/bench_datasync
 
 #include "support/benchfigures.h"
 #include "support/testdb.h"

@@ -3,7 +3,7 @@
 // registrations into a tournament of 1,000 tables, 1,000 results, and the export of the register.
 // Each is set against a bare bulk insert of the same rows in one transaction.
 //
-//     build/bench/bench_imports
+//     build/test/bench/bench_imports
 
 #include "support/benchfigures.h"
 #include "support/testdb.h"

@@ -4,7 +4,7 @@
 // work (its statements into the workbook layer without saving, plus libxlsxwriter writing the same
 // cells directly), and the full-screen display's fill against reading the leaderboard alone.
 //
-//     build/bench/bench_leaderboard
+//     build/test/bench/bench_leaderboard
 
 #include "benchjournal.h"
 

@@ -1,7 +1,7 @@
 // "Player Activity" at size: the dialog opened, filled and shown for a player with 10,000 journal
 // rows among 1,000,000, on SQLite and, when KIVOR_TEST_PG describes a server, on PostgreSQL.
 //
-//     build/bench/bench_playeractivity
+//     build/test/bench/bench_playeractivity
 
 #include "support/benchfigures.h"
 #include "support/testdb.h"

@@ -4,7 +4,7 @@
 // (the same players copied over) when KIVOR_TEST_PG describes a server.
 //
 //     bash scripts/make-player-register.sh /tmp/register.mdb
-//     build/bench/bench_players /tmp/register.mdb
+//     build/test/bench/bench_players /tmp/register.mdb
 
 #include "support/benchfigures.h"
 #include "support/testdb.h"

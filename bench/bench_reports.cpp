@@ -10,7 +10,7 @@
 // bare work: its statements run into the workbook layer without saving, plus libxlsxwriter writing
 // the same cells directly.
 //
-//     build/bench/bench_reports
+//     build/test/bench/bench_reports
 
 #include "benchjournal.h"
 

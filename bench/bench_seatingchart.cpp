@@ -4,7 +4,7 @@
 // KIVOR_TEST_PG describes a server, on PostgreSQL: the first build (every header and grid made),
 // a refresh that finds nothing changed, and a refresh after one seat changed.
 //
-//     build/bench/bench_seatingchart
+//     build/test/bench/bench_seatingchart
 
 #include "benchtables.h"
 

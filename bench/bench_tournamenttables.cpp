@@ -3,7 +3,7 @@
 // panel and filling the Seating Matrix through the real screen, on SQLite and, when KIVOR_TEST_PG
 // describes a server, on PostgreSQL.
 //
-//     build/bench/bench_tournamenttables
+//     build/test/bench/bench_tournamenttables
 
 #include "benchtables.h"
 

@@ -3,7 +3,7 @@
 // session's former form of its lock statement, and each timed in its steps. Runs on SQLite, and on PostgreSQL too when
 // KIVOR_TEST_PG describes a server (scripts/test.sh shows how a throwaway one is started).
 //
-//     build/bench/bench_writelock [sessions]
+//     build/test/bench/bench_writelock [sessions]
 
 #include "support/benchfigures.h"
 #include "support/testdb.h"

@@ -1,6 +1,6 @@
 // What the clock costs on a full-screen 1920x1080 display with a background picture: laying out the
 // display and rescaling a 4000x3000 JPEG at start, and the processor time of one tick with its
-// repaint. Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/clock_bench_clock
+// repaint. Run offscreen: QT_QPA_PLATFORM=offscreen build/test/bench/clock_bench_clock
 #include "clock/clockini.h"
 #include "clock/clocktime.h"
 #include "clock/frmClock.h"
