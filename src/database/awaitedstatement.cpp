@@ -183,47 +183,71 @@ void Connection::requireAnswered(const Answer &answer, const QString &sql)
         fail(answer.failure, answer.code, busy, sql);
 }
 
-QVariant Connection::execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting,
-                                      const QString &first)
+namespace {
+
+// A row's first value as the layer hands it back: none without a row, a null text for NULL.
+QVariant firstValueOf(const PGresult *rows)
 {
-    PGconn *connection = awaitableConnection(sql);
-    const QByteArray name = awaitedStatementName(sql, whileWaiting);
-    std::vector<QByteArray> texts;
-    std::vector<const char *> values;
-    texts.reserve(params.size());
-    for (const QVariant &param : params) {
-        const QVariant value = bindable(param);
-        texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
-        values.push_back(value.isNull() ? nullptr : texts.back().constData());
-    }
-    const bool pipelined = !first.isEmpty();
-    if (pipelined && !PQenterPipelineMode(connection))
-        throw std::logic_error("A pipeline could not begin for: " + sql.toStdString());
-    bool sent = true;
-    if (pipelined) {
-        CountStatementSent();
-        sent = PQsendQueryParams(connection, first.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    }
-    CountStatementSent();
-    sent = sent && PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()), values.data(),
-                                       nullptr, nullptr, 0);
-    if (pipelined)
-        sent = sent && PQpipelineSync(connection);
-    const Answer answer = awaitAnswer(connection, sent, whileWaiting);
-    if (pipelined) {
-        PQexitPipelineMode(connection);
-        // A transaction whose BEGIN did not answer began nothing: it may begin again on a new session.
-        if (answer.results.empty() || PQresultStatus(answer.results.front().get()) != PGRES_COMMAND_OK)
-            m_inTransaction = false;
-    }
-    requireAnswered(answer, sql);
-    m_lastStatementFailed = false;
-    const PGresult *rows = answer.results.back().get();
     if (PQntuples(rows) == 0)
         return {};
     if (PQgetisnull(rows, 0, 0))
         return QVariant(QMetaType::fromType<QString>());
     return QString::fromUtf8(PQgetvalue(rows, 0, 0));
+}
+
+}  // namespace
+
+bool Connection::sendPrepared(PGconn *connection, const Statement &statement, const WhileWaiting &whileWaiting)
+{
+    const QByteArray name = awaitedStatementName(statement.sql, whileWaiting);
+    std::vector<QByteArray> texts;
+    std::vector<const char *> values;
+    texts.reserve(statement.params.size());
+    for (const QVariant &param : statement.params) {
+        const QVariant value = bindable(param);
+        texts.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
+        values.push_back(value.isNull() ? nullptr : texts.back().constData());
+    }
+    CountStatementSent();
+    return PQsendQueryPrepared(connection, name.constData(), static_cast<int>(values.size()), values.data(), nullptr,
+                               nullptr, 0);
+}
+
+QVariantList Connection::execAnswerAwaited(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
+                                           const QString &first)
+{
+    const QString &sql = statements.constFirst().sql;
+    PGconn *connection = awaitableConnection(sql);
+    for (const Statement &statement : statements)
+        awaitedStatementName(statement.sql, whileWaiting);
+    // More than one statement go in one send, each answered in its turn.
+    const bool pipelined = !first.isEmpty() || statements.size() > 1;
+    if (pipelined && !PQenterPipelineMode(connection))
+        throw std::logic_error("A pipeline could not begin for: " + sql.toStdString());
+    bool sent = true;
+    if (!first.isEmpty()) {
+        CountStatementSent();
+        sent = PQsendQueryParams(connection, first.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    for (const Statement &statement : statements)
+        sent = sent && sendPrepared(connection, statement, whileWaiting);
+    if (pipelined)
+        sent = sent && PQpipelineSync(connection);
+    const Answer answer = awaitAnswer(connection, sent, whileWaiting);
+    if (pipelined)
+        PQexitPipelineMode(connection);
+    // A transaction whose BEGIN did not answer began nothing: it may begin again on a new session.
+    if (!first.isEmpty() &&
+        (answer.results.empty() || PQresultStatus(answer.results.front().get()) != PGRES_COMMAND_OK))
+        m_inTransaction = false;
+    requireAnswered(answer, sql);
+    if (answer.results.size() < static_cast<std::size_t>(statements.size()))
+        throw std::logic_error("Fewer answers than statements for: " + sql.toStdString());
+    m_lastStatementFailed = false;
+    QVariantList firstValues;
+    for (auto rows = answer.results.cend() - statements.size(); rows != answer.results.cend(); ++rows)
+        firstValues << firstValueOf(rows->get());
+    return firstValues;
 }
 
 void Connection::execOwnAwaited(const QString &sql, const WhileWaiting &whileWaiting)

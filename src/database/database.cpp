@@ -1178,35 +1178,46 @@ void Connection::execUnprepared(const QString &sql)
     checkedUnprepared(sql);
 }
 
-QVariant Connection::execWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
+namespace {
+
+void requireConditionalChange(const QString &sql)
 {
     const QString verb = verbOf(sql);
     if (!(changesRows(verb) || verb == QLatin1String("WITH")) || !hasCondition(sql))
         throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
+}
+
+}  // namespace
+
+QVariant Connection::execWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
+{
+    requireConditionalChange(sql);
     if (engine() == Engine::PostgreSQL && whileWaiting.turn) {
         refuseNul(params);
-        return inSession(sql, [&] { return execAnswerAwaited(sql, params, whileWaiting); });
+        return inSession(sql, [&] { return execAnswerAwaited({{sql, params}}, whileWaiting).constFirst(); });
     }
     // SQLite waits in the transaction's BEGIN, not here.
     return firstValue(prepared(sql, params));
 }
 
-QVariant Connection::beginAndExecWaiting(const QString &sql, const QVariantList &params,
-                                         const WhileWaiting &whileWaiting)
+QVariantList Connection::beginAndExecWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting)
 {
+    QVariantList values;
     if (engine() != Engine::PostgreSQL || !whileWaiting.turn || !serverMayWrite()) {
         begin(true, whileWaiting);
-        return execWaiting(sql, params, whileWaiting);
+        for (const Statement &statement : statements)
+            values << execWaiting(statement.sql, statement.params, whileWaiting);
+        return values;
     }
-    const QString verb = verbOf(sql);
-    if (!(changesRows(verb) || verb == QLatin1String("WITH")) || !hasCondition(sql))
-        throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
-    refuseNul(params);
-    // As for a BEGIN, a session found ended, before or by the BEGIN, is opened again and the two
+    for (const Statement &statement : statements) {
+        requireConditionalChange(statement.sql);
+        refuseNul(statement.params);
+    }
+    // As for a BEGIN, a session found ended, before or by the BEGIN, is opened again and all
     // sent once more; one that ends after the BEGIN is not: the transaction began in it.
     return inSession(QStringLiteral("BEGIN READ WRITE"), [&] {
         m_inTransaction = true;
-        return execAnswerAwaited(sql, params, whileWaiting, QStringLiteral("BEGIN READ WRITE"));
+        return execAnswerAwaited(statements, whileWaiting, QStringLiteral("BEGIN READ WRITE"));
     });
 }
 

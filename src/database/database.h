@@ -93,6 +93,12 @@ struct Condition {
     QVariantList params;
 };
 
+// A statement and its values.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+
 class Dialect {
 public:
     explicit Dialect(Engine engine) : m_engine(engine) {}
@@ -252,10 +258,11 @@ public:
     // text), and while it waits in the server, keeping its place in the server's queue, this thread
     // runs whileWaiting's turn every so often, and gives it up at whileWaiting's giveUp.
     QVariant execWaiting(const QString &sql, const QVariantList &params = {}, const WhileWaiting &whileWaiting = {});
-    // Begins a write transaction, as begin(true) does, and runs execWaiting's statement in it.
-    // PostgreSQL with whileWaiting's turn: the BEGIN goes in one send with the statement, one round
-    // trip for both; a BEGIN that fails (its session ended) fails the call with its own words.
-    QVariant beginAndExecWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting);
+    // Begins a write transaction, as begin(true) does, and runs execWaiting's statements in it, in
+    // order; answers each one's first value. PostgreSQL with whileWaiting's turn: the BEGIN goes in
+    // one send with the statements, one round trip for all; a BEGIN that fails (its session ended)
+    // fails the call with its own words.
+    QVariantList beginAndExecWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting);
     // Adds a row and returns its id. Here and in update, a searched column's folded text goes with it.
     qint64 insert(const QString &table, const Row &row);
     // Changes the rows matching the condition (which must not be empty); returns how many changed.
@@ -349,10 +356,13 @@ private:
     void ownStatement(const QString &sql, const WhileWaiting &whileWaiting);
     // PostgreSQL: the driver's connection, free for a statement sent without blocking this thread.
     PGconn *awaitableConnection(const QString &sql);
-    // PostgreSQL: runs a statement on the driver's connection without blocking this thread.
-    // With first, that statement (one without values) goes before it in the same send.
-    QVariant execAnswerAwaited(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting,
-                               const QString &first = QString());
+    // PostgreSQL: runs statements on the driver's connection without blocking this thread, all in
+    // one send, and answers each one's first value. With first, that statement (one without
+    // values) goes before them in the same send.
+    QVariantList execAnswerAwaited(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
+                                   const QString &first = QString());
+    // Sends the statement, prepared on this session, into what is being sent; false when it could not.
+    bool sendPrepared(PGconn *connection, const Statement &statement, const WhileWaiting &whileWaiting);
     // The same for the layer's own statement without values (BEGIN, SET).
     void execOwnAwaited(const QString &sql, const WhileWaiting &whileWaiting);
     // The name the statement is prepared under on this session for execAnswerAwaited.

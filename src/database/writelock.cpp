@@ -161,68 +161,65 @@ std::optional<qint64> writerRow(db::Connection &connection)
     }
 }
 
-// The lock row's condition: the first row, waited for while another session holds it, or taken
-// only where nobody does (no row then, at once).
-db::Condition lockRowCondition(bool waitForIt)
+// The statement that marks the lock row, answering its id: the first row, waited for while another
+// session holds it, or marked only where nobody does (no row then, at once).
+db::Statement lockRowMark(bool waitForIt)
 {
-    return {waitForIt ? QStringLiteral("id = (SELECT min(id) FROM \"lock\")")
-                      : QStringLiteral("id = (SELECT id FROM \"lock\" WHERE id = (SELECT min(id) FROM \"lock\") "
-                                       "FOR UPDATE SKIP LOCKED)"),
-            {}};
+    const QString row = waitForIt ? QStringLiteral("(SELECT min(id) FROM \"lock\")")
+                                   : QStringLiteral("(SELECT id FROM \"lock\" WHERE id = (SELECT min(id) FROM \"lock\") "
+                                                    "FOR UPDATE SKIP LOCKED)");
+    return {QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = %1 RETURNING id").arg(row), {}};
 }
 
-// Marks the lock row in the open transaction. With a writer row it also marks that row with the
-// transaction's id, at no cost of a statement of its own, and answers the mark. Both updates stand
-// in the WITH and the join only reads what they return, which the server runs as cheaply as the
-// two updates sent alone (a sub-select of the one in the other's RETURNING cost it more than both);
-// the writer row is marked only with the lock row. No row tells that the lock row was not marked,
-// a NULL mark that the writer row is gone.
-QVariant markLockRowOnce(db::Connection &connection, std::optional<qint64> writerId, bool waitForIt,
-                         db::WhileWaiting whileWaiting, bool beginFirst = false)
+// The statement that marks this writer's row with the session's transaction, answering the mark; no
+// row when the writer row is gone. The mark shows only once the session commits, which it does only
+// holding the lock row. A statement of its own: one statement changing both rows cost the server
+// several times the two.
+db::Statement writerRowMark(qint64 writerId)
 {
-    const db::Condition condition = lockRowCondition(waitForIt);
-    // Only the statement that queues for the lock is cancelled at the bound: it writes nothing
-    // while it waits, and a cancel tells a lock held from a server gone.
-    whileWaiting.cancelAtGiveUp = waitForIt;
-    const auto run = [&](const QString &sql, const QVariantList &params) {
-        return beginFirst ? connection.beginAndExecWaiting(sql, params, whileWaiting)
-                          : connection.execWaiting(sql, params, whileWaiting);
-    };
-    if (!writerId)
-        return run(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id").arg(condition.sql), {});
-    return run(
-        QStringLiteral("WITH locked AS (UPDATE \"lock\" SET \"lock\" = true WHERE %1 RETURNING id), "
-                       "marked AS (UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
-                       "WHERE id = ? AND EXISTS (SELECT 1 FROM locked) RETURNING mark) "
-                       "SELECT marked.mark FROM locked LEFT JOIN marked ON true")
-            .arg(condition.sql),
-        {*writerId});
+    return {QStringLiteral("UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
+                           "WHERE id = ? RETURNING mark"),
+            {writerId}};
 }
 
-// PostgreSQL marks the lock row first where nobody holds it, which answers at once; only when another
-// session holds it (or the row is missing) does the statement that waits for it go, so the wait
-// begins only once another workstation is known to hold the lock. A session without a mark (its
-// writer row gone) cannot settle a lost COMMIT, so the thread draws a new writer row before its
-// next session.
+// PostgreSQL marks the lock row first where nobody holds it, which answers at once, in one send
+// with the session's BEGIN and the writer row's mark; only when another session holds it (or the
+// row is missing) does the statement that waits for it go, so the wait begins only once another
+// workstation is known to hold the lock. A session without a mark (its writer row gone) cannot
+// settle a lost COMMIT, so the thread draws a new writer row before its next session.
 std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId,
                                       const TryWaiting &waiting)
 {
-    // SQLite's session holds the lock from its BEGIN; PostgreSQL's BEGIN goes with the first mark.
-    const bool held = connection.engine() == db::Engine::SQLite;
-    QVariant marked = markLockRowOnce(connection, writerId, held, waiting.whileWaiting, !held);
-    if (!marked.isValid() && !held) {
-        waiting.heldByAnother();
-        marked = markLockRowOnce(connection, writerId, true, waiting.whileWaiting);
+    db::WhileWaiting whileWaiting = waiting.whileWaiting;
+    const auto waitForLockRow = [&] {
+        // Only the statement that queues for the lock is cancelled at the bound: it writes nothing
+        // while it waits, and a cancel tells a lock held from a server gone.
+        whileWaiting.cancelAtGiveUp = true;
+        const db::Statement mark = lockRowMark(true);
+        if (!connection.execWaiting(mark.sql, mark.params, whileWaiting).isValid())
+            throw MissingLockRow();
+    };
+    // SQLite's session holds the lock from its BEGIN.
+    if (connection.engine() == db::Engine::SQLite) {
+        waitForLockRow();
+        return std::nullopt;
     }
-    if (!marked.isValid())
-        throw MissingLockRow();
+    QList<db::Statement> statements{lockRowMark(false)};
+    if (writerId)
+        statements << writerRowMark(*writerId);
+    whileWaiting.cancelAtGiveUp = false;
+    const QVariantList marked = connection.beginAndExecWaiting(statements, whileWaiting);
+    if (!marked.constFirst().isValid()) {
+        waiting.heldByAnother();
+        waitForLockRow();
+    }
     if (!writerId)
         return std::nullopt;
-    if (marked.isNull()) {
+    if (!marked.constLast().isValid()) {
         writer.reset();
         return std::nullopt;
     }
-    return WriterMark{*writerId, marked.toLongLong()};
+    return WriterMark{*writerId, marked.constLast().toLongLong()};
 }
 
 // One try: begins the session's transaction and writes the lock row, waiting up to one try's
