@@ -77,7 +77,12 @@ void pollOnce(PGconn *connection, const QDeadlineTimer &bound, int everyMillisec
 // connection cut, so the driver finds it closed. The connection's own failure comes as a result.
 std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWaiting, Answer &answer)
 {
-    const auto answered = [connection] { return !PQconsumeInput(connection) || !PQisBusy(connection); };
+    // What has come is read before more is taken from the socket: a read that finds the connection
+    // closed drops the pipeline's statements still queued, and with them their answers that came
+    // just before the end (a server that ends the session says why as it closes).
+    const auto answered = [connection] {
+        return !PQisBusy(connection) || !PQconsumeInput(connection) || !PQisBusy(connection);
+    };
     // In a pipeline each statement's results end with none, and the whole with the sync.
     const bool pipelined = PQpipelineStatus(connection) != PQ_PIPELINE_OFF;
     QDeadlineTimer bound = whileWaiting.giveUp;

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void sessionEndedBeforeCommit();
     void commitRefusedByTheServerIsFailed();
     void waitingSessionEndedTakesTheLockOnANewOne();
+    void lockTryEndedTwiceIsTold_data();
     void lockTryEndedTwiceIsTold();
     void writerRowsOfWritersLongGoneAreRemoved();
     void gamingDayOfASale_data();
@@ -571,24 +572,39 @@ void TestWriteOperation::writerRowsOfWritersLongGoneAreRemoved()
     QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM writemark WHERE marked_on = CURRENT_DATE")), 2);
 }
 
+void TestWriteOperation::lockTryEndedTwiceIsTold_data()
+{
+    QTest::addColumn<int>("lockAnswerLate");
+    QTest::newRow("answered at once") << 0;
+    // The server's reason and the connection's end reach the program together.
+    QTest::newRow("answered late, the end right behind") << 150;
+}
+
 // PostgreSQL: a lock try whose session ends again on the new one is told in the lock's box: its
 // code, words true of a restart as of a session ended alone, and the server's message without
 // where in which statement it stood or the driver's ending.
 void TestWriteOperation::lockTryEndedTwiceIsTold()
 {
+    QFETCH(int, lockAnswerLate);
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no session to end");
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
     testsupport::EndOwnSessionOn(c, QStringLiteral("lock"), 2);
+    std::optional<PostgresProxy> proxy;
+    if (lockAnswerLate > 0) {
+        proxy.emplace(database.settings());
+        proxy->delayLockAnswers(lockAnswerLate);
+        db::ConnectionString = proxy->settings();
+    }
     DialogScript script;
     int bodyRuns = 0;
     QCOMPARE(sale(Ending::Commit, &bodyRuns).status, WriteStatus::NotLocked);
     QCOMPARE(bodyRuns, 0);
     QCOMPARE(script.messages().size(), 1);
     const ShownMessage &box = script.messages().first();
-    const db::ConnectionSettings &server = database.settings();
+    const db::ConnectionSettings server = db::ConnectionString;
     QCOMPARE(box.text, QStringLiteral("Error 57P01: The database server %1:%2 ended this workstation's session: the "
                                       "server is stopping or restarting, or the session was ended on the server. "
                                       "Please try again in a moment.\n\nThe database said: terminating connection "

@@ -79,7 +79,7 @@ public:
         connect(m_client, &QTcpSocket::readyRead, this, &Link::fromClient);
         connect(m_server, &QTcpSocket::readyRead, this, &Link::fromServer);
         connect(m_client, &QTcpSocket::disconnected, this, &Link::close);
-        connect(m_server, &QTcpSocket::disconnected, this, &Link::close);
+        connect(m_server, &QTcpSocket::disconnected, this, &Link::serverClosed);
         // What the client sends meanwhile waits for the connection.
         QTimer::singleShot(m_shared.connectDelay.load(), this, [this, server] {
             m_server->connectToHost(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host,
@@ -194,6 +194,20 @@ private:
         m_delayingAnswer = false;
         QTimer::singleShot(m_shared.lockAnswerDelay.load(), this, [this] {
             m_client->write(std::exchange(m_delayed, {}));
+        });
+    }
+
+    // A session the server ends while a lock statement's answer is held: the answer still comes
+    // late, the connection's end right behind it, as a slow network hands both at once.
+    void serverClosed()
+    {
+        fromServer();
+        if (m_delayed.isEmpty())
+            return close();
+        m_server->disconnect(this);
+        QTimer::singleShot(m_shared.lockAnswerDelay.load(), this, [this] {
+            m_client->write(std::exchange(m_delayed, {}));
+            m_client->disconnectFromHost();
         });
     }
 

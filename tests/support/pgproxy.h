@@ -40,7 +40,8 @@ public:
     void dropNext(Drop what) { m_drop = what; }
     void admit(Admit who) { m_admit = who; }
     // The answer to every write lock statement (one that updates the lock row) is handed over this
-    // late, as a busy server or network hands it.
+    // late, as a busy server or network hands it; when the server ends the session meanwhile, the
+    // connection's end follows the answer at once.
     void delayLockAnswers(int milliseconds) { m_lockAnswerDelay = milliseconds; }
     // From the next lock statement on, nothing more passes on its connection either way, as with a
     // server stopped or a host gone: its session is still there, holding what it took.
