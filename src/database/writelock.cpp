@@ -165,10 +165,13 @@ std::optional<qint64> writerRow(db::Connection &connection)
 // session holds it, or marked only where nobody does (no row then, at once).
 db::Statement lockRowMark(bool waitForIt)
 {
-    const QString row = waitForIt ? QStringLiteral("(SELECT min(id) FROM \"lock\")")
-                                   : QStringLiteral("(SELECT id FROM \"lock\" WHERE id = (SELECT min(id) FROM \"lock\") "
-                                                    "FOR UPDATE SKIP LOCKED)");
-    return {QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = %1 RETURNING id").arg(row), {}};
+    if (waitForIt)
+        return {QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") "
+                               "RETURNING id"),
+                {}};
+    return {QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT id FROM \"lock\" "
+                           "WHERE id = (SELECT min(id) FROM \"lock\") FOR UPDATE SKIP LOCKED) RETURNING id"),
+            {}};
 }
 
 // The statement that marks this writer's row with the session's transaction, answering the mark; no

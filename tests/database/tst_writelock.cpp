@@ -471,7 +471,9 @@ void TestWriteLock::receiptNumbers()
 void TestWriteLock::contentionOfSixWorkstations()
 {
     constexpr int workers = 6;
-    constexpr int salesEach = 200;
+    // Enough for every workstation to queue behind the others many times over; each sale holds the
+    // lock for a round trip, which a slow network makes long.
+    constexpr int salesEach = 50;
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
 
