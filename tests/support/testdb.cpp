@@ -15,6 +15,9 @@ namespace testsupport {
 
 namespace {
 QAtomicInt databaseCounter;
+// How long a test's connection may take to open: a loaded machine or a slow network may keep it
+// waiting longer than the program's bound, and no test fails for that.
+constexpr int ConnectTimeoutSeconds = 120;
 }
 
 QString QueryPlan(db::Connection &connection, QString select, const QVariantList &values)
@@ -66,6 +69,7 @@ std::optional<db::ConnectionSettings> PostgresServer()
     db::ConnectionSettings s;
     s.engine = db::Engine::PostgreSQL;
     s.database = QStringLiteral("postgres");
+    s.connectTimeout = ConnectTimeoutSeconds;
     for (const QString &part : description.split(u' ', Qt::SkipEmptyParts)) {
         const QString key = part.section(u'=', 0, 0);
         const QString value = part.section(u'=', 1);

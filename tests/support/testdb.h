@@ -121,7 +121,8 @@ void EndOtherSessions(db::Connection &connection);
 void EndOwnSessionOn(db::Connection &connection, const QString &table, int times,
                      const QString &condition = QStringLiteral("true"));
 
-// The PostgreSQL server of KIVOR_TEST_PG, or none.
+// The PostgreSQL server of KIVOR_TEST_PG, or none. Its connections wait two minutes to open: no
+// test fails because a busy server took its time; a test of the program's bound sets its own.
 std::optional<db::ConnectionSettings> PostgresServer();
 
 }  // namespace testsupport
