@@ -4,12 +4,11 @@
 
 #include "screens/screens.h"
 #include "values/mMain.h"
-#include "values/passwords.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
-#include <QHash>
+#include <QPasswordDigestor>
 #include <QStringList>
 #include <QWidget>
 
@@ -68,12 +67,20 @@ inline void RegisterModals(const QStringList &names)
         screens::RegisterModal(name, [] { return new QDialog; });
 }
 
-// Hashing is slow on purpose: each password is hashed once per run.
+// A stored hash of the text exactly as given, in the program's form but of one round: the login
+// takes the rounds from the stored value, so a row need not pay the program's own cost of hashing
+// at every login it tries.
+inline QString oneRoundHash(const QString &exact)
+{
+    const QByteArray salt = QByteArrayLiteral("fixture salt 16b");
+    const QByteArray key =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, exact.toUtf8(), salt, 1, 32);
+    return QStringLiteral("pbkdf2-sha256$1$%1$%2")
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+// A staff password as the staff screen stores it: trimmed and upper-cased.
 inline QString hashOf(const QString &password)
 {
-    static QHash<QString, QString> hashes;
-    const QString key = password.trimmed().toUpper();
-    if (!hashes.contains(key))
-        hashes.insert(key, HashPassword(key));
-    return hashes.value(key);
+    return oneRoundHash(password.trimmed().toUpper());
 }

@@ -2,6 +2,7 @@
 
 #include "database/configsettings.h"
 #include "database/database.h"
+#include "database/schema.h"
 #include "formkit/dialogs.h"
 #include "shell/access.h"
 #include "shell/fLogin.h"
@@ -20,6 +21,21 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
+
+// A database of the full schema whose shipped master password is stored at one round, as the
+// staff passwords are (see oneRoundHash): every login checks the master password.
+class LoginDatabase : public testsupport::TestDatabase {
+public:
+    LoginDatabase()
+    {
+        testsupport::UpgradeToFullSchema(*this);
+        testsupport::Fixture(connect())
+            .execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"),
+                            {oneRoundHash(schema::DefaultMasterPassword())});
+    }
+};
 
 class TestLogin : public QObject {
     Q_OBJECT
@@ -44,6 +60,14 @@ private Q_SLOTS:
     void childWindowsCloseAndColoursChange();
     void lastLoginText_data();
     void lastLoginText();
+
+private:
+    // The one database that the rows of the login's rules share on an engine, with no staff but
+    // the shipped rows: each row adds its own.
+    const LoginDatabase &staffRulesDatabase();
+
+    std::optional<LoginDatabase> m_staffRulesDatabase;
+    qint64 m_lastShippedStaff = 0;
 };
 
 namespace {
@@ -111,15 +135,32 @@ QString enabledItems(const fMain &main)
 
 }  // namespace
 
+const LoginDatabase &TestLogin::staffRulesDatabase()
+{
+    if (!m_staffRulesDatabase || m_staffRulesDatabase->engine() != testsupport::CurrentEngine()) {
+        m_staffRulesDatabase.reset();
+        m_lastShippedStaff = m_staffRulesDatabase.emplace()
+                                 .connect()
+                                 .scalar(QStringLiteral("SELECT MAX(id) FROM staff"))
+                                 .toLongLong();
+    }
+    db::ConnectionString = m_staffRulesDatabase->settings();
+    db::Connection c = m_staffRulesDatabase->connect();
+    testsupport::Fixture(c).exec(QStringLiteral("DELETE FROM staff WHERE id > ?"), {m_lastShippedStaff});
+    return *m_staffRulesDatabase;
+}
+
 void TestLogin::cleanup()
 {
     mMain::ResetState();
+    const QByteArray function = QTest::currentTestFunction();
+    if (function != "loginRules" && function != "menusByLevel")
+        m_staffRulesDatabase.reset();
 }
 
 void TestLogin::staffList()
 {
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase database;
     db::Connection c = database.connect();
     addStaff(c, "Anna", "Smith", 1, "secret");
     addStaff(c, "Gone", "Away", 2, "x", true);
@@ -196,8 +237,7 @@ void TestLogin::loginRules()
     QFETCH(bool, withStaffId);
     QFETCH(int, level);
     QFETCH(QString, message);
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase &database = staffRulesDatabase();
     db::Connection c = database.connect();
     const qint64 anna = addStaff(c, "Anna", "Smith", 1, "secret");
     const qint64 carol = addStaff(c, "Carol", "", 3, "PINECOT8");
@@ -243,8 +283,7 @@ void TestLogin::plainPasswordOnceThenHash()
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     QFETCH(bool, good);
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase database;
     db::Connection c = database.connect();
     const qint64 anna = addStaff(c, "Anna", "Smith", 2, "unused");
     testsupport::Fixture(c).exec(QStringLiteral("UPDATE staff SET password = ? WHERE id = ?"), {stored, anna});
@@ -278,8 +317,7 @@ void TestLogin::plainPasswordOnceThenHash()
 // stores its hash instead.
 void TestLogin::plainMasterPasswordOnceThenHash()
 {
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase database;
     db::Connection c = database.connect();
     const qint64 anna = addStaff(c, "Anna", "Smith", 1, "anna");
     testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {QStringLiteral("Our Own 7")});
@@ -337,8 +375,7 @@ void TestLogin::rightPasswordWhileTheLockIsHeld()
     QFETCH(QString, master);
     QFETCH(QString, typed);
     QFETCH(QString, staffName);
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase database;
     db::Connection c = database.connect();
     const qint64 anna = addStaff(c, "Anna", "Smith", 1, "secret");
     if (plainStaff)
@@ -392,8 +429,7 @@ void TestLogin::failedWriteLogsNobodyIn()
 {
     QFETCH(QString, refused);
     QFETCH(QString, typed);
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase database;
     db::Connection c = database.connect();
     addStaff(c, "Anna", "Smith", 1, "secret");
     testsupport::Fixture(c).execOnEveryRow(QStringLiteral("UPDATE config SET master_password = ?"), {"Our Own 7"});
@@ -452,8 +488,7 @@ void TestLogin::menusByLevel()
     QFETCH(QString, style);
     QFETCH(bool, dataSync);
     QFETCH(QString, enabled);
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase &database = staffRulesDatabase();
     db::Connection c = database.connect();
     addStaff(c, "Lee", "Level", level, "pw");
     mMain::SystemStyle = style;
@@ -474,8 +509,7 @@ void TestLogin::menusByLevel()
 
 void TestLogin::failedSlotsAttemptStillCutsDown()
 {
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase database;
     mMain::SystemStyle = QStringLiteral("INTSLOTS");
     fMain main;
     const Outcome outcome = login(main, "Administrator", "wrong");
@@ -488,8 +522,7 @@ void TestLogin::failedSlotsAttemptStillCutsDown()
 
 void TestLogin::enterGoesFromNameToPasswordAndLogsIn()
 {
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase database;
     db::Connection c = database.connect();
     addStaff(c, "Anna", "Smith", 2, "secret");
     fMain main;
@@ -516,8 +549,7 @@ void TestLogin::enterGoesFromNameToPasswordAndLogsIn()
 
 void TestLogin::loginButtonLogsInAgain()
 {
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase database;
     db::Connection c = database.connect();
     addStaff(c, "Anna", "Smith", 1, "secret");
     RegisterReceivers({"fSeatingChartMulti"});
@@ -545,8 +577,7 @@ void TestLogin::loginButtonLogsInAgain()
 
 void TestLogin::childWindowsCloseAndColoursChange()
 {
-    testsupport::TestDatabase database;
-    testsupport::UpgradeToFullSchema(database);
+    const LoginDatabase database;
     RegisterReceivers({"fPlayer", "fReceipt"});
     fMain main;
     main.show();
