@@ -202,9 +202,8 @@ QVariant firstValueOf(const PGresult *rows)
 
 }  // namespace
 
-bool Connection::sendPrepared(PGconn *connection, const Statement &statement, const WhileWaiting &whileWaiting)
+bool Connection::sendPrepared(PGconn *connection, const QByteArray &name, const Statement &statement)
 {
-    const QByteArray name = awaitedStatementName(statement.sql, whileWaiting);
     std::vector<QByteArray> texts;
     std::vector<const char *> values;
     texts.reserve(statement.params.size());
@@ -223,8 +222,10 @@ QVariantList Connection::execAnswerAwaited(const QList<Statement> &statements, c
 {
     const QString &sql = statements.constFirst().sql;
     PGconn *connection = awaitableConnection(sql);
+    // A statement new to this session is prepared in a round trip of its own, before the one send.
+    QList<QByteArray> names;
     for (const Statement &statement : statements)
-        awaitedStatementName(statement.sql, whileWaiting);
+        names << awaitedStatementName(statement.sql, whileWaiting);
     // More than one statement go in one send, each answered in its turn.
     const bool pipelined = !first.isEmpty() || statements.size() > 1;
     if (pipelined && !PQenterPipelineMode(connection))
@@ -234,8 +235,8 @@ QVariantList Connection::execAnswerAwaited(const QList<Statement> &statements, c
         CountStatementSent();
         sent = PQsendQueryParams(connection, first.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     }
-    for (const Statement &statement : statements)
-        sent = sent && sendPrepared(connection, statement, whileWaiting);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        sent = sent && sendPrepared(connection, names[i], statements[i]);
     if (pipelined)
         sent = sent && PQpipelineSync(connection);
     const Answer answer = awaitAnswer(connection, sent, whileWaiting);

@@ -361,8 +361,9 @@ private:
     // values) goes before them in the same send.
     QVariantList execAnswerAwaited(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
                                    const QString &first = QString());
-    // Sends the statement, prepared on this session, into what is being sent; false when it could not.
-    bool sendPrepared(PGconn *connection, const Statement &statement, const WhileWaiting &whileWaiting);
+    // Sends the statement, prepared on this session under name, into what is being sent; false when
+    // it could not.
+    bool sendPrepared(PGconn *connection, const QByteArray &name, const Statement &statement);
     // The same for the layer's own statement without values (BEGIN, SET).
     void execOwnAwaited(const QString &sql, const WhileWaiting &whileWaiting);
     // The name the statement is prepared under on this session for execAnswerAwaited.
