@@ -6,7 +6,6 @@
 #include <QStringList>
 
 namespace {
-constexpr int Iterations = 60000;
 constexpr int KeyLength = 32;
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
@@ -16,13 +15,20 @@ QByteArray derive(const QString &password, const QByteArray &salt, int iteration
 }
 }  // namespace
 
+int &PasswordHashRounds()
+{
+    static int rounds = 60000;
+    return rounds;
+}
+
 QString HashPassword(const QString &password)
 {
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
+    const int rounds = PasswordHashRounds();
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(Iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(password, salt, Iterations).toBase64()));
+        .arg(rounds)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(password, salt, rounds).toBase64()));
 }
 
 bool IsPasswordHash(const QString &stored)

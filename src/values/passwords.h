@@ -5,6 +5,9 @@
 #include <QString>
 
 QString HashPassword(const QString &password);
+// The rounds a new hash is made with. A hash states its own rounds, so tests, which make a
+// database at almost every case, lower it without changing what a login checks.
+int &PasswordHashRounds();
 // True when the stored value has the form of a hash; anything else was stored as plain text.
 bool IsPasswordHash(const QString &stored);
 // True when the password gives the stored hash; false for an empty or malformed stored value.

@@ -4,6 +4,7 @@
 #include "database/upgrade.h"
 #include "database/writelock.h"
 #include "formkit/dialogs.h"
+#include "values/passwords.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -18,6 +19,9 @@ QAtomicInt databaseCounter;
 // How long a test's connection may take to open: a loaded machine or a slow network may keep it
 // waiting longer than the program's bound, and no test fails for that.
 constexpr int ConnectTimeoutSeconds = 120;
+// Every new database stores the master password's hash: at the program's rounds that costs a
+// test program more processor time than its cases on a loaded machine.
+const bool quickHashes = (PasswordHashRounds() = 1, true);
 }
 
 QString QueryPlan(db::Connection &connection, QString select, const QVariantList &values)
