@@ -137,6 +137,8 @@ private Q_SLOTS:
     void slowLockAnswerKeepsInputWithoutAWait();
     void serverThatDoesNotAnswerIsGivenUp_data();
     void serverThatDoesNotAnswerIsGivenUp();
+    void lockGrantedBeforeTheServerTookItsCancel_data();
+    void lockGrantedBeforeTheServerTookItsCancel();
 };
 
 void TestWriteOperation::init()
@@ -1094,6 +1096,75 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     proxy.admit(PostgresProxy::Admit::Everyone);
     db::Connection c = database.connect();
     requireGaplessReceipts(c, status == WriteStatus::Done ? 2 : 1);
+}
+
+void TestWriteOperation::lockGrantedBeforeTheServerTookItsCancel_data()
+{
+    QTest::addColumn<MsgResult>("retry");
+    QTest::addColumn<WriteStatus>("status");
+    QTest::newRow("Retry answered Yes") << MsgResult::Yes << WriteStatus::Done;
+    QTest::newRow("Retry answered No") << MsgResult::No << WriteStatus::NotLocked;
+}
+
+// PostgreSQL: another workstation lets go of the lock as soon as a sale's wait has been cancelled
+// at its bound, while the cancel's own connection has not reached the server: the lock is granted
+// before the server takes the cancel. That session is ended, and the user asked "Retry ?", the bound
+// being spent; answered Yes, the sale is done once on a new session. The cancel that reaches the
+// server later stops nothing: the next sale, waiting for the lock just then, is done.
+void TestWriteOperation::lockGrantedBeforeTheServerTookItsCancel()
+{
+    QFETCH(MsgResult, retry);
+    QFETCH(WriteStatus, status);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("SQLite has no statement to cancel");
+    testsupport::UpgradeToFullSchema(database);
+    PostgresProxy proxy(database.settings());
+    db::ConnectionString = proxy.settings();
+    WriteLockTiming().giveUpMilliseconds = 2000;
+    WriteLockTiming().tryWaitMilliseconds = 600000;  // the server's lock timeout lies beyond the test
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    db::Connection probe = database.connect();
+    proxy.holdCancels(true);
+    std::optional<OtherWorkstation> other(std::in_place);
+    QVERIFY(other->tookLock());
+    DialogScript script;
+    // The bound of the take that goes on after Yes is not this test's.
+    script.onMessage([](const ShownMessage &) { WriteLockTiming().giveUpMilliseconds = 600000; });
+    script.answer(retry);
+    int runs = 0;
+    std::optional<SaleOutcome> outcome;
+    {
+        const db::OnEachTurn lettingGo([&](db::ServerWait &) {
+            if (proxy.cancelRequests() > 0)
+                other.reset();
+        });
+        outcome = sale(Ending::Commit, &runs);
+    }
+    QCOMPARE(outcome->status, status);
+    QCOMPARE(runs, status == WriteStatus::Done ? 1 : 0);
+    const QStringList asked{QStringLiteral("A database record has been locked by another user for editing \n Retry ?")};
+    QCOMPARE(script.texts(), asked);
+
+    other.emplace();
+    QVERIFY(other->tookLock());
+    std::optional<SaleOutcome> next;
+    {
+        const db::OnEachTurn cancelLanding([&](db::ServerWait &) {
+            if (!other || waitingOnTheServer(probe) == 0)
+                return;
+            proxy.holdCancels(false);
+            const QDeadlineTimer minutes(std::chrono::minutes(2));
+            while (proxy.cancelsTaken() == 0 && !minutes.hasExpired())
+                QThread::msleep(10);
+            other.reset();
+        });
+        next = sale(Ending::Commit);
+    }
+    QCOMPARE(proxy.cancelsTaken(), 1);
+    QCOMPARE(next->status, WriteStatus::Done);
+    QCOMPARE(script.texts(), asked);
+    requireGaplessReceipts(probe, status == WriteStatus::Done ? 3 : 2);
 }
 
 QTEST_MAIN(TestWriteOperation)
