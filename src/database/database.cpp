@@ -87,6 +87,16 @@ bool isBusyError(const QSqlError &error, Engine engine)
     return code == QLatin1String("55P03");  // lock_not_available
 }
 
+// A connection's name, taken before anything of it is touched. A PostgreSQL open asked for inside
+// a turn of a wait on the server is refused here: a call that Qt runs in a turn of a connection's
+// own open may build a connection in the very place that open is filling.
+QString nameForOpening(Engine engine)
+{
+    if (engine == Engine::PostgreSQL && ServerWait::inTurn())
+        throw WaitingForServer();
+    return nextConnectionName();
+}
+
 // SQLite's unicode_lower(text): Qt's Unicode lower-casing, the folding of every case-blind search.
 void unicodeLower(sqlite3_context *context, int, sqlite3_value **values)
 {
@@ -680,7 +690,7 @@ QStringList Query::columns() const
 Connection::Connection(const QString &name, Engine engine) : m_name(name), m_dialect(engine) {}
 
 Connection::Connection(const db::ConnectionSettings &settings)
-    : m_name(nextConnectionName()), m_dialect(settings.engine), m_settings(settings)
+    : m_name(nameForOpening(settings.engine)), m_dialect(settings.engine), m_settings(settings)
 {
     if (settings.engine == Engine::SQLite)
         openSqlite(settings, true);

@@ -139,6 +139,7 @@ private Q_SLOTS:
     void serverThatDoesNotAnswerIsGivenUp();
     void lockGrantedBeforeTheServerTookItsCancel_data();
     void lockGrantedBeforeTheServerTookItsCancel();
+    void connectionBuiltInsideAnotherOneOpeningIsRefused();
 };
 
 void TestWriteOperation::init()
@@ -1165,6 +1166,41 @@ void TestWriteOperation::lockGrantedBeforeTheServerTookItsCancel()
     QCOMPARE(next->status, WriteStatus::Done);
     QCOMPARE(script.texts(), asked);
     requireGaplessReceipts(probe, status == WriteStatus::Done ? 3 : 2);
+}
+
+// PostgreSQL: a call that Qt runs in a turn of a connection's open, and that builds a connection in
+// the very place the open is building its own, is refused before it touches anything: the open goes
+// on, succeeds, and reads.
+void TestWriteOperation::connectionBuiltInsideAnotherOneOpeningIsRefused()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file opens without a wait");
+    PostgresProxy proxy(database.settings());
+    db::ConnectionString = proxy.settings();
+    proxy.holdEverything(true);
+    std::optional<db::Connection> c;
+    QString refused;
+    int turns = 0;
+    const db::OnEachTurn watching([&](db::ServerWait &) {
+        if (++turns != 1)
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                try {
+                    if (!c)
+                        c.emplace(db::ConnectionString);
+                } catch (const db::DbError &error) {
+                    refused = error.description();
+                }
+                proxy.holdEverything(false);
+            },
+            Qt::QueuedConnection);
+    });
+    c.emplace(db::ConnectionString);
+    QCOMPARE(refused, QStringLiteral("The program is waiting for the database server; please try again."));
+    QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM players")).toInt(), 0);
 }
 
 QTEST_MAIN(TestWriteOperation)
