@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <csignal>
 #include <optional>
 #include <thread>
 
@@ -140,6 +141,7 @@ private Q_SLOTS:
     void lockGrantedBeforeTheServerTookItsCancel_data();
     void lockGrantedBeforeTheServerTookItsCancel();
     void connectionBuiltInsideAnotherOneOpeningIsRefused();
+    void writeAfterASessionGivenUpWhileQueued();
 };
 
 void TestWriteOperation::init()
@@ -1201,6 +1203,58 @@ void TestWriteOperation::connectionBuiltInsideAnotherOneOpeningIsRefused()
     c.emplace(db::ConnectionString);
     QCOMPARE(refused, QStringLiteral("The program is waiting for the database server; please try again."));
     QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM players")).toInt(), 0);
+}
+
+// PostgreSQL: a sale queued for the lock is given up at its bound while its server process is
+// stopped, which keeps what its session took, this workstation's writer row among them. Once the
+// other workstation has let go, the next sale is done on a new session at once: nobody is asked
+// about a lock that is this workstation's own.
+void TestWriteOperation::writeAfterASessionGivenUpWhileQueued()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server process to stop");
+    testsupport::UpgradeToFullSchema(database);
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the writer row is made
+    db::Connection probe = database.connect();
+    pid_t stopped = 0;
+    const auto resumed = qScopeGuard([&] {
+        if (stopped)
+            ::kill(stopped, SIGCONT);
+    });
+    std::optional<OtherWorkstation> other(std::in_place);
+    QVERIFY(other->tookLock());
+    WriteLockTiming().giveUpMilliseconds = 2000;
+    WriteLockTiming().tryWaitMilliseconds = 600000;  // the server's lock timeout lies beyond the bound
+    DialogScript script;  // answers No to a "Retry ?", which would be the test's failure
+    std::optional<SaleOutcome> givenUp;
+    {
+        const db::OnEachTurn stopping([&](db::ServerWait &) {
+            if (stopped || waitingOnTheServer(probe) == 0)
+                return;
+            const auto pid = static_cast<pid_t>(
+                probe
+                    .scalar(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND wait_event_type = 'Lock'"))
+                    .toLongLong());
+            if (::kill(pid, SIGSTOP) == 0)
+                stopped = pid;
+        });
+        givenUp = sale(Ending::Commit);
+    }
+    QVERIFY(stopped);
+    QCOMPARE(givenUp->status, WriteStatus::NotLocked);
+    QVERIFY2(!script.texts().join(u'|').contains(QStringLiteral("Retry ?")), qPrintable(script.texts().join(u'|')));
+    other.reset();
+    script.clear();
+    // A try of the next sale that waited for its own session would find it held past each try.
+    WriteLockTiming().giveUpMilliseconds = 600000;
+    WriteLockTiming().tryWaitMilliseconds = 1000;
+    int runs = 0;
+    QCOMPARE(sale(Ending::Commit, &runs).status, WriteStatus::Done);
+    QCOMPARE(runs, 1);
+    QVERIFY2(script.texts().isEmpty(), qPrintable(script.texts().join(u'|')));
+    requireGaplessReceipts(probe, 2);
 }
 
 QTEST_MAIN(TestWriteOperation)
