@@ -82,8 +82,13 @@ QString nextConnectionName()
 bool isBusyError(const QSqlError &error, Engine engine)
 {
     const QString code = error.nativeErrorCode();
-    if (engine == Engine::SQLite)
-        return code == QLatin1String("5") || code == QLatin1String("6");  // SQLITE_BUSY, SQLITE_LOCKED
+    if (engine == Engine::SQLite) {
+        // An extended code keeps its primary one in its low byte: busy while another connection
+        // recovers the write-ahead log (SQLITE_BUSY_RECOVERY, 261), or after another wrote since
+        // this one's snapshot (SQLITE_BUSY_SNAPSHOT, 517), is busy as well.
+        const int primary = code.toInt() & 0xff;
+        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    }
     return code == QLatin1String("55P03");  // lock_not_available
 }
 
