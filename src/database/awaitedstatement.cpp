@@ -6,7 +6,6 @@
 
 #include <QDeadlineTimer>
 #include <QSqlDriver>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -18,8 +17,9 @@ namespace db {
 
 namespace {
 
-// How long the lock statement's own answer is awaited once the server has been asked to cancel it
-// at the bound: long enough for a server that answers at all.
+// How long a server is given after the lock statement is cancelled at the bound: to take the cancel
+// request, and then, from its taking, to answer the statement. Long enough for a server that
+// answers at all.
 constexpr int CancelAnswerMilliseconds = 3000;
 
 // The driver's own connection to the server.
@@ -43,24 +43,34 @@ QByteArray numberedMarks(const QString &sql)
     return numbered.toUtf8();
 }
 
+// When the server took a cancel request, in QDeadlineTimer's milliseconds; 0 while it has not, and
+// for good when the request could not be sent.
+using CancelTaken = std::shared_ptr<std::atomic<qint64>>;
+
 // Asks the server to cancel what the session runs, on a connection of the request's own and off
-// this thread, as opens are: a server gone may keep the request in its connect for long. The flag
-// is set once the server has taken the request.
-std::shared_ptr<std::atomic_bool> sendCancel(PGconn *connection)
+// this thread, as opens are: a server gone may keep the request in its connect for long.
+CancelTaken sendCancel(PGconn *connection)
 {
-    auto taken = std::make_shared<std::atomic_bool>(false);
+    auto taken = std::make_shared<std::atomic<qint64>>(0);
     PGcancel *cancel = PQgetCancel(connection);
-    if (!cancel) {
-        *taken = true;
+    if (!cancel)
         return taken;
-    }
     std::thread([cancel, taken] {
         char error[256];
-        PQcancel(cancel, error, sizeof error);
+        // The server closes the request's connection once it has acted on it.
+        if (PQcancel(cancel, error, sizeof error))
+            *taken = QDeadlineTimer::current().deadline();
         PQfreeCancel(cancel);
-        *taken = true;
     }).detach();
     return taken;
+}
+
+// Ends the session from this side: the server finds it closed and rolls its transaction back, and
+// the driver counts the connection as broken.
+void cut(PGconn *connection)
+{
+    ::shutdown(PQsocket(connection), SHUT_RDWR);
+    PQconsumeInput(connection);
 }
 
 // Waits for the socket to be readable up to the bound or a turn's time, whichever is sooner.
@@ -73,8 +83,11 @@ void pollOnce(PGconn *connection, const QDeadlineTimer &bound, int everyMillisec
 
 // Every result of what was sent on the connection, read as it comes: the thread turns while none
 // has come for whileWaiting's time, and never once one has. At the bound the lock statement is
-// cancelled and its own answer awaited a little longer; whatever is still unanswered then has its
-// connection cut, so the driver finds it closed. The connection's own failure comes as a result.
+// cancelled: the server is given a little longer to take the cancel, and as long again from its
+// taking to answer. Whatever is still unanswered then has its connection cut, so the driver finds
+// it closed. A statement answered before the server took its cancel has its session ended as well:
+// the cancel, when it comes, would stop whatever the session ran next. The connection's own failure
+// comes as a result.
 std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWaiting, Answer &answer)
 {
     // What has come is read before more is taken from the socket: a read that finds the connection
@@ -86,10 +99,12 @@ std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWa
     // In a pipeline each statement's results end with none, and the whole with the sync.
     const bool pipelined = PQpipelineStatus(connection) != PQ_PIPELINE_OFF;
     QDeadlineTimer bound = whileWaiting.giveUp;
-    std::shared_ptr<std::atomic_bool> cancelTaken;
+    CancelTaken cancelTaken;
     std::vector<Result> results;
     for (;;) {
         while (!answered()) {
+            if (const qint64 takenAt = cancelTaken ? cancelTaken->load() : 0)
+                bound.setDeadline(takenAt + CancelAnswerMilliseconds);
             if (bound.hasExpired()) {
                 if (whileWaiting.cancelAtGiveUp && !answer.cancelled) {
                     answer.cancelled = true;
@@ -97,9 +112,8 @@ std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWa
                     bound.setRemainingTime(CancelAnswerMilliseconds);
                     continue;
                 }
-                ::shutdown(PQsocket(connection), SHUT_RDWR);
+                cut(connection);
                 answer.gaveUp = true;
-                PQconsumeInput(connection);
                 break;
             }
             pollOnce(connection, bound, whileWaiting.everyMilliseconds);
@@ -116,11 +130,9 @@ std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWa
             break;
         results.push_back(std::move(result));
     }
-// A cancel that reached the server after the statement's answer could stop the session's next
-    // statement: the next goes only once the server has taken it.
-    while (cancelTaken && !*cancelTaken && !bound.hasExpired() && whileWaiting.turn) {
-        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(bound.remainingTime(), whileWaiting.everyMilliseconds)));
-        whileWaiting.turn();
+    if (cancelTaken && *cancelTaken == 0 && !answer.gaveUp) {
+        cut(connection);
+        answer.ended = true;
     }
     return results;
 }
@@ -181,6 +193,10 @@ void Connection::requireAnswered(const Answer &answer, const QString &sql)
 {
     if (answer.gaveUp)
         throw DbError::inOwnWords(QStringLiteral("timeout expired")).about(m_settings);
+    // The lock statement answered after the bound, before its cancel was taken: the lock stayed
+    // held past the bound, and the session that got it is ended.
+    if (answer.ended)
+        throw DbError(QStringLiteral("The lock came after the bound; its session was ended."), QString(), true);
     // The lock statement cancelled at the bound found the lock held all that time.
     const bool busy = answer.code == QLatin1String("55P03") ||
                       (answer.cancelled && answer.code == QLatin1String("57014"));

@@ -17,6 +17,7 @@ struct Answer {
     std::vector<Result> results;
     bool gaveUp = false;     // nothing came by the bound: the connection was cut
     bool cancelled = false;  // the server was asked to cancel the statement at the bound
+    bool ended = false;      // answered before the server took the cancel: the session was ended
     bool failed = false;
     QString failure;  // the first failed result's text, or the connection's
     QString code;

@@ -82,9 +82,24 @@ QString nextConnectionName()
 bool isBusyError(const QSqlError &error, Engine engine)
 {
     const QString code = error.nativeErrorCode();
-    if (engine == Engine::SQLite)
-        return code == QLatin1String("5") || code == QLatin1String("6");  // SQLITE_BUSY, SQLITE_LOCKED
+    if (engine == Engine::SQLite) {
+        // An extended code keeps its primary one in its low byte: busy while another connection
+        // recovers the write-ahead log (SQLITE_BUSY_RECOVERY, 261), or after another wrote since
+        // this one's snapshot (SQLITE_BUSY_SNAPSHOT, 517), is busy as well.
+        const int primary = code.toInt() & 0xff;
+        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    }
     return code == QLatin1String("55P03");  // lock_not_available
+}
+
+// A connection's name, taken before anything of it is touched. A PostgreSQL open asked for inside
+// a turn of a wait on the server is refused here: a call that Qt runs in a turn of a connection's
+// own open may build a connection in the very place that open is filling.
+QString nameForOpening(Engine engine)
+{
+    if (engine == Engine::PostgreSQL && ServerWait::inTurn())
+        throw WaitingForServer();
+    return nextConnectionName();
 }
 
 // SQLite's unicode_lower(text): Qt's Unicode lower-casing, the folding of every case-blind search.
@@ -680,7 +695,7 @@ QStringList Query::columns() const
 Connection::Connection(const QString &name, Engine engine) : m_name(name), m_dialect(engine) {}
 
 Connection::Connection(const db::ConnectionSettings &settings)
-    : m_name(nextConnectionName()), m_dialect(settings.engine), m_settings(settings)
+    : m_name(nameForOpening(settings.engine)), m_dialect(settings.engine), m_settings(settings)
 {
     if (settings.engine == Engine::SQLite)
         openSqlite(settings, true);

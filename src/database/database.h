@@ -75,8 +75,11 @@ private:
 // Empty, the thread waits as one statement. A statement still unanswered at giveUp (a server
 // stopped, a host gone) is given up: its connection is closed and it fails as a server that could
 // not be reached. With cancelAtGiveUp (the lock statement, which writes nothing while it waits),
-// the server is first asked to cancel it, and its own answer awaited a little longer: cancelled, it
-// fails as a lock held (busy); granted, it goes on.
+// the server is first asked to cancel it, and given a little longer to take the cancel and as long
+// again from then to answer: cancelled, it fails as a lock held (busy); granted, it goes on; granted
+// before the server took the cancel, its session is ended (the cancel would stop what it ran next)
+// and it fails as a lock held too. A cancel not taken in time, or no answer after it, fails as a
+// server that could not be reached.
 struct WhileWaiting {
     std::function<void()> turn;
     int everyMilliseconds = 50;

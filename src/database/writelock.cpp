@@ -175,21 +175,23 @@ db::Statement lockRowMark(bool waitForIt)
 }
 
 // The statement that marks this writer's row with the session's transaction, answering the mark; no
-// row when the writer row is gone. The mark shows only once the session commits, which it does only
-// holding the lock row. A statement of its own: one statement changing both rows cost the server
-// several times the two.
+// row when the writer row is gone or another session holds it. It never waits: a session of this
+// writer's own that was given up may hold the row until the server ends it, and the take would wait
+// on itself, perhaps holding the lock row. The mark shows only once the session commits, which it
+// does only holding the lock row. A statement of its own: one statement changing both rows cost the
+// server several times the two.
 db::Statement writerRowMark(qint64 writerId)
 {
-    return {QStringLiteral("UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE "
-                           "WHERE id = ? RETURNING mark"),
+    return {QStringLiteral("UPDATE writemark SET mark = txid_current(), marked_on = CURRENT_DATE WHERE id = "
+                           "(SELECT id FROM writemark WHERE id = ? FOR UPDATE SKIP LOCKED) RETURNING mark"),
             {writerId}};
 }
 
 // PostgreSQL marks the lock row first where nobody holds it, which answers at once, in one send
 // with the session's BEGIN and the writer row's mark; only when another session holds it (or the
 // row is missing) does the statement that waits for it go, so the wait begins only once another
-// workstation is known to hold the lock. A session without a mark (its writer row gone) cannot
-// settle a lost COMMIT, so the thread draws a new writer row before its next session.
+// workstation is known to hold the lock. A session without a mark (its writer row gone or held)
+// cannot settle a lost COMMIT, so the thread draws a new writer row before its next session.
 std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId,
                                       const TryWaiting &waiting)
 {

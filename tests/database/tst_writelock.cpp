@@ -6,11 +6,17 @@
 #include "database/writelock.h"
 #include "formkit/dialogs.h"
 
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -118,6 +124,47 @@ QString counterState(db::Connection &c)
         .arg(c.tableExists(QStringLiteral("scratch")));
 }
 
+// Starts a copy of this program as a worker on the database with the task, lets it begin, and
+// answers whether it then says what it says once it has done its part.
+bool workerBegan(QProcess &worker, const TestDatabase &database, const QString &task, const QString &said)
+{
+    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker.start(QCoreApplication::applicationFilePath(), testsupport::WorkerArguments(database.settings(), {task}));
+    const auto readLine = [&worker] {
+        while (!worker.canReadLine() && worker.state() != QProcess::NotRunning)
+            worker.waitForReadyRead(120000);
+        return QString::fromUtf8(worker.readLine()).trimmed();
+    };
+    if (readLine() != QLatin1String("ready"))
+        return false;
+    worker.write("go\n");
+    return readLine() == said;
+}
+
+// A worker that holds the recovery lock of the SQLite file's write-ahead log over an index header
+// it has found torn, as a connection does while it rebuilds the index after a crash; it says
+// "recovering" and waits to be killed. The lock is the shared-memory file's byte 122
+// (WAL_RECOVER_LOCK of the engine's file format), the header its first 96 bytes.
+int holdLogRecovery(const QStringList &)
+{
+    const int shared = ::open(QFile::encodeName(db::ConnectionString.database + QStringLiteral("-shm")).constData(),
+                              O_RDWR);
+    flock recovery{};
+    recovery.l_type = F_WRLCK;
+    recovery.l_whence = SEEK_SET;
+    recovery.l_start = 122;
+    recovery.l_len = 1;
+    const char torn[96] = {};
+    if (shared < 0 || ::fcntl(shared, F_SETLK, &recovery) != 0 ||
+        ::pwrite(shared, torn, sizeof torn, 0) != static_cast<ssize_t>(sizeof torn))
+        return 1;
+    std::puts("recovering");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(60);
+}
+const bool logRecoveryTaskAdded = testsupport::AddWorkerTask(QStringLiteral("recovering"), holdLogRecovery);
+
 }  // namespace
 
 class TestWriteLock : public QObject {
@@ -144,6 +191,7 @@ private Q_SLOTS:
     void writesOutsideASessionAreRefused_data();
     void writesOutsideASessionAreRefused();
     void writesInsideASessionOrFixtureGoThrough();
+    void writeWaitsWhileAnotherConnectionRecoversTheLog();
 
 private:
     // The one database the refusals' rows share on an engine: nothing of theirs gets through.
@@ -512,17 +560,7 @@ void TestWriteLock::killedHolderLeavesLockFree()
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     QProcess holder;
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QCoreApplication::applicationFilePath(),
-                 testsupport::WorkerArguments(database.settings(), {QStringLiteral("hold")}));
-    auto readLine = [&holder] {
-        while (!holder.canReadLine() && holder.state() != QProcess::NotRunning)
-            holder.waitForReadyRead(30000);
-        return QString::fromUtf8(holder.readLine()).trimmed();
-    };
-    QCOMPARE(readLine(), QStringLiteral("ready"));
-    holder.write("go\n");
-    QCOMPARE(readLine(), QStringLiteral("held"));
+    QVERIFY(workerBegan(holder, database, QStringLiteral("hold"), QStringLiteral("held")));
 
     {
         // Held: a take is refused after its silent retries.
@@ -610,6 +648,40 @@ void TestWriteLock::writesInsideASessionOrFixtureGoThrough()
         layOutScratch(db::ReadConnection());
         QVERIFY_THROWS_EXCEPTION(std::logic_error, call->run(db::ReadConnection()));
     }
+}
+
+// SQLite: a take that finds another connection recovering the write-ahead log (the engine's busy
+// code for it, 261) waits as for a lock held; once that connection is gone (killed), the write goes
+// on and is stored once.
+void TestWriteLock::writeWaitsWhileAnotherConnectionRecoversTheLog()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::SQLite)
+        QSKIP("the write-ahead log is SQLite's");
+    testsupport::UpgradeToFullSchema(database);
+    // The write connection is kept from a first session, and with it the log's shared memory, which
+    // the worker opens.
+    testsupport::InWriteSession([](WriteSession &) {});
+    QProcess recovering;
+    QVERIFY(workerBegan(recovering, database, QStringLiteral("recovering"), QStringLiteral("recovering")));
+    int turns = 0;
+    const db::OnEachTurn killing([&](db::ServerWait &) {
+        if (++turns > 1)
+            return;
+        recovering.kill();
+        recovering.waitForFinished(120000);
+    });
+    DialogScript script;
+    WriteSession session;
+    QVERIFY(LockDatabase(session, true));
+    QVERIFY(turns > 0);  // it waited
+    QVERIFY(script.messages().isEmpty());
+    session.connection().insert(QStringLiteral("transactions"),
+                                db::Row().set(QStringLiteral("transaction_no"), session.nextReceiptNumber()));
+    session.commit();
+    db::Connection c = database.connect();
+    QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
+    QCOMPARE(count(c, QStringLiteral("SELECT number FROM transactionnumber")), 1);
 }
 
 KIVOR_TEST_MAIN_WITH_WORKERS(TestWriteLock)

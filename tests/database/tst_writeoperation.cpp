@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <csignal>
 #include <optional>
 #include <thread>
 
@@ -137,6 +138,10 @@ private Q_SLOTS:
     void slowLockAnswerKeepsInputWithoutAWait();
     void serverThatDoesNotAnswerIsGivenUp_data();
     void serverThatDoesNotAnswerIsGivenUp();
+    void lockGrantedBeforeTheServerTookItsCancel_data();
+    void lockGrantedBeforeTheServerTookItsCancel();
+    void connectionBuiltInsideAnotherOneOpeningIsRefused();
+    void writeAfterASessionGivenUpWhileQueued();
 };
 
 void TestWriteOperation::init()
@@ -1094,6 +1099,162 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     proxy.admit(PostgresProxy::Admit::Everyone);
     db::Connection c = database.connect();
     requireGaplessReceipts(c, status == WriteStatus::Done ? 2 : 1);
+}
+
+void TestWriteOperation::lockGrantedBeforeTheServerTookItsCancel_data()
+{
+    QTest::addColumn<MsgResult>("retry");
+    QTest::addColumn<WriteStatus>("status");
+    QTest::newRow("Retry answered Yes") << MsgResult::Yes << WriteStatus::Done;
+    QTest::newRow("Retry answered No") << MsgResult::No << WriteStatus::NotLocked;
+}
+
+// PostgreSQL: another workstation lets go of the lock as soon as a sale's wait has been cancelled
+// at its bound, while the cancel's own connection has not reached the server: the lock is granted
+// before the server takes the cancel. That session is ended, and the user asked "Retry ?", the bound
+// being spent; answered Yes, the sale is done once on a new session. The cancel that reaches the
+// server later stops nothing: the next sale, waiting for the lock just then, is done.
+void TestWriteOperation::lockGrantedBeforeTheServerTookItsCancel()
+{
+    QFETCH(MsgResult, retry);
+    QFETCH(WriteStatus, status);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("SQLite has no statement to cancel");
+    testsupport::UpgradeToFullSchema(database);
+    PostgresProxy proxy(database.settings());
+    db::ConnectionString = proxy.settings();
+    WriteLockTiming().giveUpMilliseconds = 2000;
+    WriteLockTiming().tryWaitMilliseconds = 600000;  // the server's lock timeout lies beyond the test
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    db::Connection probe = database.connect();
+    proxy.holdCancels(true);
+    std::optional<OtherWorkstation> other(std::in_place);
+    QVERIFY(other->tookLock());
+    DialogScript script;
+    // The bound of the take that goes on after Yes is not this test's.
+    script.onMessage([](const ShownMessage &) { WriteLockTiming().giveUpMilliseconds = 600000; });
+    script.answer(retry);
+    int runs = 0;
+    std::optional<SaleOutcome> outcome;
+    {
+        const db::OnEachTurn lettingGo([&](db::ServerWait &) {
+            if (proxy.cancelRequests() > 0)
+                other.reset();
+        });
+        outcome = sale(Ending::Commit, &runs);
+    }
+    QCOMPARE(outcome->status, status);
+    QCOMPARE(runs, status == WriteStatus::Done ? 1 : 0);
+    const QStringList asked{QStringLiteral("A database record has been locked by another user for editing \n Retry ?")};
+    QCOMPARE(script.texts(), asked);
+
+    other.emplace();
+    QVERIFY(other->tookLock());
+    std::optional<SaleOutcome> next;
+    {
+        const db::OnEachTurn cancelLanding([&](db::ServerWait &) {
+            if (!other || waitingOnTheServer(probe) == 0)
+                return;
+            proxy.holdCancels(false);
+            const QDeadlineTimer minutes(std::chrono::minutes(2));
+            while (proxy.cancelsTaken() == 0 && !minutes.hasExpired())
+                QThread::msleep(10);
+            other.reset();
+        });
+        next = sale(Ending::Commit);
+    }
+    QCOMPARE(proxy.cancelsTaken(), 1);
+    QCOMPARE(next->status, WriteStatus::Done);
+    QCOMPARE(script.texts(), asked);
+    requireGaplessReceipts(probe, status == WriteStatus::Done ? 3 : 2);
+}
+
+// PostgreSQL: a call that Qt runs in a turn of a connection's open, and that builds a connection in
+// the very place the open is building its own, is refused before it touches anything: the open goes
+// on, succeeds, and reads.
+void TestWriteOperation::connectionBuiltInsideAnotherOneOpeningIsRefused()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file opens without a wait");
+    PostgresProxy proxy(database.settings());
+    db::ConnectionString = proxy.settings();
+    proxy.holdEverything(true);
+    std::optional<db::Connection> c;
+    QString refused;
+    int turns = 0;
+    const db::OnEachTurn watching([&](db::ServerWait &) {
+        if (++turns != 1)
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                try {
+                    if (!c)
+                        c.emplace(db::ConnectionString);
+                } catch (const db::DbError &error) {
+                    refused = error.description();
+                }
+                proxy.holdEverything(false);
+            },
+            Qt::QueuedConnection);
+    });
+    c.emplace(db::ConnectionString);
+    QCOMPARE(refused, QStringLiteral("The program is waiting for the database server; please try again."));
+    QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM players")).toInt(), 0);
+}
+
+// PostgreSQL: a sale queued for the lock is given up at its bound while its server process is
+// stopped, which keeps what its session took, this workstation's writer row among them. Once the
+// other workstation has let go, the next sale is done on a new session at once: nobody is asked
+// about a lock that is this workstation's own.
+void TestWriteOperation::writeAfterASessionGivenUpWhileQueued()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server process to stop");
+    testsupport::UpgradeToFullSchema(database);
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the writer row is made
+    db::Connection probe = database.connect();
+    pid_t stopped = 0;
+    const auto resumed = qScopeGuard([&] {
+        if (stopped)
+            ::kill(stopped, SIGCONT);
+    });
+    std::optional<OtherWorkstation> other(std::in_place);
+    QVERIFY(other->tookLock());
+    WriteLockTiming().giveUpMilliseconds = 2000;
+    WriteLockTiming().tryWaitMilliseconds = 600000;  // the server's lock timeout lies beyond the bound
+    DialogScript script;  // answers No to a "Retry ?", which would be the test's failure
+    std::optional<SaleOutcome> givenUp;
+    {
+        const db::OnEachTurn stopping([&](db::ServerWait &) {
+            if (stopped || waitingOnTheServer(probe) == 0)
+                return;
+            const auto pid = static_cast<pid_t>(
+                probe
+                    .scalar(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND wait_event_type = 'Lock'"))
+                    .toLongLong());
+            if (::kill(pid, SIGSTOP) == 0)
+                stopped = pid;
+        });
+        givenUp = sale(Ending::Commit);
+    }
+    QVERIFY(stopped);
+    QCOMPARE(givenUp->status, WriteStatus::NotLocked);
+    QVERIFY2(!script.texts().join(u'|').contains(QStringLiteral("Retry ?")), qPrintable(script.texts().join(u'|')));
+    other.reset();
+    script.clear();
+    // A try of the next sale that waited for its own session would find it held past each try.
+    WriteLockTiming().giveUpMilliseconds = 600000;
+    WriteLockTiming().tryWaitMilliseconds = 1000;
+    int runs = 0;
+    QCOMPARE(sale(Ending::Commit, &runs).status, WriteStatus::Done);
+    QCOMPARE(runs, 1);
+    QVERIFY2(script.texts().isEmpty(), qPrintable(script.texts().join(u'|')));
+    requireGaplessReceipts(probe, 2);
 }
 
 QTEST_MAIN(TestWriteOperation)

@@ -17,6 +17,8 @@ using Admit = PostgresProxy::Admit;
 // The requests a client sends before its start-up message, each answered by one byte.
 constexpr quint32 SslRequest = 80877103;
 constexpr quint32 GssEncryptionRequest = 80877104;
+// The whole of what a client sends on a connection of a cancel request's own.
+constexpr quint32 CancelRequest = 80877102;
 
 quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
 {
@@ -90,7 +92,7 @@ public:
         // What was held passes on once let go.
         m_letGo.setInterval(10);
         connect(&m_letGo, &QTimer::timeout, this, [this] {
-            if (m_shared.holdEverything)
+            if (held())
                 return;
             m_letGo.stop();
             fromClient();
@@ -99,17 +101,24 @@ public:
     }
 
 private:
-    // Whether everything is held: what came stays in the buffers until let go.
+    // Whether what comes is held, everything or a cancel request while cancels are: it stays in the
+    // buffers until let go.
     bool held()
     {
-        if (m_shared.holdEverything && !m_letGo.isActive())
+        const bool holding = m_shared.holdEverything || (m_cancelRequest && m_shared.holdCancels);
+        if (holding && !m_letGo.isActive())
             m_letGo.start();
-        return m_shared.holdEverything;
+        return holding;
     }
 
     void fromClient()
     {
         m_fromClient += m_client->readAll();
+        if (!m_clientTyped && !m_cancelRequest && m_fromClient.size() >= 8 &&
+            bigEndian32(m_fromClient, 4) == CancelRequest) {
+            m_cancelRequest = true;
+            ++m_shared.cancelRequests;
+        }
         if (held() || !m_serverAsked)
             return;
         if (m_holding || m_stalled)
@@ -201,6 +210,8 @@ private:
     // late, the connection's end right behind it, as a slow network hands both at once.
     void serverClosed()
     {
+        if (m_cancelRequest)
+            ++m_shared.cancelsTaken;
         fromServer();
         if (m_delayed.isEmpty())
             return close();
@@ -244,6 +255,7 @@ private:
     QSet<QByteArray> m_lockStatements;  // the names the client prepared lock statements under
     QTimer m_letGo;
     bool m_serverAsked = false;  // the connection to the server is being made
+    bool m_cancelRequest = false;  // the connection carries a cancel request
 };
 
 // Answers a new connection as a server that is shutting down: no encryption, then the refusal.
@@ -322,7 +334,9 @@ private:
 PostgresProxy::PostgresProxy(const db::ConnectionSettings &server) : m_server(server)
 {
     m_thread.start();
-    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock, m_holdEverything, m_connectDelay});
+    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock,
+                                           m_holdEverything, m_connectDelay, m_holdCancels, m_cancelRequests,
+                                           m_cancelsTaken});
     listener->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, listener, &QObject::deleteLater);
     QMetaObject::invokeMethod(

@@ -53,6 +53,13 @@ public:
     void holdEverything(bool held) { m_holdEverything = held; }
     // Whether the COMMIT, or its answer, has been dropped or held.
     bool dropped() const { return m_drop == Drop::Nothing && m_droppedOnce; }
+    // While held, a cancel request waits in the proxy before it reaches the server, as one whose
+    // connection is slow to open; let go, it passes on.
+    void holdCancels(bool held) { m_holdCancels = held; }
+    // How many cancel requests have come, and how many of them the server has taken: it closes a
+    // request's connection once it has acted on it.
+    int cancelRequests() const { return m_cancelRequests; }
+    int cancelsTaken() const { return m_cancelsTaken; }
 
     struct Shared {
         std::atomic<Drop> &drop;
@@ -62,6 +69,9 @@ public:
         std::atomic<bool> &stallNextLock;
         std::atomic<bool> &holdEverything;
         std::atomic<int> &connectDelay;
+        std::atomic<bool> &holdCancels;
+        std::atomic<int> &cancelRequests;
+        std::atomic<int> &cancelsTaken;
     };
 
 private:
@@ -74,6 +84,9 @@ private:
     std::atomic<bool> m_stallNextLock{false};
     std::atomic<bool> m_holdEverything{false};
     std::atomic<int> m_connectDelay{0};
+    std::atomic<bool> m_holdCancels{false};
+    std::atomic<int> m_cancelRequests{0};
+    std::atomic<int> m_cancelsTaken{0};
     QThread m_thread;
 };
 
