@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <optional>
 #include <thread>
 
 
@@ -131,6 +132,8 @@ private Q_SLOTS:
     void serverAwayKeepsTheCounts();
     void countdownNeverWaitsForARead_data();
     void countdownNeverWaitsForARead();
+    void answerForAClockMovedOnIsNotTaken_data();
+    void answerForAClockMovedOnIsNotTaken();
     void failedRefreshSwitchesToCountsByHand_data();
     void failedRefreshSwitchesToCountsByHand();
     void managerConfigRow_data();
@@ -386,6 +389,40 @@ void TestClockCounts::countdownNeverWaitsForARead()
     db::ConnectionString = home;
     clock.run(1);
     QCOMPARE(TournamentSettings.Entries, 51);
+}
+
+void TestClockCounts::answerForAClockMovedOnIsNotTaken_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another tournament followed") << "tournament";
+    QTest::newRow("counts kept by hand") << "by hand";
+    QTest::newRow("clock closed") << "closed";
+}
+
+// A read under way when the director follows another tournament, keeps the counts by hand or
+// closes the clock: its answer is not taken, and the tournament now followed is read.
+void TestClockCounts::answerForAClockMovedOnIsNotTaken()
+{
+    QFETCH(QString, change);
+    std::optional<ShownClock> clock(std::in_place, 1);
+    const qint64 other = addTournament(clock->connection, 10);
+    addRow(clock->connection, other, Receipt, 1, clock->table);
+    clock->sellOneMore();
+    clock->time.advance(1000);
+    clock->engine.catchUp();
+    QVERIFY(clock->engine.readingCounts());
+    if (change == QLatin1String("closed")) {
+        clock.reset();
+        QCoreApplication::processEvents();
+        return;
+    }
+    if (change == QLatin1String("tournament"))
+        TournamentSettings.Tournament_ID = static_cast<qint32>(other);
+    else
+        TournamentSettings.Refresh = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!clock->engine.readingCounts(), AnswerMs);
+    QCOMPARE(TournamentSettings.Entries, change == QLatin1String("tournament") ? 1 : 50);
+    QVERIFY(clock->script.messages().isEmpty());
 }
 
 void TestClockCounts::failedRefreshSwitchesToCountsByHand_data()
