@@ -2,10 +2,9 @@
 
 #include "clock/blinds.h"
 #include "clock/clockini.h"
-#include "clock/counts.h"
 #include "clock/mClock.h"
 #include "clock/playwave.h"
-#include "database/database.h"
+#include "database/serverwait.h"
 #include "formkit/dialogs.h"
 #include "values/mMain.h"
 
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace pendax {
 
@@ -139,11 +139,6 @@ void ClockEngine::setPaused(bool paused)
     Q_EMIT changed();
 }
 
-int ClockEngine::ticksDue() const
-{
-    return m_paused ? 0 : int(runningMs() / 1000 - m_ticksRun);
-}
-
 qint64 ClockEngine::msToNextTick() const
 {
     if (m_paused)
@@ -184,25 +179,58 @@ bool ClockEngine::takeRecentre()
     return recentre;
 }
 
-void ClockEngine::refreshCounts()
+void ClockEngine::readCounts()
 {
-    auto &t = TournamentSettings;
+    const auto &t = TournamentSettings;
     if (t.Refresh <= 0)
         return;
-    const qint64 triedAt = m_time.elapsedMs();
-    try {
-        const TournamentCounts counts = ReadTournamentCounts(t.Tournament_ID);
-        const auto clamp16 = [](int n) { return std::min(n, int(std::numeric_limits<qint16>::max())); };
-        t.Players = clamp16(counts.players);
-        t.Entries = clamp16(counts.entries);
-        t.Rebuys = clamp16(counts.rebuys);
-        t.Addons = clamp16(counts.addons);
-        m_serverAwaySince.reset();
-    } catch (const db::DbError &error) {
-        if (!(error.isServerUnreachable() && waitForServer(triedAt)))
-            switchToCountsByHand();
+    const qint64 askedAt = m_time.elapsedMs();
+    takeCounts(m_countsReader.readNow(t.Tournament_ID), askedAt);
+}
+
+void ClockEngine::refreshCounts()
+{
+    const auto &t = TournamentSettings;
+    if (t.Refresh <= 0 || m_countsAskedAt)
+        return;
+    m_countsAskedAt = m_time.elapsedMs();
+    m_countsReader.read(t.Tournament_ID, [this](const CountsRead &read) {
+        // Taken on the clock's thread, never inside a wait on the server.
+        db::ServerWait::later(this, [this, read] { countsAnswered(read); });
+    });
+}
+
+void ClockEngine::countsAnswered(const CountsRead &read)
+{
+    const qint64 askedAt = *std::exchange(m_countsAskedAt, std::nullopt);
+    const auto &t = TournamentSettings;
+    if (t.Refresh <= 0)
+        return;  // the director keeps the counts by hand since it was asked for
+    if (read.tournament != t.Tournament_ID) {
+        refreshCounts();
+        return;
     }
-    Q_EMIT changed();
+    if (takeCounts(read, askedAt)) {
+        updateCounters();
+        prizePool();
+    }
+}
+
+bool ClockEngine::takeCounts(const CountsRead &read, qint64 askedAt)
+{
+    if (!read.counts) {
+        if (!(read.serverUnreachable && waitForServer(askedAt)))
+            switchToCountsByHand();
+        return false;
+    }
+    auto &t = TournamentSettings;
+    const auto clamp16 = [](int n) { return std::min(n, int(std::numeric_limits<qint16>::max())); };
+    t.Players = clamp16(read.counts->players);
+    t.Entries = clamp16(read.counts->entries);
+    t.Rebuys = clamp16(read.counts->rebuys);
+    t.Addons = clamp16(read.counts->addons);
+    m_serverAwaySince.reset();
+    return true;
 }
 
 bool ClockEngine::waitForServer(qint64 triedAt)
@@ -364,9 +392,7 @@ void ClockEngine::tick()
         // At or past the interval, so a shorter interval set meanwhile still refreshes.
         if (m_refreshCounter >= t.Refresh) {
             refreshCounts();
-            // The next refresh comes Refresh ticks after this one ended: the ticks that came due
-            // while it waited for the server are caught up without waiting on it again.
-            m_refreshCounter = -ticksDue();
+            m_refreshCounter = 0;
         }
     }
     if (!m_cursorHidden && !m_hotCornerOpen && --m_mouseHideCountdown == 0) {

@@ -4,6 +4,7 @@
 // holds and passes it the keys and mouse moves; tests drive it with a stepped time source.
 
 #include "clock/clocktime.h"
+#include "clock/counts.h"
 #include "clock/prizeladder.h"
 
 #include <QObject>
@@ -46,10 +47,19 @@ public:
     explicit ClockEngine(ClockTimeSource &time, QObject *parent = nullptr);
 
     // --- Start-up, in the window's order ---
-    // The counts from the database every Refresh seconds. A server that cannot be reached (a
-    // restart) is tried again at the next refreshes for 30 s, the counts shown kept meanwhile;
-    // after that, or on any other failure, the director is told and keeps the counts by hand.
+    // The counts from the database, waited for: the start-up shows them from the first. A failure
+    // is dealt with as a refresh's is.
+    void readCounts();
+    // The counts from the database every Refresh seconds, read off this thread: the countdown never
+    // waits for them, and the counts shown stay until a read brings others. One read at a time: a
+    // refresh while one is under way asks for none. A read's answer for a tournament the clock has
+    // left since is not taken: the tournament followed now is read. A server that cannot be reached
+    // (a restart) is tried again at the next refreshes for 30 s from the first read that found it
+    // away, the counts shown kept meanwhile; after that, or on any other failure, the director is
+    // told and keeps the counts by hand.
     void refreshCounts();
+    // Whether a refresh's read has been asked for and its answer not yet taken.
+    bool readingCounts() const { return m_countsAskedAt.has_value(); }
     void updateCounters();
     void prizePool();
     // The level time and its figures from the stored Level, Time, On_Break and Break_Minutes. A
@@ -131,9 +141,11 @@ private:
     // The time keys' reach, Time to Break and Total Time of updateLevelFigures, the seconds run in
     // this minute left as they are.
     void levelFigures();
-    // Ticks that have come due on the time source and not run yet.
-    int ticksDue() const;
-    // A refresh found the server away (a restart): whether the next refreshes try again.
+    // What a read found: the counts taken, or the failure dealt with as refreshCounts says. True
+    // when it brought counts.
+    bool takeCounts(const CountsRead &read, qint64 askedAt);
+    void countsAnswered(const CountsRead &read);
+    // A read found the server away (a restart): whether the next refreshes try again.
     bool waitForServer(qint64 triedAt);
     void switchToCountsByHand();
     bool adjustPlayers(int delta);
@@ -172,6 +184,9 @@ private:
     int m_labelEntries = 0;
     PrizeLadder m_ladder;
     ClockPrizeTemplate m_template;
+    std::optional<qint64> m_countsAskedAt;  // when the refresh's read under way was asked for
+    // Last, so its thread has ended before anything it answers to goes.
+    CountsReader m_countsReader;
 };
 
 }  // namespace pendax

@@ -3,6 +3,8 @@
 #include "database/database.h"
 #include "journal/journal.h"
 
+#include <future>
+
 namespace pendax {
 
 TournamentCounts ReadTournamentCounts(qint32 tournamentId)
@@ -47,6 +49,67 @@ TournamentCounts ReadTournamentCounts(qint32 tournamentId)
     counts.rebuys = sold.rebuys;
     counts.addons = sold.addons;
     return counts;
+}
+
+namespace {
+
+CountsRead readCounts(qint32 tournamentId)
+{
+    CountsRead read{tournamentId};
+    try {
+        read.counts = ReadTournamentCounts(tournamentId);
+    } catch (const db::DbError &error) {
+        read.serverUnreachable = error.isServerUnreachable();
+    }
+    return read;
+}
+
+}  // namespace
+
+CountsReader::~CountsReader()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CountsReader::read(qint32 tournamentId, Answer answer)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_asked.push_back({tournamentId, std::move(answer)});
+    }
+    if (!m_thread.joinable())
+        m_thread = std::thread(&CountsReader::run, this);
+    m_wake.notify_one();
+}
+
+CountsRead CountsReader::readNow(qint32 tournamentId)
+{
+    std::promise<CountsRead> found;
+    std::future<CountsRead> answer = found.get_future();
+    read(tournamentId, [&found](const CountsRead &counts) { found.set_value(counts); });
+    return answer.get();
+}
+
+void CountsReader::run()
+{
+    for (;;) {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_ending || !m_asked.empty(); });
+        if (m_ending)
+            break;
+        const Asked asked = std::move(m_asked.front());
+        m_asked.pop_front();
+        lock.unlock();
+        asked.answer(readCounts(asked.tournament));
+    }
+    // A connection is closed on the thread that opened it.
+    db::CloseReadConnection();
 }
 
 }  // namespace pendax

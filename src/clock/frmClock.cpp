@@ -250,7 +250,7 @@ void frmClock::SetUpClock()
 
     ShowLogo();
 
-    m_engine.refreshCounts();
+    m_engine.readCounts();
     m_engine.updateCounters();
     LoadBlinds();
     m_engine.prizePool();

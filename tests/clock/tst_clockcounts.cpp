@@ -1,7 +1,7 @@
 // The counts the clock reads from the manager's database, on both engines: entries, players still
-// seated, rebuys and add-ons; the refresh from the tick with the director's corrections; the counts
-// kept while the server is away for a while (a restart); the switch to counts kept by hand when the
-// database fails; and the manager's config row at start-up.
+// seated, rebuys and add-ons; the refresh from the tick with the director's corrections, read while
+// the countdown runs on; the counts kept while the server is away for a while (a restart); the
+// switch to counts kept by hand when the database fails; and the manager's config row at start-up.
 #include "clockfixture.h"
 
 #include "clock/clockengine.h"
@@ -13,9 +13,13 @@
 #include "support/pgproxy.h"
 #include "support/testdb.h"
 
-#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTest>
+
+#include <optional>
+#include <thread>
 
 
 using namespace pendax;
@@ -68,29 +72,13 @@ db::ConnectionSettings serverAt(quint16 port)
     return s;
 }
 
-// Stepped by hand, and running with the wall clock through a call that waits for a server.
-class WaitingTime : public ClockTimeSource {
-public:
-    qint64 elapsedMs() const override { return m_now + (m_wall.isValid() ? m_wall.elapsed() : 0); }
-    void advance(qint64 ms) { m_now += ms; }
-    template <typename Call>
-    void withTheWallClock(Call call)
-    {
-        m_wall.start();
-        call();
-        m_now += m_wall.elapsed();
-        m_wall.invalidate();
-    }
-
-private:
-    qint64 m_now = 1000;
-    QElapsedTimer m_wall;
-};
+// How long a test waits for a read's answer: a busy machine may take its time.
+constexpr int AnswerMs = 120000;
 
 // A running clock on the test's database that shows a tournament of 50 receipts at one table,
-// refreshed every `refresh` seconds.
+// refreshed every `refresh` seconds, with `timeLeft` left of the first of two levels of 20 minutes.
 struct ShownClock {
-    explicit ShownClock(int refresh)
+    explicit ShownClock(int refresh, const QString &timeLeft = QStringLiteral("--:--"))
     {
         db::ConnectionString = database.settings();
         const qint64 t = addTournament(connection, 10);
@@ -99,17 +87,20 @@ struct ShownClock {
             addRow(connection, t, Receipt, player, table);
         TournamentSettings.Tournament_ID = static_cast<qint32>(t);
         TournamentSettings.Refresh = refresh;
-        Levels = clocktest::MakeLevels(QStringLiteral("20/0"));
-        engine.refreshCounts();
+        TournamentSettings.Time = timeLeft;
+        Levels = clocktest::MakeLevels(QStringLiteral("20/0,20/0"));
+        engine.readCounts();
         engine.setUpLevelTime();
         engine.setPaused(false);
     }
     void sellOneMore() { addRow(connection, TournamentSettings.Tournament_ID, Receipt, 51, table); }
+    // Runs the seconds, each read they ask for answered before the next second.
     void run(int seconds)
     {
         for (int second = 0; second < seconds; ++second) {
             time.advance(1000);
             engine.catchUp();
+            QTRY_VERIFY_WITH_TIMEOUT(!engine.readingCounts(), AnswerMs);
         }
     }
 
@@ -117,7 +108,7 @@ struct ShownClock {
     ClockInstall install;
     db::Connection connection = database.connect();
     qint64 table = 0;
-    WaitingTime time;
+    SteppedTime time;
     ClockEngine engine{time};
     DialogScript script;
 };
@@ -139,8 +130,10 @@ private Q_SLOTS:
     void refreshEveryRefreshTicksKeepsCorrections();
     void serverAwayKeepsTheCounts_data();
     void serverAwayKeepsTheCounts();
-    void countdownRunsThroughATryThatFails_data();
-    void countdownRunsThroughATryThatFails();
+    void countdownNeverWaitsForARead_data();
+    void countdownNeverWaitsForARead();
+    void answerForAClockMovedOnIsNotTaken_data();
+    void answerForAClockMovedOnIsNotTaken();
     void failedRefreshSwitchesToCountsByHand_data();
     void failedRefreshSwitchesToCountsByHand();
     void managerConfigRow_data();
@@ -248,7 +241,7 @@ void TestClockCounts::refreshEveryRefreshTicksKeepsCorrections()
     SteppedTime time;
     ClockEngine engine(time);
     DialogScript script;
-    engine.refreshCounts();
+    engine.readCounts();
     engine.updateCounters();
     engine.setUpLevelTime();
     QCOMPARE(engine.playersText(), QStringLiteral("1/50"));
@@ -265,9 +258,10 @@ void TestClockCounts::refreshEveryRefreshTicksKeepsCorrections()
         engine.catchUp();
     }
     QCOMPARE(engine.playersText(), QStringLiteral("1/53"));  // the keys show at the next tick
+    QVERIFY(!engine.readingCounts());
     time.advance(1000);
     engine.catchUp();
-    QCOMPARE(s.Entries, 51);
+    QTRY_COMPARE_WITH_TIMEOUT(s.Entries, 51, AnswerMs);
     QCOMPARE(engine.playersText(), QStringLiteral("1/54"));
     QVERIFY(script.messages().isEmpty());
     QCOMPARE(s.Refresh, 10);
@@ -319,46 +313,116 @@ void TestClockCounts::serverAwayKeepsTheCounts()
     QCOMPARE(s.Refresh, 5);
 }
 
-void TestClockCounts::countdownRunsThroughATryThatFails_data()
+void TestClockCounts::countdownNeverWaitsForARead_data()
 {
     QTest::addColumn<QString>("server");
     QTest::newRow("refused") << "refused";
     QTest::newRow("shutting down") << "shutting down";
     QTest::newRow("timed out") << "silent";
+    QTest::newRow("opening 3 s late") << "late";
+    QTest::newRow("stopped") << "held";
 }
 
-void TestClockCounts::countdownRunsThroughATryThatFails()
+// Whatever a read waits for, or however it fails, the countdown runs on a second at a time: the
+// level ends on its second with its sounds, and the next begins, while the read is still out and
+// the counts shown stay.
+void TestClockCounts::countdownNeverWaitsForARead()
 {
     QFETCH(QString, server);
-    ShownClock clock(1);
+    const bool throughProxy = server == QLatin1String("late") || server == QLatin1String("held");
+    ShownClock clock(1, QStringLiteral("00:04"));
+    if (throughProxy && clock.database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server to wait for");
     const db::ConnectionSettings home = db::ConnectionString;
-    const qint64 started = clock.time.elapsedMs();
     // The kernel takes a connection into a silent listener's queue; nobody ever answers on it.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     // A server on its way down (a restart) refuses every new session with its FATAL answer.
     testsupport::PostgresProxy shuttingDown(serverAt(silent.serverPort()));
     shuttingDown.admit(testsupport::PostgresProxy::Admit::ShuttingDown);
-    db::ConnectionString =
-        server == QLatin1String("shutting down") ? shuttingDown.settings() : serverAt(silent.serverPort());
+    testsupport::PostgresProxy proxy(home);
+    if (server == QLatin1String("held"))
+        db::ConnectionString = proxy.settings();
+    clock.run(1);  // the reader's connection is open, through the proxy where it is to stop
+    QVERIFY(clock.script.messages().isEmpty());
+    if (server == QLatin1String("held")) {
+        proxy.holdEverything(true);
+    } else if (server == QLatin1String("late")) {
+        proxy.delayConnections(3000);
+        db::ConnectionString = proxy.settings();
+    } else {
+        db::ConnectionString =
+            server == QLatin1String("shutting down") ? shuttingDown.settings() : serverAt(silent.serverPort());
+    }
     if (server == QLatin1String("refused"))
         silent.close();
+    clock.sellOneMore();
+    clock.install.takePlayed();
+    // Should a read hold this thread, the server answers again after a while, so the test ends.
+    QSemaphore ended;
+    std::thread lettingGo([&] {
+        ended.tryAcquire(1, AnswerMs);
+        proxy.holdEverything(false);
+    });
+    const auto letGo = qScopeGuard([&] {
+        ended.release();
+        lettingGo.join();
+    });
 
-    // The try every second waits for the server; the seconds it waited run on the countdown, and
-    // are caught up without another try that would wait as long.
-    clock.time.withTheWallClock([&] { clock.run(1); });
-    clock.engine.catchUp();
-    const qint64 ran = clock.time.elapsedMs() - started;
-    QVERIFY(server == QLatin1String("silent") ? ran >= 2000 : ran < 2000);
-    QCOMPARE(clock.engine.digitsText(), AddTime(QStringLiteral("20:00"), 0, -int(ran / 1000), false));
+    QStringList shown;
+    for (int second = 0; second < 4; ++second) {
+        clock.time.advance(1000);
+        clock.engine.catchUp();
+        shown << clock.engine.digitsText();
+    }
+    QCOMPARE(shown, (QStringList{"00:02", "00:01", "00:00", "20:00"}));
+    QCOMPARE(clock.install.takePlayed(), (QStringList{"Count.wav", "Count.wav", "End.wav"}));
+    QCOMPARE(TournamentSettings.Level, 2);
+    QCOMPARE(TournamentSettings.Entries, 50);
+    QVERIFY(clock.engine.readingCounts());
+
+    proxy.holdEverything(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!clock.engine.readingCounts(), AnswerMs);
+    QCOMPARE(TournamentSettings.Entries, throughProxy ? 51 : 50);
     QCOMPARE(clock.script.texts(), QStringList());
     QCOMPARE(TournamentSettings.Refresh, 1);
-    QCOMPARE(TournamentSettings.Entries, 50);
-
     db::ConnectionString = home;
-    clock.sellOneMore();
     clock.run(1);
     QCOMPARE(TournamentSettings.Entries, 51);
+}
+
+void TestClockCounts::answerForAClockMovedOnIsNotTaken_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another tournament followed") << "tournament";
+    QTest::newRow("counts kept by hand") << "by hand";
+    QTest::newRow("clock closed") << "closed";
+}
+
+// A read under way when the director follows another tournament, keeps the counts by hand or
+// closes the clock: its answer is not taken, and the tournament now followed is read.
+void TestClockCounts::answerForAClockMovedOnIsNotTaken()
+{
+    QFETCH(QString, change);
+    std::optional<ShownClock> clock(std::in_place, 1);
+    const qint64 other = addTournament(clock->connection, 10);
+    addRow(clock->connection, other, Receipt, 1, clock->table);
+    clock->sellOneMore();
+    clock->time.advance(1000);
+    clock->engine.catchUp();
+    QVERIFY(clock->engine.readingCounts());
+    if (change == QLatin1String("closed")) {
+        clock.reset();
+        QCoreApplication::processEvents();
+        return;
+    }
+    if (change == QLatin1String("tournament"))
+        TournamentSettings.Tournament_ID = static_cast<qint32>(other);
+    else
+        TournamentSettings.Refresh = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!clock->engine.readingCounts(), AnswerMs);
+    QCOMPARE(TournamentSettings.Entries, change == QLatin1String("tournament") ? 1 : 50);
+    QVERIFY(clock->script.messages().isEmpty());
 }
 
 void TestClockCounts::failedRefreshSwitchesToCountsByHand_data()
@@ -390,15 +454,15 @@ void TestClockCounts::failedRefreshSwitchesToCountsByHand()
         // Counts kept by hand: the database is not even opened.
         db::ConnectionString.database = install.manager(QStringLiteral("none.mdb"));
         db::ConnectionString.engine = db::Engine::SQLite;
-        DialogScript script;
         engine.refreshCounts();
-        QVERIFY(script.messages().isEmpty());
+        QVERIFY(!engine.readingCounts());
         db::ConnectionString = database.settings();
     }
     s.Refresh = 5;
     // No second try: only a server that is away is waited for.
     DialogScript script;
     engine.refreshCounts();
+    QTRY_VERIFY_WITH_TIMEOUT(!engine.readingCounts(), AnswerMs);
     QCOMPARE(script.messages().size(), 1);
     QCOMPARE(script.messages()[0].icon, MsgIcon::Exclamation);
     QCOMPARE(script.texts()[0], CountsByHandText);
