@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -644,20 +645,21 @@ void TestWriteOperation::gamingDayOfASale()
 }
 
 // The holder lets go within the first try, which waits in the server (PostgreSQL) or polls
-// (SQLite) for it: meanwhile the program keeps drawing and shows the wait, a key typed is dropped,
-// and no turn comes once the lock is taken; the sale is done without a question.
+// (SQLite) for it, once a key has been typed and the window drawn: meanwhile the program shows the
+// wait, the key is dropped, and no turn comes once the lock is taken; the sale is done without a
+// question.
 void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
 {
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
-    WriteLockTiming().tryWaitMilliseconds = 10000;
+    const testsupport::LongLockWaits longWaits;
     db::Connection probe = database.connect();
     QLineEdit box;
     box.show();
     box.activateWindow();
     testsupport::PaintCounter drawn;
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
-    const testsupport::HolderLettingGo holder(800);
+    OtherWorkstation holder;
     QVERIFY(holder.tookLock());
     int turns = 0;
     bool cursorShown = false;
@@ -669,6 +671,8 @@ void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
         if (turns == 2)
             QTest::keyClick(&box, Qt::Key_Q);
         turnWithTheLockHeld = turnWithTheLockHeld || holder.lockTakenHere(probe);
+        if (turns >= 2 && drawn.paints() > paintsBefore)
+            holder.letGo();
         drawn.update();
     });
     DialogScript script;
@@ -779,8 +783,9 @@ void TestWriteOperation::nothingOfTheProgramRunsInAWait_data()
 }
 
 // A timer that comes due and a call the program queued during a wait on the server run neither
-// inside it: each runs once after it. Qt goes on drawing and laying out meanwhile: a shown widget
-// is painted, and a list in a window resized during the wait follows the window's size.
+// inside it: each runs once after it. Qt goes on drawing and laying out meanwhile, and the wait
+// lasts until it has: a shown widget is painted, and a list in a window resized during the wait
+// follows the window's size.
 void TestWriteOperation::nothingOfTheProgramRunsInAWait()
 {
     QFETCH(Slow, slow);
@@ -788,17 +793,26 @@ void TestWriteOperation::nothingOfTheProgramRunsInAWait()
     if (slow != Slow::LockHolder && database.engine() != db::Engine::PostgreSQL)
         QSKIP("SQLite answers from the file itself");
     testsupport::UpgradeToFullSchema(database);
-    WriteLockTiming().tryWaitMilliseconds = 10000;
+    const testsupport::LongLockWaits longWaits;
     PostgresProxy proxy(database.settings());
     if (database.engine() == db::Engine::PostgreSQL)
         db::ConnectionString = proxy.settings();
-    std::optional<testsupport::HolderLettingGo> holder;
-    if (slow == Slow::LockAnswer)
-        proxy.delayLockAnswers(400);
-    else if (slow == Slow::LockHolder)
-        holder.emplace(400);
-    else
-        proxy.delayConnections(400);
+    std::optional<OtherWorkstation> holder;
+    std::function<void()> letGo;
+    switch (slow) {
+    case Slow::LockAnswer:
+        proxy.holdLockAnswers();
+        letGo = [&proxy] { proxy.releaseLockAnswers(); };
+        break;
+    case Slow::LockHolder:
+        holder.emplace();
+        letGo = [&holder] { holder->letGo(); };
+        break;
+    case Slow::Opening:
+        proxy.holdEverything(true);
+        letGo = [&proxy] { proxy.holdEverything(false); };
+        break;
+    }
     QWidget window;
     auto *list = new QListWidget(&window);
     (new QVBoxLayout(&window))->addWidget(list);
@@ -820,6 +834,8 @@ void TestWriteOperation::nothingOfTheProgramRunsInAWait()
             window.resize(320, 100);
         }
         laidOut = laidOut || list->width() > 250;
+        if (turns >= 2 && laidOut && drawn.paints() > paintsBefore)
+            letGo();
         drawn.update();
     });
     if (slow == Slow::Opening)

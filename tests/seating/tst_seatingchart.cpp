@@ -543,15 +543,16 @@ void TestSeatingChart::refreshAskedForDuringAWriteRunsAfterIt()
     fSeatingChartMulti *chart = openChart(m_tournament);
     m_main->Open(QStringLiteral("fAddTablesMulti"));
     QSignalSpy refreshes(chart->Timer1, &QTimer::timeout);
-    const auto restoreTiming = qScopeGuard([] { WriteLockTiming() = {}; });
-    WriteLockTiming().tryWaitMilliseconds = 10000;
-    const testsupport::HolderLettingGo holder(500);
+    const testsupport::LongLockWaits longWaits;
+    testsupport::OtherWorkstation holder;
     QVERIFY(holder.tookLock());
     int turns = 0;
     {
         const db::OnEachTurn eachTurn([&](db::ServerWait &) {
-            if (++turns == 2)
+            if (++turns == 2) {
                 chart->RequestRebuild(false);
+                holder.letGo();
+            }
         });
         QVERIFY(AddTournamentTable(mMain::LoggedInActor(), m_tournament, QStringLiteral("11")).done());
     }

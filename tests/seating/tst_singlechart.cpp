@@ -3,7 +3,7 @@
 // rebuilds, the header and seat pop-ups of the main window with their rules, and the refresh timer.
 #include "singletablesfixtures.h"
 
-#include "database/writelock.h"
+#include "database/serverwait.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
 #include "screens/popups.h"
@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -368,15 +367,16 @@ void TestSingleChart::rebuiltAfterAWriteNotInItsWait()
     fSeatingChartSingle *chart = open();
     m_floor->main->Open(QStringLiteral("fAddTables"));
     const QPointer<QLabel> shown = chart->Label.at(1);
-    const auto restoreTiming = qScopeGuard([] { WriteLockTiming() = {}; });
-    WriteLockTiming().tryWaitMilliseconds = 10000;
-    const testsupport::HolderLettingGo holder(500);
+    const testsupport::LongLockWaits longWaits;
+    testsupport::OtherWorkstation holder;
     QVERIFY(holder.tookLock());
     int turns = 0;
     {
         const db::OnEachTurn eachTurn([&](db::ServerWait &) {
-            if (++turns == 2)
+            if (++turns == 2) {
                 request(*m_floor->main, *chart);
+                holder.letGo();
+            }
         });
         QVERIFY(AddSeatToSingleTable({AccessLevel(2)}, seven).done());
     }

@@ -1,11 +1,16 @@
 #include "support/pgproxy.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QSet>
 #include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
+
+#include <functional>
+
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -68,6 +73,18 @@ QByteArray field(char code, const QByteArray &text)
     return code + text + '\0';
 }
 
+// Whether the thread of this process sleeps, waiting for something (its socket's next bytes): its
+// state, after its name in parentheses.
+bool sleeps(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "S";
+}
+
 // One client's connection and the proxy's own to the server.
 class Link : public QObject {
 public:
@@ -80,13 +97,8 @@ public:
         connect(m_server, &QTcpSocket::readyRead, this, &Link::fromServer);
         connect(m_client, &QTcpSocket::disconnected, this, &Link::close);
         connect(m_server, &QTcpSocket::disconnected, this, &Link::serverClosed);
-        // What the client sends meanwhile waits for the connection.
-        QTimer::singleShot(m_shared.connectDelay.load(), this, [this, server] {
-            m_server->connectToHost(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host,
-                                    static_cast<quint16>(server.port > 0 ? server.port : 5432));
-            m_serverAsked = true;
-            fromClient();
-        });
+        m_server->connectToHost(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host,
+                                static_cast<quint16>(server.port > 0 ? server.port : 5432));
         // What was held passes on once let go.
         m_letGo.setInterval(10);
         connect(&m_letGo, &QTimer::timeout, this, [this] {
@@ -95,6 +107,15 @@ public:
             m_letGo.stop();
             fromClient();
             fromServer();
+        });
+        m_handingOver.setInterval(1);
+        connect(&m_handingOver, &QTimer::timeout, this, [this] {
+            const pid_t thread = m_shared.lockAnswersReleasedTo;
+            if (thread == 0 || !sleeps(thread))
+                return;
+            m_handingOver.stop();
+            ++m_shared.lockAnswersHandedOver;
+            m_handOver();
         });
     }
 
@@ -110,7 +131,7 @@ private:
     void fromClient()
     {
         m_fromClient += m_client->readAll();
-        if (held() || !m_serverAsked)
+        if (held())
             return;
         if (m_holding || m_stalled)
             return m_fromClient.clear();
@@ -140,7 +161,8 @@ private:
                     m_stalled = true;
                     return m_fromClient.clear();
                 }
-                m_delayingAnswer = m_delayingAnswer || (lock && m_shared.lockAnswerDelay > 0);
+                m_delayingAnswer =
+                    m_delayingAnswer || (lock && (m_shared.lockAnswerDelay > 0 || m_shared.holdLockAnswers));
             }
             if (isCommitQuery(message)) {
                 if (takeDrop(Drop::Commit))
@@ -183,7 +205,7 @@ private:
     }
 
     // A lock statement's answer is kept until its end (ready for the next query), then handed over
-    // late; nothing passes it meanwhile.
+    // late or once released; nothing passes it meanwhile.
     void toClient(const QByteArray &message)
     {
         if (!m_delayingAnswer && m_delayed.isEmpty())
@@ -192,23 +214,33 @@ private:
         if (!m_delayingAnswer || !message.startsWith('Z'))
             return;
         m_delayingAnswer = false;
-        QTimer::singleShot(m_shared.lockAnswerDelay.load(), this, [this] {
-            m_client->write(std::exchange(m_delayed, {}));
-        });
+        handOverKept([] {});
     }
 
-    // A session the server ends while a lock statement's answer is held: the answer still comes
-    // late, the connection's end right behind it, as a slow network hands both at once.
+    // A session the server ends while a lock statement's answer is kept: the answer still comes as
+    // it would, the connection's end right behind it, as a slow network hands both at once.
     void serverClosed()
     {
         fromServer();
         if (m_delayed.isEmpty())
             return close();
         m_server->disconnect(this);
-        QTimer::singleShot(m_shared.lockAnswerDelay.load(), this, [this] {
+        handOverKept([this] { m_client->disconnectFromHost(); });
+    }
+
+    // Hands the kept answer over, then does what follows: after the delay, or, held, once released
+    // to a thread that sleeps.
+    void handOverKept(const std::function<void()> &then)
+    {
+        m_handOver = [this, then] {
             m_client->write(std::exchange(m_delayed, {}));
-            m_client->disconnectFromHost();
-        });
+            m_client->flush();
+            then();
+        };
+        if (m_shared.holdLockAnswers)
+            m_handingOver.start();
+        else
+            QTimer::singleShot(m_shared.lockAnswerDelay.load(), this, m_handOver);
     }
 
     bool takeDrop(Drop what)
@@ -243,7 +275,8 @@ private:
     QByteArray m_delayed;
     QSet<QByteArray> m_lockStatements;  // the names the client prepared lock statements under
     QTimer m_letGo;
-    bool m_serverAsked = false;  // the connection to the server is being made
+    std::function<void()> m_handOver;  // of the kept answer
+    QTimer m_handingOver;              // looks whether a held answer may go
 };
 
 // Answers a new connection as a server that is shutting down: no encryption, then the refusal.
@@ -322,14 +355,16 @@ private:
 PostgresProxy::PostgresProxy(const db::ConnectionSettings &server) : m_server(server)
 {
     m_thread.start();
-    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock, m_holdEverything, m_connectDelay});
-    listener->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, listener, &QObject::deleteLater);
+    m_listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock,
+                                       m_holdEverything, m_holdLockAnswers, m_lockAnswersReleasedTo,
+                                       m_lockAnswersHandedOver});
+    m_listener->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_listener, &QObject::deleteLater);
     QMetaObject::invokeMethod(
-        listener,
-        [this, listener] {
-            listener->listen(QHostAddress::LocalHost);
-            m_port = listener->serverPort();
+        m_listener,
+        [this] {
+            m_listener->listen(QHostAddress::LocalHost);
+            m_port = m_listener->serverPort();
         },
         Qt::BlockingQueuedConnection);
 }
@@ -338,6 +373,11 @@ PostgresProxy::~PostgresProxy()
 {
     m_thread.quit();
     m_thread.wait();
+}
+
+void PostgresProxy::releaseLockAnswers()
+{
+    m_lockAnswersReleasedTo = gettid();
 }
 
 db::ConnectionSettings PostgresProxy::settings() const
