@@ -952,21 +952,17 @@ void TestWriteOperation::noWindowClosesDuringTheWait()
 
 void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait_data()
 {
-    QTest::addColumn<int>("late");
-    QTest::addColumn<int>("turnEvery");
     QTest::addColumn<bool>("turned");
-    QTest::newRow("answered 300 ms late, the window drawn meanwhile") << 300 << 50 << true;
-    QTest::newRow("answered before a turn would begin") << 150 << 5000 << false;
+    QTest::newRow("answered after the first turn, the window drawn meanwhile") << true;
+    QTest::newRow("answered before a turn would begin") << false;
 }
 
 // PostgreSQL: the lock statement answers late with nobody holding the lock. The program draws
 // while it waits, but shows no wait: a key typed meanwhile reaches its box after the write, and
-// the hook that shows the wait never runs. No turn comes once the answer is in: one that is in
-// before a turn would begin turns nothing.
+// the hook that shows the wait never runs. No turn comes once the answer is in: one that comes
+// while the program waits for it, before a turn would begin, turns nothing.
 void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
 {
-    QFETCH(int, late);
-    QFETCH(int, turnEvery);
     QFETCH(bool, turned);
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
@@ -975,8 +971,16 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
-    WriteLockTiming().turnEveryMilliseconds = turnEvery;
-    proxy.delayLockAnswers(late);
+    // However slow the machine, the answer comes before the take would give up or show the wait,
+    // and, where nothing turns, before a turn would begin.
+    LockTiming &timing = WriteLockTiming();
+    timing.giveUpMilliseconds = testsupport::OutOfReachMilliseconds;
+    timing.shownAfterMilliseconds = testsupport::OutOfReachMilliseconds;
+    if (!turned)
+        timing.turnEveryMilliseconds = testsupport::OutOfReachMilliseconds;
+    proxy.holdLockAnswers();
+    if (!turned)
+        proxy.releaseLockAnswers();
     int shown = 0;
     const LockQuestions questions = InstallLockQuestions({{}, {}, [&](bool waiting) { shown += waiting ? 1 : 0; }});
     const auto restoreQuestions = qScopeGuard([&] { InstallLockQuestions(questions); });
@@ -986,26 +990,22 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
     testsupport::PaintCounter drawn;
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
     int turns = 0;
-    // A turn comes only once the server has kept the program waiting a turn's time: one that comes
-    // sooner (after the sale began or the turn before) followed a wait cut short, which only the
-    // answer cuts.
-    int turnsTooSoon = 0;
-    QElapsedTimer sincePrevious;
+    int turnsAfterTheAnswer = 0;
     const int paintsBefore = drawn.paints();
     const db::OnEachTurn watching([&](db::ServerWait &) {
-        turnsTooSoon += sincePrevious.nsecsElapsed() < turnEvery * qint64(1000000) ? 1 : 0;
-        sincePrevious.start();
-        if (++turns == 1)
+        turnsAfterTheAnswer += proxy.lockAnswersHandedOver() > 0 ? 1 : 0;
+        if (++turns == 1) {
             QTest::keyClick(&box, Qt::Key_Q);
+            proxy.releaseLockAnswers();
+        }
         drawn.update();
     });
-    sincePrevious.start();
     const SaleOutcome outcome = sale(Ending::Commit);
     const QString typedInTheWrite = box.text();
     const bool drawnInTheWrite = drawn.paints() > paintsBefore;
     QCoreApplication::processEvents();
 
-    QCOMPARE(turnsTooSoon, 0);
+    QCOMPARE(turnsAfterTheAnswer, 0);
     QCOMPARE(outcome.status, WriteStatus::Done);
     QCOMPARE(shown, 0);
     QVERIFY(!waitCursorShown());
