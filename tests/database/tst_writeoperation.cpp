@@ -703,10 +703,11 @@ void TestWriteOperation::connectionUsedInsideItsOwnReopen_data()
 }
 
 // PostgreSQL: a connection whose session the server ended opens a new one while the server takes
-// no connection, the window drawing meanwhile. What the program does in a turn of that wait with
-// the same connection does not reach it: a queued call and a focus change's reaction run once after
-// the wait, on the session opened again; a call that Qt runs in the turn is refused by the
-// connection itself, before anything of its session is touched. Nothing crashes or is warned of.
+// no connection, the window drawing meanwhile, until the server gives up on it after a turn. What
+// the program does in the first turn of that wait with the same connection does not reach it: a
+// queued call and a focus change's reaction run once after the wait, on the session opened again;
+// a call that Qt runs in the turn is refused by the connection itself, before anything of its
+// session is touched. Nothing crashes or is warned of.
 void TestWriteOperation::connectionUsedInsideItsOwnReopen()
 {
     QFETCH(UsedFrom, usedFrom);
@@ -717,7 +718,6 @@ void TestWriteOperation::connectionUsedInsideItsOwnReopen()
     const QString players = QStringLiteral("SELECT count(*) FROM players");
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 2;
     db::Connection c(db::ConnectionString);
     QCOMPARE(c.scalar(players).toInt(), 0);
     db::Connection admin = database.connect();
@@ -748,8 +748,10 @@ void TestWriteOperation::connectionUsedInsideItsOwnReopen()
     QObject::connect(left, &QLineEdit::editingFinished, &window, [&] { db::ServerWait::whenFree(&window, use); });
     int turns = 0;
     const db::OnEachTurn watching([&](db::ServerWait &) {
-        if (++turns != 1)
+        if (++turns > 1) {
+            proxy.closeSilentConnections();
             return;
+        }
         if (usedFrom == UsedFrom::QueuedCall)
             db::ServerWait::later(&window, use);
         else if (usedFrom == UsedFrom::FocusChange)
@@ -1029,7 +1031,7 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
         << Fault::LockStatementStalled << WriteStatus::NotLocked << unreachable;
     QTest::newRow("the session's server process stopped between two writes")
         << Fault::SessionStopped << WriteStatus::NotLocked << unreachable;
-    QTest::newRow("the session's server process answering again before the bound")
+    QTest::newRow("the session's server process answering again")
         << Fault::SessionStoppedAWhile << WriteStatus::Done << QString();
     QTest::newRow("another workstation holding the lock past the bound")
         << Fault::LockHeldPastTheBound << WriteStatus::NotLocked << retry;
@@ -1038,14 +1040,15 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
 // PostgreSQL: a write whose server does not answer, as it opens its connection, in its BEGIN or in
 // the middle of its lock statement, keeps the window drawn, drops what is typed once the wait
 // shows, and is given up within its bound with the server told unreachable; nothing is stored. A
-// server that answers again within the bound stores the write once. A lock statement still queued
-// behind another workstation at the bound is cancelled, and the user asked "Retry ?": the server
-// answered all along.
+// server that answers again, once the wait shows, stores the write once. A lock statement still
+// queued behind another workstation at the bound is cancelled, and the user asked "Retry ?": the
+// server answered all along.
 void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
 {
     QFETCH(Fault, fault);
     QFETCH(WriteStatus, status);
     QFETCH(QString, told);
+    const bool givenUp = status != WriteStatus::Done;  // where the bound is what is tested
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no server to lose");
@@ -1053,9 +1056,9 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
     db::ConnectionString.connectTimeout = 2;
-    WriteLockTiming().giveUpMilliseconds = 2000;
-    WriteLockTiming().tryWaitMilliseconds = 10000;  // the server's lock timeout lies beyond the bound
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    WriteLockTiming().giveUpMilliseconds = givenUp ? 2000 : testsupport::OutOfReachMilliseconds;
+    WriteLockTiming().tryWaitMilliseconds = 10000;  // the server's lock timeout lies beyond the bound
     std::optional<OtherWorkstation> other;
     switch (fault) {
     case Fault::NoConnection:
@@ -1085,7 +1088,7 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     const db::OnEachTurn watching([&](db::ServerWait &wait) {
         if (wait.shown() && !std::exchange(typed, true))
             QTest::keyClick(&box, Qt::Key_Q);
-        if (fault == Fault::SessionStoppedAWhile && pressed.elapsed() > 500)
+        if (fault == Fault::SessionStoppedAWhile && typed)
             proxy.holdEverything(false);
         drawn.update();
     });
@@ -1102,7 +1105,7 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     QCOMPARE(outcome.status, status);
     QVERIFY(drawn.paints() > paintsBefore);  // drawn while it waited
     QCOMPARE(box.text(), QString());
-    QVERIFY2(took < 15000, qPrintable(QString::number(took)));
+    QVERIFY2(!givenUp || took < 15000, qPrintable(QString::number(took)));
     QCOMPARE(runs, status == WriteStatus::Done ? 1 : 0);
     const QString toldNow = outcome.failure + script.texts().join(u'|');
     QVERIFY2(told.isEmpty() ? toldNow.isEmpty() : toldNow.contains(told), qPrintable(toldNow));

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QTcpServer>
@@ -322,6 +323,13 @@ public:
         connect(this, &QTcpServer::newConnection, this, &Listener::admitPending);
     }
 
+    void closeSilent()
+    {
+        for (const QPointer<QTcpSocket> &client : std::exchange(m_silent, {}))
+            if (client)
+                client->abort();
+    }
+
 private:
     void admitPending()
     {
@@ -338,6 +346,7 @@ private:
                 client->setParent(this);
                 connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
                 connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+                m_silent.append(client);
                 break;
             case Admit::ShuttingDown:
                 new ShuttingDownAnswer(client, this);
@@ -348,6 +357,7 @@ private:
 
     db::ConnectionSettings m_server;
     PostgresProxy::Shared m_shared;
+    QList<QPointer<QTcpSocket>> m_silent;
 };
 
 }  // namespace
@@ -378,6 +388,12 @@ PostgresProxy::~PostgresProxy()
 void PostgresProxy::releaseLockAnswers()
 {
     m_lockAnswersReleasedTo = gettid();
+}
+
+void PostgresProxy::closeSilentConnections()
+{
+    auto *listener = static_cast<Listener *>(m_listener);
+    QMetaObject::invokeMethod(listener, [listener] { listener->closeSilent(); }, Qt::QueuedConnection);
 }
 
 db::ConnectionSettings PostgresProxy::settings() const

@@ -59,6 +59,8 @@ public:
     void releaseLockAnswers();
     // How many held lock answers have been handed over, each counted as it begins to go.
     int lockAnswersHandedOver() const { return m_lockAnswersHandedOver; }
+    // Closes the connections taken silently so far, as a server that gives up on them.
+    void closeSilentConnections();
     // While held, nothing passes on any connection either way, as with a server's processes stopped;
     // let go, what was held passes on.
     void holdEverything(bool held) { m_holdEverything = held; }
