@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -649,20 +650,21 @@ void TestWriteOperation::gamingDayOfASale()
 }
 
 // The holder lets go within the first try, which waits in the server (PostgreSQL) or polls
-// (SQLite) for it: meanwhile the program keeps drawing and shows the wait, a key typed is dropped,
-// and no turn comes once the lock is taken; the sale is done without a question.
+// (SQLite) for it, once a key has been typed and the window drawn: meanwhile the program shows the
+// wait, the key is dropped, and no turn comes once the lock is taken; the sale is done without a
+// question.
 void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
 {
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
-    WriteLockTiming().tryWaitMilliseconds = 10000;
+    const testsupport::LongLockWaits longWaits;
     db::Connection probe = database.connect();
     QLineEdit box;
     box.show();
     box.activateWindow();
     testsupport::PaintCounter drawn;
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
-    const testsupport::HolderLettingGo holder(800);
+    OtherWorkstation holder;
     QVERIFY(holder.tookLock());
     int turns = 0;
     bool cursorShown = false;
@@ -674,6 +676,8 @@ void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
         if (turns == 2)
             QTest::keyClick(&box, Qt::Key_Q);
         turnWithTheLockHeld = turnWithTheLockHeld || holder.lockTakenHere(probe);
+        if (turns >= 2 && drawn.paints() > paintsBefore)
+            holder.letGo();
         drawn.update();
     });
     DialogScript script;
@@ -704,10 +708,11 @@ void TestWriteOperation::connectionUsedInsideItsOwnReopen_data()
 }
 
 // PostgreSQL: a connection whose session the server ended opens a new one while the server takes
-// no connection, the window drawing meanwhile. What the program does in a turn of that wait with
-// the same connection does not reach it: a queued call and a focus change's reaction run once after
-// the wait, on the session opened again; a call that Qt runs in the turn is refused by the
-// connection itself, before anything of its session is touched. Nothing crashes or is warned of.
+// no connection, the window drawing meanwhile, until the server gives up on it after a turn. What
+// the program does in the first turn of that wait with the same connection does not reach it: a
+// queued call and a focus change's reaction run once after the wait, on the session opened again;
+// a call that Qt runs in the turn is refused by the connection itself, before anything of its
+// session is touched. Nothing crashes or is warned of.
 void TestWriteOperation::connectionUsedInsideItsOwnReopen()
 {
     QFETCH(UsedFrom, usedFrom);
@@ -718,7 +723,6 @@ void TestWriteOperation::connectionUsedInsideItsOwnReopen()
     const QString players = QStringLiteral("SELECT count(*) FROM players");
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 2;
     db::Connection c(db::ConnectionString);
     QCOMPARE(c.scalar(players).toInt(), 0);
     db::Connection admin = database.connect();
@@ -749,8 +753,10 @@ void TestWriteOperation::connectionUsedInsideItsOwnReopen()
     QObject::connect(left, &QLineEdit::editingFinished, &window, [&] { db::ServerWait::whenFree(&window, use); });
     int turns = 0;
     const db::OnEachTurn watching([&](db::ServerWait &) {
-        if (++turns != 1)
+        if (++turns > 1) {
+            proxy.closeSilentConnections();
             return;
+        }
         if (usedFrom == UsedFrom::QueuedCall)
             db::ServerWait::later(&window, use);
         else if (usedFrom == UsedFrom::FocusChange)
@@ -784,8 +790,9 @@ void TestWriteOperation::nothingOfTheProgramRunsInAWait_data()
 }
 
 // A timer that comes due and a call the program queued during a wait on the server run neither
-// inside it: each runs once after it. Qt goes on drawing and laying out meanwhile: a shown widget
-// is painted, and a list in a window resized during the wait follows the window's size.
+// inside it: each runs once after it. Qt goes on drawing and laying out meanwhile, and the wait
+// lasts until it has: a shown widget is painted, and a list in a window resized during the wait
+// follows the window's size.
 void TestWriteOperation::nothingOfTheProgramRunsInAWait()
 {
     QFETCH(Slow, slow);
@@ -793,17 +800,26 @@ void TestWriteOperation::nothingOfTheProgramRunsInAWait()
     if (slow != Slow::LockHolder && database.engine() != db::Engine::PostgreSQL)
         QSKIP("SQLite answers from the file itself");
     testsupport::UpgradeToFullSchema(database);
-    WriteLockTiming().tryWaitMilliseconds = 10000;
+    const testsupport::LongLockWaits longWaits;
     PostgresProxy proxy(database.settings());
     if (database.engine() == db::Engine::PostgreSQL)
         db::ConnectionString = proxy.settings();
-    std::optional<testsupport::HolderLettingGo> holder;
-    if (slow == Slow::LockAnswer)
-        proxy.delayLockAnswers(400);
-    else if (slow == Slow::LockHolder)
-        holder.emplace(400);
-    else
-        proxy.delayConnections(400);
+    std::optional<OtherWorkstation> holder;
+    std::function<void()> letGo;
+    switch (slow) {
+    case Slow::LockAnswer:
+        proxy.holdLockAnswers();
+        letGo = [&proxy] { proxy.releaseLockAnswers(); };
+        break;
+    case Slow::LockHolder:
+        holder.emplace();
+        letGo = [&holder] { holder->letGo(); };
+        break;
+    case Slow::Opening:
+        proxy.holdEverything(true);
+        letGo = [&proxy] { proxy.holdEverything(false); };
+        break;
+    }
     QWidget window;
     auto *list = new QListWidget(&window);
     (new QVBoxLayout(&window))->addWidget(list);
@@ -825,6 +841,8 @@ void TestWriteOperation::nothingOfTheProgramRunsInAWait()
             window.resize(320, 100);
         }
         laidOut = laidOut || list->width() > 250;
+        if (turns >= 2 && laidOut && drawn.paints() > paintsBefore)
+            letGo();
         drawn.update();
     });
     if (slow == Slow::Opening)
@@ -941,21 +959,17 @@ void TestWriteOperation::noWindowClosesDuringTheWait()
 
 void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait_data()
 {
-    QTest::addColumn<int>("late");
-    QTest::addColumn<int>("turnEvery");
     QTest::addColumn<bool>("turned");
-    QTest::newRow("answered 300 ms late, the window drawn meanwhile") << 300 << 50 << true;
-    QTest::newRow("answered before a turn would begin") << 150 << 5000 << false;
+    QTest::newRow("answered after the first turn, the window drawn meanwhile") << true;
+    QTest::newRow("answered before a turn would begin") << false;
 }
 
 // PostgreSQL: the lock statement answers late with nobody holding the lock. The program draws
 // while it waits, but shows no wait: a key typed meanwhile reaches its box after the write, and
-// the hook that shows the wait never runs. No turn comes once the answer is in: one that is in
-// before a turn would begin turns nothing.
+// the hook that shows the wait never runs. No turn comes once the answer is in: one that comes
+// while the program waits for it, before a turn would begin, turns nothing.
 void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
 {
-    QFETCH(int, late);
-    QFETCH(int, turnEvery);
     QFETCH(bool, turned);
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
@@ -964,8 +978,16 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
-    WriteLockTiming().turnEveryMilliseconds = turnEvery;
-    proxy.delayLockAnswers(late);
+    // However slow the machine, the answer comes before the take would give up or show the wait,
+    // and, where nothing turns, before a turn would begin.
+    LockTiming &timing = WriteLockTiming();
+    timing.giveUpMilliseconds = testsupport::OutOfReachMilliseconds;
+    timing.shownAfterMilliseconds = testsupport::OutOfReachMilliseconds;
+    if (!turned)
+        timing.turnEveryMilliseconds = testsupport::OutOfReachMilliseconds;
+    proxy.holdLockAnswers();
+    if (!turned)
+        proxy.releaseLockAnswers();
     int shown = 0;
     const LockQuestions questions = InstallLockQuestions({{}, {}, [&](bool waiting) { shown += waiting ? 1 : 0; }});
     const auto restoreQuestions = qScopeGuard([&] { InstallLockQuestions(questions); });
@@ -975,26 +997,22 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
     testsupport::PaintCounter drawn;
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
     int turns = 0;
-    // A turn comes only once the server has kept the program waiting a turn's time: one that comes
-    // sooner (after the sale began or the turn before) followed a wait cut short, which only the
-    // answer cuts.
-    int turnsTooSoon = 0;
-    QElapsedTimer sincePrevious;
+    int turnsAfterTheAnswer = 0;
     const int paintsBefore = drawn.paints();
     const db::OnEachTurn watching([&](db::ServerWait &) {
-        turnsTooSoon += sincePrevious.nsecsElapsed() < turnEvery * qint64(1000000) ? 1 : 0;
-        sincePrevious.start();
-        if (++turns == 1)
+        turnsAfterTheAnswer += proxy.lockAnswersHandedOver() > 0 ? 1 : 0;
+        if (++turns == 1) {
             QTest::keyClick(&box, Qt::Key_Q);
+            proxy.releaseLockAnswers();
+        }
         drawn.update();
     });
-    sincePrevious.start();
     const SaleOutcome outcome = sale(Ending::Commit);
     const QString typedInTheWrite = box.text();
     const bool drawnInTheWrite = drawn.paints() > paintsBefore;
     QCoreApplication::processEvents();
 
-    QCOMPARE(turnsTooSoon, 0);
+    QCOMPARE(turnsAfterTheAnswer, 0);
     QCOMPARE(outcome.status, WriteStatus::Done);
     QCOMPARE(shown, 0);
     QVERIFY(!waitCursorShown());
@@ -1018,7 +1036,7 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
         << Fault::LockStatementStalled << WriteStatus::NotLocked << unreachable;
     QTest::newRow("the session's server process stopped between two writes")
         << Fault::SessionStopped << WriteStatus::NotLocked << unreachable;
-    QTest::newRow("the session's server process answering again before the bound")
+    QTest::newRow("the session's server process answering again")
         << Fault::SessionStoppedAWhile << WriteStatus::Done << QString();
     QTest::newRow("another workstation holding the lock past the bound")
         << Fault::LockHeldPastTheBound << WriteStatus::NotLocked << retry;
@@ -1027,14 +1045,15 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
 // PostgreSQL: a write whose server does not answer, as it opens its connection, in its BEGIN or in
 // the middle of its lock statement, keeps the window drawn, drops what is typed once the wait
 // shows, and is given up within its bound with the server told unreachable; nothing is stored. A
-// server that answers again within the bound stores the write once. A lock statement still queued
-// behind another workstation at the bound is cancelled, and the user asked "Retry ?": the server
-// answered all along.
+// server that answers again, once the wait shows, stores the write once. A lock statement still
+// queued behind another workstation at the bound is cancelled, and the user asked "Retry ?": the
+// server answered all along.
 void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
 {
     QFETCH(Fault, fault);
     QFETCH(WriteStatus, status);
     QFETCH(QString, told);
+    const bool givenUp = status != WriteStatus::Done;  // where the bound is what is tested
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no server to lose");
@@ -1042,9 +1061,9 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
     db::ConnectionString.connectTimeout = 2;
-    WriteLockTiming().giveUpMilliseconds = 2000;
-    WriteLockTiming().tryWaitMilliseconds = 10000;  // the server's lock timeout lies beyond the bound
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    WriteLockTiming().giveUpMilliseconds = givenUp ? 2000 : testsupport::OutOfReachMilliseconds;
+    WriteLockTiming().tryWaitMilliseconds = 10000;  // the server's lock timeout lies beyond the bound
     std::optional<OtherWorkstation> other;
     switch (fault) {
     case Fault::NoConnection:
@@ -1074,7 +1093,7 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     const db::OnEachTurn watching([&](db::ServerWait &wait) {
         if (wait.shown() && !std::exchange(typed, true))
             QTest::keyClick(&box, Qt::Key_Q);
-        if (fault == Fault::SessionStoppedAWhile && pressed.elapsed() > 500)
+        if (fault == Fault::SessionStoppedAWhile && typed)
             proxy.holdEverything(false);
         drawn.update();
     });
@@ -1091,7 +1110,7 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     QCOMPARE(outcome.status, status);
     QVERIFY(drawn.paints() > paintsBefore);  // drawn while it waited
     QCOMPARE(box.text(), QString());
-    QVERIFY2(took < 15000, qPrintable(QString::number(took)));
+    QVERIFY2(!givenUp || took < 15000, qPrintable(QString::number(took)));
     QCOMPARE(runs, status == WriteStatus::Done ? 1 : 0);
     const QString toldNow = outcome.failure + script.texts().join(u'|');
     QVERIFY2(told.isEmpty() ? toldNow.isEmpty() : toldNow.contains(told), qPrintable(toldNow));

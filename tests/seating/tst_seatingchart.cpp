@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -477,10 +476,10 @@ void TestSeatingChart::refreshOnlyWhileInFront()
     QTRY_COMPARE(chart->List[2]->TextMatrix(8, 2), QStringLiteral("Emil Falk"));
 }
 
-// PostgreSQL: the refresh opens its connection to a server that takes none. The program draws
-// while it waits, shows the wait and drops what is typed once it shows. A refresh asked for
-// meanwhile and a timer's write due meanwhile run once after the wait, not inside it, where the
-// write would be declined; the chart comes back once the server does.
+// PostgreSQL: the refresh opens its connection to a server that takes none, until the server gives
+// up on it. The program draws while it waits, shows the wait and drops what is typed once it shows.
+// A refresh asked for meanwhile and a timer's write due meanwhile run once after the wait, not
+// inside it, where the write would be declined; the chart comes back once the server does.
 void TestSeatingChart::refreshWhileTheServerTakesNoConnection()
 {
     if (m_database->engine() != db::Engine::PostgreSQL)
@@ -492,7 +491,6 @@ void TestSeatingChart::refreshWhileTheServerTakesNoConnection()
     const db::ConnectionSettings before = db::ConnectionString;
     const auto restore = qScopeGuard([&] { db::ConnectionString = before; });
     db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 2;
     QLineEdit box;
     box.show();
     testsupport::PaintCounter drawn;
@@ -512,15 +510,13 @@ void TestSeatingChart::refreshWhileTheServerTakesNoConnection()
             shown = shown || waitCursorShown();
             QTest::keyClick(&box, Qt::Key_Q);
         }
+        if (shown && turns > 5 && drawn.paints() - paintsBefore >= 10)
+            proxy.closeSilentConnections();
         drawn.update();
     });
-    QElapsedTimer waited;
-    waited.start();
     chart->BuildMultiChart(false);
-    const qint64 took = waited.elapsed();
 
     QVERIFY2(drawn.paints() - paintsBefore >= 10, qPrintable(QString::number(drawn.paints() - paintsBefore)));
-    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
     QVERIFY(shown);
     QCOMPARE(box.text(), QString());
     QCOMPARE(refreshes.count(), 0);
@@ -543,15 +539,16 @@ void TestSeatingChart::refreshAskedForDuringAWriteRunsAfterIt()
     fSeatingChartMulti *chart = openChart(m_tournament);
     m_main->Open(QStringLiteral("fAddTablesMulti"));
     QSignalSpy refreshes(chart->Timer1, &QTimer::timeout);
-    const auto restoreTiming = qScopeGuard([] { WriteLockTiming() = {}; });
-    WriteLockTiming().tryWaitMilliseconds = 10000;
-    const testsupport::HolderLettingGo holder(500);
+    const testsupport::LongLockWaits longWaits;
+    testsupport::OtherWorkstation holder;
     QVERIFY(holder.tookLock());
     int turns = 0;
     {
         const db::OnEachTurn eachTurn([&](db::ServerWait &) {
-            if (++turns == 2)
+            if (++turns == 2) {
                 chart->RequestRebuild(false);
+                holder.letGo();
+            }
         });
         QVERIFY(AddTournamentTable(mMain::LoggedInActor(), m_tournament, QStringLiteral("11")).done());
     }

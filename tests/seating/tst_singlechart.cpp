@@ -3,7 +3,7 @@
 // rebuilds, the header and seat pop-ups of the main window with their rules, and the refresh timer.
 #include "singletablesfixtures.h"
 
-#include "database/writelock.h"
+#include "database/serverwait.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
 #include "screens/popups.h"
@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -313,32 +312,43 @@ void TestSingleChart::timerRunsWhileActive()
     QVERIFY(!chart->Timer1->isActive());
 }
 
+// How the director leaves the chart's picker.
+enum class PickerLeft { FocusTaken, WindowDestroyed, WindowDestroyedBeforeTheFirstBuild };
+
 void TestSingleChart::leavingThePickerRebuildsNothing_data()
 {
-    QTest::addColumn<bool>("windowDestroyed");
-    QTest::newRow("the focus taken away") << false;
-    QTest::newRow("the main window destroyed while shown") << true;
+    QTest::addColumn<PickerLeft>("left");
+    QTest::newRow("the focus taken away") << PickerLeft::FocusTaken;
+    QTest::newRow("the main window destroyed while shown") << PickerLeft::WindowDestroyed;
+    QTest::newRow("the main window destroyed before the chart's first build")
+        << PickerLeft::WindowDestroyedBeforeTheFirstBuild;
 }
 
 // The director opens the chart and leaves the picker with its date unchanged: nothing is read or
-// rebuilt, also not when the leaving is Qt's teardown of the main window moving the focus.
+// rebuilt, also not when the leaving is Qt's teardown of the main window moving the focus. A chart
+// opened inside a wait on the server has its first build put off until the wait has ended; a
+// teardown before that build neither builds nor reads, though its picker's date was never shown.
 void TestSingleChart::leavingThePickerRebuildsNothing()
 {
-    QFETCH(bool, windowDestroyed);
+    QFETCH(PickerLeft, left);
     AddTable({QStringLiteral("7"), Today});
-    fSeatingChartSingle *chart = open();
     QVERIFY(QTest::qWaitForWindowActive(m_floor->main.get()));
+    fSeatingChartSingle *chart = nullptr;
+    if (left == PickerLeft::WindowDestroyedBeforeTheFirstBuild) {
+        db::ServerWait wait;
+        wait.turn([&] { chart = open(); });
+    } else {
+        chart = open();
+    }
     chart->DTPicker1->setFocus();
     QVERIFY(chart->DTPicker1->hasFocus());
-    // A rebuild sets the headers aside; one not rebuilt goes with its window.
-    const QPointer<QLabel> header = chart->Label.at(1);
-    if (windowDestroyed) {
+    const qint64 sent = db::StatementsSent();
+    if (left == PickerLeft::FocusTaken)
+        chart->DTPicker1->clearFocus();
+    else
         m_floor->main.reset();
-        QVERIFY(!header);
-        return;
-    }
-    chart->DTPicker1->clearFocus();
-    QCOMPARE(chart->Label.at(1), header.data());
+    QCoreApplication::processEvents();  // a put-off first build goes with its window
+    QCOMPARE(db::StatementsSent(), sent);
 }
 
 using ChartRequest = std::function<void(fMain &main, fSeatingChartSingle &chart)>;
@@ -368,15 +378,16 @@ void TestSingleChart::rebuiltAfterAWriteNotInItsWait()
     fSeatingChartSingle *chart = open();
     m_floor->main->Open(QStringLiteral("fAddTables"));
     const QPointer<QLabel> shown = chart->Label.at(1);
-    const auto restoreTiming = qScopeGuard([] { WriteLockTiming() = {}; });
-    WriteLockTiming().tryWaitMilliseconds = 10000;
-    const testsupport::HolderLettingGo holder(500);
+    const testsupport::LongLockWaits longWaits;
+    testsupport::OtherWorkstation holder;
     QVERIFY(holder.tookLock());
     int turns = 0;
     {
         const db::OnEachTurn eachTurn([&](db::ServerWait &) {
-            if (++turns == 2)
+            if (++turns == 2) {
                 request(*m_floor->main, *chart);
+                holder.letGo();
+            }
         });
         QVERIFY(AddSeatToSingleTable({AccessLevel(2)}, seven).done());
     }

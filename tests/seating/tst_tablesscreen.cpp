@@ -596,10 +596,10 @@ void TestTablesScreen::nothingStartsWhileTheListWaits()
     }
 }
 
-// The holder lets go within Add Table(s)'s first try. A click on Alpha and one on "Add Seat - To
-// each table" given during it are dropped, not acted on afterwards; meanwhile the wait cursor
-// shows and the window keeps drawing, and the program never turns its event loop while this
-// workstation holds the lock. The tables go to Bravo without a question.
+// The holder lets go within Add Table(s)'s first try, once the window has been drawn a few times.
+// A click on Alpha and one on "Add Seat - To each table" given during it are dropped, not acted on
+// afterwards; meanwhile the wait cursor shows, and the program never turns its event loop while
+// this workstation holds the lock. The tables go to Bravo without a question.
 void TestTablesScreen::firstTryDropsInput()
 {
     db::Connection c = m_database->connect();
@@ -607,8 +607,8 @@ void TestTablesScreen::firstTryDropsInput()
     fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     testsupport::PaintCounter drawn;
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
-    WriteLockTiming().tryWaitMilliseconds = 10000;
-    const testsupport::HolderLettingGo holder(800);
+    const testsupport::LongLockWaits longWaits;
+    testsupport::OtherWorkstation holder;
     QVERIFY(holder.tookLock());
     const RealMessageBoxes real;
     BoxAnswerer boxes([](const QString &) {});
@@ -623,6 +623,8 @@ void TestTablesScreen::firstTryDropsInput()
         }
         cursorShown = cursorShown || waitCursorShown();
         turnWithTheLockHeld = turnWithTheLockHeld || holder.lockTakenHere(probe);
+        if (turns >= 5 && drawn.paints() - paintsBefore >= 5)
+            holder.letGo();
         drawn.update();
     });
     screen->Text4->setText(QStringLiteral("5,1"));

@@ -1,11 +1,17 @@
 #include "support/pgproxy.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
+
+#include <functional>
+
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -70,6 +76,18 @@ QByteArray field(char code, const QByteArray &text)
     return code + text + '\0';
 }
 
+// Whether the thread of this process sleeps, waiting for something (its socket's next bytes): its
+// state, after its name in parentheses.
+bool sleeps(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "S";
+}
+
 // One client's connection and the proxy's own to the server.
 class Link : public QObject {
 public:
@@ -97,6 +115,15 @@ public:
             m_letGo.stop();
             fromClient();
             fromServer();
+        });
+        m_handingOver.setInterval(1);
+        connect(&m_handingOver, &QTimer::timeout, this, [this] {
+            const pid_t thread = m_shared.lockAnswersReleasedTo;
+            if (thread == 0 || !sleeps(thread))
+                return;
+            m_handingOver.stop();
+            ++m_shared.lockAnswersHandedOver;
+            m_handOver();
         });
     }
 
@@ -149,7 +176,8 @@ private:
                     m_stalled = true;
                     return m_fromClient.clear();
                 }
-                m_delayingAnswer = m_delayingAnswer || (lock && m_shared.lockAnswerDelay > 0);
+                m_delayingAnswer =
+                    m_delayingAnswer || (lock && (m_shared.lockAnswerDelay > 0 || m_shared.holdLockAnswers));
             }
             if (isCommitQuery(message)) {
                 if (takeDrop(Drop::Commit))
@@ -192,7 +220,7 @@ private:
     }
 
     // A lock statement's answer is kept until its end (ready for the next query), then handed over
-    // late; nothing passes it meanwhile.
+    // late or once released; nothing passes it meanwhile.
     void toClient(const QByteArray &message)
     {
         if (!m_delayingAnswer && m_delayed.isEmpty())
@@ -201,13 +229,11 @@ private:
         if (!m_delayingAnswer || !message.startsWith('Z'))
             return;
         m_delayingAnswer = false;
-        QTimer::singleShot(m_shared.lockAnswerDelay.load(), this, [this] {
-            m_client->write(std::exchange(m_delayed, {}));
-        });
+        handOverKept([] {});
     }
 
-    // A session the server ends while a lock statement's answer is held: the answer still comes
-    // late, the connection's end right behind it, as a slow network hands both at once.
+    // A session the server ends while a lock statement's answer is kept: the answer still comes as
+    // it would, the connection's end right behind it, as a slow network hands both at once.
     void serverClosed()
     {
         if (m_cancelRequest)
@@ -216,10 +242,22 @@ private:
         if (m_delayed.isEmpty())
             return close();
         m_server->disconnect(this);
-        QTimer::singleShot(m_shared.lockAnswerDelay.load(), this, [this] {
+        handOverKept([this] { m_client->disconnectFromHost(); });
+    }
+
+    // Hands the kept answer over, then does what follows: after the delay, or, held, once released
+    // to a thread that sleeps.
+    void handOverKept(const std::function<void()> &then)
+    {
+        m_handOver = [this, then] {
             m_client->write(std::exchange(m_delayed, {}));
-            m_client->disconnectFromHost();
-        });
+            m_client->flush();
+            then();
+        };
+        if (m_shared.holdLockAnswers)
+            m_handingOver.start();
+        else
+            QTimer::singleShot(m_shared.lockAnswerDelay.load(), this, m_handOver);
     }
 
     bool takeDrop(Drop what)
@@ -256,6 +294,8 @@ private:
     QTimer m_letGo;
     bool m_serverAsked = false;  // the connection to the server is being made
     bool m_cancelRequest = false;  // the connection carries a cancel request
+    std::function<void()> m_handOver;  // of the kept answer
+    QTimer m_handingOver;              // looks whether a held answer may go
 };
 
 // Answers a new connection as a server that is shutting down: no encryption, then the refusal.
@@ -301,6 +341,13 @@ public:
         connect(this, &QTcpServer::newConnection, this, &Listener::admitPending);
     }
 
+    void closeSilent()
+    {
+        for (const QPointer<QTcpSocket> &client : std::exchange(m_silent, {}))
+            if (client)
+                client->abort();
+    }
+
 private:
     void admitPending()
     {
@@ -317,6 +364,7 @@ private:
                 client->setParent(this);
                 connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
                 connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+                m_silent.append(client);
                 break;
             case Admit::ShuttingDown:
                 new ShuttingDownAnswer(client, this);
@@ -327,6 +375,7 @@ private:
 
     db::ConnectionSettings m_server;
     PostgresProxy::Shared m_shared;
+    QList<QPointer<QTcpSocket>> m_silent;
 };
 
 }  // namespace
@@ -334,16 +383,17 @@ private:
 PostgresProxy::PostgresProxy(const db::ConnectionSettings &server) : m_server(server)
 {
     m_thread.start();
-    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock,
-                                           m_holdEverything, m_connectDelay, m_holdCancels, m_cancelRequests,
-                                           m_cancelsTaken});
-    listener->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, listener, &QObject::deleteLater);
+    m_listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock,
+                                       m_holdEverything, m_connectDelay, m_holdCancels, m_cancelRequests,
+                                       m_cancelsTaken, m_holdLockAnswers, m_lockAnswersReleasedTo,
+                                       m_lockAnswersHandedOver});
+    m_listener->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_listener, &QObject::deleteLater);
     QMetaObject::invokeMethod(
-        listener,
-        [this, listener] {
-            listener->listen(QHostAddress::LocalHost);
-            m_port = listener->serverPort();
+        m_listener,
+        [this] {
+            m_listener->listen(QHostAddress::LocalHost);
+            m_port = m_listener->serverPort();
         },
         Qt::BlockingQueuedConnection);
 }
@@ -352,6 +402,17 @@ PostgresProxy::~PostgresProxy()
 {
     m_thread.quit();
     m_thread.wait();
+}
+
+void PostgresProxy::releaseLockAnswers()
+{
+    m_lockAnswersReleasedTo = gettid();
+}
+
+void PostgresProxy::closeSilentConnections()
+{
+    auto *listener = static_cast<Listener *>(m_listener);
+    QMetaObject::invokeMethod(listener, [listener] { listener->closeSilent(); }, Qt::QueuedConnection);
 }
 
 db::ConnectionSettings PostgresProxy::settings() const

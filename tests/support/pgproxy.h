@@ -7,8 +7,12 @@
 
 #include <QThread>
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <memory>
+
+class QTcpServer;
 
 namespace testsupport {
 
@@ -46,6 +50,17 @@ public:
     // From the next lock statement on, nothing more passes on its connection either way, as with a
     // server stopped or a host gone: its session is still there, holding what it took.
     void stallNextLock() { m_stallNextLock = true; }
+    // From now on the answer to every write lock statement is held, each whole (to the server's
+    // ready for the next query), until releaseLockAnswers().
+    void holdLockAnswers() { m_holdLockAnswers = true; }
+    // Lets the held lock answers, and those to come, go to the calling thread, each only while that
+    // thread sleeps: an answer reaches it as it waits for one, never between two of its looks at
+    // the connection. The thread must go on waiting for it.
+    void releaseLockAnswers();
+    // How many held lock answers have been handed over, each counted as it begins to go.
+    int lockAnswersHandedOver() const { return m_lockAnswersHandedOver; }
+    // Closes the connections taken silently so far, as a server that gives up on them.
+    void closeSilentConnections();
     // Each new connection reaches the server this late, so every open takes that much longer.
     void delayConnections(int milliseconds) { m_connectDelay = milliseconds; }
     // While held, nothing passes on any connection either way, as with a server's processes stopped;
@@ -72,6 +87,9 @@ public:
         std::atomic<bool> &holdCancels;
         std::atomic<int> &cancelRequests;
         std::atomic<int> &cancelsTaken;
+        std::atomic<bool> &holdLockAnswers;
+        std::atomic<pid_t> &lockAnswersReleasedTo;
+        std::atomic<int> &lockAnswersHandedOver;
     };
 
 private:
@@ -87,7 +105,11 @@ private:
     std::atomic<bool> m_holdCancels{false};
     std::atomic<int> m_cancelRequests{0};
     std::atomic<int> m_cancelsTaken{0};
+    std::atomic<bool> m_holdLockAnswers{false};
+    std::atomic<pid_t> m_lockAnswersReleasedTo{0};  // none yet
+    std::atomic<int> m_lockAnswersHandedOver{0};
     QThread m_thread;
+    QTcpServer *m_listener = nullptr;
 };
 
 }  // namespace testsupport

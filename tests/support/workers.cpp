@@ -208,45 +208,41 @@ OtherWorkstation::~OtherWorkstation()
     finish();
 }
 
+void OtherWorkstation::letGo()
+{
+    if (!m_toldToLetGo.exchange(true))
+        m_release.release();
+}
+
 void OtherWorkstation::finish()
 {
     if (!m_thread.joinable())
         return;
-    m_release.release();
+    letGo();
     m_thread.join();
 }
 
 void OtherWorkstation::run(qint64 receipt)
 {
-    WriteSession session;
-    m_took = LockDatabase(session, true);
-    if (m_took && receipt > 0)
-        session.connection().insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("transaction_no"), receipt));
-    m_held.release();
-    m_release.acquire();
-    if (m_took)
-        session.commit();
+    {
+        WriteSession session;
+        m_took = LockDatabase(session, true);
+        if (m_took && receipt > 0)
+            session.connection().insert(QStringLiteral("transactions"),
+                                        db::Row().set(QStringLiteral("transaction_no"), receipt));
+        m_held.release();
+        m_release.acquire();
+        if (m_took)
+            session.commit();
+    }
+    m_committed = true;
 }
 
-HolderLettingGo::HolderLettingGo(int milliseconds)
-    : m_other(std::in_place), m_took(m_other->tookLock()), m_lettingGo([this, milliseconds] {
-          QThread::msleep(static_cast<unsigned long>(milliseconds));
-          m_other.reset();
-          m_letGo = true;
-      })
-{
-}
-
-HolderLettingGo::~HolderLettingGo()
-{
-    m_lettingGo.join();
-}
-
-bool HolderLettingGo::lockTakenHere(db::Connection &probe) const
+bool OtherWorkstation::lockTakenHere(db::Connection &probe) const
 {
     if (WriteSession::heldOnThisThread())
         return true;
-    if (!m_letGo || probe.engine() != db::Engine::SQLite)
+    if (!m_committed || probe.engine() != db::Engine::SQLite)
         return false;
     probe.setBusyTimeout(0);
     try {
@@ -258,6 +254,17 @@ bool HolderLettingGo::lockTakenHere(db::Connection &probe) const
             throw;
         return true;
     }
+}
+
+LongLockWaits::LongLockWaits() : m_replaced(WriteLockTiming())
+{
+    WriteLockTiming().tryWaitMilliseconds = OutOfReachMilliseconds;
+    WriteLockTiming().giveUpMilliseconds = OutOfReachMilliseconds;
+}
+
+LongLockWaits::~LongLockWaits()
+{
+    WriteLockTiming() = m_replaced;
 }
 
 bool AddWorkerTask(const QString &name, WorkerTask task)

@@ -4,6 +4,7 @@
 // such a call to RunWorker (KIVOR_TEST_MAIN_WITH_WORKERS does both).
 
 #include "database/database.h"
+#include "database/writelock.h"
 #include "values/mMain.h"
 
 #include <QSemaphore>
@@ -11,7 +12,6 @@
 
 #include <atomic>
 #include <functional>
-#include <optional>
 #include <thread>
 
 namespace testsupport {
@@ -54,7 +54,7 @@ struct WorkerRun {
 QList<WorkerRun> RunWorkers(const QList<QStringList> &argumentLists, int timeoutSeconds);
 
 // Another workstation inside this process: a thread of its own takes the lock (writing a
-// transactions row with the receipt number when one is given) and holds it until finish().
+// transactions row with the receipt number when one is given) and holds it until told to let go.
 class OtherWorkstation {
 public:
     explicit OtherWorkstation(qint64 receiptToWrite = 0);
@@ -63,8 +63,16 @@ public:
     OtherWorkstation &operator=(const OtherWorkstation &) = delete;
 
     bool tookLock() const { return m_took; }
-    // Commits and releases; returns once the lock is free.
+    // Tells the holder to commit and release, and returns at once: a test lets go from a turn of
+    // the wait for the lock, at the event it waits for.
+    void letGo();
+    // Lets go and returns once the lock is free.
     void finish();
+    // Whether this program holds the lock as far as it can know, so that nothing of its own may
+    // run: this thread holds a write session, or, on SQLite, where the program's own thread takes
+    // the lock, the probe finds it held once the holder's commit is done. On PostgreSQL the server
+    // grants the lock before its answer reaches the program, which cannot act on it earlier.
+    bool lockTakenHere(db::Connection &probe) const;
 
 private:
     void run(qint64 receipt);
@@ -72,31 +80,26 @@ private:
     QSemaphore m_held;
     QSemaphore m_release;
     bool m_took = false;
+    std::atomic<bool> m_toldToLetGo{false};
+    std::atomic<bool> m_committed{false};
     std::thread m_thread;
 };
 
-// Another workstation that takes the lock at once and lets it go after the time given, from a
-// thread of its own, while this one waits for it.
-class HolderLettingGo {
-public:
-    explicit HolderLettingGo(int milliseconds);
-    ~HolderLettingGo();
-    HolderLettingGo(const HolderLettingGo &) = delete;
-    HolderLettingGo &operator=(const HolderLettingGo &) = delete;
+// A time a test sets where no machine's slowness reaches it: a bound or a period that is not what
+// the test is about.
+constexpr int OutOfReachMilliseconds = 5 * 60 * 1000;
 
-    bool tookLock() const { return m_took; }
-    bool letGo() const { return m_letGo; }
-    // Whether this program holds the lock as far as it can know, so that nothing of its own may
-    // run: this thread holds a write session, or, on SQLite, where the program's own thread takes
-    // the lock, the probe finds it held once this holder has let go. On PostgreSQL the server
-    // grants the lock before its answer reaches the program, which cannot act on it earlier.
-    bool lockTakenHere(db::Connection &probe) const;
+// While it lives, a take waits minutes for the lock before a try ends or the take gives up: a
+// holder that lets go at an event of the wait meets no "Retry ?" first, however slow the machine.
+class LongLockWaits {
+public:
+    LongLockWaits();
+    ~LongLockWaits();
+    LongLockWaits(const LongLockWaits &) = delete;
+    LongLockWaits &operator=(const LongLockWaits &) = delete;
 
 private:
-    std::optional<OtherWorkstation> m_other;
-    bool m_took = false;
-    std::atomic<bool> m_letGo{false};
-    std::thread m_lettingGo;
+    LockTiming m_replaced;
 };
 
 // A task of a test program's own, run by its workers beside the tasks above: it gets the
