@@ -787,6 +787,28 @@ constexpr int KeepaliveIntervalSeconds = 5;
 constexpr int KeepaliveCount = 3;
 constexpr int KeepaliveGiveUpSeconds = 25;
 
+// The session's settings, which the server takes with the connection's start: no statement of
+// their own follows the connect, so none can wait on a server that stops answering right after it.
+QString sessionSettings(int lockTimeout)
+{
+    QStringList settings{
+        // The server's side of the session finds a workstation gone as soon as this side finds it.
+        QStringLiteral("tcp_keepalives_idle=%1").arg(KeepaliveIdleSeconds),
+        QStringLiteral("tcp_keepalives_interval=%1").arg(KeepaliveIntervalSeconds),
+        QStringLiteral("tcp_keepalives_count=%1").arg(KeepaliveCount),
+        QStringLiteral("tcp_user_timeout=%1").arg(KeepaliveGiveUpSeconds * 1000),
+        QStringLiteral("client_min_messages=warning"),
+        // The server would compile a statement it estimates as costly before running it, which
+        // costs a report seconds over a statement that itself runs in a fraction of that.
+        QStringLiteral("jit=off"),
+        // Only a write session's transaction, or a fixture, changes rows: the server refuses the rest.
+        QStringLiteral("default_transaction_read_only=on")};
+    // A session opened in place of an ended one waits for locks as the ended one did.
+    if (lockTimeout != 0)
+        settings << QStringLiteral("lock_timeout=%1").arg(lockTimeout);
+    return QStringLiteral("-c ") + settings.join(QStringLiteral(" -c "));
+}
+
 }  // namespace
 
 void Connection::openPostgres(const db::ConnectionSettings &settings)
@@ -804,32 +826,15 @@ void Connection::openPostgres(const db::ConnectionSettings &settings)
     // A host gone from the network is found by the keepalives within about half a minute, in place
     // of the hours the system's own timings take; so too a send that is never acknowledged.
     db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
-                                        "keepalives_count=%4;tcp_user_timeout=%5")
+                                        "keepalives_count=%4;tcp_user_timeout=%5;options='%6'")
                              .arg(std::max(settings.connectTimeout, 1))
                              .arg(KeepaliveIdleSeconds)
                              .arg(KeepaliveIntervalSeconds)
                              .arg(KeepaliveCount)
-                             .arg(KeepaliveGiveUpSeconds * 1000));
+                             .arg(KeepaliveGiveUpSeconds * 1000)
+                             .arg(sessionSettings(m_sessionLockTimeout)));
     if (!OpenWithoutFreezing(db))
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode()).about(settings);
-    // The server's side of the session finds a workstation gone just as soon.
-    unpreparedOnce(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '%1', false), "
-                                  "set_config('tcp_keepalives_interval', '%2', false), "
-                                  "set_config('tcp_keepalives_count', '%3', false), "
-                                  "set_config('tcp_user_timeout', '%4', false)")
-                       .arg(KeepaliveIdleSeconds)
-                       .arg(KeepaliveIntervalSeconds)
-                       .arg(KeepaliveCount)
-                       .arg(KeepaliveGiveUpSeconds * 1000));
-    unpreparedOnce(QStringLiteral("SET client_min_messages TO warning"));
-    // The server would compile a statement it estimates as costly before running it, which costs
-    // a report seconds over a statement that itself runs in a fraction of that.
-    unpreparedOnce(QStringLiteral("SET jit = off"));
-    // Only a write session's transaction, or a fixture, changes rows: the server refuses the rest.
-    unpreparedOnce(QStringLiteral("SET default_transaction_read_only = on"));
-    // A session opened in place of an ended one waits for locks as the ended one did.
-    if (m_sessionLockTimeout != 0)
-        unpreparedOnce(QStringLiteral("SET lock_timeout = %1").arg(m_sessionLockTimeout));
 }
 
 void Connection::reopen()
