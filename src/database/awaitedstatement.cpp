@@ -179,8 +179,12 @@ QByteArray Connection::awaitedStatementName(const QString &sql, const WhileWaiti
 
 void Connection::requireAnswered(const Answer &answer, const QString &sql)
 {
-    if (answer.gaveUp)
-        throw DbError::inOwnWords(QStringLiteral("timeout expired")).about(m_settings);
+    // The session cut at the bound is not used again, and what was sent on it is not sent again on
+    // a new one: the bound is spent.
+    if (answer.gaveUp) {
+        m_sessionEnded = true;
+        throw DbError(QStringLiteral("timeout expired")).about(m_settings);
+    }
     // The lock statement cancelled at the bound found the lock held all that time.
     const bool busy = answer.code == QLatin1String("55P03") ||
                       (answer.cancelled && answer.code == QLatin1String("57014"));

@@ -274,16 +274,21 @@ QString serverProblem(const QString &text, const QString &code, const db::Connec
     return {};
 }
 
-// What a PostgreSQL server said, in its words: its message, without the severity, and the lines of
-// its DETAIL. Where in the statement it stood ("LINE 1: ..."), HINT, QUERY and CONTEXT quote the
-// program's SQL or say nothing to the user; the driver's explanations after the message are its own.
-QString messageAndDetail(const QString &text)
+// What a PostgreSQL server said, in its words: its message, from its severity on but without it,
+// and the lines of its DETAIL; nothing where the text holds no severity, as the client library's
+// and the driver's own texts do ("connection to server at ... failed: timeout expired"). Where in
+// the statement it stood ("LINE 1: ..."), HINT, QUERY and CONTEXT quote the program's SQL or say
+// nothing to the user; the driver's explanations after the message are its own.
+QString serverSaid(const QString &text)
 {
     static const QRegularExpression severity(QStringLiteral("\\b(?:ERROR|FATAL|PANIC):  "));
     static const QRegularExpression label(QStringLiteral("^[A-Z][A-Z ]*:  "));
     static const QString detail = QStringLiteral("DETAIL:  ");
-    QStringList lines = text.split(u'\n');
-    QStringList kept{lines.takeFirst().remove(severity).trimmed()};
+    const QRegularExpressionMatch said = severity.match(text);
+    if (!said.hasMatch())
+        return {};
+    QStringList lines = text.mid(said.capturedEnd()).split(u'\n');
+    QStringList kept{lines.takeFirst().trimmed()};
     bool inDetail = false;
     for (const QString &line : std::as_const(lines)) {
         if (label.match(line).hasMatch())
@@ -312,19 +317,14 @@ DbError &DbError::about(const db::ConnectionSettings &settings)
     const bool sqlite = settings.engine == Engine::SQLite;
     const QString problem = sqlite ? sqliteProblem(m_driverText, m_nativeCode, settings.database)
                                    : serverProblem(m_driverText, m_nativeCode, settings);
-    const QString said = sqlite ? m_driverText : messageAndDetail(m_driverText);
+    const QString said = sqlite ? m_driverText : serverSaid(m_driverText);
     if (problem.isEmpty())
-        m_description = said;
+        m_description = said.isEmpty() ? m_driverText.section(u'\n', 0, 0).trimmed() : said;
+    else if (said.isEmpty())
+        m_description = problem;
     else
-        m_description = m_ownWords ? problem : problem + QStringLiteral("\n\nThe database said: ") + said;
+        m_description = problem + QStringLiteral("\n\nThe database said: ") + said;
     return *this;
-}
-
-DbError DbError::inOwnWords(const QString &text, const QString &nativeCode)
-{
-    DbError error(text, nativeCode);
-    error.m_ownWords = true;
-    return error;
 }
 
 QString Identifier(const QString &name)
@@ -864,7 +864,8 @@ bool Connection::mayRunOnNewSession(const QString &sql) const
 
 bool Connection::mayRunAgain(const DbError &error, const QString &sql) const
 {
-    // Not after a session that could not be opened again: the server is away.
+    // Not after a session that could not be opened again: the server is away; nor after one cut
+    // at a statement's bound, which is spent.
     if (m_sessionEnded || !mayRunOnNewSession(sql) ||
         !(serverUnreachable(error.driverText(), error.nativeCode()) || sessionLost()))
         return false;
@@ -1115,7 +1116,7 @@ void Connection::fail(const QString &text, QString code, bool busy, const QStrin
     if (engine() == Engine::PostgreSQL && code.isEmpty() && !database().isOpen()) {
         code = QStringLiteral("08006");  // connection_failure
         if (text.isEmpty())
-            throw DbError::inOwnWords(QStringLiteral("no connection to the server"), code).about(m_settings);
+            throw DbError(QStringLiteral("no connection to the server"), code).about(m_settings);
     }
     throw DbError(text, code, busy).about(m_settings);
 }

@@ -41,8 +41,9 @@ struct Answer;
 using Engine = db::ConnectionSettings::Engine;
 
 // A failure of the database. description() says in plain words what went wrong with which file or
-// server and what to do, with the engine's own text after it; what() and driverText() carry the
-// engine's text alone.
+// server and what to do, with what the engine itself said after it (a PostgreSQL server's words
+// only: never the client library's or the driver's own); what() and driverText() carry the text
+// of the failure alone.
 class DbError : public std::runtime_error {
 public:
     DbError(const QString &driverText, const QString &nativeCode = QString(), bool busy = false);
@@ -58,16 +59,12 @@ public:
     bool isSessionLost() const;
     // Names the database the failure is about, so the description can say which file or server.
     DbError &about(const db::ConnectionSettings &settings);
-    // A failure told in the program's own words, which no engine said: the description does not
-    // quote them as the database's.
-    static DbError inOwnWords(const QString &text, const QString &nativeCode = QString());
 
 private:
     QString m_driverText;
     QString m_description;
     QString m_nativeCode;
     bool m_busy;
-    bool m_ownWords = false;
 };
 
 // What the thread that sent a statement awaited on the server does meanwhile: turn runs each time
@@ -223,8 +220,9 @@ private:
 // place, set up as a new connection's, and a statement that failed on it outside a transaction
 // runs once more there; it fails only when the new session does too. Nothing is run again inside
 // a transaction, no COMMIT or ROLLBACK, and nothing that may have written: only reads on a
-// read-only session and the layer's own BEGIN and settings. A connection opened on settings the
-// program has since left runs nothing again: its owner opens one on the current settings.
+// read-only session and the layer's own BEGIN and settings; nor a statement given up at its bound
+// (WhileWaiting), whose time is spent. A connection opened on settings the program has since left
+// runs nothing again: its owner opens one on the current settings.
 class Connection {
 public:
     // Opens a connection; throws DbError with the engine's description when it cannot.
@@ -303,8 +301,9 @@ public:
     bool isReading();
     // Whether the last statement failed: the connection may be broken.
     bool lastStatementFailed() const { return m_lastStatementFailed; }
-    // PostgreSQL: whether the server ended the session, or a reopen failed, and none is open since;
-    // nothing is sent on such a session until it is opened again.
+    // PostgreSQL: whether the server ended the session, a statement given up at its bound cut it, or
+    // a reopen failed, and none is open since; nothing is sent on such a session until it is opened
+    // again.
     bool sessionLost() const;
     // Whether it is inside a statement or an opening of its own, whose wait turns the event loop:
     // nothing else may use, close or delete it meanwhile, and it refuses a use itself.
@@ -378,7 +377,7 @@ private:
     db::ConnectionSettings m_settings;  // what failures name
     bool m_inTransaction = false;
     bool m_lastStatementFailed = false;
-    bool m_sessionEnded = false;  // PostgreSQL: the server ended the session and none opened since
+    bool m_sessionEnded = false;  // PostgreSQL: the session ended (or was cut) and none opened since
     int m_sessionLockTimeout = 0;
     int m_writePermits = 0;
     bool m_sessionWrites = false;  // PostgreSQL: the session's default is writing (a fixture's)

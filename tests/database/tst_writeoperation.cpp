@@ -137,6 +137,8 @@ private Q_SLOTS:
     void slowLockAnswerKeepsInputWithoutAWait();
     void serverThatDoesNotAnswerIsGivenUp_data();
     void serverThatDoesNotAnswerIsGivenUp();
+    void failedOpenQuotesOnlyTheServer_data();
+    void failedOpenQuotesOnlyTheServer();
 };
 
 void TestWriteOperation::init()
@@ -1001,6 +1003,13 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
     requireGaplessReceipts(c, 2);
 }
 
+namespace {
+
+// How long the program awaits a cancelled lock statement's own answer before it cuts its connection.
+constexpr int CancelAnswerMilliseconds = 3000;
+
+}  // namespace
+
 void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
 {
     QTest::addColumn<Fault>("fault");
@@ -1024,7 +1033,9 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
 // shows, and is given up within its bound with the server told unreachable; nothing is stored. A
 // server that answers again within the bound stores the write once. A lock statement still queued
 // behind another workstation at the bound is cancelled, and the user asked "Retry ?": the server
-// answered all along.
+// answered all along. A write given up is told within the bound and the seconds a cancelled
+// statement's answer is awaited, its statement never sent again on a new connection, and in the
+// program's words alone.
 void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
 {
     QFETCH(Fault, fault);
@@ -1036,7 +1047,9 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     testsupport::UpgradeToFullSchema(database);
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 2;
+    // A server that takes no connection is given up at the connect timeout; after any other fault a
+    // further open would come long after the bound.
+    db::ConnectionString.connectTimeout = fault == Fault::NoConnection ? 2 : 60;
     WriteLockTiming().giveUpMilliseconds = 2000;
     WriteLockTiming().tryWaitMilliseconds = 10000;  // the server's lock timeout lies beyond the bound
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
@@ -1086,15 +1099,70 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     QCOMPARE(outcome.status, status);
     QVERIFY(drawn.paints() > paintsBefore);  // drawn while it waited
     QCOMPARE(box.text(), QString());
-    QVERIFY2(took < 15000, qPrintable(QString::number(took)));
+    if (status != WriteStatus::Done)
+        QVERIFY2(took < WriteLockTiming().giveUpMilliseconds + CancelAnswerMilliseconds + 3000,
+                 qPrintable(QString::number(took)));
     QCOMPARE(runs, status == WriteStatus::Done ? 1 : 0);
     const QString toldNow = outcome.failure + script.texts().join(u'|');
     QVERIFY2(told.isEmpty() ? toldNow.isEmpty() : toldNow.contains(told), qPrintable(toldNow));
-    QVERIFY2(!toldNow.contains(QStringLiteral("The database said: timeout expired")), qPrintable(toldNow));
+    QVERIFY2(!toldNow.contains(QStringLiteral("The database said:")), qPrintable(toldNow));  // the server said nothing
     proxy.admit(PostgresProxy::Admit::Everyone);
     db::Connection c = database.connect();
     requireGaplessReceipts(c, status == WriteStatus::Done ? 2 : 1);
 }
+
+namespace {
+
+// How a server meets a write's new connection.
+enum class AtTheOpen { PostmasterStopped, ConnectionClosed, ShuttingDown };
+
+}  // namespace
+
+void TestWriteOperation::failedOpenQuotesOnlyTheServer_data()
+{
+    QTest::addColumn<AtTheOpen>("atTheOpen");
+    QTest::addColumn<QString>("told");  // %1 the server
+    const QString unreachable = QStringLiteral("The database server %1 could not be reached. Check that the server "
+                                               "is running and that this workstation can reach it, then try again.");
+    QTest::newRow("the server's postmaster stopped") << AtTheOpen::PostmasterStopped << unreachable;
+    QTest::newRow("the connection closed as it opens") << AtTheOpen::ConnectionClosed << unreachable;
+    QTest::newRow("the server shutting down")
+        << AtTheOpen::ShuttingDown
+        << QStringLiteral("The database server %1 is shutting down, starting up or recovering, and takes no "
+                          "connections just now. Please try again in a moment.\n\nThe database said: the database "
+                          "system is shutting down");
+}
+
+// PostgreSQL: a write whose connection does not open fails with nothing stored, told what happened
+// in the program's words; only what the server itself said follows "The database said:", never the
+// client library's account of the connection ("connection to server at ... failed: ...").
+void TestWriteOperation::failedOpenQuotesOnlyTheServer()
+{
+    QFETCH(AtTheOpen, atTheOpen);
+    QFETCH(QString, told);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server to open");
+    testsupport::UpgradeToFullSchema(database);
+    PostgresProxy proxy(database.settings());
+    proxy.admit(atTheOpen == AtTheOpen::ShuttingDown ? PostgresProxy::Admit::ShuttingDown
+                                                     : PostgresProxy::Admit::Nobody);
+    // Nothing listens on the port of a server whose postmaster has stopped.
+    db::ConnectionString = atTheOpen == AtTheOpen::PostmasterStopped ? database.unreachable() : proxy.settings();
+    DialogScript script;
+    int runs = 0;
+    const SaleOutcome outcome = sale(Ending::Commit, &runs);
+    ReportWriteOutcome(outcome, nullptr);
+
+    QCOMPARE(outcome.status, WriteStatus::Failed);
+    QCOMPARE(runs, 0);
+    const db::ConnectionSettings server = db::ConnectionString;
+    QCOMPARE(script.texts(), QStringList{told.arg(QStringLiteral("%1:%2").arg(server.host).arg(server.port)) +
+                                         QStringLiteral("\n\n") + NothingUpdated()});
+    db::Connection c = database.connect();
+    requireGaplessReceipts(c, 0);
+}
+
 
 QTEST_MAIN(TestWriteOperation)
 #include "tst_writeoperation.moc"
