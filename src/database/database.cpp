@@ -1208,11 +1208,24 @@ QVariant Connection::execWaiting(const QString &sql, const QVariantList &params,
 
 QVariantList Connection::beginAndExecWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting)
 {
+    return inTransactionWaiting(statements, whileWaiting, QString());
+}
+
+QVariantList Connection::execCommittedWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting)
+{
+    return inTransactionWaiting(statements, whileWaiting, QStringLiteral("COMMIT"));
+}
+
+QVariantList Connection::inTransactionWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
+                                              const QString &last)
+{
     QVariantList values;
     if (engine() != Engine::PostgreSQL || !whileWaiting.turn || !serverMayWrite()) {
         begin(true, whileWaiting);
         for (const Statement &statement : statements)
             values << execWaiting(statement.sql, statement.params, whileWaiting);
+        if (!last.isEmpty())
+            commit();
         return values;
     }
     for (const Statement &statement : statements) {
@@ -1221,10 +1234,8 @@ QVariantList Connection::beginAndExecWaiting(const QList<Statement> &statements,
     }
     // As for a BEGIN, a session found ended, before or by the BEGIN, is opened again and all
     // sent once more; one that ends after the BEGIN is not: the transaction began in it.
-    return inSession(QStringLiteral("BEGIN READ WRITE"), [&] {
-        m_inTransaction = true;
-        return execAnswerAwaited(statements, whileWaiting, QStringLiteral("BEGIN READ WRITE"));
-    });
+    return inSession(QStringLiteral("BEGIN READ WRITE"),
+                     [&] { return execAnswerAwaited(statements, whileWaiting, QStringLiteral("BEGIN READ WRITE"), last); });
 }
 
 qint64 Connection::insert(const QString &table, const Row &row)
@@ -1321,10 +1332,10 @@ void Connection::commit()
     m_inTransaction = false;
 }
 
-void Connection::rollback()
+void Connection::rollback(const WhileWaiting &whileWaiting)
 {
     m_inTransaction = false;
-    unprepared(QStringLiteral("ROLLBACK"));
+    ownStatement(QStringLiteral("ROLLBACK"), whileWaiting);
 }
 
 void Connection::setBusyTimeout(int milliseconds)

@@ -261,6 +261,9 @@ public:
     // one send with the statements, one round trip for all; a BEGIN that fails (its session ended)
     // fails the call with its own words.
     QVariantList beginAndExecWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting);
+    // The same in a transaction of their own, committed after them: PostgreSQL with whileWaiting's
+    // turn sends its COMMIT in the same send.
+    QVariantList execCommittedWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting);
     // Adds a row and returns its id. Here and in update, a searched column's folded text goes with it.
     qint64 insert(const QString &table, const Row &row);
     // Changes the rows matching the condition (which must not be empty); returns how many changed.
@@ -272,11 +275,11 @@ public:
     bool columnExists(const QString &table, const QString &column);
 
     // Transactions: begin(true) starts a write transaction that holds the engine's write lock
-    // from its start (SQLite BEGIN IMMEDIATE). PostgreSQL, with whileWaiting's turn: the BEGIN is
-    // awaited as execWaiting awaits its statement.
+    // from its start (SQLite BEGIN IMMEDIATE). PostgreSQL, with whileWaiting's turn: the BEGIN, and
+    // the ROLLBACK, are awaited as execWaiting awaits its statement.
     void begin(bool write = false, const WhileWaiting &whileWaiting = {});
     void commit();
-    void rollback();
+    void rollback(const WhileWaiting &whileWaiting = {});
     bool inTransaction() const { return m_inTransaction; }
     // Lets readers (the clock) go on while a workstation writes. The mode stays with the SQLite
     // file, so the start-up sets it once it knows the file is a sound database.
@@ -355,11 +358,15 @@ private:
     void ownStatement(const QString &sql, const WhileWaiting &whileWaiting);
     // PostgreSQL: the driver's connection, free for a statement sent without blocking this thread.
     PGconn *awaitableConnection(const QString &sql);
+    // beginAndExecWaiting's statements, then last (COMMIT) in the same send where one is given.
+    QVariantList inTransactionWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
+                                      const QString &last);
     // PostgreSQL: runs statements on the driver's connection without blocking this thread, all in
-    // one send, and answers each one's first value. With first, that statement (one without
-    // values) goes before them in the same send.
+    // one send, and answers each one's first value. With first (the BEGIN) and last (the COMMIT),
+    // those statements without values go before and after them in the same send; the transaction
+    // stands from the BEGIN's answer until the COMMIT's.
     QVariantList execAnswerAwaited(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
-                                   const QString &first = QString());
+                                   const QString &first = QString(), const QString &last = QString());
     // Sends the statement, prepared on this session under name, into what is being sent; false when
     // it could not.
     bool sendPrepared(PGconn *connection, const QByteArray &name, const Statement &statement);

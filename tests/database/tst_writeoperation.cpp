@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -85,8 +86,12 @@ enum class Slow { LockAnswer, LockHolder, Opening };
 // What uses a connection from inside a turn of the connection's own wait.
 enum class UsedFrom { QueuedCall, FocusChange, CallPastTheQueue };
 
-// How the server fails to answer a write.
-enum class Fault { NoConnection, LockStatementStalled, SessionStopped, SessionStoppedAWhile, LockHeldPastTheBound };
+// How the server fails to answer a write. The last ones stop it at the first statement of a write
+// that tries the lock once, of a thread's first write (the one that makes its writer row), or of a
+// write right after a failed session (on the connection it opens), for a while or for good.
+enum class Fault { NoConnection, LockStatementStalled, SessionStopped, SessionStoppedAWhile, LockHeldPastTheBound,
+                   TryingOnceStoppedAWhile, TryingOnceStopped, FirstWriteStoppedAWhile, FirstWriteStopped,
+                   AfterAFailedSessionStoppedAWhile, AfterAFailedSessionStopped };
 
 // Every receipt number from 1 up to the counter stands on one row, and on no other.
 void requireGaplessReceipts(db::Connection &c, qint64 rows)
@@ -1008,6 +1013,39 @@ namespace {
 // How long the program awaits a cancelled lock statement's own answer before it cuts its connection.
 constexpr int CancelAnswerMilliseconds = 3000;
 
+// The turns of its wait that a write meets a server stopped "a while": about four seconds of them.
+constexpr int TurnsStopped = 80;
+
+bool stopsAWhile(Fault fault)
+{
+    return fault == Fault::TryingOnceStoppedAWhile || fault == Fault::FirstWriteStoppedAWhile ||
+           fault == Fault::AfterAFailedSessionStoppedAWhile;
+}
+
+// Lets everything the proxy holds go a minute after the write began, should it still wait then: a
+// write blocked in the driver turns nothing, and would wait on the held traffic for ever.
+class LetGoAtLast {
+public:
+    explicit LetGoAtLast(PostgresProxy &proxy)
+        : m_thread([this, &proxy] {
+              if (!m_writeEnded.tryAcquire(1, 60000))
+                  proxy.holdEverything(false);
+          })
+    {
+    }
+    ~LetGoAtLast()
+    {
+        m_writeEnded.release();
+        m_thread.join();
+    }
+    LetGoAtLast(const LetGoAtLast &) = delete;
+    LetGoAtLast &operator=(const LetGoAtLast &) = delete;
+
+private:
+    QSemaphore m_writeEnded;
+    std::thread m_thread;
+};
+
 }  // namespace
 
 void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
@@ -1026,6 +1064,18 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
         << Fault::SessionStoppedAWhile << WriteStatus::Done << QString();
     QTest::newRow("another workstation holding the lock past the bound")
         << Fault::LockHeldPastTheBound << WriteStatus::NotLocked << retry;
+    QTest::newRow("a write trying the lock once, its server stopped a while")
+        << Fault::TryingOnceStoppedAWhile << WriteStatus::Done << QString();
+    QTest::newRow("a write trying the lock once, its server stopped for good")
+        << Fault::TryingOnceStopped << WriteStatus::Failed << unreachable;
+    QTest::newRow("a first write making its writer row, its server stopped a while")
+        << Fault::FirstWriteStoppedAWhile << WriteStatus::Done << QString();
+    QTest::newRow("a first write making its writer row, its server stopped for good")
+        << Fault::FirstWriteStopped << WriteStatus::Failed << unreachable;
+    QTest::newRow("a write right after a failed session, its server stopped a while")
+        << Fault::AfterAFailedSessionStoppedAWhile << WriteStatus::Done << QString();
+    QTest::newRow("a write right after a failed session, its server stopped for good")
+        << Fault::AfterAFailedSessionStopped << WriteStatus::NotLocked << unreachable;
 }
 
 // PostgreSQL: a write whose server does not answer, as it opens its connection, in its BEGIN or in
@@ -1033,9 +1083,9 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
 // shows, and is given up within its bound with the server told unreachable; nothing is stored. A
 // server that answers again within the bound stores the write once. A lock statement still queued
 // behind another workstation at the bound is cancelled, and the user asked "Retry ?": the server
-// answered all along. A write given up is told within the bound and the seconds a cancelled
-// statement's answer is awaited, its statement never sent again on a new connection, and in the
-// program's words alone.
+// answered all along. Every statement a write sends before it holds the lock waits so, on every path
+// to it; a write given up is told within the bound and the seconds a cancelled statement's answer
+// is awaited, its statement never sent again on a new connection, and in the program's words alone.
 void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
 {
     QFETCH(Fault, fault);
@@ -1050,9 +1100,12 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     // A server that takes no connection is given up at the connect timeout; after any other fault a
     // further open would come long after the bound.
     db::ConnectionString.connectTimeout = fault == Fault::NoConnection ? 2 : 60;
-    WriteLockTiming().giveUpMilliseconds = 2000;
+    // A server stopped a while answers again long before the bound, however slow the machine.
+    WriteLockTiming().giveUpMilliseconds = stopsAWhile(fault) ? 120000 : 2000;
     WriteLockTiming().tryWaitMilliseconds = 10000;  // the server's lock timeout lies beyond the bound
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    int storedBefore = 1;
+    LockWait lockWait = LockWait::AskToRetry;
     std::optional<OtherWorkstation> other;
     switch (fault) {
     case Fault::NoConnection:
@@ -1070,6 +1123,26 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
         other.emplace();
         QVERIFY(other->tookLock());
         break;
+    case Fault::TryingOnceStoppedAWhile:
+    case Fault::TryingOnceStopped:
+        lockWait = LockWait::TryOnce;
+        proxy.holdEverything(true);
+        break;
+    case Fault::FirstWriteStoppedAWhile:
+    case Fault::FirstWriteStopped:
+        // Its writer row gone, a sale marks none, and the thread makes a new one at the next.
+        testsupport::Fixture(database.connect()).execOnEveryRow(QStringLiteral("DELETE FROM writemark"));
+        QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
+        ++storedBefore;
+        proxy.holdEverything(true);
+        break;
+    case Fault::AfterAFailedSessionStoppedAWhile:
+    case Fault::AfterAFailedSessionStopped:
+        QCOMPARE(sale(Ending::EngineFails).status, WriteStatus::Failed);  // its connection goes with it
+        // Stopped once the next write's connection has opened: at its first statement, which sets
+        // its lock timeout.
+        proxy.holdFromStatementNaming("lock");
+        break;
     }
     QLineEdit box;
     box.show();
@@ -1077,6 +1150,7 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     testsupport::PaintCounter drawn;
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
     bool typed = false;
+    int turns = 0;
     QElapsedTimer pressed;
     const int paintsBefore = drawn.paints();
     const db::OnEachTurn watching([&](db::ServerWait &wait) {
@@ -1084,14 +1158,18 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
             QTest::keyClick(&box, Qt::Key_Q);
         if (fault == Fault::SessionStoppedAWhile && pressed.elapsed() > 500)
             proxy.holdEverything(false);
+        if (++turns == TurnsStopped && stopsAWhile(fault))
+            proxy.holdEverything(false);
         drawn.update();
     });
     DialogScript script;
     script.answer(MsgResult::No);  // "Retry ?"
     pressed.start();
     int runs = 0;
-    const SaleOutcome outcome = sale(Ending::Commit, &runs);
+    std::optional<LetGoAtLast> letGo(std::in_place, proxy);
+    const SaleOutcome outcome = sale(Ending::Commit, &runs, lockWait);
     const qint64 took = pressed.elapsed();
+    letGo.reset();
     QCoreApplication::processEvents();
     proxy.holdEverything(false);
     other.reset();
@@ -1108,7 +1186,7 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     QVERIFY2(!toldNow.contains(QStringLiteral("The database said:")), qPrintable(toldNow));  // the server said nothing
     proxy.admit(PostgresProxy::Admit::Everyone);
     db::Connection c = database.connect();
-    requireGaplessReceipts(c, status == WriteStatus::Done ? 2 : 1);
+    requireGaplessReceipts(c, storedBefore + (status == WriteStatus::Done ? 1 : 0));
 }
 
 namespace {
@@ -1162,7 +1240,6 @@ void TestWriteOperation::failedOpenQuotesOnlyTheServer()
     db::Connection c = database.connect();
     requireGaplessReceipts(c, 0);
 }
-
 
 QTEST_MAIN(TestWriteOperation)
 #include "tst_writeoperation.moc"

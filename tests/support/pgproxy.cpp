@@ -118,6 +118,12 @@ private:
             const QByteArray message = takeMessage(m_fromClient, m_clientTyped);
             if (message.isEmpty())
                 return;
+            if (m_clientTyped && namesHeldWords(message)) {
+                m_fromClient.prepend(message);
+                m_shared.holdEverything = true;
+                held();
+                return;
+            }
             if (!m_clientTyped) {
                 const quint32 code = bigEndian32(message, 4);
                 if (code == SslRequest || code == GssEncryptionRequest)
@@ -209,6 +215,13 @@ private:
             m_client->write(std::exchange(m_delayed, {}));
             m_client->disconnectFromHost();
         });
+    }
+
+    // A query or a statement prepared whose text names the words the hold waits for, once.
+    bool namesHeldWords(const QByteArray &message)
+    {
+        return (message.startsWith('Q') || message.startsWith('P')) && m_shared.holdAtWords.load() &&
+               message.contains(m_shared.holdWords) && m_shared.holdAtWords.exchange(false);
     }
 
     bool takeDrop(Drop what)
@@ -322,7 +335,8 @@ private:
 PostgresProxy::PostgresProxy(const db::ConnectionSettings &server) : m_server(server)
 {
     m_thread.start();
-    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock, m_holdEverything, m_connectDelay});
+    auto *listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock, m_holdEverything,
+                                           m_connectDelay, m_holdWords, m_holdAtWords});
     listener->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, listener, &QObject::deleteLater);
     QMetaObject::invokeMethod(
@@ -338,6 +352,13 @@ PostgresProxy::~PostgresProxy()
 {
     m_thread.quit();
     m_thread.wait();
+}
+
+void PostgresProxy::holdFromStatementNaming(const QByteArray &words)
+{
+    m_holdAtWords = false;
+    m_holdWords = words;
+    m_holdAtWords = true;
 }
 
 db::ConnectionSettings PostgresProxy::settings() const

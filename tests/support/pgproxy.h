@@ -53,6 +53,10 @@ public:
     void holdEverything(bool held) { m_holdEverything = held; }
     // Whether the COMMIT, or its answer, has been dropped or held.
     bool dropped() const { return m_drop == Drop::Nothing && m_droppedOnce; }
+    // From the next statement whose text names the words (a query, or a statement as it is
+    // prepared) on, everything is held as holdEverything(true) holds it, that statement included:
+    // a server stopped as that statement reaches it, after the connections before it have opened.
+    void holdFromStatementNaming(const QByteArray &words);
 
     struct Shared {
         std::atomic<Drop> &drop;
@@ -62,6 +66,8 @@ public:
         std::atomic<bool> &stallNextLock;
         std::atomic<bool> &holdEverything;
         std::atomic<int> &connectDelay;
+        const QByteArray &holdWords;
+        std::atomic<bool> &holdAtWords;
     };
 
 private:
@@ -74,6 +80,8 @@ private:
     std::atomic<bool> m_stallNextLock{false};
     std::atomic<bool> m_holdEverything{false};
     std::atomic<int> m_connectDelay{0};
+    QByteArray m_holdWords;  // written only while m_holdAtWords is false
+    std::atomic<bool> m_holdAtWords{false};
     QThread m_thread;
 };
 
