@@ -191,8 +191,12 @@ QByteArray Connection::awaitedStatementName(const QString &sql, const WhileWaiti
 
 void Connection::requireAnswered(const Answer &answer, const QString &sql)
 {
-    if (answer.gaveUp)
-        throw DbError::inOwnWords(QStringLiteral("timeout expired")).about(m_settings);
+    // The session cut at the bound is not used again, and what was sent on it is not sent again on
+    // a new one: the bound is spent.
+    if (answer.gaveUp) {
+        m_sessionEnded = true;
+        throw DbError(QStringLiteral("timeout expired")).about(m_settings);
+    }
     // The lock statement answered after the bound, before its cancel was taken: the lock stayed
     // held past the bound, and the session that got it is ended.
     if (answer.ended)
@@ -234,7 +238,7 @@ bool Connection::sendPrepared(PGconn *connection, const QByteArray &name, const 
 }
 
 QVariantList Connection::execAnswerAwaited(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
-                                           const QString &first)
+                                           const QString &first, const QString &last)
 {
     const QString &sql = statements.constFirst().sql;
     PGconn *connection = awaitableConnection(sql);
@@ -243,32 +247,37 @@ QVariantList Connection::execAnswerAwaited(const QList<Statement> &statements, c
     for (const Statement &statement : statements)
         names << awaitedStatementName(statement.sql, whileWaiting);
     // More than one statement go in one send, each answered in its turn.
-    const bool pipelined = !first.isEmpty() || statements.size() > 1;
+    const bool pipelined = !first.isEmpty() || !last.isEmpty() || statements.size() > 1;
     if (pipelined && !PQenterPipelineMode(connection))
         throw std::logic_error("A pipeline could not begin for: " + sql.toStdString());
-    bool sent = true;
-    if (!first.isEmpty()) {
+    const auto sendOwn = [connection](const QString &own) {
         CountStatementSent();
-        sent = PQsendQueryParams(connection, first.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    }
+        return PQsendQueryParams(connection, own.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    };
+    bool sent = first.isEmpty() || sendOwn(first);
     for (qsizetype i = 0; i < statements.size(); ++i)
         sent = sent && sendPrepared(connection, names[i], statements[i]);
+    sent = sent && (last.isEmpty() || sendOwn(last));
     if (pipelined)
         sent = sent && PQpipelineSync(connection);
     const Answer answer = awaitAnswer(connection, sent, whileWaiting);
     if (pipelined)
         PQexitPipelineMode(connection);
-    // A transaction whose BEGIN did not answer began nothing: it may begin again on a new session.
-    if (!first.isEmpty() &&
-        (answer.results.empty() || PQresultStatus(answer.results.front().get()) != PGRES_COMMAND_OK))
-        m_inTransaction = false;
+    const std::size_t valuesAt = first.isEmpty() ? 0 : 1;
+    const auto done = [&answer](std::size_t at) {
+        return at < answer.results.size() && PQresultStatus(answer.results[at].get()) == PGRES_COMMAND_OK;
+    };
+    // The transaction stands from its BEGIN's answer: one whose BEGIN did not answer began nothing,
+    // and may begin again on a new session; one whose COMMIT answered has ended.
+    if (!first.isEmpty())
+        m_inTransaction = done(0) && (last.isEmpty() || !done(valuesAt + statements.size()));
     requireAnswered(answer, sql);
-    if (answer.results.size() < static_cast<std::size_t>(statements.size()))
+    if (answer.results.size() < valuesAt + statements.size())
         throw std::logic_error("Fewer answers than statements for: " + sql.toStdString());
     m_lastStatementFailed = false;
     QVariantList firstValues;
-    for (auto rows = answer.results.cend() - statements.size(); rows != answer.results.cend(); ++rows)
-        firstValues << firstValueOf(rows->get());
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        firstValues << firstValueOf(answer.results[valuesAt + i].get());
     return firstValues;
 }
 

@@ -289,16 +289,21 @@ QString serverProblem(const QString &text, const QString &code, const db::Connec
     return {};
 }
 
-// What a PostgreSQL server said, in its words: its message, without the severity, and the lines of
-// its DETAIL. Where in the statement it stood ("LINE 1: ..."), HINT, QUERY and CONTEXT quote the
-// program's SQL or say nothing to the user; the driver's explanations after the message are its own.
-QString messageAndDetail(const QString &text)
+// What a PostgreSQL server said, in its words: its message, from its severity on but without it,
+// and the lines of its DETAIL; nothing where the text holds no severity, as the client library's
+// and the driver's own texts do ("connection to server at ... failed: timeout expired"). Where in
+// the statement it stood ("LINE 1: ..."), HINT, QUERY and CONTEXT quote the program's SQL or say
+// nothing to the user; the driver's explanations after the message are its own.
+QString serverSaid(const QString &text)
 {
     static const QRegularExpression severity(QStringLiteral("\\b(?:ERROR|FATAL|PANIC):  "));
     static const QRegularExpression label(QStringLiteral("^[A-Z][A-Z ]*:  "));
     static const QString detail = QStringLiteral("DETAIL:  ");
-    QStringList lines = text.split(u'\n');
-    QStringList kept{lines.takeFirst().remove(severity).trimmed()};
+    const QRegularExpressionMatch said = severity.match(text);
+    if (!said.hasMatch())
+        return {};
+    QStringList lines = text.mid(said.capturedEnd()).split(u'\n');
+    QStringList kept{lines.takeFirst().trimmed()};
     bool inDetail = false;
     for (const QString &line : std::as_const(lines)) {
         if (label.match(line).hasMatch())
@@ -327,19 +332,14 @@ DbError &DbError::about(const db::ConnectionSettings &settings)
     const bool sqlite = settings.engine == Engine::SQLite;
     const QString problem = sqlite ? sqliteProblem(m_driverText, m_nativeCode, settings.database)
                                    : serverProblem(m_driverText, m_nativeCode, settings);
-    const QString said = sqlite ? m_driverText : messageAndDetail(m_driverText);
+    const QString said = sqlite ? m_driverText : serverSaid(m_driverText);
     if (problem.isEmpty())
-        m_description = said;
+        m_description = said.isEmpty() ? m_driverText.section(u'\n', 0, 0).trimmed() : said;
+    else if (said.isEmpty())
+        m_description = problem;
     else
-        m_description = m_ownWords ? problem : problem + QStringLiteral("\n\nThe database said: ") + said;
+        m_description = problem + QStringLiteral("\n\nThe database said: ") + said;
     return *this;
-}
-
-DbError DbError::inOwnWords(const QString &text, const QString &nativeCode)
-{
-    DbError error(text, nativeCode);
-    error.m_ownWords = true;
-    return error;
 }
 
 QString Identifier(const QString &name)
@@ -802,6 +802,28 @@ constexpr int KeepaliveIntervalSeconds = 5;
 constexpr int KeepaliveCount = 3;
 constexpr int KeepaliveGiveUpSeconds = 25;
 
+// The session's settings, which the server takes with the connection's start: no statement of
+// their own follows the connect, so none can wait on a server that stops answering right after it.
+QString sessionSettings(int lockTimeout)
+{
+    QStringList settings{
+        // The server's side of the session finds a workstation gone as soon as this side finds it.
+        QStringLiteral("tcp_keepalives_idle=%1").arg(KeepaliveIdleSeconds),
+        QStringLiteral("tcp_keepalives_interval=%1").arg(KeepaliveIntervalSeconds),
+        QStringLiteral("tcp_keepalives_count=%1").arg(KeepaliveCount),
+        QStringLiteral("tcp_user_timeout=%1").arg(KeepaliveGiveUpSeconds * 1000),
+        QStringLiteral("client_min_messages=warning"),
+        // The server would compile a statement it estimates as costly before running it, which
+        // costs a report seconds over a statement that itself runs in a fraction of that.
+        QStringLiteral("jit=off"),
+        // Only a write session's transaction, or a fixture, changes rows: the server refuses the rest.
+        QStringLiteral("default_transaction_read_only=on")};
+    // A session opened in place of an ended one waits for locks as the ended one did.
+    if (lockTimeout != 0)
+        settings << QStringLiteral("lock_timeout=%1").arg(lockTimeout);
+    return QStringLiteral("-c ") + settings.join(QStringLiteral(" -c "));
+}
+
 }  // namespace
 
 void Connection::openPostgres(const db::ConnectionSettings &settings)
@@ -819,32 +841,15 @@ void Connection::openPostgres(const db::ConnectionSettings &settings)
     // A host gone from the network is found by the keepalives within about half a minute, in place
     // of the hours the system's own timings take; so too a send that is never acknowledged.
     db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
-                                        "keepalives_count=%4;tcp_user_timeout=%5")
+                                        "keepalives_count=%4;tcp_user_timeout=%5;options='%6'")
                              .arg(std::max(settings.connectTimeout, 1))
                              .arg(KeepaliveIdleSeconds)
                              .arg(KeepaliveIntervalSeconds)
                              .arg(KeepaliveCount)
-                             .arg(KeepaliveGiveUpSeconds * 1000));
+                             .arg(KeepaliveGiveUpSeconds * 1000)
+                             .arg(sessionSettings(m_sessionLockTimeout)));
     if (!OpenWithoutFreezing(db))
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode()).about(settings);
-    // The server's side of the session finds a workstation gone just as soon.
-    unpreparedOnce(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '%1', false), "
-                                  "set_config('tcp_keepalives_interval', '%2', false), "
-                                  "set_config('tcp_keepalives_count', '%3', false), "
-                                  "set_config('tcp_user_timeout', '%4', false)")
-                       .arg(KeepaliveIdleSeconds)
-                       .arg(KeepaliveIntervalSeconds)
-                       .arg(KeepaliveCount)
-                       .arg(KeepaliveGiveUpSeconds * 1000));
-    unpreparedOnce(QStringLiteral("SET client_min_messages TO warning"));
-    // The server would compile a statement it estimates as costly before running it, which costs
-    // a report seconds over a statement that itself runs in a fraction of that.
-    unpreparedOnce(QStringLiteral("SET jit = off"));
-    // Only a write session's transaction, or a fixture, changes rows: the server refuses the rest.
-    unpreparedOnce(QStringLiteral("SET default_transaction_read_only = on"));
-    // A session opened in place of an ended one waits for locks as the ended one did.
-    if (m_sessionLockTimeout != 0)
-        unpreparedOnce(QStringLiteral("SET lock_timeout = %1").arg(m_sessionLockTimeout));
 }
 
 void Connection::reopen()
@@ -874,7 +879,8 @@ bool Connection::mayRunOnNewSession(const QString &sql) const
 
 bool Connection::mayRunAgain(const DbError &error, const QString &sql) const
 {
-    // Not after a session that could not be opened again: the server is away.
+    // Not after a session that could not be opened again: the server is away; nor after one cut
+    // at a statement's bound, which is spent.
     if (m_sessionEnded || !mayRunOnNewSession(sql) ||
         !(serverUnreachable(error.driverText(), error.nativeCode()) || sessionLost()))
         return false;
@@ -1125,7 +1131,7 @@ void Connection::fail(const QString &text, QString code, bool busy, const QStrin
     if (engine() == Engine::PostgreSQL && code.isEmpty() && !database().isOpen()) {
         code = QStringLiteral("08006");  // connection_failure
         if (text.isEmpty())
-            throw DbError::inOwnWords(QStringLiteral("no connection to the server"), code).about(m_settings);
+            throw DbError(QStringLiteral("no connection to the server"), code).about(m_settings);
     }
     throw DbError(text, code, busy).about(m_settings);
 }
@@ -1217,11 +1223,24 @@ QVariant Connection::execWaiting(const QString &sql, const QVariantList &params,
 
 QVariantList Connection::beginAndExecWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting)
 {
+    return inTransactionWaiting(statements, whileWaiting, QString());
+}
+
+QVariantList Connection::execCommittedWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting)
+{
+    return inTransactionWaiting(statements, whileWaiting, QStringLiteral("COMMIT"));
+}
+
+QVariantList Connection::inTransactionWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
+                                              const QString &last)
+{
     QVariantList values;
     if (engine() != Engine::PostgreSQL || !whileWaiting.turn || !serverMayWrite()) {
         begin(true, whileWaiting);
         for (const Statement &statement : statements)
             values << execWaiting(statement.sql, statement.params, whileWaiting);
+        if (!last.isEmpty())
+            commit();
         return values;
     }
     for (const Statement &statement : statements) {
@@ -1230,10 +1249,8 @@ QVariantList Connection::beginAndExecWaiting(const QList<Statement> &statements,
     }
     // As for a BEGIN, a session found ended, before or by the BEGIN, is opened again and all
     // sent once more; one that ends after the BEGIN is not: the transaction began in it.
-    return inSession(QStringLiteral("BEGIN READ WRITE"), [&] {
-        m_inTransaction = true;
-        return execAnswerAwaited(statements, whileWaiting, QStringLiteral("BEGIN READ WRITE"));
-    });
+    return inSession(QStringLiteral("BEGIN READ WRITE"),
+                     [&] { return execAnswerAwaited(statements, whileWaiting, QStringLiteral("BEGIN READ WRITE"), last); });
 }
 
 qint64 Connection::insert(const QString &table, const Row &row)
@@ -1330,10 +1347,10 @@ void Connection::commit()
     m_inTransaction = false;
 }
 
-void Connection::rollback()
+void Connection::rollback(const WhileWaiting &whileWaiting)
 {
     m_inTransaction = false;
-    unprepared(QStringLiteral("ROLLBACK"));
+    ownStatement(QStringLiteral("ROLLBACK"), whileWaiting);
 }
 
 void Connection::setBusyTimeout(int milliseconds)

@@ -41,8 +41,9 @@ struct Answer;
 using Engine = db::ConnectionSettings::Engine;
 
 // A failure of the database. description() says in plain words what went wrong with which file or
-// server and what to do, with the engine's own text after it; what() and driverText() carry the
-// engine's text alone.
+// server and what to do, with what the engine itself said after it (a PostgreSQL server's words
+// only: never the client library's or the driver's own); what() and driverText() carry the text
+// of the failure alone.
 class DbError : public std::runtime_error {
 public:
     DbError(const QString &driverText, const QString &nativeCode = QString(), bool busy = false);
@@ -58,16 +59,12 @@ public:
     bool isSessionLost() const;
     // Names the database the failure is about, so the description can say which file or server.
     DbError &about(const db::ConnectionSettings &settings);
-    // A failure told in the program's own words, which no engine said: the description does not
-    // quote them as the database's.
-    static DbError inOwnWords(const QString &text, const QString &nativeCode = QString());
 
 private:
     QString m_driverText;
     QString m_description;
     QString m_nativeCode;
     bool m_busy;
-    bool m_ownWords = false;
 };
 
 // What the thread that sent a statement awaited on the server does meanwhile: turn runs each time
@@ -226,8 +223,9 @@ private:
 // place, set up as a new connection's, and a statement that failed on it outside a transaction
 // runs once more there; it fails only when the new session does too. Nothing is run again inside
 // a transaction, no COMMIT or ROLLBACK, and nothing that may have written: only reads on a
-// read-only session and the layer's own BEGIN and settings. A connection opened on settings the
-// program has since left runs nothing again: its owner opens one on the current settings.
+// read-only session and the layer's own BEGIN and settings; nor a statement given up at its bound
+// (WhileWaiting), whose time is spent. A connection opened on settings the program has since left
+// runs nothing again: its owner opens one on the current settings.
 class Connection {
 public:
     // Opens a connection; throws DbError with the engine's description when it cannot.
@@ -266,6 +264,9 @@ public:
     // one send with the statements, one round trip for all; a BEGIN that fails (its session ended)
     // fails the call with its own words.
     QVariantList beginAndExecWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting);
+    // The same in a transaction of their own, committed after them: PostgreSQL with whileWaiting's
+    // turn sends its COMMIT in the same send.
+    QVariantList execCommittedWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting);
     // Adds a row and returns its id. Here and in update, a searched column's folded text goes with it.
     qint64 insert(const QString &table, const Row &row);
     // Changes the rows matching the condition (which must not be empty); returns how many changed.
@@ -277,11 +278,11 @@ public:
     bool columnExists(const QString &table, const QString &column);
 
     // Transactions: begin(true) starts a write transaction that holds the engine's write lock
-    // from its start (SQLite BEGIN IMMEDIATE). PostgreSQL, with whileWaiting's turn: the BEGIN is
-    // awaited as execWaiting awaits its statement.
+    // from its start (SQLite BEGIN IMMEDIATE). PostgreSQL, with whileWaiting's turn: the BEGIN, and
+    // the ROLLBACK, are awaited as execWaiting awaits its statement.
     void begin(bool write = false, const WhileWaiting &whileWaiting = {});
     void commit();
-    void rollback();
+    void rollback(const WhileWaiting &whileWaiting = {});
     bool inTransaction() const { return m_inTransaction; }
     // Lets readers (the clock) go on while a workstation writes. The mode stays with the SQLite
     // file, so the start-up sets it once it knows the file is a sound database.
@@ -306,8 +307,9 @@ public:
     bool isReading();
     // Whether the last statement failed: the connection may be broken.
     bool lastStatementFailed() const { return m_lastStatementFailed; }
-    // PostgreSQL: whether the server ended the session, or a reopen failed, and none is open since;
-    // nothing is sent on such a session until it is opened again.
+    // PostgreSQL: whether the server ended the session, a statement given up at its bound cut it, or
+    // a reopen failed, and none is open since; nothing is sent on such a session until it is opened
+    // again.
     bool sessionLost() const;
     // Whether it is inside a statement or an opening of its own, whose wait turns the event loop:
     // nothing else may use, close or delete it meanwhile, and it refuses a use itself.
@@ -359,11 +361,15 @@ private:
     void ownStatement(const QString &sql, const WhileWaiting &whileWaiting);
     // PostgreSQL: the driver's connection, free for a statement sent without blocking this thread.
     PGconn *awaitableConnection(const QString &sql);
+    // beginAndExecWaiting's statements, then last (COMMIT) in the same send where one is given.
+    QVariantList inTransactionWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
+                                      const QString &last);
     // PostgreSQL: runs statements on the driver's connection without blocking this thread, all in
-    // one send, and answers each one's first value. With first, that statement (one without
-    // values) goes before them in the same send.
+    // one send, and answers each one's first value. With first (the BEGIN) and last (the COMMIT),
+    // those statements without values go before and after them in the same send; the transaction
+    // stands from the BEGIN's answer until the COMMIT's.
     QVariantList execAnswerAwaited(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
-                                   const QString &first = QString());
+                                   const QString &first = QString(), const QString &last = QString());
     // Sends the statement, prepared on this session under name, into what is being sent; false when
     // it could not.
     bool sendPrepared(PGconn *connection, const QByteArray &name, const Statement &statement);
@@ -381,7 +387,7 @@ private:
     db::ConnectionSettings m_settings;  // what failures name
     bool m_inTransaction = false;
     bool m_lastStatementFailed = false;
-    bool m_sessionEnded = false;  // PostgreSQL: the server ended the session and none opened since
+    bool m_sessionEnded = false;  // PostgreSQL: the session ended (or was cut) and none opened since
     int m_sessionLockTimeout = 0;
     int m_writePermits = 0;
     bool m_sessionWrites = false;  // PostgreSQL: the session's default is writing (a fixture's)

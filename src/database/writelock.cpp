@@ -53,6 +53,44 @@ private:
 
 thread_local WriteUnderWay *WriteUnderWay::innermost = nullptr;
 
+// How a take waits on the server, from the take until it holds the lock: every statement turns the
+// write's wait, which is shown once the server has kept a try waiting its time, or once another
+// workstation is known to hold the lock where the take waits for it; and every statement is given
+// up at the take's bound, counted from the take and from each "Retry ?" answered Yes.
+class TakeWaiting {
+public:
+    TakeWaiting(WriteUnderWay &write, LockWait wait);
+    TakeWaiting(const TakeWaiting &) = delete;
+    TakeWaiting &operator=(const TakeWaiting &) = delete;
+
+    const TryWaiting &tryWaiting() const { return m_waiting; }
+    const db::WhileWaiting &whileWaiting() const { return m_waiting.whileWaiting; }
+    bool boundReached() const { return m_waiting.whileWaiting.giveUp.hasExpired(); }
+    // "Retry ?" answered Yes: the server has its whole bound again.
+    void boundAgain() { m_waiting.whileWaiting.giveUp.setRemainingTime(WriteLockTiming().giveUpMilliseconds); }
+    // A try after a pause is shown only once the server has kept it waiting its time.
+    void nextTry() { m_shownAt.setRemainingTime(WriteLockTiming().shownAfterMilliseconds); }
+
+private:
+    QDeadlineTimer m_shownAt;
+    TryWaiting m_waiting;
+};
+
+TakeWaiting::TakeWaiting(WriteUnderWay &write, LockWait wait)
+    : m_shownAt(WriteLockTiming().shownAfterMilliseconds),
+      m_waiting{{[this, &write] {
+                     if (m_shownAt.hasExpired())
+                         write.show();
+                     write.turn();
+                 },
+                 WriteLockTiming().turnEveryMilliseconds, QDeadlineTimer(WriteLockTiming().giveUpMilliseconds)},
+                [&write, wait] {
+                    if (wait == LockWait::AskToRetry)
+                        write.show();
+                }}
+{
+}
+
 namespace {
 
 // The write connection this thread keeps between its sessions, and the database it is open on.
@@ -67,6 +105,13 @@ struct MissingLockRow : db::DbError {
     MissingLockRow() : db::DbError(QStringLiteral("The lock table holds no row.")) {}
 };
 
+// PostgreSQL's failure of a statement on a table that does not exist (undefined_table).
+bool isMissingTable(const db::DbError &error)
+{
+    return error.nativeCode() == QLatin1String("42P01");
+}
+
+// SQLite's check; PostgreSQL's try finds a missing lock table or row itself, in its own send.
 void requireLockRow(db::Connection &connection)
 {
     if (!connection.tableExists(QStringLiteral("lock")) ||
@@ -74,12 +119,12 @@ void requireLockRow(db::Connection &connection)
         throw MissingLockRow();
 }
 
-void rollbackQuietly(db::Connection &connection)
+void rollbackQuietly(db::Connection &connection, const db::WhileWaiting &whileWaiting = {})
 {
     if (!connection.inTransaction())
         return;
     try {
-        connection.rollback();
+        connection.rollback(whileWaiting);
     } catch (const db::DbError &) {
         // Giving up or retrying either way; the connection goes with the session.
     }
@@ -131,32 +176,30 @@ struct Writer {
 thread_local std::optional<Writer> writer;
 
 // This thread's writer row, inserted and committed in a small transaction of its own before any
-// session marks it: a row inserted by the marking session would be invisible to the look-up.
-// None on SQLite, and before the upgrade has made the table.
-std::optional<qint64> writerRow(db::Connection &connection)
+// session marks it: a row inserted by the marking session would be invisible to the look-up. Its
+// statements go in one send, awaited as the take's. None on SQLite, and before the upgrade has
+// made the table.
+std::optional<qint64> writerRow(db::Connection &connection, const db::WhileWaiting &whileWaiting)
 {
     if (connection.engine() != db::Engine::PostgreSQL)
         return std::nullopt;
     if (writer && writer->settings == db::ConnectionString)
         return writer->id;
-    if (!connection.tableExists(QStringLiteral("writemark")))
-        return std::nullopt;
     const auto permit = MarkTableWrites::permitOn(connection);
-    connection.begin(true);
+    // Rows of writers long gone go with it: none marked in the last week, when a writer that may
+    // still be looking up a lost COMMIT marked its row minutes ago. One another writer holds is its own.
+    const db::Statement made{QStringLiteral("WITH gone AS (DELETE FROM writemark WHERE id IN (SELECT id FROM "
+                                            "writemark WHERE marked_on < CURRENT_DATE - 7 FOR UPDATE SKIP LOCKED)) "
+                                            "INSERT INTO writemark (mark, marked_on) VALUES (0, CURRENT_DATE) "
+                                            "RETURNING id"),
+                             {}};
     try {
-        // Rows of writers long gone: none marked in the last week, when a writer that may still be
-        // looking up a lost COMMIT marked its row minutes ago. One another writer holds is its own.
-        connection.exec(QStringLiteral("DELETE FROM writemark WHERE id IN (SELECT id FROM writemark "
-                                       "WHERE marked_on < CURRENT_DATE - 7 FOR UPDATE SKIP LOCKED)"));
-        const qint64 id = connection
-                              .scalar(QStringLiteral("INSERT INTO writemark (mark, marked_on) "
-                                                     "VALUES (0, CURRENT_DATE) RETURNING id"))
-                              .toLongLong();
-        connection.commit();
-        writer = Writer{db::ConnectionString, id};
-        return id;
-    } catch (const db::DbError &) {
-        rollbackQuietly(connection);
+        writer = Writer{db::ConnectionString, connection.execCommittedWaiting({made}, whileWaiting).constFirst().toLongLong()};
+        return writer->id;
+    } catch (const db::DbError &error) {
+        rollbackQuietly(connection, whileWaiting);
+        if (isMissingTable(error))
+            return std::nullopt;
         throw;
     }
 }
@@ -213,7 +256,15 @@ std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<
     if (writerId)
         statements << writerRowMark(*writerId);
     whileWaiting.cancelAtGiveUp = false;
-    const QVariantList marked = connection.beginAndExecWaiting(statements, whileWaiting);
+    QVariantList marked;
+    try {
+        marked = connection.beginAndExecWaiting(statements, whileWaiting);
+    } catch (const db::DbError &error) {
+        // A database without the lock table, as one without its row, is no lock to wait for.
+        if (isMissingTable(error))
+            throw MissingLockRow();
+        throw;
+    }
     if (!marked.constFirst().isValid()) {
         waiting.heldByAnother();
         waitForLockRow();
@@ -295,13 +346,13 @@ namespace {
 using LockTry = std::function<void(int waitMilliseconds, const TryWaiting &waiting)>;
 
 // One short try without a question: false when the lock stayed held, any other failure thrown.
-bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce)
+bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce, const TakeWaiting &waiting)
 {
     try {
-        tryOnce(WriteLockTiming().tryOnceMilliseconds, {});
+        tryOnce(WriteLockTiming().tryOnceMilliseconds, waiting.tryWaiting());
         return true;
     } catch (const db::DbError &error) {
-        rollbackQuietly(connection);
+        rollbackQuietly(connection, waiting.whileWaiting());
         if (error.isBusy() && !dynamic_cast<const MissingLockRow *>(&error))
             return false;
         throw;
@@ -329,30 +380,19 @@ void pauseAfterTry(int count, WriteUnderWay &write)
 
 // Locks the row with its retries and the question; true when the session now holds the lock.
 // A try whose session the server ended is not told: the next try opens a new one, once.
-// A try turns the event loop while its statements wait for the server, and shows the wait once
-// another workstation is known to hold the lock, or the server has not answered the try in time;
-// once the lock is taken, nothing turns it until
-// the write is done. A statement still unanswered when the take has waited the longest a server
-// may keep it (giveUpMilliseconds, from the press or its "Retry ?") is given up and told.
-bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWay &write)
+// A try turns the event loop while its statements wait for the server (TakeWaiting); once the lock
+// is taken, nothing turns it until the write is done. A statement still unanswered at the take's
+// bound is given up and told.
+bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWay &write, TakeWaiting &waiting)
 {
     int count = 0;
     bool sessionLostOnce = false;
-    QDeadlineTimer shownAt;
-    TryWaiting waiting{{[&] {
-                            if (shownAt.hasExpired())
-                                write.show();
-                            write.turn();
-                        },
-                        WriteLockTiming().turnEveryMilliseconds, QDeadlineTimer(WriteLockTiming().giveUpMilliseconds)},
-                       [&write] { write.show(); }};
     for (;;) {
-        shownAt.setRemainingTime(WriteLockTiming().shownAfterMilliseconds);
         try {
-            tryOnce(WriteLockTiming().tryWaitMilliseconds, waiting);
+            tryOnce(WriteLockTiming().tryWaitMilliseconds, waiting.tryWaiting());
             return true;
         } catch (const db::DbError &error) {
-            rollbackQuietly(connection);
+            rollbackQuietly(connection, waiting.whileWaiting());
             if (dynamic_cast<const MissingLockRow *>(&error))
                 throw;
             const bool firstLostSession = error.isSessionLost() && !std::exchange(sessionLostOnce, true);
@@ -367,15 +407,16 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWa
         ++count;
         // A try still queued for the lock at the take's bound was cancelled: the lock stayed held
         // all that time, and the user is asked at once.
-        if (count > 2 || waiting.whileWaiting.giveUp.hasExpired()) {
+        if (count > 2 || waiting.boundReached()) {
             write.hide();
             if (!askRetry(QStringLiteral("A database record has been locked by another user for editing \n Retry ?")))
                 return false;
             write.show();
-            waiting.whileWaiting.giveUp.setRemainingTime(WriteLockTiming().giveUpMilliseconds);
+            waiting.boundAgain();
             count = 1;
         }
         pauseAfterTry(count, write);
+        waiting.nextTry();
     }
 }
 
@@ -448,7 +489,8 @@ db::Connection &keptConnection()
         return *kept.connection;
     kept.connection.reset();
     db::Connection opened(db::ConnectionString);
-    requireLockRow(opened);
+    if (opened.engine() == db::Engine::SQLite)
+        requireLockRow(opened);
     kept.connection.emplace(std::move(opened));
     kept.settings = db::ConnectionString;
     return *kept.connection;
@@ -542,6 +584,7 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         if (!isHeld())
             m_underWay.reset();
     });
+    TakeWaiting waiting(*m_underWay, wait);
     if (forUpgrade) {
         CloseKeptWriteConnection();
         db::CloseReadConnection();
@@ -550,30 +593,30 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         const bool hasLockRow = connection.tableExists(QStringLiteral("lock"));
         return hold(
             connection,
-            [&](int ms, const TryWaiting &waiting) { lockOnceForUpgrade(connection, hasLockRow, ms, waiting); },
-            wait);
+            [&](int ms, const TryWaiting &tryWaiting) { lockOnceForUpgrade(connection, hasLockRow, ms, tryWaiting); },
+            wait, waiting);
     }
     // A kept connection whose session the server ended opens a new one at the session's BEGIN.
     db::Connection &connection = keptConnection();
     std::optional<qint64> writerId;
     try {
-        writerId = writerRow(connection);
+        writerId = writerRow(connection, waiting.whileWaiting());
     } catch (const db::DbError &) {
         CloseKeptWriteConnection();
         throw;
     }
     return hold(
         connection,
-        [&](int ms, const TryWaiting &waiting) { m_mark = lockOnce(connection, writerId, ms, waiting); },
-        wait);
+        [&](int ms, const TryWaiting &tryWaiting) { m_mark = lockOnce(connection, writerId, ms, tryWaiting); },
+        wait, waiting);
 }
 
-bool WriteSession::hold(db::Connection &connection, const LockTry &tryOnce, LockWait wait)
+bool WriteSession::hold(db::Connection &connection, const LockTry &tryOnce, LockWait wait, TakeWaiting &waiting)
 {
     // Granted before the lock's own statements (its transaction, the lock row), which are the session's.
     std::unique_ptr<db::WritePermit> permit(new db::WritePermit(connection));
-    const bool held =
-        wait == LockWait::TryOnce ? TryLockRowOnce(connection, tryOnce) : SetLockRow(connection, tryOnce, *m_underWay);
+    const bool held = wait == LockWait::TryOnce ? TryLockRowOnce(connection, tryOnce, waiting)
+                                                : SetLockRow(connection, tryOnce, *m_underWay, waiting);
     if (!held) {
         permit.reset();
         m_upgradeConnection.reset();

@@ -44,6 +44,7 @@ struct WriterMark {
 };
 
 class WriteUnderWay;
+class TakeWaiting;
 struct TryWaiting;
 
 class WriteSession {
@@ -81,7 +82,7 @@ private:
     bool take(bool forUpgrade, LockWait wait);
     bool hold(db::Connection &connection,
               const std::function<void(int waitMilliseconds, const TryWaiting &waiting)> &tryOnce,
-              LockWait wait);
+              LockWait wait, TakeWaiting &waiting);
     void end(bool committed);
 
     db::Connection *m_connection = nullptr;
@@ -132,7 +133,9 @@ void CloseKeptWriteConnection();
 // take = true: opens the write session; true when this workstation now holds the lock, false when
 // it was not obtained (the user has been told why, or chose not to retry; with TryOnce: the lock
 // was held, and nobody is told). A connection that cannot be opened, or a lock table that is
-// missing or empty, throws DbError to the caller; so does any other failure of a TryOnce take.
+// missing or empty, throws DbError to the caller; so does any other failure of a TryOnce take, and
+// of the writer row a thread's first take makes. Every statement a take sends before it holds the
+// lock waits on the server so, TryOnce's too, up to the take's bound (giveUpMilliseconds).
 // While a take waits on the server the program keeps drawing, and nothing of its own work runs (its
 // timers and queued calls wait for the end of the take's wait, db::ServerWait); the user's input
 // given meanwhile is held for after the write until another workstation is known to hold the lock,
@@ -164,9 +167,10 @@ struct LockTiming {
     int tryOnceMilliseconds = 100;
     // How often a take lets the program draw while the server has not answered or a pause lasts.
     int turnEveryMilliseconds = db::ServerWait::TurnEveryMilliseconds;
-    // The longest a take waits, its tries and pauses included, for a server that does not answer
-    // its lock statement at all (stopped, or its host gone), counted from the take and from each
-    // "Retry ?" answered Yes; then the statement is given up and the server told unreachable.
+    // The longest a take waits, its tries and pauses included, for a server that does not answer a
+    // statement sent before the lock is held (its writer row's, its transaction's, its lock
+    // statement) at all (stopped, or its host gone), counted from the take and from each "Retry ?"
+    // answered Yes; then the statement is given up, not sent again, and the server told unreachable.
     int giveUpMilliseconds = 30000;
     // A try the server has not answered for this long shows the wait, as one that found the lock held.
     int shownAfterMilliseconds = db::ServerWait::ShownAfterMilliseconds;

@@ -572,9 +572,14 @@ void TestDatabaseLayer::failuresSayWhatIsWrong()
             QFAIL(qPrintable(settings.database + QStringLiteral(" opened")));
         } catch (const db::DbError &error) {
             QVERIFY2(error.description().contains(said), qPrintable(error.description()));
-            // The engine's message ends the description, without the severity and the driver's lines after it.
+            // What the engine itself said ends the description, without the severity and the driver's
+            // lines after it. A server that refused the connection said nothing: nothing is quoted,
+            // the client library's account of the connection least of all.
             const QString message = error.driverText().section(u'\n', 0, 0).section(QStringLiteral(":  "), -1);
-            QVERIFY2(error.description().endsWith(message), qPrintable(error.description()));
+            if (settings.port == 1)
+                QVERIFY2(!error.description().contains(QStringLiteral("said")), qPrintable(error.description()));
+            else
+                QVERIFY2(error.description().endsWith(message), qPrintable(error.description()));
             QCOMPARE(QString::fromStdString(error.what()), error.driverText());
         }
     }

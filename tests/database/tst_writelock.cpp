@@ -404,7 +404,7 @@ void TestWriteLock::missingLockTableGoesToCaller()
     QFETCH(bool, tableMade);
     TestDatabase database;  // the base tables only
     if (tableMade)
-        testsupport::Fixture(database.connect()).execUnprepared(QStringLiteral("CREATE TABLE lock (id INTEGER, lock INTEGER)"));
+        testsupport::Fixture(database.connect()).execUnprepared(QStringLiteral("CREATE TABLE lock (id INTEGER, lock BOOLEAN)"));
     DialogScript script;
     WriteSession session;
     QVERIFY_THROWS_EXCEPTION(db::DbError, LockDatabase(session, true));

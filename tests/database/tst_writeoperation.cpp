@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -87,8 +88,12 @@ enum class Slow { LockAnswer, LockHolder, Opening };
 // What uses a connection from inside a turn of the connection's own wait.
 enum class UsedFrom { QueuedCall, FocusChange, CallPastTheQueue };
 
-// How the server fails to answer a write.
-enum class Fault { NoConnection, LockStatementStalled, SessionStopped, SessionStoppedAWhile, LockHeldPastTheBound };
+// How the server fails to answer a write. The last ones stop it at the first statement of a write
+// that tries the lock once, of a thread's first write (the one that makes its writer row), or of a
+// write right after a failed session (on the connection it opens), for a while or for good.
+enum class Fault { NoConnection, LockStatementStalled, SessionStopped, SessionStoppedAWhile, LockHeldPastTheBound,
+                   TryingOnceStoppedAWhile, TryingOnceStopped, FirstWriteStoppedAWhile, FirstWriteStopped,
+                   AfterAFailedSessionStoppedAWhile, AfterAFailedSessionStopped };
 
 // Every receipt number from 1 up to the counter stands on one row, and on no other.
 void requireGaplessReceipts(db::Connection &c, qint64 rows)
@@ -143,6 +148,8 @@ private Q_SLOTS:
     void lockGrantedBeforeTheServerTookItsCancel();
     void connectionBuiltInsideAnotherOneOpeningIsRefused();
     void writeAfterASessionGivenUpWhileQueued();
+    void failedOpenQuotesOnlyTheServer_data();
+    void failedOpenQuotesOnlyTheServer();
 };
 
 void TestWriteOperation::init()
@@ -1024,6 +1031,46 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
     requireGaplessReceipts(c, 2);
 }
 
+namespace {
+
+// How long the program awaits a cancelled lock statement's own answer before it cuts its connection.
+constexpr int CancelAnswerMilliseconds = 3000;
+
+// The turns of its wait that a write meets a server stopped "a while": about four seconds of them.
+constexpr int TurnsStopped = 80;
+
+bool stopsAWhile(Fault fault)
+{
+    return fault == Fault::TryingOnceStoppedAWhile || fault == Fault::FirstWriteStoppedAWhile ||
+           fault == Fault::AfterAFailedSessionStoppedAWhile;
+}
+
+// Lets everything the proxy holds go a minute after the write began, should it still wait then: a
+// write blocked in the driver turns nothing, and would wait on the held traffic for ever.
+class LetGoAtLast {
+public:
+    explicit LetGoAtLast(PostgresProxy &proxy)
+        : m_thread([this, &proxy] {
+              if (!m_writeEnded.tryAcquire(1, 60000))
+                  proxy.holdEverything(false);
+          })
+    {
+    }
+    ~LetGoAtLast()
+    {
+        m_writeEnded.release();
+        m_thread.join();
+    }
+    LetGoAtLast(const LetGoAtLast &) = delete;
+    LetGoAtLast &operator=(const LetGoAtLast &) = delete;
+
+private:
+    QSemaphore m_writeEnded;
+    std::thread m_thread;
+};
+
+}  // namespace
+
 void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
 {
     QTest::addColumn<Fault>("fault");
@@ -1040,14 +1087,28 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
         << Fault::SessionStoppedAWhile << WriteStatus::Done << QString();
     QTest::newRow("another workstation holding the lock past the bound")
         << Fault::LockHeldPastTheBound << WriteStatus::NotLocked << retry;
+    QTest::newRow("a write trying the lock once, its server stopped a while")
+        << Fault::TryingOnceStoppedAWhile << WriteStatus::Done << QString();
+    QTest::newRow("a write trying the lock once, its server stopped for good")
+        << Fault::TryingOnceStopped << WriteStatus::Failed << unreachable;
+    QTest::newRow("a first write making its writer row, its server stopped a while")
+        << Fault::FirstWriteStoppedAWhile << WriteStatus::Done << QString();
+    QTest::newRow("a first write making its writer row, its server stopped for good")
+        << Fault::FirstWriteStopped << WriteStatus::Failed << unreachable;
+    QTest::newRow("a write right after a failed session, its server stopped a while")
+        << Fault::AfterAFailedSessionStoppedAWhile << WriteStatus::Done << QString();
+    QTest::newRow("a write right after a failed session, its server stopped for good")
+        << Fault::AfterAFailedSessionStopped << WriteStatus::NotLocked << unreachable;
 }
 
 // PostgreSQL: a write whose server does not answer, as it opens its connection, in its BEGIN or in
 // the middle of its lock statement, keeps the window drawn, drops what is typed once the wait
 // shows, and is given up within its bound with the server told unreachable; nothing is stored. A
-// server that answers again, once the wait shows, stores the write once. A lock statement still
-// queued behind another workstation at the bound is cancelled, and the user asked "Retry ?": the
-// server answered all along.
+// server that answers again within the bound stores the write once. A lock statement still queued
+// behind another workstation at the bound is cancelled, and the user asked "Retry ?": the server
+// answered all along. Every statement a write sends before it holds the lock waits so, on every path
+// to it; a write given up is told within the bound and the seconds a cancelled statement's answer
+// is awaited, its statement never sent again on a new connection, and in the program's words alone.
 void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
 {
     QFETCH(Fault, fault);
@@ -1060,10 +1121,15 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     testsupport::UpgradeToFullSchema(database);
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 2;
-    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    // A server that takes no connection is given up at the connect timeout; after any other fault a
+    // further open would come long after the bound.
+    db::ConnectionString.connectTimeout = fault == Fault::NoConnection ? 2 : 60;
+    // A server that answers again does so long before the bound, however slow the machine.
     WriteLockTiming().giveUpMilliseconds = givenUp ? 2000 : testsupport::OutOfReachMilliseconds;
     WriteLockTiming().tryWaitMilliseconds = 10000;  // the server's lock timeout lies beyond the bound
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    int storedBefore = 1;
+    LockWait lockWait = LockWait::AskToRetry;
     std::optional<OtherWorkstation> other;
     switch (fault) {
     case Fault::NoConnection:
@@ -1081,6 +1147,26 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
         other.emplace();
         QVERIFY(other->tookLock());
         break;
+    case Fault::TryingOnceStoppedAWhile:
+    case Fault::TryingOnceStopped:
+        lockWait = LockWait::TryOnce;
+        proxy.holdEverything(true);
+        break;
+    case Fault::FirstWriteStoppedAWhile:
+    case Fault::FirstWriteStopped:
+        // Its writer row gone, a sale marks none, and the thread makes a new one at the next.
+        testsupport::Fixture(database.connect()).execOnEveryRow(QStringLiteral("DELETE FROM writemark"));
+        QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
+        ++storedBefore;
+        proxy.holdEverything(true);
+        break;
+    case Fault::AfterAFailedSessionStoppedAWhile:
+    case Fault::AfterAFailedSessionStopped:
+        QCOMPARE(sale(Ending::EngineFails).status, WriteStatus::Failed);  // its connection goes with it
+        // Stopped once the next write's connection has opened: at its first statement, which sets
+        // its lock timeout.
+        proxy.holdFromStatementNaming("lock");
+        break;
     }
     QLineEdit box;
     box.show();
@@ -1088,6 +1174,7 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     testsupport::PaintCounter drawn;
     QVERIFY(QTest::qWaitForWindowExposed(&drawn));
     bool typed = false;
+    int turns = 0;
     QElapsedTimer pressed;
     const int paintsBefore = drawn.paints();
     const db::OnEachTurn watching([&](db::ServerWait &wait) {
@@ -1095,14 +1182,18 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
             QTest::keyClick(&box, Qt::Key_Q);
         if (fault == Fault::SessionStoppedAWhile && typed)
             proxy.holdEverything(false);
+        if (++turns == TurnsStopped && stopsAWhile(fault))
+            proxy.holdEverything(false);
         drawn.update();
     });
     DialogScript script;
     script.answer(MsgResult::No);  // "Retry ?"
     pressed.start();
     int runs = 0;
-    const SaleOutcome outcome = sale(Ending::Commit, &runs);
+    std::optional<LetGoAtLast> letGo(std::in_place, proxy);
+    const SaleOutcome outcome = sale(Ending::Commit, &runs, lockWait);
     const qint64 took = pressed.elapsed();
+    letGo.reset();
     QCoreApplication::processEvents();
     proxy.holdEverything(false);
     other.reset();
@@ -1110,14 +1201,70 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     QCOMPARE(outcome.status, status);
     QVERIFY(drawn.paints() > paintsBefore);  // drawn while it waited
     QCOMPARE(box.text(), QString());
-    QVERIFY2(!givenUp || took < 15000, qPrintable(QString::number(took)));
+    // Told at the bound and the cancel's seconds, its statement not sent again: a further open would
+    // add the connect timeout's 60 s. The margin is for a starved machine.
+    if (givenUp)
+        QVERIFY2(took < WriteLockTiming().giveUpMilliseconds + 2 * CancelAnswerMilliseconds + 20000,
+                 qPrintable(QString::number(took)));
     QCOMPARE(runs, status == WriteStatus::Done ? 1 : 0);
     const QString toldNow = outcome.failure + script.texts().join(u'|');
     QVERIFY2(told.isEmpty() ? toldNow.isEmpty() : toldNow.contains(told), qPrintable(toldNow));
-    QVERIFY2(!toldNow.contains(QStringLiteral("The database said: timeout expired")), qPrintable(toldNow));
+    QVERIFY2(!toldNow.contains(QStringLiteral("The database said:")), qPrintable(toldNow));  // the server said nothing
     proxy.admit(PostgresProxy::Admit::Everyone);
     db::Connection c = database.connect();
-    requireGaplessReceipts(c, status == WriteStatus::Done ? 2 : 1);
+    requireGaplessReceipts(c, storedBefore + (status == WriteStatus::Done ? 1 : 0));
+}
+
+namespace {
+
+// How a server meets a write's new connection.
+enum class AtTheOpen { PostmasterStopped, ConnectionClosed, ShuttingDown };
+
+}  // namespace
+
+void TestWriteOperation::failedOpenQuotesOnlyTheServer_data()
+{
+    QTest::addColumn<AtTheOpen>("atTheOpen");
+    QTest::addColumn<QString>("told");  // %1 the server
+    const QString unreachable = QStringLiteral("The database server %1 could not be reached. Check that the server "
+                                               "is running and that this workstation can reach it, then try again.");
+    QTest::newRow("the server's postmaster stopped") << AtTheOpen::PostmasterStopped << unreachable;
+    QTest::newRow("the connection closed as it opens") << AtTheOpen::ConnectionClosed << unreachable;
+    QTest::newRow("the server shutting down")
+        << AtTheOpen::ShuttingDown
+        << QStringLiteral("The database server %1 is shutting down, starting up or recovering, and takes no "
+                          "connections just now. Please try again in a moment.\n\nThe database said: the database "
+                          "system is shutting down");
+}
+
+// PostgreSQL: a write whose connection does not open fails with nothing stored, told what happened
+// in the program's words; only what the server itself said follows "The database said:", never the
+// client library's account of the connection ("connection to server at ... failed: ...").
+void TestWriteOperation::failedOpenQuotesOnlyTheServer()
+{
+    QFETCH(AtTheOpen, atTheOpen);
+    QFETCH(QString, told);
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server to open");
+    testsupport::UpgradeToFullSchema(database);
+    PostgresProxy proxy(database.settings());
+    proxy.admit(atTheOpen == AtTheOpen::ShuttingDown ? PostgresProxy::Admit::ShuttingDown
+                                                     : PostgresProxy::Admit::Nobody);
+    // Nothing listens on the port of a server whose postmaster has stopped.
+    db::ConnectionString = atTheOpen == AtTheOpen::PostmasterStopped ? database.unreachable() : proxy.settings();
+    DialogScript script;
+    int runs = 0;
+    const SaleOutcome outcome = sale(Ending::Commit, &runs);
+    ReportWriteOutcome(outcome, nullptr);
+
+    QCOMPARE(outcome.status, WriteStatus::Failed);
+    QCOMPARE(runs, 0);
+    const db::ConnectionSettings server = db::ConnectionString;
+    QCOMPARE(script.texts(), QStringList{told.arg(QStringLiteral("%1:%2").arg(server.host).arg(server.port)) +
+                                         QStringLiteral("\n\n") + NothingUpdated()});
+    db::Connection c = database.connect();
+    requireGaplessReceipts(c, 0);
 }
 
 void TestWriteOperation::lockGrantedBeforeTheServerTookItsCancel_data()

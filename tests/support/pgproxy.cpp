@@ -154,6 +154,12 @@ private:
             const QByteArray message = takeMessage(m_fromClient, m_clientTyped);
             if (message.isEmpty())
                 return;
+            if (m_clientTyped && namesHeldWords(message)) {
+                m_fromClient.prepend(message);
+                m_shared.holdEverything = true;
+                held();
+                return;
+            }
             if (!m_clientTyped) {
                 const quint32 code = bigEndian32(message, 4);
                 if (code == SslRequest || code == GssEncryptionRequest)
@@ -258,6 +264,13 @@ private:
             m_handingOver.start();
         else
             QTimer::singleShot(m_shared.lockAnswerDelay.load(), this, m_handOver);
+    }
+
+    // A query or a statement prepared whose text names the words the hold waits for, once.
+    bool namesHeldWords(const QByteArray &message)
+    {
+        return (message.startsWith('Q') || message.startsWith('P')) && m_shared.holdAtWords.load() &&
+               message.contains(m_shared.holdWords) && m_shared.holdAtWords.exchange(false);
     }
 
     bool takeDrop(Drop what)
@@ -386,7 +399,7 @@ PostgresProxy::PostgresProxy(const db::ConnectionSettings &server) : m_server(se
     m_listener = new Listener(server, {m_drop, m_admit, m_droppedOnce, m_lockAnswerDelay, m_stallNextLock,
                                        m_holdEverything, m_connectDelay, m_holdCancels, m_cancelRequests,
                                        m_cancelsTaken, m_holdLockAnswers, m_lockAnswersReleasedTo,
-                                       m_lockAnswersHandedOver});
+                                       m_lockAnswersHandedOver, m_holdWords, m_holdAtWords});
     m_listener->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_listener, &QObject::deleteLater);
     QMetaObject::invokeMethod(
@@ -413,6 +426,13 @@ void PostgresProxy::closeSilentConnections()
 {
     auto *listener = static_cast<Listener *>(m_listener);
     QMetaObject::invokeMethod(listener, [listener] { listener->closeSilent(); }, Qt::QueuedConnection);
+}
+
+void PostgresProxy::holdFromStatementNaming(const QByteArray &words)
+{
+    m_holdAtWords = false;
+    m_holdWords = words;
+    m_holdAtWords = true;
 }
 
 db::ConnectionSettings PostgresProxy::settings() const

@@ -75,6 +75,10 @@ public:
     // request's connection once it has acted on it.
     int cancelRequests() const { return m_cancelRequests; }
     int cancelsTaken() const { return m_cancelsTaken; }
+    // From the next statement whose text names the words (a query, or a statement as it is
+    // prepared) on, everything is held as holdEverything(true) holds it, that statement included:
+    // a server stopped as that statement reaches it, after the connections before it have opened.
+    void holdFromStatementNaming(const QByteArray &words);
 
     struct Shared {
         std::atomic<Drop> &drop;
@@ -90,6 +94,8 @@ public:
         std::atomic<bool> &holdLockAnswers;
         std::atomic<pid_t> &lockAnswersReleasedTo;
         std::atomic<int> &lockAnswersHandedOver;
+        const QByteArray &holdWords;
+        std::atomic<bool> &holdAtWords;
     };
 
 private:
@@ -108,6 +114,8 @@ private:
     std::atomic<bool> m_holdLockAnswers{false};
     std::atomic<pid_t> m_lockAnswersReleasedTo{0};  // none yet
     std::atomic<int> m_lockAnswersHandedOver{0};
+    QByteArray m_holdWords;  // written only while m_holdAtWords is false
+    std::atomic<bool> m_holdAtWords{false};
     QThread m_thread;
     QTcpServer *m_listener = nullptr;
 };
