@@ -13,6 +13,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 
@@ -88,6 +89,15 @@ void crashServer(Crash crash, const TestDatabase &database)
                            .toLongLong();
     if (pid <= 0 || ::kill(static_cast<pid_t>(pid), SIGKILL) != 0)
         throw std::runtime_error("The held session's server process could not be killed.");
+    // The server ends every session once it has found the killed process, at a time of its own: a
+    // session opened before that would be ended with the rest. This one's end says it has begun.
+    const QDeadlineTimer ended(std::chrono::minutes(2));
+    QSqlQuery probe(admin.database());
+    while (probe.exec(QStringLiteral("SELECT 1"))) {
+        if (ended.hasExpired())
+            throw std::runtime_error("The server did not end its sessions after a process was killed.");
+        QThread::msleep(10);
+    }
 }
 
 }  // namespace
