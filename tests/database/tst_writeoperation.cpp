@@ -1045,13 +1045,14 @@ bool stopsAWhile(Fault fault)
            fault == Fault::AfterAFailedSessionStoppedAWhile;
 }
 
-// Lets everything the proxy holds go a minute after the write began, should it still wait then: a
-// write blocked in the driver turns nothing, and would wait on the held traffic for ever.
+// Lets everything the proxy holds go half a minute after the write began, should it still wait
+// then: a write blocked in the driver turns nothing, and would wait on the held traffic for ever.
+// Let go sooner than the rows mean, a write that does turn still passes.
 class LetGoAtLast {
 public:
     explicit LetGoAtLast(PostgresProxy &proxy)
         : m_thread([this, &proxy] {
-              if (!m_writeEnded.tryAcquire(1, 60000))
+              if (!m_writeEnded.tryAcquire(1, 30000))
                   proxy.holdEverything(false);
           })
     {

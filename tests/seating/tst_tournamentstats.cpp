@@ -165,13 +165,18 @@ void TestTournamentStats::closedAndWithoutQualifiers()
 }
 
 // The database cannot be read: its reason is shown whole in a message box, and no window of "*"
-// figures follows it.
+// figures follows it. The reason is of more than one line: the engine's own words follow the
+// program's (a PostgreSQL server names the catalogue it does not have).
 void TestTournamentStats::unreadTournamentSaysWhyWhole()
 {
     db::Connection c = m_database->connect();
     const qint64 id = AddTournamentWithTables(c, QStringLiteral("Away"), 9, {});
     const auto restore = qScopeGuard([this] { db::ConnectionString = m_database->settings(); });
     db::ConnectionString = m_database->unreachable();
+    if (db::ConnectionString.engine == db::Engine::PostgreSQL) {
+        db::ConnectionString = m_database->settings();
+        db::ConnectionString.database = QStringLiteral("kivor_never_made");
+    }
     QString reason;
     try {
         db::Connection away(db::ConnectionString);
