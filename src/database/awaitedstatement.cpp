@@ -3,6 +3,7 @@
 
 #include "database/awaitedstatement.h"
 #include "database/database.h"
+#include "database/serverwait.h"
 
 #include <QDeadlineTimer>
 #include <QSqlDriver>
@@ -16,11 +17,6 @@
 namespace db {
 
 namespace {
-
-// How long a server is given after the lock statement is cancelled at the bound: to take the cancel
-// request, and then, from its taking, to answer the statement. Long enough for a server that
-// answers at all.
-constexpr int CancelAnswerMilliseconds = 3000;
 
 // The driver's own connection to the server.
 PGconn *serverConnection(const QSqlDatabase &db)
@@ -104,12 +100,12 @@ std::vector<Result> awaitResults(PGconn *connection, const WhileWaiting &whileWa
     for (;;) {
         while (!answered()) {
             if (const qint64 takenAt = cancelTaken ? cancelTaken->load() : 0)
-                bound.setDeadline(takenAt + CancelAnswerMilliseconds);
+                bound.setDeadline(takenAt + ServerWaitTiming().cancelAnswerMilliseconds);
             if (bound.hasExpired()) {
                 if (whileWaiting.cancelAtGiveUp && !answer.cancelled) {
                     answer.cancelled = true;
                     cancelTaken = sendCancel(connection);
-                    bound.setRemainingTime(CancelAnswerMilliseconds);
+                    bound.setRemainingTime(ServerWaitTiming().cancelAnswerMilliseconds);
                     continue;
                 }
                 cut(connection);

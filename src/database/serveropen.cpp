@@ -42,9 +42,9 @@ bool OpenWithoutFreezing(QSqlDatabase &db)
         opened.release();
     });
     const auto joined = qScopeGuard([&] { opening.join(); });
-    const QDeadlineTimer shownAt(ServerWait::ShownAfterMilliseconds);
+    const QDeadlineTimer shownAt(ServerWaitTiming().shownAfterMilliseconds);
     const bool shownBefore = wait->shown();
-    while (!opened.tryAcquire(1, ServerWait::TurnEveryMilliseconds)) {
+    while (!opened.tryAcquire(1, ServerWaitTiming().turnEveryMilliseconds)) {
         if (shownAt.hasExpired())
             wait->show();
         wait->turn();

@@ -42,6 +42,12 @@ bool isUserInput(QEvent::Type type)
 
 }  // namespace
 
+WaitTiming &ServerWaitTiming()
+{
+    static WaitTiming timing;
+    return timing;
+}
+
 ServerWait::ServerWait() : m_outer(std::exchange(innermost, this))
 {
     QCoreApplication *program = QCoreApplication::instance();

@@ -23,17 +23,28 @@ class QEvent;
 
 namespace db {
 
+// How long the waits on the server last.
+struct WaitTiming {
+    // How often a wait lets the program draw.
+    int turnEveryMilliseconds = 50;
+    // How long a wait lasts before it is shown when nothing else shows it (another workstation
+    // known to hold the lock).
+    int shownAfterMilliseconds = 1000;
+    // How long a server is given after a statement is cancelled at its bound: to take the cancel
+    // request, and then, from its taking, to answer the statement. Long enough for a server that
+    // answers at all.
+    int cancelAnswerMilliseconds = 3000;
+};
+
+// The timing every wait uses; tests set it.
+WaitTiming &ServerWaitTiming();
+
 class ServerWait : public QObject {
 public:
     ServerWait();
     ~ServerWait() override;
     ServerWait(const ServerWait &) = delete;
     ServerWait &operator=(const ServerWait &) = delete;
-
-    // How often a wait lets the program draw, and how long one lasts before it is shown when
-    // nothing else shows it (another workstation known to hold the lock).
-    static constexpr int TurnEveryMilliseconds = 50;
-    static constexpr int ShownAfterMilliseconds = 1000;
 
     // The innermost wait on this thread, or none.
     static ServerWait *onThisThread();

@@ -69,7 +69,7 @@ public:
     // "Retry ?" answered Yes: the server has its whole bound again.
     void boundAgain() { m_waiting.whileWaiting.giveUp.setRemainingTime(WriteLockTiming().giveUpMilliseconds); }
     // A try after a pause is shown only once the server has kept it waiting its time.
-    void nextTry() { m_shownAt.setRemainingTime(WriteLockTiming().shownAfterMilliseconds); }
+    void nextTry() { m_shownAt.setRemainingTime(db::ServerWaitTiming().shownAfterMilliseconds); }
 
 private:
     QDeadlineTimer m_shownAt;
@@ -77,13 +77,13 @@ private:
 };
 
 TakeWaiting::TakeWaiting(WriteUnderWay &write, LockWait wait)
-    : m_shownAt(WriteLockTiming().shownAfterMilliseconds),
+    : m_shownAt(db::ServerWaitTiming().shownAfterMilliseconds),
       m_waiting{{[this, &write] {
                      if (m_shownAt.hasExpired())
                          write.show();
                      write.turn();
                  },
-                 WriteLockTiming().turnEveryMilliseconds, QDeadlineTimer(WriteLockTiming().giveUpMilliseconds)},
+                 db::ServerWaitTiming().turnEveryMilliseconds, QDeadlineTimer(WriteLockTiming().giveUpMilliseconds)},
                 [&write, wait] {
                     if (wait == LockWait::AskToRetry)
                         write.show();
@@ -134,9 +134,6 @@ void rollbackQuietly(db::Connection &connection, const db::WhileWaiting &whileWa
 // asks, which lets a workstation that sells in a quick loop take the lock again and again before a
 // sleeping waiter wakes; asking every millisecond keeps the queue fair enough.
 constexpr unsigned long sqlitePollMicroseconds = 1000;
-
-// How long the look-up of a lost COMMIT pauses between its questions.
-constexpr unsigned long lostCommitPauseMilliseconds = 100;
 
 // The first busy answer tells that another holds the lock: the wait has begun, and turns at once.
 void beginImmediate(db::Connection &connection, int waitMilliseconds, const TryWaiting &waiting)
@@ -367,7 +364,7 @@ void pauseAfterTry(int count, WriteUnderWay &write)
     const auto units = static_cast<qint64>(std::floor(r * 3000 + 1000)) * count * count;
     const QDeadlineTimer paused(std::chrono::microseconds(units * WriteLockTiming().pauseUnitMicroseconds));
     write.turn(WriteLockTiming().yield);
-    const auto turnEvery = std::chrono::milliseconds(WriteLockTiming().turnEveryMilliseconds);
+    const auto turnEvery = std::chrono::milliseconds(db::ServerWaitTiming().turnEveryMilliseconds);
     for (auto left = paused.remainingTimeAsDuration(); left.count() > 0; left = paused.remainingTimeAsDuration()) {
         if (left < turnEvery) {
             QThread::usleep(static_cast<unsigned long>(std::chrono::ceil<std::chrono::microseconds>(left).count()));
@@ -478,7 +475,7 @@ bool lostCommitStored(const std::optional<WriterMark> &mark, const db::DbError &
         }
         if (deadline.hasExpired())
             throw CommitUnconfirmed(lost);
-        QThread::msleep(lostCommitPauseMilliseconds);
+        QThread::msleep(static_cast<unsigned long>(WriteLockTiming().lostCommitPauseMilliseconds));
     }
 }
 

@@ -165,15 +165,13 @@ struct LockTiming {
     std::function<void()> yield;
     // The one try of LockWait::TryOnce, short enough not to stall a screen's refresh.
     int tryOnceMilliseconds = 100;
-    // How often a take lets the program draw while the server has not answered or a pause lasts.
-    int turnEveryMilliseconds = db::ServerWait::TurnEveryMilliseconds;
     // The longest a take waits, its tries and pauses included, for a server that does not answer a
     // statement sent before the lock is held (its writer row's, its transaction's, its lock
     // statement) at all (stopped, or its host gone), counted from the take and from each "Retry ?"
     // answered Yes; then the statement is given up, not sent again, and the server told unreachable.
     int giveUpMilliseconds = 30000;
-    // A try the server has not answered for this long shows the wait, as one that found the lock held.
-    int shownAfterMilliseconds = db::ServerWait::ShownAfterMilliseconds;
+    // The pause between two questions whether a COMMIT whose answer was lost was stored.
+    int lostCommitPauseMilliseconds = 100;
 };
 
 // The timing every take uses; tests shorten it.

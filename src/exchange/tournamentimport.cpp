@@ -36,9 +36,6 @@ using BatchWriter = std::function<LineWriter(WriteSession &)>;
 // Checks a line before any database work: the reason it is rejected, or the empty text.
 using LineCheck = std::function<QString(const QStringList &fields)>;
 
-// About as long as a batch holds the write lock.
-constexpr qint64 batchMilliseconds = 500;
-
 Refusal<QString> reject(const QString &reason)
 {
     return {reason, {}};
@@ -119,9 +116,10 @@ private:
         QElapsedTimer held;
         held.start();
         const qsizetype linesPerWrite = std::max(1, m_s.linesPerWrite);
-        for (m_next = start; m_next < m_lines.size() && m_next - start < linesPerWrite &&
-                             held.elapsed() < batchMilliseconds;
-             ++m_next) {
+        const auto batchFull = [&] {
+            return m_next - start >= linesPerWrite || (m_next > start && held.elapsed() >= m_s.batchMilliseconds);
+        };
+        for (m_next = start; m_next < m_lines.size() && !batchFull(); ++m_next) {
             const QStringList &fields = m_lines[m_next];
             if (isBlank(fields))
                 continue;

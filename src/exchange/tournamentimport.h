@@ -26,8 +26,9 @@ struct TournamentImportSettings {
     Currency fppPercent;
     Currency fppValue;
     // A batch holds the write lock the other workstations wait for: it ends after this many lines,
-    // or after about half a second, whichever comes first.
+    // or once it has held the lock this long, whichever comes first; it writes one line at least.
     int linesPerWrite = 250;
+    int batchMilliseconds = 500;
 };
 
 // The settings from the logged-in user and the configuration.

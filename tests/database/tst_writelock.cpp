@@ -574,8 +574,8 @@ void TestWriteLock::killedHolderLeavesLockFree()
     holder.kill();  // SIGKILL: no clean-up of its own
     QVERIFY(holder.waitForFinished(30000));
     m_yields = 0;
-    // The default try waits long enough for the server to notice the dead connection.
-    WriteLockTiming().tryWaitMilliseconds = LockTiming().tryWaitMilliseconds;
+    // The try waits for as long as the server takes to notice the dead connection, however slow the machine.
+    WriteLockTiming().tryWaitMilliseconds = testsupport::OutOfReachMilliseconds;
 
     DialogScript script;
     WriteSession session;

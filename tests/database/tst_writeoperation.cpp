@@ -111,7 +111,11 @@ class TestWriteOperation : public QObject {
 private Q_SLOTS:
     void initTestCase_data() { testsupport::AddEngineRows(); }
     void init();
-    void cleanup() { WriteLockTiming() = LockTiming(); }
+    void cleanup()
+    {
+        WriteLockTiming() = LockTiming();
+        db::ServerWaitTiming() = db::WaitTiming();
+    }
 
     void endings_data();
     void endings();
@@ -404,7 +408,9 @@ void TestWriteOperation::lostCommit()
     testsupport::UpgradeToFullSchema(database);
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 1;
+    // The look-up asks for as long as a connection may take to open: a server that takes none is
+    // given up after a second, one that answers is always waited for, however slow the machine.
+    db::ConnectionString.connectTimeout = lookUp == PostgresProxy::Admit::Nobody ? 1 : 120;
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
     const auto removeWriterRows = [&database] {
         testsupport::Fixture(database.connect()).execOnEveryRow(QStringLiteral("DELETE FROM writemark"));
@@ -419,7 +425,7 @@ void TestWriteOperation::lostCommit()
     // Nobody else holds the lock: the take shows no wait, however late its answer. The look-up of
     // the lost COMMIT shows its own, once the write's wait on the server is over; a wait shown before
     // it is the take's.
-    WriteLockTiming().shownAfterMilliseconds = WriteLockTiming().giveUpMilliseconds;
+    db::ServerWaitTiming().shownAfterMilliseconds = WriteLockTiming().giveUpMilliseconds;
     int shownByTheTake = 0;
     bool lookUpBegun = false;
     const LockQuestions questions = InstallLockQuestions({});
@@ -538,7 +544,7 @@ void TestWriteOperation::waitingSessionEndedTakesTheLockOnANewOne()
     if (database.engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no session to end");
     testsupport::UpgradeToFullSchema(database);
-    WriteLockTiming().tryWaitMilliseconds = 5000;
+    const testsupport::LongLockWaits longWaits;
     OtherWorkstation other;
     QVERIFY(other.tookLock());
     DialogScript script;
@@ -548,7 +554,8 @@ void TestWriteOperation::waitingSessionEndedTakesTheLockOnANewOne()
         const QString endWaiting = QStringLiteral(
             "SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
             "WHERE datname = current_database() AND wait_event_type = 'Lock'");
-        for (int tries = 0; tries < 500 && ended == 0; ++tries) {
+        const QDeadlineTimer minutes(std::chrono::minutes(2));
+        while (ended == 0 && !minutes.hasExpired()) {
             ended = admin.scalar(endWaiting).toInt();
             QThread::msleep(10);
         }
@@ -878,7 +885,7 @@ void TestWriteOperation::waitingWorkstationsTakeTheLockInTheOrderTheyAsked()
     if (database.engine() != db::Engine::PostgreSQL)
         QSKIP("SQLite keeps no queue of waiting writers");
     testsupport::UpgradeToFullSchema(database);
-    WriteLockTiming().tryWaitMilliseconds = 20000;
+    const testsupport::LongLockWaits longWaits;
     db::Connection probe = database.connect();
     std::optional<OtherWorkstation> other(std::in_place);
     QVERIFY(other->tookLock());
@@ -987,11 +994,10 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
     // However slow the machine, the answer comes before the take would give up or show the wait,
     // and, where nothing turns, before a turn would begin.
-    LockTiming &timing = WriteLockTiming();
-    timing.giveUpMilliseconds = testsupport::OutOfReachMilliseconds;
-    timing.shownAfterMilliseconds = testsupport::OutOfReachMilliseconds;
+    WriteLockTiming().giveUpMilliseconds = testsupport::OutOfReachMilliseconds;
+    db::ServerWaitTiming().shownAfterMilliseconds = testsupport::OutOfReachMilliseconds;
     if (!turned)
-        timing.turnEveryMilliseconds = testsupport::OutOfReachMilliseconds;
+        db::ServerWaitTiming().turnEveryMilliseconds = testsupport::OutOfReachMilliseconds;
     proxy.holdLockAnswers();
     if (!turned)
         proxy.releaseLockAnswers();
@@ -1032,9 +1038,6 @@ void TestWriteOperation::slowLockAnswerKeepsInputWithoutAWait()
 }
 
 namespace {
-
-// How long the program awaits a cancelled lock statement's own answer before it cuts its connection.
-constexpr int CancelAnswerMilliseconds = 3000;
 
 // The turns of its wait that a write meets a server stopped "a while": about four seconds of them.
 constexpr int TurnsStopped = 80;
@@ -1205,7 +1208,7 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     // Told at the bound and the cancel's seconds, its statement not sent again: a further open would
     // add the connect timeout's 60 s. The margin is for a starved machine.
     if (givenUp)
-        QVERIFY2(took < WriteLockTiming().giveUpMilliseconds + 2 * CancelAnswerMilliseconds + 20000,
+        QVERIFY2(took < WriteLockTiming().giveUpMilliseconds + 2 * db::ServerWaitTiming().cancelAnswerMilliseconds + 20000,
                  qPrintable(QString::number(took)));
     QCOMPARE(runs, status == WriteStatus::Done ? 1 : 0);
     const QString toldNow = outcome.failure + script.texts().join(u'|');
@@ -1293,6 +1296,8 @@ void TestWriteOperation::lockGrantedBeforeTheServerTookItsCancel()
     db::ConnectionString = proxy.settings();
     WriteLockTiming().giveUpMilliseconds = 2000;
     WriteLockTiming().tryWaitMilliseconds = 600000;  // the server's lock timeout lies beyond the test
+    // The grant comes while the program still waits for the cancel to be taken, however slow the machine.
+    db::ServerWaitTiming().cancelAnswerMilliseconds = testsupport::OutOfReachMilliseconds;
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
     db::Connection probe = database.connect();
     proxy.holdCancels(true);
@@ -1391,7 +1396,8 @@ void TestWriteOperation::writeAfterASessionGivenUpWhileQueued()
     });
     std::optional<OtherWorkstation> other(std::in_place);
     QVERIFY(other->tookLock());
-    WriteLockTiming().giveUpMilliseconds = 2000;
+    // Long enough for the turns to find the queued process and stop it on a starved machine.
+    WriteLockTiming().giveUpMilliseconds = 10000;
     WriteLockTiming().tryWaitMilliseconds = 600000;  // the server's lock timeout lies beyond the bound
     DialogScript script;  // answers No to a "Retry ?", which would be the test's failure
     std::optional<SaleOutcome> givenUp;

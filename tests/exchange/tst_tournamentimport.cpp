@@ -82,6 +82,7 @@ private Q_SLOTS:
     void lineRefusedInTheMiddleOfABatch_data();
     void lineRefusedInTheMiddleOfABatch();
     void batchWhoseSessionEndedRunsAgain();
+    void batchEndsAtItsTimeBound();
     void rejectCells_data();
     void rejectCells();
     void rejectReportKeepsEveryName();
@@ -551,6 +552,7 @@ void TestTournamentImport::lineRefusedInTheMiddleOfABatch()
     const QStringList before = untouched();
     TournamentImportSettings settings = TournamentImportSettingsFromState();
     settings.linesPerWrite = 3;
+    settings.batchMilliseconds = testsupport::OutOfReachMilliseconds;
     QList<qsizetype> progress;
     const auto import = results ? ImportResults : ImportRegistrations;
     const TournamentImportResult imported =
@@ -578,6 +580,7 @@ void TestTournamentImport::batchWhoseSessionEndedRunsAgain()
     testsupport::EndOwnSessionOn(c, QStringLiteral("transactions"), 1, QStringLiteral("NEW.player_id = %1").arg(m_bob));
     TournamentImportSettings settings = TournamentImportSettingsFromState();
     settings.linesPerWrite = 4;
+    settings.batchMilliseconds = testsupport::OutOfReachMilliseconds;
     QList<qsizetype> progress;
     const TournamentImportResult imported = ImportRegistrations(
         settings, m_tournament,
@@ -593,6 +596,23 @@ void TestTournamentImport::batchWhoseSessionEndedRunsAgain()
              QStringList({QStringLiteral("1|%1").arg(m_ann), QStringLiteral("2|%1").arg(m_bob),
                           QStringLiteral("3|%1").arg(m_jon)}));
     QCOMPARE(Count(c, QStringLiteral("SELECT number FROM transactionnumber")), 3);
+}
+
+// A batch that has held the lock its time ends after the line it is writing, never before its first.
+void TestTournamentImport::batchEndsAtItsTimeBound()
+{
+    TournamentImportSettings settings = TournamentImportSettingsFromState();
+    settings.batchMilliseconds = 0;
+    QList<qsizetype> progress;
+    const TournamentImportResult imported =
+        ImportRegistrations(settings, m_tournament, {{"ann lee", "1", "1"}, {"bob stone", "2", "2"}, {"jon smith", "2", "3"}},
+                            [&progress](qsizetype next) { progress << next; });
+
+    QVERIFY2(imported.failure.isEmpty(), qPrintable(imported.failure));
+    QCOMPARE(imported.applied, 3);
+    QCOMPARE(progress, (QList<qsizetype>{1, 2, 3}));
+    db::Connection c = m_database->connect();
+    QCOMPARE(Count(c, QStringLiteral("SELECT COUNT(*) FROM transactions")), 3);
 }
 
 void TestTournamentImport::rejectCells_data()

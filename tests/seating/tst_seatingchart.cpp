@@ -491,6 +491,8 @@ void TestSeatingChart::refreshWhileTheServerTakesNoConnection()
     const db::ConnectionSettings before = db::ConnectionString;
     const auto restore = qScopeGuard([&] { db::ConnectionString = before; });
     db::ConnectionString = proxy.settings();
+    // The server gives up on the connection first, however slow the machine.
+    db::ConnectionString.connectTimeout = testsupport::OutOfReachMilliseconds / 1000;
     QLineEdit box;
     box.show();
     testsupport::PaintCounter drawn;

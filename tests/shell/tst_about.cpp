@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestAbout : public QObject {
@@ -86,10 +87,11 @@ void TestAbout::linkHover()
     QCoreApplication::sendEvent(about.lblURL, &move);
     QVERIFY(about.linkHovered());
     QCOMPARE(about.lblURL->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QTest::qWait(150);
+    QSignalSpy ticks(&about.Timer1, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 2, 60000);
     QVERIFY(about.linkHovered());  // at the margin's edge it still counts as over
     pointer = about.mapToGlobal(QPoint(link.right() + margin + 2, link.center().y()));
-    QTRY_VERIFY_WITH_TIMEOUT(!about.linkHovered(), 500);
+    QTRY_VERIFY_WITH_TIMEOUT(!about.linkHovered(), 60000);
     QCOMPARE(about.lblURL->palette().color(QPalette::WindowText), QColor(Qt::blue));
     QVERIFY(!about.Timer1.isActive());
 }
