@@ -31,8 +31,7 @@ QString serverVersion(const QString &server)
     if (server.isEmpty())
         return {};
     fUpgrade probe;
-    // The check holds up the start-up: it gives up after 3 seconds.
-    QTimer::singleShot(3000, probe.NetGrab1, [&probe] { probe.NetGrab1->DownloadCancel(); });
+    QTimer::singleShot(VersionCheckMilliseconds, probe.NetGrab1, [&probe] { probe.NetGrab1->DownloadCancel(); });
     return probe.StringDownload(server + UpgradePath + QStringLiteral("version.txt")).trimmed();
 }
 

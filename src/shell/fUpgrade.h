@@ -21,6 +21,9 @@ public:
     bool DoesHTTPFileExist(const QString &strURL);
 };
 
+// How long the version check waits for the upgrade server: it holds up the start-up.
+inline int VersionCheckMilliseconds = 3000;
+
 // What the version check ended in.
 enum class UpgradeOutcome { None, HandedOver };
 

@@ -6,6 +6,7 @@
 
 #include "support/pgproxy.h"
 #include "support/testdb.h"
+#include "support/workers.h"
 
 #include "database/writeoperation.h"
 #include "formkit/dialogs.h"
@@ -139,7 +140,8 @@ void TestCrashRecovery::commitLostInACrash()
     testsupport::UpgradeToFullSchema(database);
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
-    db::ConnectionString.connectTimeout = 60;  // well above the server's way back
+    // Well above the server's way back, however slow the machine.
+    db::ConnectionString.connectTimeout = testsupport::OutOfReachMilliseconds / 1000;
     QCOMPARE(sale().value, 1);  // the kept connection passes the proxy
 
     proxy.dropNext(PostgresProxy::Drop::CommitHeld);

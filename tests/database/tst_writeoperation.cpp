@@ -335,7 +335,7 @@ enum class WriterRow {
 void endSessionWaitingInItsTransaction(const TestDatabase &database)
 {
     database.connect().execUnprepared(
-        QStringLiteral("SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+        QStringLiteral("SELECT count(pg_terminate_backend(pid, 120000)) FROM pg_stat_activity "
                        "WHERE datname = current_database() AND state = 'idle in transaction'"));
 }
 
@@ -552,7 +552,7 @@ void TestWriteOperation::waitingSessionEndedTakesTheLockOnANewOne()
     std::thread ender([&] {
         db::Connection admin(database.settings());
         const QString endWaiting = QStringLiteral(
-            "SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+            "SELECT count(pg_terminate_backend(pid, 120000)) FROM pg_stat_activity "
             "WHERE datname = current_database() AND wait_event_type = 'Lock'");
         const QDeadlineTimer minutes(std::chrono::minutes(2));
         while (ended == 0 && !minutes.hasExpired()) {
@@ -690,7 +690,7 @@ void TestWriteOperation::firstTryDropsInputAndKeepsDrawing()
         if (turns == 2)
             QTest::keyClick(&box, Qt::Key_Q);
         turnWithTheLockHeld = turnWithTheLockHeld || holder.lockTakenHere(probe);
-        if (turns >= 2 && drawn.paints() > paintsBefore)
+        if (turns >= 2 && cursorShown && drawn.paints() > paintsBefore)
             holder.letGo();
         drawn.update();
     });
@@ -1127,9 +1127,8 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     db::ConnectionString = proxy.settings();
     // A server that takes no connection is given up at the connect timeout; after any other fault a
     // further open would come long after the bound.
-    db::ConnectionString.connectTimeout = fault == Fault::NoConnection ? 2 : 60;
-    // A server that answers again does so long before the bound, however slow the machine.
-    WriteLockTiming().giveUpMilliseconds = givenUp ? 2000 : testsupport::OutOfReachMilliseconds;
+    db::ConnectionString.connectTimeout = fault == Fault::NoConnection ? 2 : testsupport::OutOfReachMilliseconds / 1000;
+    WriteLockTiming().giveUpMilliseconds = testsupport::OutOfReachMilliseconds;
     WriteLockTiming().tryWaitMilliseconds = 10000;  // the server's lock timeout lies beyond the bound
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
     int storedBefore = 1;
@@ -1192,6 +1191,8 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     });
     DialogScript script;
     script.answer(MsgResult::No);  // "Retry ?"
+    // A server that answers again does so long before the bound, however slow the machine.
+    WriteLockTiming().giveUpMilliseconds = givenUp ? 2000 : testsupport::OutOfReachMilliseconds;
     pressed.start();
     int runs = 0;
     std::optional<LetGoAtLast> letGo(std::in_place, proxy);
@@ -1206,9 +1207,9 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
     QVERIFY(drawn.paints() > paintsBefore);  // drawn while it waited
     QCOMPARE(box.text(), QString());
     // Told at the bound and the cancel's seconds, its statement not sent again: a further open would
-    // add the connect timeout's 60 s. The margin is for a starved machine.
+    // add the connect timeout's minutes. The margin is for a starved machine.
     if (givenUp)
-        QVERIFY2(took < WriteLockTiming().giveUpMilliseconds + 2 * db::ServerWaitTiming().cancelAnswerMilliseconds + 20000,
+        QVERIFY2(took < WriteLockTiming().giveUpMilliseconds + 2 * db::ServerWaitTiming().cancelAnswerMilliseconds + 60000,
                  qPrintable(QString::number(took)));
     QCOMPARE(runs, status == WriteStatus::Done ? 1 : 0);
     const QString toldNow = outcome.failure + script.texts().join(u'|');
@@ -1294,11 +1295,11 @@ void TestWriteOperation::lockGrantedBeforeTheServerTookItsCancel()
     testsupport::UpgradeToFullSchema(database);
     PostgresProxy proxy(database.settings());
     db::ConnectionString = proxy.settings();
-    WriteLockTiming().giveUpMilliseconds = 2000;
     WriteLockTiming().tryWaitMilliseconds = 600000;  // the server's lock timeout lies beyond the test
     // The grant comes while the program still waits for the cancel to be taken, however slow the machine.
     db::ServerWaitTiming().cancelAnswerMilliseconds = testsupport::OutOfReachMilliseconds;
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the kept connection passes the proxy
+    WriteLockTiming().giveUpMilliseconds = 2000;
     db::Connection probe = database.connect();
     proxy.holdCancels(true);
     std::optional<OtherWorkstation> other(std::in_place);

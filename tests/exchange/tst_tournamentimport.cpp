@@ -655,6 +655,7 @@ void TestTournamentImport::salesDuringAnImport()
 {
     constexpr int lines = 120;
     DialogScript script;  // a "Retry ?" would stop the import, and fail the test
+    const testsupport::LongLockWaits longWaits;  // the workers hold the lock as long as the machine makes them
     db::Connection c = m_database->connect();
     QList<QStringList> file;
     for (int i = 0; i < lines; ++i) {

@@ -78,10 +78,11 @@ void TestNetGrab::endings()
     const QString saved = folder.filePath(QStringLiteral("PENDAX.upg"));
 
     NetGrab grab;
-    grab.setStallTimeout(500);
     grab.DownloadStart(server.url(QStringLiteral("/earlier")));
     waitWhileBusy(grab);
     QVERIFY(grab.SaveAs(saved));
+    if (answer.stall)
+        grab.setStallTimeout(500);  // only the stalled read meets it, however slow the machine
 
     QSignalSpy complete(&grab, &NetGrab::DownloadComplete);
     QSignalSpy failed(&grab, &NetGrab::DownloadFailed);

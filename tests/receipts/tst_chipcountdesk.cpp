@@ -2,6 +2,7 @@
 
 #include "receipts/deskfixtures.h"
 #include "support/pgproxy.h"
+#include "support/workers.h"
 
 #include "database/configsettings.h"
 #include "formkit/outcomemessages.h"
@@ -356,7 +357,10 @@ void TestChipCountDesk::lostAnswerToTheCount()
     db::Connection c = m_database->connect();
     mMain::HandOverSelection = HandOver::tournament(AddEvent(c));
     testsupport::PostgresProxy proxy(m_database->settings());
-    testsupport::ConnectThroughProxy(proxy.settings());
+    // A look-up that the server answers is waited for, however slow the machine.
+    testsupport::ConnectThroughProxy(proxy.settings(), lookUp == testsupport::PostgresProxy::Admit::Nobody
+                                                           ? 1
+                                                           : testsupport::OutOfReachMilliseconds / 1000);
     auto desk = openDesk();
     TypeNumber(*desk, QStringLiteral("12"));
     QTest::keyClicks(desk->Text1, QStringLiteral("15000"));

@@ -13,6 +13,7 @@
 #include "shell/templatedownload.h"
 #include "support/httpserver.h"
 #include "support/testdb.h"
+#include "support/workers.h"
 #include "values/hosts.h"
 #include "values/mMain.h"
 
@@ -48,6 +49,8 @@ struct UpgradeFixture {
         mMain::SetProgramFolder(folder.path());
         UpgradeHost = server.url(QString());
         server.serve(path("version.txt"), QByteArray("9.0.0"));
+        // A server that answers is always waited for, however slow the machine.
+        VersionCheckMilliseconds = testsupport::OutOfReachMilliseconds;
         serveFile("kivor", program);
         serveFile("bootstrap", installer);
         fUpgrade::SetHandOver([this](const QString &program, const QString &folder) {
@@ -58,6 +61,7 @@ struct UpgradeFixture {
     ~UpgradeFixture()
     {
         fUpgrade::SetHandOver({});
+        VersionCheckMilliseconds = programsVersionCheck;
         UpgradeHost.clear();
         TemplateHostSetting.clear();
         mMain::ResetState();
@@ -71,6 +75,7 @@ struct UpgradeFixture {
     QString file(const char *name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
     static void start(QDialog &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("Command1"))->click(); }
 
+    const int programsVersionCheck = VersionCheckMilliseconds;
     QTemporaryDir folder;
     DialogScript script;
     TestHttpServer server;
@@ -123,6 +128,8 @@ void TestManagerUpgrade::versionCheck()
     QFETCH(QString, manualAnswer);
     UpgradeFixture f;
     f.server.serve(UpgradeFixture::path("version.txt"), version);
+    if (version.stall)
+        VersionCheckMilliseconds = f.programsVersionCheck;
     for (const bool manual : {true, false}) {
         f.script.clear();
         f.script.answer(MsgResult::No);

@@ -47,7 +47,7 @@ QString QueryPlan(db::Connection &connection, QString select, const QVariantList
 void EndOtherSessions(db::Connection &connection)
 {
     // Each session is waited for until it has ended, so that no statement after this one meets it.
-    connection.execUnprepared(QStringLiteral("SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+    connection.execUnprepared(QStringLiteral("SELECT count(pg_terminate_backend(pid, 120000)) FROM pg_stat_activity "
                                              "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
 }
 

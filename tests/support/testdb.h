@@ -91,11 +91,12 @@ auto InWriteSession(Write &&write)
 }
 
 // Sends the program's connections through a test proxy (its settings given), the kept write
-// connection included, so that a dropped COMMIT meets it; a look-up of a lost COMMIT waits one second.
-inline void ConnectThroughProxy(const db::ConnectionSettings &proxied)
+// connection included, so that a dropped COMMIT meets it; a connection's open, and with it a
+// look-up of a lost COMMIT, waits the seconds given.
+inline void ConnectThroughProxy(const db::ConnectionSettings &proxied, int lookUpSeconds = 1)
 {
     db::ConnectionString = proxied;
-    db::ConnectionString.connectTimeout = 1;
+    db::ConnectionString.connectTimeout = lookUpSeconds;
     InWriteSession([](WriteSession &) {});
 }
 

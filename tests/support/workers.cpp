@@ -294,6 +294,8 @@ int RunWorker(int argc, char **argv)
     mMain::SeedRandom(static_cast<quint32>(QCoreApplication::applicationPid()));
     InstallDialogHooks();
     const QString task = arguments.at(2);
+    // The workstations beside it hold the lock as long as the machine makes them: none gives up.
+    const LongLockWaits longWaits;
     waitForGo();
     try {
         if (task == QLatin1String("sales") && arguments.size() >= 5) {
