@@ -201,16 +201,25 @@ std::optional<qint64> writerRow(db::Connection &connection, const db::WhileWaiti
     }
 }
 
-// The statement that marks the lock row, answering its id: the first row, waited for while another
-// session holds it, or marked only where nobody does (no row then, at once).
-db::Statement lockRowMark(bool waitForIt)
+// The statement that takes the lock row, answering its id: the first row, waited for while another
+// session holds it, or taken only where nobody does (no row then, at once). On PostgreSQL it locks
+// the row and writes true only where the row does not hold it yet: a take that wrote the row each
+// time would end the waiters' place in the server's queue at every commit, as each would then look
+// for the row's new version on its own, so that a later one could get it first.
+db::Statement lockRowMark(db::Engine engine, bool waitForIt)
 {
-    if (waitForIt)
+    if (engine == db::Engine::SQLite)
         return {QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT min(id) FROM \"lock\") "
                                "RETURNING id"),
                 {}};
-    return {QStringLiteral("UPDATE \"lock\" SET \"lock\" = true WHERE id = (SELECT id FROM \"lock\" "
-                           "WHERE id = (SELECT min(id) FROM \"lock\") FOR UPDATE SKIP LOCKED) RETURNING id"),
+    if (waitForIt)
+        return {QStringLiteral("WITH taken AS (SELECT id, \"lock\" FROM \"lock\" WHERE id = (SELECT min(id) FROM "
+                               "\"lock\") FOR UPDATE), marked AS (UPDATE \"lock\" SET \"lock\" = true WHERE id IN "
+                               "(SELECT id FROM taken WHERE \"lock\" IS NOT TRUE)) SELECT id FROM taken"),
+                {}};
+    return {QStringLiteral("WITH taken AS (SELECT id, \"lock\" FROM \"lock\" WHERE id = (SELECT min(id) FROM "
+                           "\"lock\") FOR UPDATE SKIP LOCKED), marked AS (UPDATE \"lock\" SET \"lock\" = true WHERE "
+                           "id IN (SELECT id FROM taken WHERE \"lock\" IS NOT TRUE)) SELECT id FROM taken"),
             {}};
 }
 
@@ -240,7 +249,7 @@ std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<
         // Only the statement that queues for the lock is cancelled at the bound: it writes nothing
         // while it waits, and a cancel tells a lock held from a server gone.
         whileWaiting.cancelAtGiveUp = true;
-        const db::Statement mark = lockRowMark(true);
+        const db::Statement mark = lockRowMark(connection.engine(), true);
         if (!connection.execWaiting(mark.sql, mark.params, whileWaiting).isValid())
             throw MissingLockRow();
     };
@@ -249,7 +258,7 @@ std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<
         waitForLockRow();
         return std::nullopt;
     }
-    QList<db::Statement> statements{lockRowMark(false)};
+    QList<db::Statement> statements{lockRowMark(db::Engine::PostgreSQL, false)};
     if (writerId)
         statements << writerRowMark(*writerId);
     whileWaiting.cancelAtGiveUp = false;

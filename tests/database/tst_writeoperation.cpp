@@ -1,5 +1,6 @@
 #include "support/paintcounter.h"
 #include "support/pgproxy.h"
+#include "support/refusedwrites.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 
@@ -611,7 +612,7 @@ void TestWriteOperation::lockTryEndedTwiceIsTold()
         QSKIP("a file has no session to end");
     testsupport::UpgradeToFullSchema(database);
     db::Connection c = database.connect();
-    testsupport::EndOwnSessionOn(c, QStringLiteral("lock"), 2);
+    testsupport::EndOwnSessionOnLockTakes(c, 2);
     std::optional<PostgresProxy> proxy;
     if (lockAnswerLate > 0) {
         proxy.emplace(database.settings());

@@ -373,8 +373,7 @@ void TestPlayerCsv::lockNotTakenMidway()
     const QString path = WriteBytes(m_files->path(), QStringLiteral("players.csv"), file);
     db::Connection c = m_database->connect();
     if (lock == LockAfterFirst::Failing)
-        testsupport::RefuseWrites(c, QStringLiteral("UPDATE"), QStringLiteral("lock"),
-                                  QStringLiteral("EXISTS (SELECT 1 FROM players)"));
+        testsupport::RefuseLockTakes(c, QStringLiteral("EXISTS (SELECT 1 FROM players)"));
     DialogScript script;
     script.choose(path);
     script.answer(MsgResult::Yes);  // "Ready to import"; "Retry ?" gets No

@@ -471,8 +471,7 @@ void TestTournamentImport::lockNotTakenMidway()
         file += "qualifier" + QByteArray::number(n) + " new\r\n";
     db::Connection c = m_database->connect();
     if (lock == LockAfterFirst::Failing)
-        testsupport::RefuseWrites(c, QStringLiteral("UPDATE"), QStringLiteral("lock"),
-                                  QStringLiteral("EXISTS (SELECT 1 FROM qualifiers)"));
+        testsupport::RefuseLockTakes(c, QStringLiteral("EXISTS (SELECT 1 FROM qualifiers)"));
     std::optional<testsupport::OtherWorkstation> other;
     const Run shown = run<fImportQualifiers>(file, MsgResult::Yes, true, [&](ImportScreen &screen) {
         if (lock == LockAfterFirst::Held)

@@ -434,7 +434,7 @@ void TestTablesScreen::addAListOfTables()
     if (lock == LockAfterFirst::Held)
         testsupport::HoldLockWhen(c, firstAdded);
     else if (lock == LockAfterFirst::Failing)
-        testsupport::RefuseWrites(c, QStringLiteral("UPDATE"), QStringLiteral("lock"), firstAdded);
+        testsupport::RefuseLockTakes(c, firstAdded);
     fAddTablesMulti *screen = open(HandOver::tableAction(HandOver::Action::AddTables, m_second));
     DialogScript script;
     if (confirmed)

@@ -22,7 +22,28 @@ int addAnswerBusy(sqlite3 *connection, const char **, const sqlite3_api_routines
                                       nullptr, nullptr, nullptr);
 }
 
+// PostgreSQL: runs the PL/pgSQL statements before each take of the write lock.
+void onEachLockTake(db::Connection &c, const QString &name, const QString &statements)
+{
+    c.execUnprepared(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN %2 RETURN NULL; END $$ "
+                                    "LANGUAGE plpgsql")
+                         .arg(name, statements));
+    c.execUnprepared(
+        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON \"lock\" FOR EACH STATEMENT EXECUTE FUNCTION %1()").arg(name));
+}
+
 }  // namespace
+
+void RefuseLockTakes(db::Connection &c, const QString &condition)
+{
+    if (c.engine() == db::Engine::SQLite) {
+        RefuseWrites(c, QStringLiteral("UPDATE"), QStringLiteral("lock"), condition);
+        return;
+    }
+    db::FixtureWrites fixture;
+    onEachLockTake(c, QStringLiteral("refuse_lock"),
+                   QStringLiteral("IF %1 THEN RAISE EXCEPTION 'database or disk is full'; END IF;").arg(condition));
+}
 
 void HoldLockWhen(db::Connection &c, const QString &condition)
 {
@@ -36,13 +57,20 @@ void HoldLockWhen(db::Connection &c, const QString &condition)
                              .arg(condition));
         return;
     }
-    c.execUnprepared(QStringLiteral("CREATE FUNCTION hold_lock() RETURNS trigger AS $$ BEGIN IF %1 THEN "
-                                    "RAISE EXCEPTION 'could not obtain lock on row in relation \"lock\"' "
-                                    "USING ERRCODE = 'lock_not_available'; END IF; RETURN NEW; END $$ "
-                                    "LANGUAGE plpgsql")
-                         .arg(condition));
-    c.execUnprepared(
-        QStringLiteral("CREATE TRIGGER hold_lock BEFORE UPDATE ON \"lock\" FOR EACH ROW EXECUTE FUNCTION hold_lock()"));
+    onEachLockTake(c, QStringLiteral("hold_lock"),
+                   QStringLiteral("IF %1 THEN RAISE EXCEPTION 'could not obtain lock on row in relation \"lock\"' "
+                                  "USING ERRCODE = 'lock_not_available'; END IF;")
+                       .arg(condition));
+}
+
+void EndOwnSessionOnLockTakes(db::Connection &c, int times)
+{
+    db::FixtureWrites fixture;
+    c.execUnprepared(QStringLiteral("CREATE SEQUENCE lock_sessions_ended"));
+    onEachLockTake(c, QStringLiteral("end_own_session"),
+                   QStringLiteral("IF nextval('lock_sessions_ended') <= %1 THEN "
+                                  "PERFORM pg_terminate_backend(pg_backend_pid()); END IF;")
+                       .arg(times));
 }
 
 }  // namespace testsupport

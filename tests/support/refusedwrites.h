@@ -29,9 +29,20 @@ inline void RefuseWrites(db::Connection &c, const QString &event, const QString 
                          .arg(event, table));
 }
 
+// A take of the write lock writes the lock row on PostgreSQL only where it does not hold true
+// yet, so what a test does at each take hangs on the take's statement, not on the row.
+
+// Makes every take of the write lock fail with "database or disk is full" for as long as the
+// condition, SQL that both engines take, holds.
+void RefuseLockTakes(db::Connection &c, const QString &condition);
+
 // Makes every take of the write lock answer as one held by another workstation answers (busy) for
 // as long as the condition, SQL that both engines take, holds. Sessions this thread opens from now
 // on see it.
 void HoldLockWhen(db::Connection &c, const QString &condition);
+
+// PostgreSQL: the first times takes of the write lock end their own session, as a restart of the
+// server would. A sequence counts them, as a rollback does not undo it.
+void EndOwnSessionOnLockTakes(db::Connection &c, int times);
 
 }  // namespace testsupport
