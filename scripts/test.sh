@@ -21,9 +21,25 @@ stop_all() {
     rm -rf "$data"
   done
   if [ -n "$cupsdir" ]; then
-    [ -f "$cupsdir/server/cupsd.pid" ] && kill "$(cat "$cupsdir/server/cupsd.pid")" 2>/dev/null || true
-    rm -rf "$cupsdir"
+    stop_cups
+    rm -rf "$cupsdir" || echo "test.sh: the print server's folder $cupsdir was left behind" >&2
   fi
+}
+# The print server writes its cache as it ends, so its folder goes only once it has (a process
+# left a zombie has ended): a minute at most, then it is killed.
+stop_cups() {
+  local pid tenths
+  [ -f "$cupsdir/server/cupsd.pid" ] || return 0
+  pid=$(cat "$cupsdir/server/cupsd.pid")
+  kill "$pid" 2>/dev/null || return 0
+  for tenths in $(seq 600); do
+    case "$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null)" in
+      "" | Z*) return 0 ;;
+    esac
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  sleep 0.5
 }
 trap stop_all EXIT
 # Starts a throwaway server in a new folder (server_data) on a free port of its own (server_port),
