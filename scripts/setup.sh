@@ -5,7 +5,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
   libxlsxwriter-dev libsqlite3-dev libpq-dev libfreeimage-dev libzint-dev libcups2-dev xdg-utils
-  postgresql poppler-utils zbar-tools unrtf unzip sqlite3 fonts-liberation fonts-dejavu-core cups printer-driver-cups-pdf
+  # locales-all: a test's server speaks German, which it can only where the machine has the locale
+  postgresql locales-all poppler-utils zbar-tools unrtf unzip sqlite3 fonts-liberation fonts-dejavu-core cups printer-driver-cups-pdf
 )
 missing=()
 for p in "${packages[@]}"; do

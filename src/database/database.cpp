@@ -291,13 +291,16 @@ QString serverProblem(const QString &text, const QString &code, const db::Connec
 
 // What a PostgreSQL server said, in its words: its message, from its severity on but without it,
 // and the lines of its DETAIL; nothing where the text holds no severity, as the client library's
-// and the driver's own texts do ("connection to server at ... failed: timeout expired"). Where in
-// the statement it stood ("LINE 1: ..."), HINT, QUERY and CONTEXT quote the program's SQL or say
-// nothing to the user; the driver's explanations after the message are its own.
+// and the driver's own texts do ("connection to server at ... failed: timeout expired"). The
+// severity is in the server's language ("FEHLER:  "), known by its shape: one word and a colon
+// with two spaces after it, where the client library's own texts have one. The labels after the
+// message are the client library's. Where in the statement it stood ("LINE 1: ..."), HINT, QUERY
+// and CONTEXT quote the program's SQL or say nothing to the user; the driver's explanations after
+// the message are its own.
 QString serverSaid(const QString &text)
 {
-    static const QRegularExpression severity(QStringLiteral("\\b(?:ERROR|FATAL|PANIC):  "));
-    static const QRegularExpression label(QStringLiteral("^[A-Z][A-Z ]*:  "));
+    static const QRegularExpression severity(QStringLiteral("(?:^|\\s)\\p{L}+:  "));
+    static const QRegularExpression label(QStringLiteral("^\\p{Lu}[\\p{Lu} ]*:  "));
     static const QString detail = QStringLiteral("DETAIL:  ");
     const QRegularExpressionMatch said = severity.match(text);
     if (!said.hasMatch())
@@ -1201,18 +1204,22 @@ void Connection::execUnprepared(const QString &sql)
 
 namespace {
 
-void requireConditionalChange(const QString &sql)
+// A statement awaited before the lock: a read (the upgrade's locks are taken by reads), or a change
+// with a condition, never one that would reach every row.
+void requireAwaitable(const QString &sql)
 {
     const QString verb = verbOf(sql);
+    if (verb == QLatin1String("SELECT"))
+        return;
     if (!(changesRows(verb) || verb == QLatin1String("WITH")) || !hasCondition(sql))
-        throw DbError(QStringLiteral("Not a conditional change of rows: %1").arg(sql));
+        throw DbError(QStringLiteral("Not a read or a conditional change of rows: %1").arg(sql));
 }
 
 }  // namespace
 
 QVariant Connection::execWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
 {
-    requireConditionalChange(sql);
+    requireAwaitable(sql);
     if (engine() == Engine::PostgreSQL && whileWaiting.turn) {
         refuseNul(params);
         return inSession(sql, [&] { return execAnswerAwaited({{sql, params}}, whileWaiting).constFirst(); });
@@ -1244,7 +1251,7 @@ QVariantList Connection::inTransactionWaiting(const QList<Statement> &statements
         return values;
     }
     for (const Statement &statement : statements) {
-        requireConditionalChange(statement.sql);
+        requireAwaitable(statement.sql);
         refuseNul(statement.params);
     }
     // As for a BEGIN, a session found ended, before or by the BEGIN, is opened again and all

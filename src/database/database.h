@@ -253,8 +253,8 @@ public:
     // lock's waits. Never for data: those take bound values.
     void execUnprepared(const QString &sql);
     // The write lock's wait on its row: a conditional change (its first word UPDATE, DELETE or
-    // WITH). Returns the first column of what the change returns (RETURNING), or an invalid value
-    // when it changed no row. Like every statement its plan is kept, also after a wait given up.
+    // WITH), or a read (SELECT) such as the upgrade's locks. Returns the first column of what the
+    // statement returns (RETURNING), or an invalid value when it changed or read no row. Like every statement its plan is kept, also after a wait given up.
     // PostgreSQL: the statement is sent without waiting for its answer (its value comes back as
     // text), and while it waits in the server, keeping its place in the server's queue, this thread
     // runs whileWaiting's turn every so often, and gives it up at whileWaiting's giveUp.

@@ -301,21 +301,37 @@ std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qin
 }
 
 // The upgrade's try: holds the lock row, when there is one, without writing it, so that an upgrade
-// with nothing to do changes nothing but the stamp.
-void lockOnceForUpgrade(db::Connection &connection, bool hasLockRow, int wait, const TryWaiting &waiting)
+// with nothing to do changes nothing but the stamp. On PostgreSQL its statements are awaited as a
+// take's: the look for the lock table, then its transaction and locks in one send; the lock
+// timeout is the try's only until the locks are held, for the upgrade's own changes wait as long
+// as they must.
+void lockOnceForUpgrade(db::Connection &connection, int wait, const TryWaiting &waiting)
 {
     if (connection.engine() != db::Engine::PostgreSQL) {
         beginImmediate(connection, wait, waiting);
         return;
     }
-    connection.begin(true);
-    connection.setLockTimeout(qMax(1, wait));
-    // Upgrades keep each other out by a lock on no table (an advisory lock of their own number),
-    // so that the tables they alter never stand between them.
-    connection.execUnprepared(QStringLiteral("SELECT pg_advisory_xact_lock(4851127301)"));
+    db::WhileWaiting whileWaiting = waiting.whileWaiting;
+    // The upgrade, which makes the lock table and row, goes on without them.
+    const bool hasLockRow =
+        connection
+            .execWaiting(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                                        "current_schema() AND table_name = 'lock'"),
+                         {}, whileWaiting)
+            .toLongLong() > 0;
+    QList<db::Statement> statements{{QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {qMax(1, wait)}},
+                                    // Upgrades keep each other out by a lock on no table (an advisory
+                                    // lock of their own number), so that the tables they alter never
+                                    // stand between them.
+                                    {QStringLiteral("SELECT pg_advisory_xact_lock(4851127301)"), {}}};
     if (hasLockRow)
-        connection.execUnprepared(QStringLiteral("SELECT id FROM \"lock\" ORDER BY id LIMIT 1 FOR UPDATE"));
-    connection.setLockTimeout(0);
+        statements << db::Statement{QStringLiteral("SELECT id FROM \"lock\" ORDER BY id LIMIT 1 FOR UPDATE"), {}};
+    statements << db::Statement{QStringLiteral("SELECT set_config('lock_timeout', reset_val, true) FROM pg_settings "
+                                               "WHERE name = 'lock_timeout'"),
+                                {}};
+    // Its locks wait in the server: at the bound they are cancelled, as a take's lock statement is.
+    whileWaiting.cancelAtGiveUp = true;
+    connection.beginAndExecWaiting(statements, whileWaiting);
 }
 
 LockQuestions installedQuestions;
@@ -595,11 +611,8 @@ bool WriteSession::take(bool forUpgrade, LockWait wait)
         CloseKeptWriteConnection();
         db::CloseReadConnection();
         db::Connection &connection = m_upgradeConnection.emplace(db::ConnectionString);
-        // The upgrade, which makes the lock table and row, goes on without them.
-        const bool hasLockRow = connection.tableExists(QStringLiteral("lock"));
         return hold(
-            connection,
-            [&](int ms, const TryWaiting &tryWaiting) { lockOnceForUpgrade(connection, hasLockRow, ms, tryWaiting); },
+            connection, [&](int ms, const TryWaiting &tryWaiting) { lockOnceForUpgrade(connection, ms, tryWaiting); },
             wait, waiting);
     }
     // A kept connection whose session the server ended opens a new one at the session's BEGIN.

@@ -827,28 +827,48 @@ void TestDatabaseLayer::lostConnectionIsToldInWords()
 
 void TestDatabaseLayer::serverIsQuotedByMessageAndDetail_data()
 {
+    QTest::addColumn<QString>("language");  // the server's messages'; empty for its own default, English
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("said");
 
+    const QString twoLineDetail =
+        QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'refused' USING DETAIL = E'first\\nsecond', HINT = 'a hint'; END $$");
+    const QString duplicateKey =
+        QStringLiteral("DO $$ BEGIN CREATE TEMP TABLE twice (id int PRIMARY KEY); INSERT INTO twice VALUES (1), (1); END $$");
+    const QString german = QStringLiteral("de_DE.UTF-8");
     QTest::newRow("a prepared statement's mistake, without the statement")
-        << "SELECT nosuch\n  FROM players" << "column \"nosuch\" does not exist";
+        << QString() << "SELECT nosuch\n  FROM players" << "column \"nosuch\" does not exist";
     QTest::newRow("a statement of several lines in the context")
-        << "DO $$ BEGIN PERFORM 1\n  / 0\n  + count(*) FROM players; END $$" << "division by zero";
+        << QString() << "DO $$ BEGIN PERFORM 1\n  / 0\n  + count(*) FROM players; END $$" << "division by zero";
     QTest::newRow("a detail of two lines, without the hint and the context")
-        << "DO $$ BEGIN RAISE EXCEPTION 'refused' USING DETAIL = E'first\\nsecond', HINT = 'a hint'; END $$"
-        << "refused\nfirst\nsecond";
+        << QString() << twoLineDetail << "refused\nfirst\nsecond";
+    QTest::newRow("a key stored twice, with its detail")
+        << QString() << duplicateKey
+        << "duplicate key value violates unique constraint \"twice_pkey\"\nKey (id)=(1) already exists.";
+    QTest::newRow("a server speaking German: a prepared statement's mistake")
+        << german << "SELECT nosuch\n  FROM players" << "Spalte »nosuch« existiert nicht";
+    QTest::newRow("a server speaking German: a detail of two lines")
+        << german << twoLineDetail << "refused\nfirst\nsecond";
+    QTest::newRow("a server speaking German: a key stored twice, with its detail")
+        << german << duplicateKey
+        << "doppelter Schlüsselwert verletzt Unique-Constraint »twice_pkey«\nSchlüssel »(id)=(1)« existiert bereits.";
 }
 
-// PostgreSQL: what the server said is quoted by its message and detail; its severity, where in the
-// statement it stood, its hints and context, and the driver's "(code)" ending are left out.
+// PostgreSQL: what the server said is quoted by its message and detail, in whatever language the
+// server speaks; its severity, where in the statement it stood, its hints and context, and the
+// driver's "(code)" ending are left out.
 void TestDatabaseLayer::serverIsQuotedByMessageAndDetail()
 {
+    QFETCH(QString, language);
     QFETCH(QString, statement);
     QFETCH(QString, said);
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
         QSKIP("SQLite's texts are its own words already");
     db::Connection c = database.connect();
+    // The test's server runs as a superuser, which may set the session's language.
+    if (!language.isEmpty())
+        c.execUnprepared(QStringLiteral("SET lc_messages TO '%1'").arg(language));
     try {
         if (statement.startsWith(QLatin1String("DO")))
             testsupport::Fixture(c).execUnprepared(statement);

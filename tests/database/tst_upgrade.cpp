@@ -1,8 +1,10 @@
+#include "support/pgproxy.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 
 #include "database/configsettings.h"
 #include "database/schema.h"
+#include "database/serverwait.h"
 #include "database/upgrade.h"
 #include "database/writelock.h"
 #include "formkit/dialogs.h"
@@ -12,6 +14,7 @@
 #include "values/splash.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -216,12 +219,14 @@ private Q_SLOTS:
     void folders();
     void workstationsStartingTogether();
     void heldLockRefusedEndsTheStart();
+    void silentServerIsGivenUpAtTheBound();
 };
 
 void TestUpgrade::init()
 {
     mMain::ResetState();
     WriteLockTiming() = LockTiming();
+    db::ServerWaitTiming() = db::WaitTiming();
 }
 
 void TestUpgrade::newDatabaseGetsFullSchema()
@@ -701,6 +706,49 @@ void TestUpgrade::heldLockRefusedEndsTheStart()
         QCOMPARE(closed, 1);
     }
     QVERIFY(!QFileInfo::exists(files.filePath(QStringLiteral("in"))));
+}
+
+// PostgreSQL: a server that stops answering once the upgrade's connection has opened keeps the
+// program turning its events, the wait shown, while the upgrade's take waits; the take is given up
+// at its bound, told as a server that could not be reached, and the start ends.
+void TestUpgrade::silentServerIsGivenUpAtTheBound()
+{
+    TestDatabase database;
+    if (database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server to lose");
+    testsupport::UpgradeToFullSchema(database);
+    mMain::ResetState();
+    testsupport::PostgresProxy proxy(database.settings());
+    db::ConnectionString = proxy.settings();
+    // A further open would come long after the bound.
+    db::ConnectionString.connectTimeout = testsupport::OutOfReachMilliseconds / 1000;
+    QTemporaryDir files;
+    mMain::FilePath = files.path() + QLatin1Char('/');
+    WriteLockTiming().giveUpMilliseconds = 2000;
+    WriteLockTiming().tryWaitMilliseconds = testsupport::OutOfReachMilliseconds;
+    db::ServerWaitTiming().shownAfterMilliseconds = 0;
+    // Stopped at the take's first statement, which looks for the lock table.
+    proxy.holdFromStatementNaming("lock");
+    bool turned = false;
+    bool shown = false;
+    const db::OnEachTurn watching([&](db::ServerWait &wait) {
+        turned = true;
+        shown = shown || wait.shown();
+    });
+    DialogScript script;
+    QElapsedTimer took;
+    took.start();
+    QVERIFY_THROWS_EXCEPTION(FatalStartupError, UpgradeData());
+    const qint64 elapsed = took.elapsed();
+    proxy.holdEverything(false);
+    QVERIFY(turned);
+    QVERIFY(shown);
+    // The margin is for a starved machine; a further open would add the connect timeout's minutes.
+    QVERIFY2(elapsed < WriteLockTiming().giveUpMilliseconds + 2 * db::ServerWaitTiming().cancelAnswerMilliseconds + 60000,
+             qPrintable(QString::number(elapsed)));
+    const QString told = script.texts().join(u'|');
+    QVERIFY2(told.contains(QStringLiteral("could not be reached")), qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("The database said:")), qPrintable(told));  // the server said nothing
 }
 
 KIVOR_TEST_MAIN_WITH_WORKERS(TestUpgrade)
