@@ -426,13 +426,15 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWa
         return queued ? QDeadlineTimer(queueWaitMilliseconds()) : QDeadlineTimer(QDeadlineTimer::Forever);
     };
     QDeadlineTimer question = questionDue();
+    // A try after one whose session the server ended waits a try's time at least.
     const auto tryWait = [&] {
-        return queued ? static_cast<int>(qMax<qint64>(1, question.remainingTime()))
-                      : WriteLockTiming().tryWaitMilliseconds;
+        const int oneTry = WriteLockTiming().tryWaitMilliseconds;
+        return queued ? static_cast<int>(qMax<qint64>(oneTry, question.remainingTime())) : oneTry;
     };
     int count = 0;
     bool sessionLostOnce = false;
     for (;;) {
+        bool held = false;
         try {
             tryOnce(tryWait(), waiting.tryWaiting());
             return true;
@@ -440,6 +442,7 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWa
             rollbackQuietly(connection, waiting.whileWaiting());
             if (dynamic_cast<const MissingLockRow *>(&error))
                 throw;
+            held = error.isBusy();
             const bool firstLostSession = error.isSessionLost() && !std::exchange(sessionLostOnce, true);
             if (!error.isBusy() && !firstLostSession) {
                 write.hide();
@@ -451,8 +454,9 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWa
         }
         ++count;
         // A try still queued for the lock at the take's bound was cancelled: the lock stayed held
-        // all that time, and the user is asked at once.
-        if (count > 2 || waiting.boundReached() || question.hasExpired()) {
+        // all that time, and the user is asked at once. So is one that found it held until the
+        // question was due.
+        if (count > 2 || waiting.boundReached() || (held && question.hasExpired())) {
             write.hide();
             if (!askRetry(QStringLiteral("A database record has been locked by another user for editing \n Retry ?")))
                 return false;

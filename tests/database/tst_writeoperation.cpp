@@ -92,10 +92,11 @@ enum class Slow { LockAnswer, LockHolder, Opening };
 enum class UsedFrom { QueuedCall, FocusChange, CallPastTheQueue };
 
 // How the server fails to answer a write. The last ones stop it at the first statement of a write
-// that tries the lock once, of a thread's first write (the one that makes its writer row), or of a
-// write right after a failed session (on the connection it opens), for a while or for good.
+// that tries the lock once, at the new writer row a write draws in its take when its old one is
+// gone, or at the first statement of a write right after a failed session (on the connection it
+// opens), for a while or for good.
 enum class Fault { NoConnection, LockStatementStalled, SessionStopped, SessionStoppedAWhile, LockHeldPastTheBound,
-                   TryingOnceStoppedAWhile, TryingOnceStopped, FirstWriteStoppedAWhile, FirstWriteStopped,
+                   TryingOnceStoppedAWhile, TryingOnceStopped, NewWriterRowStoppedAWhile, NewWriterRowStopped,
                    AfterAFailedSessionStoppedAWhile, AfterAFailedSessionStopped };
 
 // Every receipt number from 1 up to the counter stands on one row, and on no other.
@@ -250,10 +251,16 @@ void TestWriteOperation::writeStartedInsideAnotherWaitDoesNotRun()
         if (!std::exchange(started, true))
             inside = sale(Ending::Commit, &insideRuns, wait).status;
     };
+    // In a pause between tries, or while a try waits (on PostgreSQL the one wait in the server's
+    // queue before the question).
     WriteLockTiming().yield = [&] {
         if (startedAt == StartedAt::Turn)
             releaseAndStartInside();
     };
+    const db::OnEachTurn turning([&](db::ServerWait &) {
+        if (startedAt == StartedAt::Turn)
+            releaseAndStartInside();
+    });
     DialogScript script;
     script.onMessage([&](const ShownMessage &) { releaseAndStartInside(); });
     script.answer(MsgResult::Yes);  // "Retry ?"
@@ -1041,11 +1048,15 @@ void TestWriteOperation::noWindowClosesDuringTheWait()
     std::optional<OtherWorkstation> other(std::in_place);
     QVERIFY(other->tookLock());
     int closesRefused = 0;
-    WriteLockTiming().yield = [&] {
+    const auto closing = [&] {
         QCoreApplication::processEvents();
         closesRefused += closed->close() ? 0 : 1;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
+    // Tried in the pauses between tries, and while a try waits (on PostgreSQL the one wait in the
+    // server's queue before the question).
+    WriteLockTiming().yield = closing;
+    const db::OnEachTurn closingInTheWait([&](db::ServerWait &) { closing(); });
     DialogScript script;
     script.onMessage([&](const ShownMessage &) { other.reset(); });
     script.answer(retry);
@@ -1140,7 +1151,7 @@ constexpr int TurnsStopped = 80;
 
 bool stopsAWhile(Fault fault)
 {
-    return fault == Fault::TryingOnceStoppedAWhile || fault == Fault::FirstWriteStoppedAWhile ||
+    return fault == Fault::TryingOnceStoppedAWhile || fault == Fault::NewWriterRowStoppedAWhile ||
            fault == Fault::AfterAFailedSessionStoppedAWhile;
 }
 
@@ -1191,10 +1202,10 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
         << Fault::TryingOnceStoppedAWhile << WriteStatus::Done << QString();
     QTest::newRow("a write trying the lock once, its server stopped for good")
         << Fault::TryingOnceStopped << WriteStatus::Failed << unreachable;
-    QTest::newRow("a first write making its writer row, its server stopped a while")
-        << Fault::FirstWriteStoppedAWhile << WriteStatus::Done << QString();
-    QTest::newRow("a first write making its writer row, its server stopped for good")
-        << Fault::FirstWriteStopped << WriteStatus::Failed << unreachable;
+    QTest::newRow("a write drawing a new writer row, its server stopped a while")
+        << Fault::NewWriterRowStoppedAWhile << WriteStatus::Done << QString();
+    QTest::newRow("a write drawing a new writer row, its server stopped for good")
+        << Fault::NewWriterRowStopped << WriteStatus::NotLocked << unreachable;
     QTest::newRow("a write right after a failed session, its server stopped a while")
         << Fault::AfterAFailedSessionStoppedAWhile << WriteStatus::Done << QString();
     QTest::newRow("a write right after a failed session, its server stopped for good")
@@ -1251,8 +1262,8 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
         lockWait = LockWait::TryOnce;
         proxy.holdEverything(true);
         break;
-    case Fault::FirstWriteStoppedAWhile:
-    case Fault::FirstWriteStopped:
+    case Fault::NewWriterRowStoppedAWhile:
+    case Fault::NewWriterRowStopped:
         // Its writer row gone, the sale draws a new one in its take, on a connection of its own that
         // prepares the row's statement anew: stopped at it.
         testsupport::Fixture(database.connect()).execOnEveryRow(QStringLiteral("DELETE FROM writemark"));
