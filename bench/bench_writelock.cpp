@@ -127,12 +127,15 @@ struct QueueRun {
 // of floor(r * 3000 + 1000) * count^2 times 100 us after each, and "Retry ?" after the third.
 void formerTake(db::Connection &connection, int &questions)
 {
+    // Awaited as the take's statements are, each in a send of its own.
+    const db::WhileWaiting awaited{[] {}};
     for (int count = 0;;) {
-        connection.setSessionLockTimeout(2000);
-        connection.begin(true);
+        connection.setSessionLockTimeout(2000, awaited);
+        connection.begin(true, awaited);
         try {
             connection.execWaiting(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true "
-                                                  "WHERE id = (SELECT min(id) FROM \"lock\") RETURNING id"));
+                                                  "WHERE id = (SELECT min(id) FROM \"lock\") RETURNING id"),
+                                   {}, awaited);
             return;
         } catch (const db::DbError &error) {
             connection.rollback();
