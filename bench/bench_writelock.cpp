@@ -1,21 +1,31 @@
 // Write sessions per second, for one workstation alone and for six at once, and the cost of a
 // write session against a bare transaction that writes the same rows, beside the cost of the
 // session's former form of its lock statement, and each timed in its steps. Runs on SQLite, and on PostgreSQL too when
-// KIVOR_TEST_PG describes a server (scripts/test.sh shows how a throwaway one is started).
+// KIVOR_TEST_PG describes a server (scripts/test.sh shows how a throwaway one is started). On
+// PostgreSQL also the lock's queue: 12 and 24 workstations selling at once, the lock's answers on
+// time and 150 ms late (through the test proxy), with the take's own statement and, side by side,
+// the former one that wrote the lock row at every take.
 //
 //     build/test/bench/bench_writelock [sessions]
 
 #include "support/benchfigures.h"
+#include "support/pgproxy.h"
 #include "support/testdb.h"
 #include "support/workers.h"
 
 #include "database/writelock.h"
+#include "database/writeoperation.h"
+#include "formkit/dialogs.h"
+#include "values/mMain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 using namespace testsupport;
 
@@ -74,6 +84,116 @@ void formerSessionSale(db::Connection &connection, qint64 writerId, int i)
     saleRows(connection, i);
     connection.commit();
 }
+
+// What one workstation of the queue's cases saw: its sales, the "Retry ?" questions it was asked
+// (each answered Yes), its run's time and its longest wait for the lock.
+struct QueueRun {
+    int sold = 0;
+    int questions = 0;
+    qint64 milliseconds = 0;
+    qint64 longestWait = 0;
+
+    QString toText() const
+    {
+        return QStringLiteral("queued sold=%1 questions=%2 ms=%3 longest=%4")
+            .arg(sold)
+            .arg(questions)
+            .arg(milliseconds)
+            .arg(longestWait);
+    }
+    static QueueRun fromText(const QString &text)
+    {
+        QueueRun run;
+        for (const QString &line : text.split(u'\n')) {
+            if (!line.startsWith(QLatin1String("queued ")))
+                continue;
+            const auto value = [&line](const QString &key) {
+                for (const QString &part : line.trimmed().split(u' '))
+                    if (part.section(u'=', 0, 0) == key)
+                        return part.section(u'=', 1).toLongLong();
+                return 0LL;
+            };
+            run.sold = static_cast<int>(value(QStringLiteral("sold")));
+            run.questions = static_cast<int>(value(QStringLiteral("questions")));
+            run.milliseconds = value(QStringLiteral("ms"));
+            run.longestWait = value(QStringLiteral("longest"));
+        }
+        return run;
+    }
+};
+
+// The former take, whose statement wrote the lock row at every take, so that each commit sent
+// every waiter after the row's new version on its own: waited as it then was, a try of 2 s, a pause
+// of floor(r * 3000 + 1000) * count^2 times 100 us after each, and "Retry ?" after the third.
+void formerTake(db::Connection &connection, int &questions)
+{
+    // Awaited as the take's statements are, each in a send of its own.
+    const db::WhileWaiting awaited{[] {}};
+    for (int count = 0;;) {
+        connection.setSessionLockTimeout(2000, awaited);
+        connection.begin(true, awaited);
+        try {
+            connection.execWaiting(QStringLiteral("UPDATE \"lock\" SET \"lock\" = true "
+                                                  "WHERE id = (SELECT min(id) FROM \"lock\") RETURNING id"),
+                                   {}, awaited);
+            return;
+        } catch (const db::DbError &error) {
+            connection.rollback();
+            if (!error.isBusy())
+                throw;
+        }
+        if (++count > 2) {
+            ++questions;  // answered Yes
+            count = 1;
+        }
+        const double r = mMain::Random().generateDouble();
+        QThread::usleep(static_cast<unsigned long>(std::floor(r * 3000 + 1000) * count * count * 100));
+    }
+}
+
+// A worker's task: count sales, with the take's own statement ("own") or the former one, as a
+// workstation of the program sells, with the program's own tries, pauses and question.
+int queuedSales(const QStringList &arguments)
+{
+    WriteLockTiming() = LockTiming();
+    const int count = arguments.value(0).toInt();
+    const bool former = arguments.value(1) == QLatin1String("former");
+    DialogScript script;
+    for (int i = 0; i < 10000; ++i)
+        script.answer(MsgResult::Yes);
+    std::optional<db::Connection> formerConnection;
+    if (former)
+        formerConnection.emplace(db::ConnectionString);
+    QueueRun run;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        if (former) {
+            const db::FixtureWrites permission;
+            formerTake(*formerConnection, run.questions);
+            run.longestWait = qMax(run.longestWait, waited.elapsed());
+            saleRows(*formerConnection, i);
+            formerConnection->commit();
+            ++run.sold;
+            continue;
+        }
+        const auto sale = RunWrite<int, Nothing>([&](WriteSession &session) -> WriteStep<int, Nothing> {
+            run.longestWait = qMax(run.longestWait, waited.elapsed());
+            saleRows(session.connection(), i);
+            return 0;
+        });
+        run.sold += sale.done() ? 1 : 0;
+    }
+    run.milliseconds = clock.elapsed();
+    if (!former)
+        run.questions = static_cast<int>(script.messages().size());
+    std::puts(qPrintable(run.toText()));
+    std::fflush(stdout);
+    return 0;
+}
+const bool queuedSalesAdded = AddWorkerTask(QStringLiteral("queued"), queuedSales);
 
 // Where a write session's time goes: its take (BEGIN and the lock statement), its rows and its
 // COMMIT, in milliseconds per session, against a bare transaction's BEGIN, rows and COMMIT.
@@ -225,6 +345,68 @@ void benchmark(db::Engine engine, int sessions)
                 bareSteps.rows, bareSteps.commit, bareSteps.total());
 }
 
+// One case of the lock's queue: the workstations sell at once, each its share of the sales, with
+// the statement given; answers the workstations' runs together.
+QueueRun queuedCase(const TestDatabase &database, int workstations, int sales, const QString &statement)
+{
+    QList<QStringList> arguments;
+    for (int w = 0; w < workstations; ++w)
+        arguments << WorkerArguments(database.settings(), {QStringLiteral("queued"),
+                                                           QString::number(sales / workstations), statement});
+    QueueRun all;
+    for (const WorkerRun &run : RunWorkers(arguments, 600)) {
+        const QueueRun one = QueueRun::fromText(run.output);
+        all.sold += one.sold;
+        all.questions += one.questions;
+        all.milliseconds = qMax(all.milliseconds, one.milliseconds);
+        all.longestWait = qMax(all.longestWait, one.longestWait);
+    }
+    return all;
+}
+
+// The lock's queue on PostgreSQL: 12 and 24 workstations selling at once, the lock's answers on time
+// and 150 ms late (a busy server or network), with the take's own statement and the former one.
+void queueBenchmark()
+{
+    TestDatabase database(db::Engine::PostgreSQL, true);
+    UpgradeToFullSchema(database);
+    RunSales(1, 0, false);  // the lock row holds true, the ledger's period is open
+    PostgresProxy proxy(database.settings());
+    // The workstations reach the server through the proxy.
+    const QByteArray server = qgetenv("KIVOR_TEST_PG");
+    const db::ConnectionSettings proxied = proxy.settings();
+    qputenv("KIVOR_TEST_PG", QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+                                 .arg(proxied.host)
+                                 .arg(proxied.port)
+                                 .arg(proxied.userName, proxied.password, PostgresServer()->database)
+                                 .toUtf8());
+    std::printf("PostgreSQL, the lock's queue (the take's own statement, and the former one)\n");
+    for (const int workstations : {12, 24}) {
+        for (const int late : {0, 150}) {
+            proxy.delayLockAnswers(late);
+            const int sales = late ? 120 : 1200;
+            // The former statement goes first in every other case, so that neither always meets a
+            // machine warmed by the other.
+            const bool formerFirst = (workstations + late / 150) % 2 == 1;
+            QueueRun own, former;
+            if (formerFirst)
+                former = queuedCase(database, workstations, sales, QStringLiteral("former"));
+            own = queuedCase(database, workstations, sales, QStringLiteral("own"));
+            if (!formerFirst)
+                former = queuedCase(database, workstations, sales, QStringLiteral("former"));
+            const auto perSecond = [](const QueueRun &run) {
+                return 1000.0 * run.sold / static_cast<double>(qMax<qint64>(1, run.milliseconds));
+            };
+            std::printf("  %d workstations at once, lock answers %s: %.1f sales/s (old statement %.1f), "
+                        "%d questions (old %d), longest wait %.1f s (old %.1f)\n",
+                        workstations, late ? "150 ms late" : "on time", perSecond(own), perSecond(former),
+                        own.questions, former.questions, own.longestWait / 1000.0, former.longestWait / 1000.0);
+            std::fflush(stdout);
+        }
+    }
+    qputenv("KIVOR_TEST_PG", server);
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -235,8 +417,10 @@ int main(int argc, char *argv[])
     const int sessions = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
     try {
         benchmark(db::Engine::SQLite, sessions);
-        if (PostgresServer())
+        if (PostgresServer()) {
             benchmark(db::Engine::PostgreSQL, sessions);
+            queueBenchmark();
+        }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_writelock: %s\n", error.what());
         return 1;

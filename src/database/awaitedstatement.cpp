@@ -265,7 +265,7 @@ QVariantList Connection::execAnswerAwaited(const QList<Statement> &statements, c
     };
     // The transaction stands from its BEGIN's answer: one whose BEGIN did not answer began nothing,
     // and may begin again on a new session; one whose COMMIT answered has ended.
-    if (!first.isEmpty())
+    if (first.startsWith(QLatin1String("BEGIN")))
         m_inTransaction = done(0) && (last.isEmpty() || !done(valuesAt + statements.size()));
     requireAnswered(answer, sql);
     if (answer.results.size() < valuesAt + statements.size())

@@ -1204,6 +1204,13 @@ void Connection::execUnprepared(const QString &sql)
 
 namespace {
 
+// PostgreSQL's lock timeout for the rest of the open transaction; 0 the server's default.
+QString localLockTimeout(int milliseconds)
+{
+    return milliseconds > 0 ? QStringLiteral("SET LOCAL lock_timeout = %1").arg(milliseconds)
+                            : QStringLiteral("SET LOCAL lock_timeout TO DEFAULT");
+}
+
 // A statement awaited before the lock: a read (the upgrade's locks are taken by reads), or a change
 // with a condition, never one that would reach every row.
 void requireAwaitable(const QString &sql)
@@ -1217,15 +1224,26 @@ void requireAwaitable(const QString &sql)
 
 }  // namespace
 
-QVariant Connection::execWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting)
+QVariant Connection::execWaiting(const QString &sql, const QVariantList &params, const WhileWaiting &whileWaiting,
+                                 int lockTimeoutMilliseconds)
 {
     requireAwaitable(sql);
+    const bool ownLockTimeout = engine() == Engine::PostgreSQL && lockTimeoutMilliseconds > 0;
+    const QString waitedFor = ownLockTimeout ? localLockTimeout(lockTimeoutMilliseconds) : QString();
+    const QString sessionsAgain = ownLockTimeout ? localLockTimeout(m_sessionLockTimeout) : QString();
     if (engine() == Engine::PostgreSQL && whileWaiting.turn) {
         refuseNul(params);
-        return inSession(sql, [&] { return execAnswerAwaited({{sql, params}}, whileWaiting).constFirst(); });
+        return inSession(sql, [&] {
+            return execAnswerAwaited({{sql, params}}, whileWaiting, waitedFor, sessionsAgain).constFirst();
+        });
     }
     // SQLite waits in the transaction's BEGIN, not here.
-    return firstValue(prepared(sql, params));
+    if (!ownLockTimeout)
+        return firstValue(prepared(sql, params));
+    unprepared(waitedFor);
+    const QVariant value = firstValue(prepared(sql, params));
+    unprepared(sessionsAgain);
+    return value;
 }
 
 QVariantList Connection::beginAndExecWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting)
@@ -1368,10 +1386,8 @@ void Connection::setBusyTimeout(int milliseconds)
 
 void Connection::setLockTimeout(int milliseconds)
 {
-    if (engine() != Engine::PostgreSQL)
-        return;
-    unprepared(milliseconds > 0 ? QStringLiteral("SET LOCAL lock_timeout = %1").arg(milliseconds)
-                                : QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
+    if (engine() == Engine::PostgreSQL)
+        unprepared(localLockTimeout(milliseconds));
 }
 
 void Connection::setSessionLockTimeout(int milliseconds, const WhileWaiting &whileWaiting)

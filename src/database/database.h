@@ -257,8 +257,12 @@ public:
     // statement returns (RETURNING), or an invalid value when it changed or read no row. Like every statement its plan is kept, also after a wait given up.
     // PostgreSQL: the statement is sent without waiting for its answer (its value comes back as
     // text), and while it waits in the server, keeping its place in the server's queue, this thread
-    // runs whileWaiting's turn every so often, and gives it up at whileWaiting's giveUp.
-    QVariant execWaiting(const QString &sql, const QVariantList &params = {}, const WhileWaiting &whileWaiting = {});
+    // runs whileWaiting's turn every so often, and gives it up at whileWaiting's giveUp. With
+    // lockTimeoutMilliseconds (PostgreSQL) the statement waits that long for its locks, and the
+    // transaction's later statements as long as the session's setting says again, the settings
+    // going in the same send as the statement.
+    QVariant execWaiting(const QString &sql, const QVariantList &params = {}, const WhileWaiting &whileWaiting = {},
+                         int lockTimeoutMilliseconds = 0);
     // Begins a write transaction, as begin(true) does, and runs execWaiting's statements in it, in
     // order; answers each one's first value. PostgreSQL with whileWaiting's turn: the BEGIN goes in
     // one send with the statements, one round trip for all; a BEGIN that fails (its session ended)
@@ -365,9 +369,9 @@ private:
     QVariantList inTransactionWaiting(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
                                       const QString &last);
     // PostgreSQL: runs statements on the driver's connection without blocking this thread, all in
-    // one send, and answers each one's first value. With first (the BEGIN) and last (the COMMIT),
-    // those statements without values go before and after them in the same send; the transaction
-    // stands from the BEGIN's answer until the COMMIT's.
+    // one send, and answers each one's first value. With first (the BEGIN, or a setting) and last
+    // (the COMMIT, or a setting), those statements without values go before and after them in the
+    // same send; a transaction begun so stands from the BEGIN's answer until the COMMIT's.
     QVariantList execAnswerAwaited(const QList<Statement> &statements, const WhileWaiting &whileWaiting,
                                    const QString &first = QString(), const QString &last = QString());
     // Sends the statement, prepared on this session under name, into what is being sent; false when

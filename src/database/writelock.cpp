@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -236,12 +237,32 @@ db::Statement writerRowMark(qint64 writerId)
             {writerId}};
 }
 
-// PostgreSQL marks the lock row first where nobody holds it, which answers at once, in one send
-// with the session's BEGIN and the writer row's mark; only when another session holds it (or the
-// row is missing) does the statement that waits for it go, so the wait begins only once another
-// workstation is known to hold the lock. A session without a mark (its writer row gone or held)
-// cannot settle a lost COMMIT, so the thread draws a new writer row before its next session.
-std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> writerId,
+// PostgreSQL's first send of a try: the session's BEGIN, the lock row taken where nobody holds
+// it, and the writer row's mark, answered at once.
+QVariantList takeFreeLockRow(db::Connection &connection, std::optional<qint64> writerId,
+                             const db::WhileWaiting &whileWaiting)
+{
+    QList<db::Statement> statements{lockRowMark(db::Engine::PostgreSQL, false)};
+    if (writerId)
+        statements << writerRowMark(*writerId);
+    try {
+        return connection.beginAndExecWaiting(statements, whileWaiting);
+    } catch (const db::DbError &error) {
+        // A database without the lock table, as one without its row, is no lock to wait for.
+        if (isMissingTable(error))
+            throw MissingLockRow();
+        throw;
+    }
+}
+
+// PostgreSQL marks the lock row first where nobody holds it (takeFreeLockRow); only when another
+// session holds it (or the row is missing) does the statement that waits for it go, so the wait
+// begins only once another workstation is known to hold the lock. It waits in the server's queue
+// up to queueWait, keeping its place. A session whose writer row is gone, or held by a session of
+// this writer's own that the server has not ended yet (given up while its server process was
+// stopped, or its host gone), marks a new writer row instead: a lost COMMIT is settled only by a
+// mark. The try begins again for it, letting the lock row go if it had it.
+std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<qint64> &writerId, int queueWait,
                                       const TryWaiting &waiting)
 {
     db::WhileWaiting whileWaiting = waiting.whileWaiting;
@@ -250,7 +271,7 @@ std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<
         // while it waits, and a cancel tells a lock held from a server gone.
         whileWaiting.cancelAtGiveUp = true;
         const db::Statement mark = lockRowMark(connection.engine(), true);
-        if (!connection.execWaiting(mark.sql, mark.params, whileWaiting).isValid())
+        if (!connection.execWaiting(mark.sql, mark.params, whileWaiting, queueWait).isValid())
             throw MissingLockRow();
     };
     // SQLite's session holds the lock from its BEGIN.
@@ -258,46 +279,38 @@ std::optional<WriterMark> markLockRow(db::Connection &connection, std::optional<
         waitForLockRow();
         return std::nullopt;
     }
-    QList<db::Statement> statements{lockRowMark(db::Engine::PostgreSQL, false)};
-    if (writerId)
-        statements << writerRowMark(*writerId);
     whileWaiting.cancelAtGiveUp = false;
-    QVariantList marked;
-    try {
-        marked = connection.beginAndExecWaiting(statements, whileWaiting);
-    } catch (const db::DbError &error) {
-        // A database without the lock table, as one without its row, is no lock to wait for.
-        if (isMissingTable(error))
-            throw MissingLockRow();
-        throw;
+    QVariantList marked = takeFreeLockRow(connection, writerId, whileWaiting);
+    if (writerId && !marked.constLast().isValid()) {
+        rollbackQuietly(connection, whileWaiting);
+        writer.reset();
+        writerId = writerRow(connection, whileWaiting);
+        marked = takeFreeLockRow(connection, writerId, whileWaiting);
     }
     if (!marked.constFirst().isValid()) {
         waiting.heldByAnother();
         waitForLockRow();
     }
-    if (!writerId)
+    if (!writerId || !marked.constLast().isValid())
         return std::nullopt;
-    if (!marked.constLast().isValid()) {
-        writer.reset();
-        return std::nullopt;
-    }
     return WriterMark{*writerId, marked.constLast().toLongLong()};
 }
 
-// One try: begins the session's transaction and writes the lock row, waiting up to one try's
-// time for another holder, turning meanwhile. Throws DbError, busy when the lock stayed held.
-// Answers the session's mark.
-std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qint64> writerId, int wait,
+// One try: begins the session's transaction and writes the lock row, waiting up to wait for
+// another holder, turning meanwhile. Throws DbError, busy when the lock stayed held. Answers the
+// session's mark.
+std::optional<WriterMark> lockOnce(db::Connection &connection, std::optional<qint64> &writerId, int wait,
                                    const TryWaiting &waiting)
 {
     if (connection.engine() == db::Engine::PostgreSQL) {
-        // Kept by the connection, so a session sends its BEGIN only with its lock statement. The body's
-        // statements wait no longer than a try either; under the lock nothing should hold them.
-        connection.setSessionLockTimeout(qMax(1, wait), waiting.whileWaiting);
+        // Kept by the connection, so a session sends its BEGIN only with its lock statement. The
+        // body's statements wait no longer than a try; under the lock nothing should hold them.
+        connection.setSessionLockTimeout(qMax(1, qMin(wait, WriteLockTiming().tryWaitMilliseconds)),
+                                         waiting.whileWaiting);
     } else {
         beginImmediate(connection, wait, waiting);
     }
-    return markLockRow(connection, writerId, waiting);
+    return markLockRow(connection, writerId, wait, waiting);
 }
 
 // The upgrade's try: holds the lock row, when there is one, without writing it, so that an upgrade
@@ -382,12 +395,27 @@ bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce, const Ta
 }
 
 // The pause after the count-th try that found the lock held: floor(r * 3000 + 1000) * count^2
-// units, r random in [0, 1). The program draws meanwhile, as it does in the tries.
-void pauseAfterTry(int count, WriteUnderWay &write)
+// units, r random in [0, 1).
+std::chrono::microseconds pauseAfterTry(int count)
 {
     const double r = mMain::Random().generateDouble();
     const auto units = static_cast<qint64>(std::floor(r * 3000 + 1000)) * count * count;
-    const QDeadlineTimer paused(std::chrono::microseconds(units * WriteLockTiming().pauseUnitMicroseconds));
+    return std::chrono::microseconds(units * WriteLockTiming().pauseUnitMicroseconds);
+}
+
+// How long a take waits in the server's queue for the lock row before its question: the time of
+// the three tries and the two pauses between them that a take asking again after each try waits
+// first, so that the question comes no sooner.
+int queueWaitMilliseconds()
+{
+    const qint64 pauses = std::chrono::ceil<std::chrono::milliseconds>(pauseAfterTry(1) + pauseAfterTry(2)).count();
+    return static_cast<int>(qMin<qint64>(3LL * WriteLockTiming().tryWaitMilliseconds + pauses, INT_MAX));
+}
+
+// The program draws meanwhile, as it does in the tries.
+void pause(std::chrono::microseconds length, WriteUnderWay &write)
+{
+    const QDeadlineTimer paused(length);
     write.turn(WriteLockTiming().yield);
     const auto turnEvery = std::chrono::milliseconds(db::ServerWaitTiming().turnEveryMilliseconds);
     for (auto left = paused.remainingTimeAsDuration(); left.count() > 0; left = paused.remainingTimeAsDuration()) {
@@ -401,22 +429,36 @@ void pauseAfterTry(int count, WriteUnderWay &write)
 }
 
 // Locks the row with its retries and the question; true when the session now holds the lock.
-// A try whose session the server ended is not told: the next try opens a new one, once.
+// PostgreSQL serves the lock row's waiters in the order they asked: a take waits in that queue
+// until its question is due, keeping its place, rather than asking again at the back after each
+// try. A try whose session the server ended is not told: the next try opens a new one, once.
 // A try turns the event loop while its statements wait for the server (TakeWaiting); once the lock
 // is taken, nothing turns it until the write is done. A statement still unanswered at the take's
 // bound is given up and told.
 bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWay &write, TakeWaiting &waiting)
 {
+    const bool queued = connection.engine() == db::Engine::PostgreSQL;
+    const auto questionDue = [queued] {
+        return queued ? QDeadlineTimer(queueWaitMilliseconds()) : QDeadlineTimer(QDeadlineTimer::Forever);
+    };
+    QDeadlineTimer question = questionDue();
+    // A try after one whose session the server ended waits a try's time at least.
+    const auto tryWait = [&] {
+        const int oneTry = WriteLockTiming().tryWaitMilliseconds;
+        return queued ? static_cast<int>(qMax<qint64>(oneTry, question.remainingTime())) : oneTry;
+    };
     int count = 0;
     bool sessionLostOnce = false;
     for (;;) {
+        bool held = false;
         try {
-            tryOnce(WriteLockTiming().tryWaitMilliseconds, waiting.tryWaiting());
+            tryOnce(tryWait(), waiting.tryWaiting());
             return true;
         } catch (const db::DbError &error) {
             rollbackQuietly(connection, waiting.whileWaiting());
             if (dynamic_cast<const MissingLockRow *>(&error))
                 throw;
+            held = error.isBusy();
             const bool firstLostSession = error.isSessionLost() && !std::exchange(sessionLostOnce, true);
             if (!error.isBusy() && !firstLostSession) {
                 write.hide();
@@ -428,16 +470,18 @@ bool SetLockRow(db::Connection &connection, const LockTry &tryOnce, WriteUnderWa
         }
         ++count;
         // A try still queued for the lock at the take's bound was cancelled: the lock stayed held
-        // all that time, and the user is asked at once.
-        if (count > 2 || waiting.boundReached()) {
+        // all that time, and the user is asked at once. So is one that found it held until the
+        // question was due.
+        if (count > 2 || waiting.boundReached() || (held && question.hasExpired())) {
             write.hide();
             if (!askRetry(QStringLiteral("A database record has been locked by another user for editing \n Retry ?")))
                 return false;
             write.show();
             waiting.boundAgain();
+            question = questionDue();
             count = 1;
         }
-        pauseAfterTry(count, write);
+        pause(pauseAfterTry(count), write);
         waiting.nextTry();
     }
 }

@@ -157,6 +157,9 @@ bool LockDatabaseForUpgrade(WriteSession &session);
 // of several cashiers at the same moment simply queue. A try that still finds the lock held is
 // followed by a pause of floor(r * 3000 + 1000) * count^2 units (r random in [0, 1), count the
 // retry count), so the question comes only when another workstation holds the lock for seconds.
+// On PostgreSQL, whose server serves the waiters in the order they asked, a take waits in that
+// queue once, for the time of its three tries and the two pauses between them, keeping its place;
+// the statements of its session wait for their locks no longer than a try.
 struct LockTiming {
     int tryWaitMilliseconds = 2000;
     int pauseUnitMicroseconds = 100;

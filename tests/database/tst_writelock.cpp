@@ -33,6 +33,13 @@ qint64 count(db::Connection &c, const QString &sql)
     return c.scalar(sql).toLongLong();
 }
 
+// The pauses a take makes before its question while the lock stays held: SQLite's after each of
+// its first two tries; PostgreSQL's take waits in the server's queue once instead, keeping its place.
+int pausesBeforeQuestion()
+{
+    return testsupport::CurrentEngine() == db::Engine::SQLite ? 2 : 0;
+}
+
 // Every way the layer offers to add, change or delete rows, each on the one-row counter table, and
 // statements whose first word does not say that they write; some are of one engine's SQL only.
 struct WriteCall {
@@ -243,13 +250,17 @@ void TestWriteLock::retryDialogue_data()
     QTest::addColumn<bool>("taken");
     QTest::addColumn<int>("yields");
     QTest::addColumn<int>("questions");
+    // The same on PostgreSQL, whose take waits once in the server's queue before its question and
+    // makes no pause before it; -1: no such pause.
+    QTest::addColumn<int>("queuedReleaseAtYield");
+    QTest::addColumn<int>("queuedYields");
 
     using R = MsgResult;
-    QTest::newRow("two silent retries, then No") << QList<R>{R::No} << 0 << false << 2 << 1;
-    QTest::newRow("Yes gives two more silent retries") << QList<R>{R::Yes, R::No} << 0 << false << 4 << 2;
-    QTest::newRow("released during the first back-off") << QList<R>{} << 1 << true << 1 << 0;
-    QTest::newRow("released during the second back-off") << QList<R>{} << 2 << true << 2 << 0;
-    QTest::newRow("released after Yes") << QList<R>{R::Yes} << 3 << true << 3 << 1;
+    QTest::newRow("two silent retries, then No") << QList<R>{R::No} << 0 << false << 2 << 1 << 0 << 0;
+    QTest::newRow("Yes gives two more silent retries") << QList<R>{R::Yes, R::No} << 0 << false << 4 << 2 << 0 << 1;
+    QTest::newRow("released during the first back-off") << QList<R>{} << 1 << true << 1 << 0 << -1 << -1;
+    QTest::newRow("released during the second back-off") << QList<R>{} << 2 << true << 2 << 0 << -1 << -1;
+    QTest::newRow("released after Yes") << QList<R>{R::Yes} << 3 << true << 3 << 1 << 1 << 1;
 }
 
 void TestWriteLock::retryDialogue()
@@ -259,8 +270,16 @@ void TestWriteLock::retryDialogue()
     QFETCH(bool, taken);
     QFETCH(int, yields);
     QFETCH(int, questions);
+    QFETCH(int, queuedReleaseAtYield);
+    QFETCH(int, queuedYields);
 
     TestDatabase database;
+    if (database.engine() == db::Engine::PostgreSQL) {
+        if (queuedYields < 0)
+            QSKIP("PostgreSQL's take makes no pause before its question");
+        releaseAtYield = queuedReleaseAtYield;
+        yields = queuedYields;
+    }
     testsupport::UpgradeToFullSchema(database);
     OtherWorkstation other(1);
     QVERIFY(other.tookLock());
@@ -307,13 +326,14 @@ void TestWriteLock::retryCountStartsAfreshForEachTake()
         script.answer(MsgResult::No);
         WriteSession session;
         QVERIFY(!LockDatabase(session, true));
-        QCOMPARE(m_yields, 2);
+        QCOMPARE(m_yields, pausesBeforeQuestion());
         QCOMPARE(script.messages().size(), 1);
     }
 }
 
 // The server ends the kept connection's session (a restart) after its last statement: the next
-// try's BEGIN runs on a session opened in its place, which waits for the lock as the try says.
+// try's BEGIN, after "Retry ?" answered Yes, runs on a session opened in its place, whose
+// statements wait for their locks as a try says.
 void TestWriteLock::sessionEndedBeforeBeginIsOpenedAgain()
 {
     TestDatabase database;
@@ -329,10 +349,11 @@ void TestWriteLock::sessionEndedBeforeBeginIsOpenedAgain()
     };
 
     DialogScript script;
+    script.answer(MsgResult::Yes);
     WriteSession session;
     QVERIFY(LockDatabase(session, true));
     QCOMPARE(m_yields, 1);
-    QVERIFY(script.messages().isEmpty());
+    QCOMPARE(script.texts(), QStringList{retryQuestion});
     QCOMPARE(session.connection().scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString(),
              QStringLiteral("100ms"));
     session.connection().insert(QStringLiteral("transactions"), db::Row().set(QStringLiteral("transaction_no"), 2));
@@ -388,7 +409,7 @@ void TestWriteLock::withoutInstalledQuestionsATakeGivesUp()
     const bool taken = LockDatabase(session, true);
     InstallLockQuestions(dialogs);
     QVERIFY(!taken);
-    QCOMPARE(m_yields, heldElsewhere ? 2 : 0);
+    QCOMPARE(m_yields, heldElsewhere ? pausesBeforeQuestion() : 0);
     QVERIFY(script.messages().isEmpty());
 }
 

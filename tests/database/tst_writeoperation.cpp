@@ -27,8 +27,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
+#include <list>
 #include <optional>
 #include <thread>
 
@@ -90,10 +92,11 @@ enum class Slow { LockAnswer, LockHolder, Opening };
 enum class UsedFrom { QueuedCall, FocusChange, CallPastTheQueue };
 
 // How the server fails to answer a write. The last ones stop it at the first statement of a write
-// that tries the lock once, of a thread's first write (the one that makes its writer row), or of a
-// write right after a failed session (on the connection it opens), for a while or for good.
+// that tries the lock once, at the new writer row a write draws in its take when its old one is
+// gone, or at the first statement of a write right after a failed session (on the connection it
+// opens), for a while or for good.
 enum class Fault { NoConnection, LockStatementStalled, SessionStopped, SessionStoppedAWhile, LockHeldPastTheBound,
-                   TryingOnceStoppedAWhile, TryingOnceStopped, FirstWriteStoppedAWhile, FirstWriteStopped,
+                   TryingOnceStoppedAWhile, TryingOnceStopped, NewWriterRowStoppedAWhile, NewWriterRowStopped,
                    AfterAFailedSessionStoppedAWhile, AfterAFailedSessionStopped };
 
 // Every receipt number from 1 up to the counter stands on one row, and on no other.
@@ -142,6 +145,7 @@ private Q_SLOTS:
     void connectionUsedInsideItsOwnReopen();
     void nothingOfTheProgramRunsInAWait_data();
     void nothingOfTheProgramRunsInAWait();
+    void waitingWorkstationsTakeTheLockInTheOrderTheyAsked_data();
     void waitingWorkstationsTakeTheLockInTheOrderTheyAsked();
     void noWindowClosesDuringTheWait_data();
     void noWindowClosesDuringTheWait();
@@ -152,6 +156,7 @@ private Q_SLOTS:
     void lockGrantedBeforeTheServerTookItsCancel_data();
     void lockGrantedBeforeTheServerTookItsCancel();
     void connectionBuiltInsideAnotherOneOpeningIsRefused();
+    void writeAfterASessionGivenUpWhileQueued_data();
     void writeAfterASessionGivenUpWhileQueued();
     void failedOpenQuotesOnlyTheServer_data();
     void failedOpenQuotesOnlyTheServer();
@@ -246,10 +251,16 @@ void TestWriteOperation::writeStartedInsideAnotherWaitDoesNotRun()
         if (!std::exchange(started, true))
             inside = sale(Ending::Commit, &insideRuns, wait).status;
     };
+    // In a pause between tries, or while a try waits (on PostgreSQL the one wait in the server's
+    // queue before the question).
     WriteLockTiming().yield = [&] {
         if (startedAt == StartedAt::Turn)
             releaseAndStartInside();
     };
+    const db::OnEachTurn turning([&](db::ServerWait &) {
+        if (startedAt == StartedAt::Turn)
+            releaseAndStartInside();
+    });
     DialogScript script;
     script.onMessage([&](const ShownMessage &) { releaseAndStartInside(); });
     script.answer(MsgResult::Yes);  // "Retry ?"
@@ -327,7 +338,7 @@ namespace {
 // Where this thread's writer row is when a sale loses the answer to its COMMIT.
 enum class WriterRow {
     Kept,
-    GoneBeforeTheSale,        // the sale's session marks nothing
+    GoneBeforeTheSale,        // the sale's session marks a new one
     GoneOneSaleBefore,        // a session between marks nothing, and the thread draws a new row
     GoneBeforeTheLookUp,      // removed from outside while the look-up begins
 };
@@ -374,8 +385,8 @@ void TestWriteOperation::lostCommit_data()
          WriteStatus::Done, 2, 1},
         {"answer lost, server unreachable longer than the wait", Drop::CommitAnswer, Admit::Nobody, WriterRow::Kept,
          WriteStatus::Unknown, 1, 1},
-        {"COMMIT lost, nothing marked", Drop::Commit, Admit::Everyone, WriterRow::GoneBeforeTheSale,
-         WriteStatus::Unknown, 1, 0},
+        {"COMMIT lost, writer row gone before the sale", Drop::Commit, Admit::Everyone, WriterRow::GoneBeforeTheSale,
+         WriteStatus::Done, 2, 1},
         {"answer lost, writer row gone a sale before", Drop::CommitAnswer, Admit::Everyone,
          WriterRow::GoneOneSaleBefore, WriteStatus::Done, 1, 1},
         {"answer lost, writer row gone before the look-up", Drop::CommitAnswer, Admit::Everyone,
@@ -878,41 +889,132 @@ void TestWriteOperation::nothingOfTheProgramRunsInAWait()
     QCOMPARE(queuedRuns, 1);
 }
 
-// PostgreSQL: this program's sale waits for the lock another workstation holds, turning its event
-// loop; a second workstation asks after it. Once the lock is let go they get it in that order.
+namespace {
+
+// A workstation beside this program's: a thread of its own runs a sale whose session, once it holds
+// the lock, keeps it until let go.
+class HeldSale {
+public:
+    HeldSale()
+        : m_thread([this] {
+              m_outcome = RunWrite<qint64, Why>([this](WriteSession &session) -> WriteStep<qint64, Why> {
+                  const qint64 receipt = session.nextReceiptNumber();
+                  session.connection().insert(QStringLiteral("transactions"),
+                                              db::Row().set(QStringLiteral("transaction_no"), receipt));
+                  m_holding = true;
+                  m_letGo.acquire();
+                  return receipt;
+              });
+          })
+    {
+    }
+    ~HeldSale() { finish(); }
+    HeldSale(const HeldSale &) = delete;
+    HeldSale &operator=(const HeldSale &) = delete;
+
+    bool holding() const { return m_holding; }
+    void letGo() { m_letGo.release(); }
+    const SaleOutcome &finish()
+    {
+        if (m_thread.joinable()) {
+            letGo();
+            m_thread.join();
+        }
+        return m_outcome;
+    }
+
+private:
+    std::atomic<bool> m_holding{false};
+    QSemaphore m_letGo;
+    SaleOutcome m_outcome;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// PostgreSQL: this program's sale waits for the lock behind the workstations that hold it and ask
+// for it first, turning its event loop; another workstation asks after it. The holder only locks
+// the lock row, as every take but the database's first does. This sale keeps its place in the
+// server's queue however long the holds before it add up to, and is served in its turn, once,
+// without a question: a try's time is short here, its question out of reach.
+void TestWriteOperation::waitingWorkstationsTakeTheLockInTheOrderTheyAsked_data()
+{
+    QTest::addColumn<int>("before");         // workstations queued before this sale, behind the holder
+    QTest::addColumn<bool>("longerThanATry");  // each of the holds lasts half a try's time of this sale's wait
+    QTest::newRow("one holder, let go at once") << 0 << false;
+    QTest::newRow("three holders, together longer than a try") << 2 << true;
+}
+
 void TestWriteOperation::waitingWorkstationsTakeTheLockInTheOrderTheyAsked()
 {
+    QFETCH(int, before);
+    QFETCH(bool, longerThanATry);
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
         QSKIP("SQLite keeps no queue of waiting writers");
     testsupport::UpgradeToFullSchema(database);
-    const testsupport::LongLockWaits longWaits;
+    QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the database's first take writes the lock row
+    constexpr int tryMilliseconds = 200;
+    WriteLockTiming().tryWaitMilliseconds = tryMilliseconds;
+    WriteLockTiming().giveUpMilliseconds = testsupport::OutOfReachMilliseconds;
+    // Pauses of minutes: a question, or a try after one, is out of reach.
+    WriteLockTiming().pauseUnitMicroseconds = testsupport::OutOfReachMilliseconds * 1000 / 5000;
     db::Connection probe = database.connect();
-    std::optional<OtherWorkstation> other(std::in_place);
-    QVERIFY(other->tookLock());
-    std::optional<SaleOutcome> second;
-    std::thread secondWorkstation;
+    std::optional<OtherWorkstation> holder(std::in_place);
+    QVERIFY(holder->tookLock());
+    std::list<HeldSale> queuedBefore;
+    for (int i = 1; i <= before; ++i) {
+        queuedBefore.emplace_back();
+        QTRY_COMPARE_WITH_TIMEOUT(waitingOnTheServer(probe), i, testsupport::OutOfReachMilliseconds);
+    }
+    std::optional<SaleOutcome> after;
+    std::thread afterWorkstation;
     const auto joined = qScopeGuard([&] {
-        if (secondWorkstation.joinable())
-            secondWorkstation.join();
+        if (afterWorkstation.joinable())
+            afterWorkstation.join();
     });
+    // Once the sale behind this one waits too, the holds end one after the other: each once this
+    // sale has waited half a try's time more.
+    std::optional<QElapsedTimer> queued;
+    int letGo = 0;
+    DialogScript script;  // a question would answer No, and be shown
+    int runs = 0;
     const db::OnEachTurn watching([&](db::ServerWait &) {
         const int waiting = waitingOnTheServer(probe);
-        if (waiting == 1 && !secondWorkstation.joinable())
-            secondWorkstation = std::thread([&] { second = sale(Ending::Commit); });
-        else if (waiting == 2 && other)
-            other.reset();
+        if (waiting == before + 1 && !afterWorkstation.joinable())
+            afterWorkstation = std::thread([&] { after = sale(Ending::Commit); });
+        if (waiting < before + 2 && !queued)
+            return;
+        if (!queued)
+            queued.emplace().start();
+        if (longerThanATry && queued->elapsed() < (letGo + 1) * tryMilliseconds / 2)
+            return;
+        if (letGo == 0) {
+            holder.reset();
+            ++letGo;
+        } else if (letGo <= before) {
+            auto next = std::next(queuedBefore.begin(), letGo - 1);
+            if (next->holding()) {
+                next->letGo();
+                ++letGo;
+            }
+        }
     });
-    const SaleOutcome first = sale(Ending::Commit);
-    QVERIFY(secondWorkstation.joinable());
-    secondWorkstation.join();
+    const SaleOutcome first = sale(Ending::Commit, &runs);
+    QVERIFY(afterWorkstation.joinable());
+    afterWorkstation.join();
 
-    QVERIFY(!other);
+    QCOMPARE(letGo, before + 1);
+    QVERIFY2(script.texts().isEmpty(), qPrintable(script.texts().join(u'|')));
+    QCOMPARE(runs, 1);
     QCOMPARE(first.status, WriteStatus::Done);
-    QVERIFY(second);
-    QCOMPARE(second->status, WriteStatus::Done);
-    QCOMPARE(first.value, 1);
-    QCOMPARE(second->value, 2);
+    qint64 receipt = 1;
+    for (HeldSale &held : queuedBefore)
+        QCOMPARE(held.finish().value, ++receipt);
+    QCOMPARE(first.value, receipt + 1);
+    QVERIFY(after);
+    QCOMPARE(after->status, WriteStatus::Done);
+    QCOMPARE(after->value, receipt + 2);
 }
 
 void TestWriteOperation::noWindowClosesDuringTheWait_data()
@@ -946,11 +1048,15 @@ void TestWriteOperation::noWindowClosesDuringTheWait()
     std::optional<OtherWorkstation> other(std::in_place);
     QVERIFY(other->tookLock());
     int closesRefused = 0;
-    WriteLockTiming().yield = [&] {
+    const auto closing = [&] {
         QCoreApplication::processEvents();
         closesRefused += closed->close() ? 0 : 1;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
+    // Tried in the pauses between tries, and while a try waits (on PostgreSQL the one wait in the
+    // server's queue before the question).
+    WriteLockTiming().yield = closing;
+    const db::OnEachTurn closingInTheWait([&](db::ServerWait &) { closing(); });
     DialogScript script;
     script.onMessage([&](const ShownMessage &) { other.reset(); });
     script.answer(retry);
@@ -1045,7 +1151,7 @@ constexpr int TurnsStopped = 80;
 
 bool stopsAWhile(Fault fault)
 {
-    return fault == Fault::TryingOnceStoppedAWhile || fault == Fault::FirstWriteStoppedAWhile ||
+    return fault == Fault::TryingOnceStoppedAWhile || fault == Fault::NewWriterRowStoppedAWhile ||
            fault == Fault::AfterAFailedSessionStoppedAWhile;
 }
 
@@ -1096,10 +1202,10 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp_data()
         << Fault::TryingOnceStoppedAWhile << WriteStatus::Done << QString();
     QTest::newRow("a write trying the lock once, its server stopped for good")
         << Fault::TryingOnceStopped << WriteStatus::Failed << unreachable;
-    QTest::newRow("a first write making its writer row, its server stopped a while")
-        << Fault::FirstWriteStoppedAWhile << WriteStatus::Done << QString();
-    QTest::newRow("a first write making its writer row, its server stopped for good")
-        << Fault::FirstWriteStopped << WriteStatus::Failed << unreachable;
+    QTest::newRow("a write drawing a new writer row, its server stopped a while")
+        << Fault::NewWriterRowStoppedAWhile << WriteStatus::Done << QString();
+    QTest::newRow("a write drawing a new writer row, its server stopped for good")
+        << Fault::NewWriterRowStopped << WriteStatus::NotLocked << unreachable;
     QTest::newRow("a write right after a failed session, its server stopped a while")
         << Fault::AfterAFailedSessionStoppedAWhile << WriteStatus::Done << QString();
     QTest::newRow("a write right after a failed session, its server stopped for good")
@@ -1156,13 +1262,13 @@ void TestWriteOperation::serverThatDoesNotAnswerIsGivenUp()
         lockWait = LockWait::TryOnce;
         proxy.holdEverything(true);
         break;
-    case Fault::FirstWriteStoppedAWhile:
-    case Fault::FirstWriteStopped:
-        // Its writer row gone, a sale marks none, and the thread makes a new one at the next.
+    case Fault::NewWriterRowStoppedAWhile:
+    case Fault::NewWriterRowStopped:
+        // Its writer row gone, the sale draws a new one in its take, on a connection of its own that
+        // prepares the row's statement anew: stopped at it.
         testsupport::Fixture(database.connect()).execOnEveryRow(QStringLiteral("DELETE FROM writemark"));
-        QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);
-        ++storedBefore;
-        proxy.holdEverything(true);
+        CloseKeptWriteConnection();
+        proxy.holdFromStatementNaming("INSERT INTO writemark");
         break;
     case Fault::AfterAFailedSessionStoppedAWhile:
     case Fault::AfterAFailedSessionStopped:
@@ -1382,13 +1488,29 @@ void TestWriteOperation::connectionBuiltInsideAnotherOneOpeningIsRefused()
 // PostgreSQL: a sale queued for the lock is given up at its bound while its server process is
 // stopped, which keeps what its session took, this workstation's writer row among them. Once the
 // other workstation has let go, the next sale is done on a new session at once: nobody is asked
-// about a lock that is this workstation's own.
+// about a lock that is this workstation's own. Its session marks a writer row of its own, so a
+// lost answer to its COMMIT is looked up: stored, it is done once; ended before its COMMIT ran, it
+// runs once more.
+void TestWriteOperation::writeAfterASessionGivenUpWhileQueued_data()
+{
+    QTest::addColumn<PostgresProxy::Drop>("drop");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("its COMMIT answered") << PostgresProxy::Drop::Nothing << 1;
+    QTest::newRow("its COMMIT's answer lost after the server stored it") << PostgresProxy::Drop::CommitAnswer << 1;
+    QTest::newRow("its COMMIT held, its session ended before it ran") << PostgresProxy::Drop::CommitHeld << 2;
+}
+
 void TestWriteOperation::writeAfterASessionGivenUpWhileQueued()
 {
+    QFETCH(PostgresProxy::Drop, drop);
+    QFETCH(int, runs);
     TestDatabase database;
     if (database.engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no server process to stop");
     testsupport::UpgradeToFullSchema(database);
+    PostgresProxy proxy(database.settings());
+    db::ConnectionString = proxy.settings();
+    db::ConnectionString.connectTimeout = 120;  // the look-up is answered, however slow the machine
     QCOMPARE(sale(Ending::Commit).status, WriteStatus::Done);  // the writer row is made
     db::Connection probe = database.connect();
     pid_t stopped = 0;
@@ -1425,9 +1547,22 @@ void TestWriteOperation::writeAfterASessionGivenUpWhileQueued()
     // A try of the next sale that waited for its own session would find it held past each try.
     WriteLockTiming().giveUpMilliseconds = 600000;
     WriteLockTiming().tryWaitMilliseconds = 1000;
-    int runs = 0;
-    QCOMPARE(sale(Ending::Commit, &runs).status, WriteStatus::Done);
-    QCOMPARE(runs, 1);
+    proxy.dropNext(drop);
+    std::thread ender;
+    const auto endered = qScopeGuard([&] {
+        if (ender.joinable())
+            ender.join();
+    });
+    if (drop == PostgresProxy::Drop::CommitHeld)
+        ender = std::thread([&] {
+            const QDeadlineTimer held(testsupport::OutOfReachMilliseconds);
+            while (!proxy.dropped() && !held.hasExpired())
+                QThread::msleep(10);
+            endSessionWaitingInItsTransaction(database);
+        });
+    int bodyRuns = 0;
+    QCOMPARE(sale(Ending::Commit, &bodyRuns).status, WriteStatus::Done);
+    QCOMPARE(bodyRuns, runs);
     QVERIFY2(script.texts().isEmpty(), qPrintable(script.texts().join(u'|')));
     requireGaplessReceipts(probe, 2);
 }
