@@ -372,10 +372,13 @@ void TestClockCounts::readEndsAtItsBound()
         hung = !ended.tryAcquire(1, AnswerMs);
         proxy.holdEverything(false);
     });
-    auto letGo = qScopeGuard([&] {
-        ended.release();
-        lettingGo.join();
-    });
+    const auto letGo = [&] {
+        if (lettingGo.joinable()) {
+            ended.release();
+            lettingGo.join();
+        }
+    };
+    const auto atEnd = qScopeGuard(letGo);
     clock->time.advance(1000);
     clock->engine.catchUp();
     QVERIFY(clock->engine.readingCounts());
@@ -383,9 +386,7 @@ void TestClockCounts::readEndsAtItsBound()
         clock.reset();
     else
         QTRY_VERIFY_WITH_TIMEOUT(!clock->engine.readingCounts(), AnswerMs);
-    letGo.dismiss();
-    ended.release();
-    lettingGo.join();
+    letGo();
     QVERIFY(!hung);
     if (close)
         return;
