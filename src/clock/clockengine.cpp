@@ -20,9 +20,9 @@ namespace {
 
 const QString NoTime = QStringLiteral("--:--");
 const QString ZeroTime = QStringLiteral("00:00");
-// How long the counts wait for a database server that cannot be reached before the director is
-// told and keeps them by hand.
-constexpr qint64 ServerAwayMs = 30000;
+// How long the counts wait for a database briefly away (a server that cannot be reached, a busy
+// file) before the director is told and keeps them by hand.
+constexpr qint64 DatabaseAwayMs = 30000;
 
 QString twoDigits(int n)
 {
@@ -219,7 +219,7 @@ void ClockEngine::countsAnswered(const CountsRead &read)
 bool ClockEngine::takeCounts(const CountsRead &read, qint64 askedAt)
 {
     if (!read.counts) {
-        if (!(read.serverUnreachable && waitForServer(askedAt)))
+        if (!(read.databaseAway && waitForDatabase(askedAt)))
             switchToCountsByHand();
         return false;
     }
@@ -229,16 +229,17 @@ bool ClockEngine::takeCounts(const CountsRead &read, qint64 askedAt)
     t.Entries = clamp16(read.counts->entries);
     t.Rebuys = clamp16(read.counts->rebuys);
     t.Addons = clamp16(read.counts->addons);
-    m_serverAwaySince.reset();
+    m_databaseAwaySince.reset();
     return true;
 }
 
-bool ClockEngine::waitForServer(qint64 triedAt)
+bool ClockEngine::waitForDatabase(qint64 triedAt)
 {
-    // A server restart takes seconds: the counts shown stay and the next refreshes try again.
-    if (!m_serverAwaySince)
-        m_serverAwaySince = triedAt;
-    return m_time.elapsedMs() - *m_serverAwaySince < ServerAwayMs;
+    // A server restart, or another connection's write, takes seconds: the counts shown stay and the
+    // next refreshes try again.
+    if (!m_databaseAwaySince)
+        m_databaseAwaySince = triedAt;
+    return m_time.elapsedMs() - *m_databaseAwaySince < DatabaseAwayMs;
 }
 
 void ClockEngine::switchToCountsByHand()
@@ -247,7 +248,7 @@ void ClockEngine::switchToCountsByHand()
     // stands while the warning is open and runs afterwards (at once at start-up, where the
     // warning is a notice on the clock screen).
     TournamentSettings.Refresh = 0;
-    m_serverAwaySince.reset();
+    m_databaseAwaySince.reset();
     setPaused(true);
     ClockNotice(QStringLiteral("There was an error while trying to get data from Kivor\n\n"
                                "To continue running the tournament; update the clock\n"

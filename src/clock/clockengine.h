@@ -53,10 +53,11 @@ public:
     // The counts from the database every Refresh seconds, read off this thread: the countdown never
     // waits for them, and the counts shown stay until a read brings others. One read at a time: a
     // refresh while one is under way asks for none. A read's answer for a tournament the clock has
-    // left since is not taken: the tournament followed now is read. A server that cannot be reached
-    // (a restart) is tried again at the next refreshes for 30 s from the first read that found it
-    // away, the counts shown kept meanwhile; after that, or on any other failure, the director is
-    // told and keeps the counts by hand.
+    // left since is not taken: the tournament followed now is read. A database briefly away (a
+    // server that cannot be reached, as in a restart, a read past its bound, a busy SQLite file) is
+    // tried again at the next refreshes for 30 s from the first read that found it away, the counts
+    // shown kept meanwhile; after that, or on any other failure, the director is told and keeps the
+    // counts by hand.
     void refreshCounts();
     // Whether a refresh's read has been asked for and its answer not yet taken.
     bool readingCounts() const { return m_countsAskedAt.has_value(); }
@@ -145,8 +146,8 @@ private:
     // when it brought counts.
     bool takeCounts(const CountsRead &read, qint64 askedAt);
     void countsAnswered(const CountsRead &read);
-    // A read found the server away (a restart): whether the next refreshes try again.
-    bool waitForServer(qint64 triedAt);
+    // A read found the database away: whether the next refreshes try again.
+    bool waitForDatabase(qint64 triedAt);
     void switchToCountsByHand();
     bool adjustPlayers(int delta);
     void changeCount(int &count, int change);
@@ -163,8 +164,8 @@ private:
 
     int m_secondCounter = 0;
     int m_refreshCounter = 0;
-    // When a refresh first found the server away, while it has not answered since.
-    std::optional<qint64> m_serverAwaySince;
+    // When a refresh first found the database away, while it has not answered since.
+    std::optional<qint64> m_databaseAwaySince;
     int m_levelLength = 0;
     int m_mouseHideCountdown = 5;
     bool m_cursorHidden = false;

@@ -7,9 +7,8 @@
 
 namespace pendax {
 
-TournamentCounts ReadTournamentCounts(qint32 tournamentId)
+TournamentCounts ReadTournamentCounts(qint32 tournamentId, db::Connection &connection)
 {
-    db::Connection &connection = db::ReadConnection();
     const QVariant seatsValue =
         connection.scalar(QStringLiteral("SELECT seats_per_table FROM tournament WHERE id = ?"), {tournamentId});
     if (!seatsValue.isValid())
@@ -51,41 +50,66 @@ TournamentCounts ReadTournamentCounts(qint32 tournamentId)
     return counts;
 }
 
-namespace {
-
-CountsRead readCounts(qint32 tournamentId)
+CountsTiming &CountsReadTiming()
 {
-    CountsRead read{tournamentId};
-    try {
-        read.counts = ReadTournamentCounts(tournamentId);
-    } catch (const db::DbError &error) {
-        read.serverUnreachable = error.isServerUnreachable();
-    }
-    return read;
+    static CountsTiming timing;
+    return timing;
 }
 
-}  // namespace
+// A read on its connection, which the watcher and the reader's end may cut while it is under way.
+class CountsReader::UnderWay {
+public:
+    UnderWay(CountsReader &reader, db::Connection &connection, std::chrono::milliseconds bound) : m_reader(reader)
+    {
+        const std::lock_guard lock(m_reader.m_mutex);
+        m_reader.m_reading = &connection;
+        ++m_reader.m_reads;
+        m_reader.m_readBound = Clock::now() + bound;
+        // Asked for before the reader began to end: it ends at once.
+        if (m_reader.m_ending)
+            connection.cutSession();
+        m_reader.m_wake.notify_all();
+    }
+    ~UnderWay()
+    {
+        const std::lock_guard lock(m_reader.m_mutex);
+        m_reader.m_reading = nullptr;
+        m_reader.m_wake.notify_all();
+    }
+    UnderWay(const UnderWay &) = delete;
+    UnderWay &operator=(const UnderWay &) = delete;
+
+private:
+    CountsReader &m_reader;
+};
 
 CountsReader::~CountsReader()
 {
     {
         const std::lock_guard lock(m_mutex);
         m_ending = true;
+        if (m_reading)
+            m_reading->cutSession();
     }
-    m_wake.notify_one();
+    m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_watcher.joinable())
+        m_watcher.join();
 }
 
 void CountsReader::read(qint32 tournamentId, Answer answer)
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_asked.push_back({tournamentId, std::move(answer)});
+        m_asked.push_back(
+            {tournamentId, std::move(answer), std::chrono::milliseconds(CountsReadTiming().readBoundMilliseconds)});
     }
-    if (!m_thread.joinable())
+    if (!m_thread.joinable()) {
         m_thread = std::thread(&CountsReader::run, this);
-    m_wake.notify_one();
+        m_watcher = std::thread(&CountsReader::watch, this);
+    }
+    m_wake.notify_all();
 }
 
 CountsRead CountsReader::readNow(qint32 tournamentId)
@@ -94,6 +118,19 @@ CountsRead CountsReader::readNow(qint32 tournamentId)
     std::future<CountsRead> answer = found.get_future();
     read(tournamentId, [&found](const CountsRead &counts) { found.set_value(counts); });
     return answer.get();
+}
+
+CountsRead CountsReader::readCounts(const Asked &asked)
+{
+    CountsRead read{asked.tournament};
+    try {
+        db::Connection &connection = db::ReadConnection();
+        const UnderWay underWay(*this, connection, asked.bound);
+        read.counts = ReadTournamentCounts(asked.tournament, connection);
+    } catch (const db::DbError &error) {
+        read.databaseAway = error.isServerUnreachable() || error.isBusy();
+    }
+    return read;
 }
 
 void CountsReader::run()
@@ -106,10 +143,26 @@ void CountsReader::run()
         const Asked asked = std::move(m_asked.front());
         m_asked.pop_front();
         lock.unlock();
-        asked.answer(readCounts(asked.tournament));
+        asked.answer(readCounts(asked));
     }
     // A connection is closed on the thread that opened it.
     db::CloseReadConnection();
+}
+
+void CountsReader::watch()
+{
+    std::unique_lock lock(m_mutex);
+    quint64 watched = 0;  // the last read watched
+    while (!m_ending) {
+        if (!m_reading || m_reads == watched) {
+            m_wake.wait(lock);
+            continue;
+        }
+        watched = m_reads;
+        const bool ended = m_wake.wait_until(lock, m_readBound, [&] { return m_ending || !m_reading || m_reads != watched; });
+        if (!ended)
+            m_reading->cutSession();
+    }
 }
 
 }  // namespace pendax

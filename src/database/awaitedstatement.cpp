@@ -16,10 +16,7 @@
 
 namespace db {
 
-namespace {
-
-// The driver's own connection to the server.
-PGconn *serverConnection(const QSqlDatabase &db)
+PGconn *ServerConnection(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     // The driver's type name is the struct's, behind libpq's typedef.
@@ -27,6 +24,8 @@ PGconn *serverConnection(const QSqlDatabase &db)
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
 }
+
+namespace {
 
 // The statement's ? marks as the server's numbered ones; the layer's own statements hold no ? in
 // a literal.
@@ -157,7 +156,7 @@ Answer awaitAnswer(PGconn *connection, bool sent, const WhileWaiting &whileWaiti
 
 PGconn *Connection::awaitableConnection(const QString &sql)
 {
-    PGconn *connection = serverConnection(database());
+    PGconn *connection = ServerConnection(database());
     // Sent only on a connection that holds no other statement's rows still to be read. The driver
     // reads the end of a statement's results only as it sends its next: that end is read here.
     if (connection && !isReading() && PQtransactionStatus(connection) == PQTRANS_ACTIVE && PQconsumeInput(connection))
@@ -176,7 +175,7 @@ QByteArray Connection::awaitedStatementName(const QString &sql, const WhileWaiti
         return *kept;
     // A name of its own, which none of the driver's prepared statements takes.
     const QByteArray name = "kivor_awaited_" + QByteArray::number(m_awaitedStatements.size() + 1);
-    PGconn *connection = serverConnection(database());
+    PGconn *connection = ServerConnection(database());
     const bool sent = PQsendPrepare(connection, name.constData(), numberedMarks(sql).constData(), 0, nullptr);
     WhileWaiting preparing = whileWaiting;
     preparing.cancelAtGiveUp = false;

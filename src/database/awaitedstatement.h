@@ -1,6 +1,7 @@
 #pragma once
 // What the connection's awaited statements share with the rest of the database layer.
 
+#include <QSqlDatabase>
 #include <QString>
 
 #include <libpq-fe.h>
@@ -25,5 +26,8 @@ struct Answer {
 
 // Counts a statement sent to an engine (StatementsSent).
 void CountStatementSent();
+
+// The driver's own connection to the server; none for a connection of another engine.
+PGconn *ServerConnection(const QSqlDatabase &db);
 
 }  // namespace db

@@ -19,10 +19,12 @@
 #include <QSqlResult>
 #include <QThread>
 
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -723,7 +725,8 @@ Connection::Connection(Connection &&other) noexcept
       m_sessionEnded(other.m_sessionEnded), m_sessionLockTimeout(other.m_sessionLockTimeout),
       m_writePermits(other.m_writePermits),
       m_sessionWrites(other.m_sessionWrites), m_selects(std::move(other.m_selects)),
-      m_statements(std::move(other.m_statements)), m_awaitedStatements(std::move(other.m_awaitedStatements))
+      m_statements(std::move(other.m_statements)), m_awaitedStatements(std::move(other.m_awaitedStatements)),
+      m_socket(std::exchange(other.m_socket, std::make_unique<SessionSocket>()))
 {
     other.m_name.clear();
     other.m_inTransaction = false;
@@ -742,6 +745,7 @@ void Connection::closeSession()
     // The kept statements go after the driver: released before it, each would be released on the
     // server one by one, and fail to be where the server has ended the session.
     const QHash<QString, std::shared_ptr<QSqlQuery>> statements = std::exchange(m_statements, {});
+    dropSessionSocket();
     m_selects.clear();
     m_awaitedStatements.clear();
     {
@@ -853,6 +857,33 @@ void Connection::openPostgres(const db::ConnectionSettings &settings)
                              .arg(sessionSettings(m_sessionLockTimeout)));
     if (!OpenWithoutFreezing(db))
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode()).about(settings);
+    keepSessionSocket();
+}
+
+void Connection::keepSessionSocket()
+{
+    const PGconn *connection = ServerConnection(database());
+    const std::lock_guard lock(m_socket->mutex);
+    // Not handed on to a process the program starts, which would keep the session open.
+    m_socket->descriptor = connection ? ::fcntl(PQsocket(connection), F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+void Connection::dropSessionSocket()
+{
+    const std::lock_guard lock(m_socket->mutex);
+    if (m_socket->descriptor >= 0)
+        ::close(m_socket->descriptor);
+    m_socket->descriptor = -1;
+    m_socket->cut = false;
+}
+
+void Connection::cutSession()
+{
+    const std::lock_guard lock(m_socket->mutex);
+    if (m_socket->descriptor < 0)
+        return;
+    m_socket->cut = true;
+    ::shutdown(m_socket->descriptor, SHUT_RDWR);
 }
 
 void Connection::reopen()
@@ -874,7 +905,8 @@ bool Connection::sessionLost() const
 
 bool Connection::mayRunOnNewSession(const QString &sql) const
 {
-    if (engine() != Engine::PostgreSQL || m_inTransaction || !(m_settings == db::ConnectionString))
+    // A session cut from this side stays cut: a read it ended midway is not finished on another.
+    if (engine() != Engine::PostgreSQL || m_inTransaction || m_socket->cut || !(m_settings == db::ConnectionString))
         return false;
     const QString verb = verbOf(sql);
     return verb != QLatin1String("COMMIT") && verb != QLatin1String("ROLLBACK");
@@ -1125,6 +1157,9 @@ void Connection::finished(const QSqlQuery &query, bool ok, const QString &sql)
 void Connection::fail(const QString &text, QString code, bool busy, const QString &sql)
 {
     m_lastStatementFailed = true;
+    // Whatever the driver made of a session cut from this side, its bound is what ended it.
+    if (m_socket->cut)
+        throw DbError(QStringLiteral("timeout expired")).about(m_settings);
     // The server refused a change on a connection running read-only: no write right. With the
     // right held, the server itself takes no writes (a standby): the failure is the server's.
     if (code == QLatin1String("25006") && !serverMayWrite())

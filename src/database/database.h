@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -318,6 +319,11 @@ public:
     // Whether it is inside a statement or an opening of its own, whose wait turns the event loop:
     // nothing else may use, close or delete it meanwhile, and it refuses a use itself.
     bool inUse() const { return m_inUse; }
+    // PostgreSQL, from any thread: cuts the open session from this side, as a statement given up at
+    // its bound is cut, whatever the server does. A statement waiting on it, or sent on it later,
+    // fails as a server that could not be reached, and nothing runs on it again: its owner opens
+    // another connection. Nothing on SQLite, nor while no session is open.
+    void cutSession();
 
 private:
     friend class WritePermit;
@@ -400,6 +406,17 @@ private:
     static constexpr qsizetype MaxKeptStatements = 256;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;  // by their text
     QHash<QString, QByteArray> m_awaitedStatements;  // execAnswerAwaited's prepared names, by their text
+    // The open session's socket as cutSession reaches it from another thread: a descriptor of its
+    // own, so that one the driver has closed meanwhile never names another file.
+    struct SessionSocket {
+        std::mutex mutex;
+        int descriptor = -1;
+        std::atomic<bool> cut{false};
+    };
+    std::unique_ptr<SessionSocket> m_socket = std::make_unique<SessionSocket>();
+    // Keeps the socket of the session just opened for cutSession, and lets go of it.
+    void keepSessionSocket();
+    void dropSessionSocket();
 };
 
 // The right to change rows on one connection while it lives. Only the write session (also on the

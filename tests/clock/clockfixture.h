@@ -1,12 +1,15 @@
 #pragma once
 // A clock installed in a temporary manager folder (manager/clock with its blinds, sounds and
 // background folders), a time source the tests step by hand, and a recorder of the sounds played.
+// Its reads of the counts are bounded out of reach: a test of the bound sets its own.
 
 #include "clock/clocktime.h"
+#include "clock/counts.h"
 #include "clock/mClock.h"
 #include "clock/playwave.h"
 #include "database/configsettings.h"
 #include "formkit/dialogs.h"
+#include "support/workers.h"
 #include "values/mMain.h"
 
 #include <QDir>
@@ -78,9 +81,11 @@ public:
         WriteText(sound(QStringLiteral("Count.wav")), "RIFF");
         WriteText(sound(QStringLiteral("End.wav")), "RIFF");
         pendax::SetWavePlayer([this](const QString &path) { m_played << QFileInfo(path).fileName(); });
+        pendax::CountsReadTiming().readBoundMilliseconds = testsupport::OutOfReachMilliseconds;
     }
     ~ClockInstall()
     {
+        pendax::CountsReadTiming() = {};
         pendax::SetWavePlayer({});
         mMain::SetProgramFolder(QString());
         pendax::ResetClockState();

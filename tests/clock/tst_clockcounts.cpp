@@ -1,7 +1,8 @@
 // The counts the clock reads from the manager's database, on both engines: entries, players still
 // seated, rebuys and add-ons; the refresh from the tick with the director's corrections, read while
-// the countdown runs on; the counts kept while the server is away for a while (a restart); the
-// switch to counts kept by hand when the database fails; and the manager's config row at start-up.
+// the countdown runs on; the counts kept while the database is away for a while (a restart, a busy
+// file, a read past its bound); the switch to counts kept by hand when the database fails; and the
+// manager's config row at start-up.
 #include "clockfixture.h"
 
 #include "clock/clockengine.h"
@@ -13,11 +14,13 @@
 #include "support/pgproxy.h"
 #include "support/testdb.h"
 
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -130,6 +133,9 @@ private Q_SLOTS:
     void refreshEveryRefreshTicksKeepsCorrections();
     void serverAwayKeepsTheCounts_data();
     void serverAwayKeepsTheCounts();
+    void busyDatabaseKeepsTheCounts();
+    void readEndsAtItsBound_data();
+    void readEndsAtItsBound();
     void countdownNeverWaitsForARead_data();
     void countdownNeverWaitsForARead();
     void answerForAClockMovedOnIsNotTaken_data();
@@ -311,6 +317,84 @@ void TestClockCounts::serverAwayKeepsTheCounts()
     awayFor(6);
     QVERIFY(clock.script.messages().isEmpty());
     QCOMPARE(s.Refresh, 5);
+}
+
+// SQLite: a read that meets another connection recovering the write-ahead log past its busy
+// timeout (the engine's 261) finds the database briefly away: the counts shown stay, nobody is told,
+// and the next refresh after the recovery brings the new ones.
+void TestClockCounts::busyDatabaseKeepsTheCounts()
+{
+    ShownClock clock(1);
+    if (clock.database.engine() != db::Engine::SQLite)
+        QSKIP("the write-ahead log is SQLite's");
+    clock.sellOneMore();
+    QProcess recovering;
+    QVERIFY(testsupport::WorkerBegan(recovering, clock.database.settings(), QStringLiteral("recovering"),
+                                     QStringLiteral("recovering")));
+    clock.run(1);
+    QCOMPARE(TournamentSettings.Entries, 50);
+    recovering.kill();
+    recovering.waitForFinished(AnswerMs);
+    clock.run(1);
+    QCOMPARE(TournamentSettings.Entries, 51);
+    QCOMPARE(clock.script.texts(), QStringList());
+    QCOMPARE(TournamentSettings.Refresh, 1);
+}
+
+void TestClockCounts::readEndsAtItsBound_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<int>("boundMs");
+    QTest::newRow("the next refresh asks again") << false << 200;
+    // The close does not wait for the bound.
+    QTest::newRow("clock closed") << true << testsupport::OutOfReachMilliseconds;
+}
+
+// A read whose server stops answering while it runs ends at its bound as a server away: the counts
+// shown stay and the next refresh asks again; a close of the clock ends it at once.
+void TestClockCounts::readEndsAtItsBound()
+{
+    QFETCH(bool, close);
+    QFETCH(int, boundMs);
+    std::optional<ShownClock> clock(std::in_place, 1);
+    if (clock->database.engine() != db::Engine::PostgreSQL)
+        QSKIP("a file has no server to wait for");
+    testsupport::PostgresProxy proxy(db::ConnectionString);
+    db::ConnectionString = proxy.settings();
+    clock->run(1);  // the reader's connection is open through the proxy
+    CountsReadTiming().readBoundMilliseconds = boundMs;
+    clock->sellOneMore();
+    proxy.holdEverything(true);
+    // Should the read not end, the server answers again after a long while, so the test ends.
+    QSemaphore ended;
+    std::atomic<bool> hung{false};
+    std::thread lettingGo([&] {
+        hung = !ended.tryAcquire(1, AnswerMs);
+        proxy.holdEverything(false);
+    });
+    const auto letGo = [&] {
+        if (lettingGo.joinable()) {
+            ended.release();
+            lettingGo.join();
+        }
+    };
+    const auto atEnd = qScopeGuard(letGo);
+    clock->time.advance(1000);
+    clock->engine.catchUp();
+    QVERIFY(clock->engine.readingCounts());
+    if (close)
+        clock.reset();
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!clock->engine.readingCounts(), AnswerMs);
+    letGo();
+    QVERIFY(!hung);
+    if (close)
+        return;
+    QCOMPARE(TournamentSettings.Entries, 50);
+    clock->run(1);
+    QCOMPARE(TournamentSettings.Entries, 51);
+    QCOMPARE(clock->script.texts(), QStringList());
+    QCOMPARE(TournamentSettings.Refresh, 1);
 }
 
 void TestClockCounts::countdownNeverWaitsForARead_data()
@@ -535,5 +619,5 @@ void TestClockCounts::managerConfigRow()
     }
 }
 
-QTEST_GUILESS_MAIN(TestClockCounts)
+KIVOR_TEST_MAIN_WITH_WORKERS(TestClockCounts)
 #include "tst_clockcounts.moc"

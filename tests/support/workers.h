@@ -7,6 +7,7 @@
 #include "database/writelock.h"
 #include "values/mMain.h"
 
+#include <QProcess>
 #include <QSemaphore>
 #include <QStringList>
 
@@ -40,9 +41,16 @@ SalesResult RunSales(int count, int worker, bool checkOrder);
 //                       run RunSales (checkOrder unless "unchecked") and print its result
 //   hold                take the lock, write a sale, print "held" and wait to be killed
 //   upgrade FOLDER      run the start-up upgrade with FilePath FOLDER and print the messages
+//   recovering          SQLite: hold the recovery of the file's write-ahead log, as a connection
+//                       does after a crash (the engine's busy code 261 for the others), print
+//                       "recovering" and wait to be killed
 // Every worker prints "ready" and waits for a line on its standard input before it begins, so
 // workers started together begin together.
 QStringList WorkerArguments(const db::ConnectionSettings &database, const QStringList &task);
+
+// Starts a copy of this program as a worker on the database with the task, lets it begin, and
+// answers whether it then says what it says once it has done its part.
+bool WorkerBegan(QProcess &worker, const db::ConnectionSettings &database, const QString &task, const QString &said);
 
 struct WorkerRun {
     int exitCode = -1;
