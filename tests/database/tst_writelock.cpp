@@ -6,17 +6,11 @@
 #include "database/writelock.h"
 #include "formkit/dialogs.h"
 
-#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <QThread>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -123,47 +117,6 @@ QString counterState(db::Connection &c)
         .arg(q.integer(QStringLiteral("total")))
         .arg(c.tableExists(QStringLiteral("scratch")));
 }
-
-// Starts a copy of this program as a worker on the database with the task, lets it begin, and
-// answers whether it then says what it says once it has done its part.
-bool workerBegan(QProcess &worker, const TestDatabase &database, const QString &task, const QString &said)
-{
-    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    worker.start(QCoreApplication::applicationFilePath(), testsupport::WorkerArguments(database.settings(), {task}));
-    const auto readLine = [&worker] {
-        while (!worker.canReadLine() && worker.state() != QProcess::NotRunning)
-            worker.waitForReadyRead(120000);
-        return QString::fromUtf8(worker.readLine()).trimmed();
-    };
-    if (readLine() != QLatin1String("ready"))
-        return false;
-    worker.write("go\n");
-    return readLine() == said;
-}
-
-// A worker that holds the recovery lock of the SQLite file's write-ahead log over an index header
-// it has found torn, as a connection does while it rebuilds the index after a crash; it says
-// "recovering" and waits to be killed. The lock is the shared-memory file's byte 122
-// (WAL_RECOVER_LOCK of the engine's file format), the header its first 96 bytes.
-int holdLogRecovery(const QStringList &)
-{
-    const int shared = ::open(QFile::encodeName(db::ConnectionString.database + QStringLiteral("-shm")).constData(),
-                              O_RDWR);
-    flock recovery{};
-    recovery.l_type = F_WRLCK;
-    recovery.l_whence = SEEK_SET;
-    recovery.l_start = 122;
-    recovery.l_len = 1;
-    const char torn[96] = {};
-    if (shared < 0 || ::fcntl(shared, F_SETLK, &recovery) != 0 ||
-        ::pwrite(shared, torn, sizeof torn, 0) != static_cast<ssize_t>(sizeof torn))
-        return 1;
-    std::puts("recovering");
-    std::fflush(stdout);
-    for (;;)
-        QThread::sleep(60);
-}
-const bool logRecoveryTaskAdded = testsupport::AddWorkerTask(QStringLiteral("recovering"), holdLogRecovery);
 
 }  // namespace
 
@@ -560,7 +513,7 @@ void TestWriteLock::killedHolderLeavesLockFree()
     TestDatabase database;
     testsupport::UpgradeToFullSchema(database);
     QProcess holder;
-    QVERIFY(workerBegan(holder, database, QStringLiteral("hold"), QStringLiteral("held")));
+    QVERIFY(testsupport::WorkerBegan(holder, database.settings(), QStringLiteral("hold"), QStringLiteral("held")));
 
     {
         // Held: a take is refused after its silent retries.
@@ -663,7 +616,7 @@ void TestWriteLock::writeWaitsWhileAnotherConnectionRecoversTheLog()
     // the worker opens.
     testsupport::InWriteSession([](WriteSession &) {});
     QProcess recovering;
-    QVERIFY(workerBegan(recovering, database, QStringLiteral("recovering"), QStringLiteral("recovering")));
+    QVERIFY(testsupport::WorkerBegan(recovering, database.settings(), QStringLiteral("recovering"), QStringLiteral("recovering")));
     int turns = 0;
     const db::OnEachTurn killing([&](db::ServerWait &) {
         if (++turns > 1)

@@ -11,10 +11,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -51,6 +55,28 @@ int holdLock()
                                     .set(QStringLiteral("amount"), Currency::fromTicks(250000)));
     AddToBanking(session, Currency::fromTicks(250000));
     say(QStringLiteral("held"));
+    for (;;)
+        QThread::sleep(60);
+}
+
+// Holds the recovery lock of the SQLite file's write-ahead log over an index header it has found
+// torn, as a connection does while it rebuilds the index after a crash, until the process is
+// killed. The lock is the shared-memory file's byte 122 (WAL_RECOVER_LOCK of the engine's file
+// format), the header its first 96 bytes.
+int holdLogRecovery()
+{
+    const int shared = ::open(QFile::encodeName(db::ConnectionString.database + QStringLiteral("-shm")).constData(),
+                              O_RDWR);
+    flock recovery{};
+    recovery.l_type = F_WRLCK;
+    recovery.l_whence = SEEK_SET;
+    recovery.l_start = 122;
+    recovery.l_len = 1;
+    const char torn[96] = {};
+    if (shared < 0 || ::fcntl(shared, F_SETLK, &recovery) != 0 ||
+        ::pwrite(shared, torn, sizeof torn, 0) != static_cast<ssize_t>(sizeof torn))
+        return 1;
+    say(QStringLiteral("recovering"));
     for (;;)
         QThread::sleep(60);
 }
@@ -164,6 +190,21 @@ QStringList WorkerArguments(const db::ConnectionSettings &database, const QStrin
                        database.engine == db::Engine::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                        database.database}
         + task;
+}
+
+bool WorkerBegan(QProcess &worker, const db::ConnectionSettings &database, const QString &task, const QString &said)
+{
+    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker.start(QCoreApplication::applicationFilePath(), WorkerArguments(database, {task}));
+    const auto readLine = [&worker] {
+        while (!worker.canReadLine() && worker.state() != QProcess::NotRunning)
+            worker.waitForReadyRead(120000);
+        return QString::fromUtf8(worker.readLine()).trimmed();
+    };
+    if (readLine() != QLatin1String("ready"))
+        return false;
+    worker.write("go\n");
+    return readLine() == said;
 }
 
 QList<WorkerRun> RunWorkers(const QList<QStringList> &argumentLists, int timeoutSeconds)
@@ -305,6 +346,8 @@ int RunWorker(int argc, char **argv)
         }
         if (task == QLatin1String("hold"))
             return holdLock();
+        if (task == QLatin1String("recovering"))
+            return holdLogRecovery();
         if (task == QLatin1String("upgrade") && arguments.size() == 4)
             return upgrade(arguments.at(3));
         if (const auto own = ownTasks().constFind(task); own != ownTasks().constEnd())

@@ -7,6 +7,7 @@
 #include "database/writelock.h"
 #include "values/mMain.h"
 
+#include <QProcess>
 #include <QSemaphore>
 #include <QStringList>
 
@@ -39,10 +40,19 @@ SalesResult RunSales(int count, int worker, bool checkOrder);
 //   sales COUNT WORKER [unchecked]
 //                       run RunSales (checkOrder unless "unchecked") and print its result
 //   hold                take the lock, write a sale, print "held" and wait to be killed
+//   recovering          SQLite: hold the write-ahead log's recovery over a torn index, as a
+//                       connection rebuilding it after a crash does (every other connection's
+//                       read or write then meets the engine's busy code 261), print "recovering"
+//                       and wait to be killed; the log's shared memory must exist (a connection
+//                       of the test open on the file)
 //   upgrade FOLDER      run the start-up upgrade with FilePath FOLDER and print the messages
 // Every worker prints "ready" and waits for a line on its standard input before it begins, so
 // workers started together begin together.
 QStringList WorkerArguments(const db::ConnectionSettings &database, const QStringList &task);
+
+// Starts a copy of this program as a worker on the database with the task, lets it begin, and
+// answers whether it then says what it says once it has done its part.
+bool WorkerBegan(QProcess &worker, const db::ConnectionSettings &database, const QString &task, const QString &said);
 
 struct WorkerRun {
     int exitCode = -1;
