@@ -116,15 +116,27 @@ void unicodeLower(sqlite3_context *context, int, sqlite3_value **values)
     sqlite3_result_text16(context, lowered.utf16(), static_cast<int>(lowered.size() * 2), SQLITE_TRANSIENT);
 }
 
-// Every SQLite connection knows the folding, so the indexes made on it can be kept up to date.
-bool addCaseFolding(const QSqlDatabase &db)
+// The engine's connection behind an SQLite database, or null when the driver gives none.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *lite = *static_cast<sqlite3 *const *>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// Every SQLite connection knows the folding, so the indexes made on it can be kept up to date.
+bool addCaseFolding(const QSqlDatabase &db)
+{
+    sqlite3 *lite = sqliteHandle(db);
     return lite && sqlite3_create_function_v2(lite, "unicode_lower", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                                               unicodeLower, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool onProgramThread()
+{
+    const QCoreApplication *program = QCoreApplication::instance();
+    return program && program->thread() == QThread::currentThread();
 }
 
 // The engine's text of a failure. PostgreSQL's driver ends it with the code in brackets, "()"
@@ -192,6 +204,51 @@ DbError everyRowRefused(const QString &sql)
 }
 
 }  // namespace
+
+// SQLite's busy handler of a connection: while another connection keeps the file busy (a writer, or
+// one recovering the write-ahead log after a crash), the engine asks again every millisecond up to
+// the wait timing's bound. On the program's thread outside any other wait, a statement's wait is a
+// wait on the server: the program keeps drawing, and the wait is shown after its time. Inside
+// another wait (a take's, whose turns are its own), off the program's thread and for a test's
+// fixture it waits plainly.
+class BusyFileWait {
+public:
+    explicit BusyFileWait(sqlite3 *connection) { sqlite3_busy_handler(connection, &BusyFileWait::askAgain, this); }
+    // The statement has ended, and its wait with it.
+    void ended() { m_waiting.reset(); }
+
+private:
+    struct Waiting {
+        QDeadlineTimer giveUp{ServerWaitTiming().busyFileMilliseconds};
+        QDeadlineTimer shownAt{ServerWaitTiming().shownAfterMilliseconds};
+        QDeadlineTimer nextTurn;  // expired: the first busy answer turns at once
+        std::optional<ServerWait> wait;
+    };
+    static int askAgain(void *self, int) { return static_cast<BusyFileWait *>(self)->waited() ? 1 : 0; }
+    bool waited();
+
+    std::optional<Waiting> m_waiting;
+};
+
+bool BusyFileWait::waited()
+{
+    if (!m_waiting) {
+        Waiting &started = m_waiting.emplace();
+        if (onProgramThread() && !ServerWait::onThisThread() && !FixtureWrites::heldOnThisThread())
+            started.wait.emplace();
+    }
+    Waiting &waiting = *m_waiting;
+    if (waiting.giveUp.hasExpired())
+        return false;
+    if (waiting.wait && waiting.nextTurn.hasExpired()) {
+        if (waiting.shownAt.hasExpired())
+            waiting.wait->show();
+        waiting.wait->turn();
+        waiting.nextTurn.setRemainingTime(ServerWaitTiming().turnEveryMilliseconds);
+    }
+    QThread::usleep(1000);
+    return true;
+}
 
 DbError::DbError(const QString &driverText, const QString &nativeCode, bool busy)
     : std::runtime_error(driverText.toStdString()), m_driverText(driverText), m_description(driverText),
@@ -335,6 +392,13 @@ bool DbError::isSessionLost() const
 DbError &DbError::about(const db::ConnectionSettings &settings)
 {
     const bool sqlite = settings.engine == Engine::SQLite;
+    // The engine's words for a file kept busy ("database is locked") tell a cashier nothing.
+    if (sqlite && m_busy) {
+        m_description = QStringLiteral("The database file \"%1\" is busy: another workstation or program is writing "
+                                       "to it or recovering it after a crash. Please try again in a moment.")
+                            .arg(QDir::toNativeSeparators(QFileInfo(settings.database).absoluteFilePath()));
+        return *this;
+    }
     const QString problem = sqlite ? sqliteProblem(m_driverText, m_nativeCode, settings.database)
                                    : serverProblem(m_driverText, m_nativeCode, settings);
     const QString said = sqlite ? m_driverText : serverSaid(m_driverText);
@@ -724,7 +788,8 @@ Connection::Connection(Connection &&other) noexcept
       m_inTransaction(other.m_inTransaction), m_lastStatementFailed(other.m_lastStatementFailed),
       m_sessionEnded(other.m_sessionEnded), m_sessionLockTimeout(other.m_sessionLockTimeout),
       m_writePermits(other.m_writePermits),
-      m_sessionWrites(other.m_sessionWrites), m_selects(std::move(other.m_selects)),
+      m_sessionWrites(other.m_sessionWrites), m_busyWait(std::move(other.m_busyWait)),
+      m_selects(std::move(other.m_selects)),
       m_statements(std::move(other.m_statements)), m_awaitedStatements(std::move(other.m_awaitedStatements)),
       m_socket(std::exchange(other.m_socket, std::make_unique<SessionSocket>()))
 {
@@ -774,11 +839,13 @@ void Connection::openSqlite(const db::ConnectionSettings &settings, bool mustExi
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(settings.database);
     db.setConnectOptions(settings.readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
-                                           : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+                                           : QString());
     if (!db.open())
         throw DbError(describe(db.lastError()), db.lastError().nativeErrorCode()).about(settings);
     if (!addCaseFolding(db))
         throw DbError(QStringLiteral("The SQLite driver gave no handle to add the case folding to."));
+    if (!settings.readOnly)
+        m_busyWait = std::make_unique<BusyFileWait>(sqliteHandle(db));
     // Touch the file so a file that is not a database fails here, not at the first query.
     scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }
@@ -1146,6 +1213,8 @@ QSqlQuery Connection::checkedUnprepared(const QString &sql)
 
 void Connection::finished(const QSqlQuery &query, bool ok, const QString &sql)
 {
+    if (m_busyWait)
+        m_busyWait->ended();
     statementsSent.fetchAndAddRelaxed(1);
     m_lastStatementFailed = !ok;
     if (!ok) {
@@ -1415,8 +1484,11 @@ void Connection::rollback(const WhileWaiting &whileWaiting)
 
 void Connection::setBusyTimeout(int milliseconds)
 {
-    if (engine() == Engine::SQLite)
-        unprepared(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)));
+    if (engine() != Engine::SQLite)
+        return;
+    // The engine's own handler takes the place of the connection's.
+    unprepared(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)));
+    m_busyWait.reset();
 }
 
 void Connection::setLockTimeout(int milliseconds)

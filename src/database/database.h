@@ -39,6 +39,7 @@ void CreateBaseTables(db::Connection &connection);
 namespace db {
 
 struct Answer;
+class BusyFileWait;
 using Engine = db::ConnectionSettings::Engine;
 
 // A failure of the database. description() says in plain words what went wrong with which file or
@@ -297,7 +298,11 @@ public:
     bool leaveWriteAheadLog();
     // Writes a compacted copy of the SQLite database to the file; this one is left as it is.
     void copyInto(const QString &file);
-    // How long SQLite waits for another writer before answering busy.
+    // How long SQLite waits for another connection that keeps the file busy before answering busy,
+    // plainly, without turning a wait (a take's tries, which poll on their own). Without it a
+    // statement waits for the wait timing's busyFileMilliseconds, on the program's thread outside
+    // any other wait as a wait on the server (ServerWait): the program keeps drawing, the wait shown
+    // after its time. A read-only connection (the clock's) waits 2 s plainly.
     void setBusyTimeout(int milliseconds);
     // How long PostgreSQL waits for a lock in the open transaction; 0 restores the default.
     void setLockTimeout(int milliseconds);
@@ -402,6 +407,7 @@ private:
     int m_writePermits = 0;
     bool m_sessionWrites = false;  // PostgreSQL: the session's default is writing (a fixture's)
     bool m_inUse = false;  // inside a statement or an opening of its own, which may turn the event loop
+    std::unique_ptr<BusyFileWait> m_busyWait;  // SQLite: the busy handler, until setBusyTimeout's takes its place
     std::vector<std::weak_ptr<QSqlQuery>> m_selects;  // the SELECTs handed out, while they live
     static constexpr qsizetype MaxKeptStatements = 256;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;  // by their text

@@ -1,16 +1,17 @@
 #pragma once
 // A wait on the database server from the program's thread (a connection opening, a statement of a
-// write's take, the pause between its tries). Its turns let Qt draw: paints, exposes, resizes,
-// layouts, activation and focus changes go on. Nothing of the program's own work runs in a turn:
-// timers wait for their next time after the wait, and the program's queued work (whenFree, later)
-// is put off, to run in order once the outermost wait has ended. Until the wait is shown, the
-// user's input given meanwhile is held and delivered once the wait has ended, so a slow answer
-// costs a keystroke nothing. Once shown (another workstation holds the lock, or a connection has
-// not opened within a second), the cursor says so and the input is dropped: neither acted on nor
-// held back, where it would answer a question or start something once the wait is done.
-// At the event loop's level the wait began at, no window closes meanwhile (the close is not acted
-// on), so none is deleted under the wait; a window that runs an event loop of its own meanwhile
-// (a question) closes as usual. Off the program's thread a wait turns nothing.
+// write's take, the pause between its tries, a statement that finds the SQLite file busy). Its
+// turns let Qt draw: paints, exposes, resizes, layouts, activation and focus changes go on. Nothing
+// of the program's own work runs in a turn: timers wait for their next time after the wait, and the
+// program's queued work (whenFree, later) is put off, to run in order once the outermost wait has
+// ended. Until the wait is shown, the user's input given meanwhile is held and delivered once the
+// wait has ended, so a slow answer costs a keystroke nothing. Once shown (another workstation holds
+// the lock, a connection has not opened within a second, or the SQLite file stayed busy as long),
+// the cursor says so and the input is dropped: neither acted on nor held back, where it would
+// answer a question or start something once the wait is done. At the event loop's level the wait
+// began at, no window closes meanwhile (the close is not acted on), so none is deleted under the
+// wait; a window that runs an event loop of its own meanwhile (a question) closes as usual. Off the
+// program's thread a wait turns nothing.
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,9 @@ struct WaitTiming {
     // request, and then, from its taking, to answer the statement. Long enough for a server that
     // answers at all.
     int cancelAnswerMilliseconds = 3000;
+    // How long a statement waits while another connection keeps the SQLite file busy (a writer, or
+    // one recovering the write-ahead log after a crash) before it fails as busy.
+    int busyFileMilliseconds = 5000;
 };
 
 // The timing every wait uses; tests set it.

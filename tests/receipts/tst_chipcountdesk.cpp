@@ -5,6 +5,7 @@
 #include "support/workers.h"
 
 #include "database/configsettings.h"
+#include "database/serverwait.h"
 #include "formkit/outcomemessages.h"
 #include "receipts/fChipCount.h"
 #include "values/texthelpers.h"
@@ -12,7 +13,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace buyin_test;
@@ -63,6 +66,7 @@ private Q_SLOTS:
     void keysOfTheChipBox();
     void lostAnswerToTheCount_data();
     void lostAnswerToTheCount();
+    void checkToldPlainlyWhileTheDatabaseIsRecovered();
 
 private:
     std::unique_ptr<fChipCount> openDesk();
@@ -374,5 +378,38 @@ void TestChipCountDesk::lostAnswerToTheCount()
     QCOMPARE(m_seams->dialogs.texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
 }
 
-QTEST_MAIN(TestChipCountDesk)
+// The count's seat check meets another connection recovering the write-ahead log (the engine's busy
+// code 261) past its bound: the cashier is told in plain words and nothing is stored; the same
+// count once the recovery has ended is stored once.
+void TestChipCountDesk::checkToldPlainlyWhileTheDatabaseIsRecovered()
+{
+    db::Connection c = m_database->connect();
+    if (c.engine() != db::Engine::SQLite)
+        QSKIP("the write-ahead log is SQLite's");
+    mMain::HandOverSelection = HandOver::tournament(AddEvent(c));
+    auto desk = openDesk();
+    TypeNumber(*desk, QStringLiteral("12"));
+    QTest::keyClicks(desk->Text1, QStringLiteral("15000"));
+    const db::WaitTiming timing = db::ServerWaitTiming();
+    const auto restoreTiming = qScopeGuard([&] { db::ServerWaitTiming() = timing; });
+    db::ServerWaitTiming().busyFileMilliseconds = 200;
+    QProcess recovering;
+    QVERIFY(testsupport::WorkerBegan(recovering, m_database->settings(), QStringLiteral("recovering"),
+                                     QStringLiteral("recovering")));
+    desk->cReceipt->click();
+    recovering.kill();
+    recovering.waitForFinished(120000);
+
+    QCOMPARE(m_seams->dialogs.texts().size(), 1);
+    const QString told = m_seams->dialogs.texts().first();
+    QVERIFY2(told.contains(QStringLiteral("is busy: another workstation or program")) &&
+                 !told.contains(QStringLiteral("locked")),
+             qPrintable(told));
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 0);
+    desk->cReceipt->click();
+    QCOMPARE(m_seams->dialogs.texts().size(), 1);
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
+}
+
+KIVOR_TEST_MAIN_WITH_WORKERS_OF(TestChipCountDesk, QApplication)
 #include "tst_chipcountdesk.moc"

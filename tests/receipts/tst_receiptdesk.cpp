@@ -1,8 +1,11 @@
 #include "receipts/buyinfixtures.h"
 #include "receipts/deskfixtures.h"
 #include "support/listgestures.h"
+#include "support/paintcounter.h"
+#include "support/workers.h"
 
 #include "database/configsettings.h"
+#include "database/serverwait.h"
 #include "formkit/dialogs.h"
 #include "formkit/twips.h"
 #include "output/cashdrawer.h"
@@ -12,6 +15,7 @@
 #include "receipts/receiptscreens.h"
 #include "shell/fMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,6 +28,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -44,6 +49,12 @@ QStringList OptionCaptions(const fReceipt &desk)
     for (const QRadioButton *option : desk.optPayment)
         captions << option->text();
     return captions;
+}
+
+bool waitCursorShown()
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
 }
 
 }  // namespace
@@ -82,6 +93,8 @@ private Q_SLOTS:
     void eventNotTakenUnread();
     void handOverWaitsForTheLists_data();
     void handOverWaitsForTheLists();
+    void payWaitsWhileTheDatabaseIsRecovered_data();
+    void payWaitsWhileTheDatabaseIsRecovered();
     void altLetterOfTheDeskInTheMainWindow();
 
 private:
@@ -824,6 +837,80 @@ void TestReceiptDesk::handOverWaitsForTheLists()
         QCOMPARE(desk->cMultitable->currentData().toLongLong(), tournament);
 }
 
+void TestReceiptDesk::payWaitsWhileTheDatabaseIsRecovered_data()
+{
+    QTest::addColumn<bool>("recoveredInTime");
+    QTest::newRow("recovered within the bound") << true;
+    QTest::newRow("still recovering at the bound") << false;
+}
+
+// Pay's checks meet another connection recovering the write-ahead log (the engine's busy code 261):
+// the desk waits as on a server, drawing and showing the wait. Recovered within the bound, the sale
+// is done once; past it the cashier is told in plain words, nothing is stored, and Pay once the
+// recovery has ended sells once.
+void TestReceiptDesk::payWaitsWhileTheDatabaseIsRecovered()
+{
+    QFETCH(bool, recoveredInTime);
+    if (m_database->engine() != db::Engine::SQLite)
+        QSKIP("the write-ahead log is SQLite's");
+    db::Connection c = m_database->connect();
+    const qint64 tournament = AddTournament(c);
+    AddPlayer(c, QStringLiteral("12"));
+    mMain::CurrentTournamentId = static_cast<qint32>(tournament);
+    auto desk = openDesk();
+    TypeNumber(*desk, QStringLiteral("12"));
+    desk->cTournamentBuyin->click();
+    QVERIFY(desk->EventChosen);
+    testsupport::PaintCounter drawn;
+    QVERIFY(QTest::qWaitForWindowExposed(&drawn));
+
+    const db::WaitTiming timing = db::ServerWaitTiming();
+    const auto restoreTiming = qScopeGuard([&] { db::ServerWaitTiming() = timing; });
+    db::ServerWaitTiming().shownAfterMilliseconds = 0;
+    db::ServerWaitTiming().busyFileMilliseconds = recoveredInTime ? testsupport::OutOfReachMilliseconds : 200;
+    QProcess recovering;
+    QVERIFY(testsupport::WorkerBegan(recovering, m_database->settings(), QStringLiteral("recovering"),
+                                     QStringLiteral("recovering")));
+    const auto endRecovery = [&recovering] {
+        recovering.kill();
+        recovering.waitForFinished(120000);
+    };
+    const auto recoveryEnded = qScopeGuard(endRecovery);
+    int turns = 0;
+    bool cursorShown = false;
+    const int paintsBefore = drawn.paints();
+    {
+        const db::OnEachTurn watching([&](db::ServerWait &) {
+            ++turns;
+            cursorShown = cursorShown || waitCursorShown();
+            if (recoveredInTime && cursorShown && drawn.paints() > paintsBefore)
+                endRecovery();
+            drawn.update();
+        });
+        desk->cReceipt->click();
+    }
+    QVERIFY(turns > 0);
+    QVERIFY(cursorShown);
+    QVERIFY(!waitCursorShown());
+    if (recoveredInTime) {
+        QVERIFY(drawn.paints() > paintsBefore);
+        QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join(u'|')));
+    } else {
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        const QString told = m_dialogs->texts().first();
+        QVERIFY2(told.contains(QStringLiteral("is busy: another workstation or program")) &&
+                     !told.contains(QStringLiteral("locked")),
+                 qPrintable(told));
+        QVERIFY(desk->cReceipt->isEnabled());
+        endRecovery();
+        QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 0);
+        desk->cReceipt->click();
+        QCOMPARE(m_dialogs->texts().size(), 1);
+    }
+    QCOMPARE(Count(c, QStringLiteral("SELECT count(*) FROM transactions")), 1);
+    QCOMPARE(m_receipt.jobs.size(), 1);
+}
+
 // In the main window, where the menu bar has "Re&ports": Alt+P is the desk's Pay while the desk is
 // the screen shown, with the checks and the slip of a click; with no screen open it is the menu's.
 void TestReceiptDesk::altLetterOfTheDeskInTheMainWindow()
@@ -882,5 +969,5 @@ void TestReceiptDesk::altLetterOfTheDeskInTheMainWindow()
     }
 }
 
-QTEST_MAIN(TestReceiptDesk)
+KIVOR_TEST_MAIN_WITH_WORKERS_OF(TestReceiptDesk, QApplication)
 #include "tst_receiptdesk.moc"

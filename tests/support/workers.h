@@ -40,6 +40,11 @@ SalesResult RunSales(int count, int worker, bool checkOrder);
 //   sales COUNT WORKER [unchecked]
 //                       run RunSales (checkOrder unless "unchecked") and print its result
 //   hold                take the lock, write a sale, print "held" and wait to be killed
+//   recovering          SQLite: hold the write-ahead log's recovery over a torn index, as a
+//                       connection rebuilding it after a crash does (every other connection's
+//                       read or write then meets the engine's busy code 261), print "recovering"
+//                       and wait to be killed; the log's shared memory must exist (a connection
+//                       of the test open on the file)
 //   upgrade FOLDER      run the start-up upgrade with FilePath FOLDER and print the messages
 //   recovering          SQLite: hold the recovery of the file's write-ahead log, as a connection
 //                       does after a crash (the engine's busy code 261 for the others), print
