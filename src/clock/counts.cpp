@@ -96,6 +96,12 @@ CountsRead CountsReader::readNow(qint32 tournamentId)
     return answer.get();
 }
 
+std::function<void()> &CountsReader::beforeEachRead()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 void CountsReader::run()
 {
     for (;;) {
@@ -106,6 +112,8 @@ void CountsReader::run()
         const Asked asked = std::move(m_asked.front());
         m_asked.pop_front();
         lock.unlock();
+        if (beforeEachRead())
+            beforeEachRead()();
         asked.answer(readCounts(asked.tournament));
     }
     // A connection is closed on the thread that opened it.
