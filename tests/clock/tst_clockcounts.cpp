@@ -122,7 +122,7 @@ const QString CountsByHandText = QStringLiteral("There was an error while trying
                                                 "manually using the function keys.");
 
 // While closed, holds each read of the clock's reader before it starts; opened, or after
-// AnswerMs, it lets the read go, noting whether the time ran out. A thread that waits for a read
+// AnswerMs, it lets the reads go, noting whether the time ran out. A thread that waits for a read
 // while the gate is closed waits the whole time.
 class ReadGate {
 public:
@@ -151,6 +151,7 @@ private:
         if (m_change.wait_for(lock, std::chrono::milliseconds(AnswerMs), [this] { return m_open; }))
             return;
         m_timeRanOut = true;
+        m_open = true;  // once is enough to tell
         m_ranOut();
     }
 
