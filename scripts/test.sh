@@ -14,23 +14,18 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 servers=()
 cupsdir=
-stop_all() {
-  local data
-  for data in "${servers[@]}"; do
-    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$data" -m immediate stop >/dev/null 2>&1 || true
-    rm -rf "$data"
-  done
-  if [ -n "$cupsdir" ]; then
-    stop_cups
-    rm -rf "$cupsdir" || echo "test.sh: the print server's folder $cupsdir was left behind" >&2
-  fi
+cupspid=
+# Whether the process runs and is the one started here: its command line names the folder given.
+# A pid that has ended may come back as another program's, which is never signalled.
+ours() {
+  local pid=$1 folder=$2
+  [ -n "$pid" ] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$folder"
 }
-# The print server writes its cache as it ends, so its folder goes only once it has (a process
-# left a zombie has ended): a minute at most, then it is killed.
-stop_cups() {
-  local pid tenths
-  [ -f "$cupsdir/server/cupsd.pid" ] || return 0
-  pid=$(cat "$cupsdir/server/cupsd.pid")
+# Signals the process started here and waits until it has ended (a process left a zombie has):
+# a minute at most, then it is killed.
+end_process() {
+  local pid=$1 folder=$2 tenths
+  ours "$pid" "$folder" || return 0
   kill "$pid" 2>/dev/null || return 0
   for tenths in $(seq 600); do
     case "$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null)" in
@@ -38,8 +33,25 @@ stop_cups() {
     esac
     sleep 0.1
   done
-  kill -9 "$pid" 2>/dev/null || true
+  ours "$pid" "$folder" && kill -9 "$pid" 2>/dev/null
   sleep 0.5
+}
+# Ends every server this run started and removes its folder, whatever one step does: a step that
+# fails is told and the rest goes on. The run's status stays the tests' own.
+stop_all() {
+  local status=$? data
+  set +e
+  for data in "${servers[@]}"; do
+    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$data" -m immediate stop >/dev/null 2>&1 ||
+      end_process "$(head -n 1 "$data/postmaster.pid" 2>/dev/null)" "$data"
+    rm -rf "$data" || echo "test.sh: the database server's folder $data was left behind" >&2
+  done
+  # The print server writes its cache as it ends, so its folder goes only once it has.
+  if [ -n "$cupsdir" ]; then
+    end_process "$cupspid" "$cupsdir"
+    rm -rf "$cupsdir" || echo "test.sh: the print server's folder $cupsdir was left behind" >&2
+  fi
+  exit "$status"
 }
 trap stop_all EXIT
 # Starts a throwaway server in a new folder (server_data) on a free port of its own (server_port),
@@ -80,6 +92,7 @@ rm -f /tmp/kivor-ownpg-failure.$$
 # fails with the reason.
 cupsdir=$(mktemp -d /tmp/kivor-cups.XXXXXX)
 if cupsserver=$(bash "$root/scripts/private-cupsd.sh" "$cupsdir/server" KivorReceipt 2>"$cupsdir/failure"); then
+  cupspid=$(cat "$cupsdir/server/cupsd.pid")
   export KIVOR_TEST_CUPS="$cupsserver" KIVOR_TEST_CUPS_QUEUE=KivorReceipt KIVOR_TEST_CUPS_JOBS="$cupsdir/server/jobs"
 else
   export KIVOR_TEST_CUPS_ERROR="$(cat "$cupsdir/failure")"

@@ -62,13 +62,19 @@ void ReadManagerIni(const QString &requestedMode)
     SetEngineVariables();
 }
 
+int &ClockConnectTimeout()
+{
+    static int seconds = 3;
+    return seconds;
+}
+
 void LoadManagerConfig()
 {
     CurrencySymbol = LocaleCurrencySymbol();
     ReadManagerIni(QStringLiteral("read"));
     BuildConnectionString();
     db::ConnectionString.readOnly = true;
-    db::ConnectionString.connectTimeout = ClockConnectTimeout;
+    db::ConnectionString.connectTimeout = ClockConnectTimeout();
     try {
         db::Connection connection;
         db::Query row = connection.select(QStringLiteral("SELECT * FROM config ORDER BY id"));

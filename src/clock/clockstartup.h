@@ -7,8 +7,8 @@
 namespace pendax {
 
 // Seconds a PostgreSQL connection of the clock may take to open, so a server that is down never
-// holds the display for long.
-constexpr int ClockConnectTimeout = 3;
+// holds the display for long: 3; tests lengthen it.
+int &ClockConnectTimeout();
 
 // The currency symbol, ../kivor.ini, the read-only connection and the config row's settings
 // that the clock reads. Throws FatalStartupError after its

@@ -133,6 +133,12 @@ CountsRead CountsReader::readCounts(const Asked &asked)
     return read;
 }
 
+std::function<void()> &CountsReader::beforeEachRead()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 void CountsReader::run()
 {
     for (;;) {
@@ -143,6 +149,8 @@ void CountsReader::run()
         const Asked asked = std::move(m_asked.front());
         m_asked.pop_front();
         lock.unlock();
+        if (beforeEachRead())
+            beforeEachRead()();
         asked.answer(readCounts(asked));
     }
     // A connection is closed on the thread that opened it.

@@ -64,6 +64,9 @@ public:
     void read(qint32 tournamentId, Answer answer);
     // Reads them and waits for what was found.
     CountsRead readNow(qint32 tournamentId);
+    // Runs on the reader's thread before each read: a test holds the read there. Set it only while
+    // no reader runs.
+    static std::function<void()> &beforeEachRead();
 
 private:
     using Clock = std::chrono::steady_clock;

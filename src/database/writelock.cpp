@@ -147,11 +147,14 @@ void beginImmediate(db::Connection &connection, int waitMilliseconds, const TryW
             connection.begin(true);
             break;
         } catch (const db::DbError &error) {
-            if (!error.isBusy() || deadline.hasExpired())
+            if (!error.isBusy())
+                throw;
+            // Told even when the answer came after the try's time, as on a busy machine.
+            if (!busyBefore)
+                waiting.heldByAnother();
+            if (deadline.hasExpired())
                 throw;
         }
-        if (!busyBefore)
-            waiting.heldByAnother();
         if (waiting.whileWaiting.turn && nextTurn.hasExpired()) {
             // Turned between polls, never after the lock is taken.
             waiting.whileWaiting.turn();

@@ -13,6 +13,7 @@
 #include "shared/settings.h"
 #include "support/pgproxy.h"
 #include "support/testdb.h"
+#include "support/workers.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -21,6 +22,10 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -119,6 +124,47 @@ struct ShownClock {
 const QString CountsByHandText = QStringLiteral("There was an error while trying to get data from Kivor\n\n"
                                                 "To continue running the tournament; update the clock\n"
                                                 "manually using the function keys.");
+
+// While closed, holds each read of the clock's reader before it starts; opened, or after
+// AnswerMs, it lets the reads go, noting whether the time ran out. A thread that waits for a read
+// while the gate is closed waits the whole time.
+class ReadGate {
+public:
+    explicit ReadGate(std::function<void()> ranOut) : m_ranOut(std::move(ranOut))
+    {
+        CountsReader::beforeEachRead() = [this] { pass(); };
+    }
+    ~ReadGate() { CountsReader::beforeEachRead() = {}; }
+    ReadGate(const ReadGate &) = delete;
+    ReadGate &operator=(const ReadGate &) = delete;
+
+    void setOpen(bool open)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = open;
+        }
+        m_change.notify_all();
+    }
+    bool ranOut() const { return m_timeRanOut; }
+
+private:
+    void pass()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_change.wait_for(lock, std::chrono::milliseconds(AnswerMs), [this] { return m_open; }))
+            return;
+        m_timeRanOut = true;
+        m_open = true;  // once is enough to tell
+        m_ranOut();
+    }
+
+    std::function<void()> m_ranOut;
+    std::mutex m_mutex;
+    std::condition_variable m_change;
+    bool m_open = true;
+    std::atomic<bool> m_timeRanOut{false};
+};
 
 }  // namespace
 
@@ -409,11 +455,18 @@ void TestClockCounts::countdownNeverWaitsForARead_data()
 
 // Whatever a read waits for, or however it fails, the countdown runs on a second at a time: the
 // level ends on its second with its sounds, and the next begins, while the read is still out and
-// the counts shown stay.
+// the counts shown stay. The reads wait until the countdown has run: one that held the clock's
+// thread would hold it until the test gives up on it.
 void TestClockCounts::countdownNeverWaitsForARead()
 {
     QFETCH(QString, server);
     const bool throughProxy = server == QLatin1String("late") || server == QLatin1String("held");
+    testsupport::PostgresProxy *held = nullptr;
+    // Should a read hold this thread, the server answers again once the gate gives up, so the test ends.
+    ReadGate gate([&held] {
+        if (held)
+            held->holdEverything(false);
+    });
     ShownClock clock(1, QStringLiteral("00:04"));
     if (throughProxy && clock.database.engine() != db::Engine::PostgreSQL)
         QSKIP("a file has no server to wait for");
@@ -442,16 +495,9 @@ void TestClockCounts::countdownNeverWaitsForARead()
         silent.close();
     clock.sellOneMore();
     clock.install.takePlayed();
-    // Should a read hold this thread, the server answers again after a while, so the test ends.
-    QSemaphore ended;
-    std::thread lettingGo([&] {
-        ended.tryAcquire(1, AnswerMs);
-        proxy.holdEverything(false);
-    });
-    const auto letGo = qScopeGuard([&] {
-        ended.release();
-        lettingGo.join();
-    });
+    held = &proxy;
+    gate.setOpen(false);
+    const auto openGate = qScopeGuard([&] { gate.setOpen(true); });
 
     QStringList shown;
     for (int second = 0; second < 4; ++second) {
@@ -459,6 +505,8 @@ void TestClockCounts::countdownNeverWaitsForARead()
         clock.engine.catchUp();
         shown << clock.engine.digitsText();
     }
+    gate.setOpen(true);
+    QVERIFY2(!gate.ranOut(), "the countdown waited for the read");
     QCOMPARE(shown, (QStringList{"00:02", "00:01", "00:00", "20:00"}));
     QCOMPARE(clock.install.takePlayed(), (QStringList{"Count.wav", "Count.wav", "End.wav"}));
     QCOMPARE(TournamentSettings.Level, 2);
@@ -604,6 +652,9 @@ void TestClockCounts::managerConfigRow()
     }
     clocktest::WriteText(install.manager(QStringLiteral("kivor.ini")), ini);
     DialogScript script;
+    // However slow the machine, the clock's connection opens within its time.
+    const int connectTimeout = std::exchange(ClockConnectTimeout(), testsupport::OutOfReachMilliseconds / 1000);
+    const auto restoreTimeout = qScopeGuard([connectTimeout] { ClockConnectTimeout() = connectTimeout; });
     LoadManagerConfig();
     QVERIFY(script.messages().isEmpty());
     QFETCH(bool, localeSymbol);

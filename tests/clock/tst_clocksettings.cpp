@@ -399,7 +399,7 @@ void TestClockSettings::connectionForms()
     QCOMPARE(script.messages().last().icon, MsgIcon::Critical);
     QVERIFY(script.texts().last().contains(QStringLiteral("none.mdb")));
     QVERIFY(db::ConnectionString.readOnly);
-    QCOMPARE(db::ConnectionString.connectTimeout, ClockConnectTimeout);
+    QCOMPARE(db::ConnectionString.connectTimeout, ClockConnectTimeout());
 
     // The server forms: both blank is the trusted login; a password alone is a login with no name.
     WriteText(install.manager(QStringLiteral("kivor.ini")), "SQLServer=127.0.0.1:1\r\nDataBase=kv\r\nDBPassword=pw\r\n");

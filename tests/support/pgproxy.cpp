@@ -122,8 +122,8 @@ public:
             if (thread == 0 || !sleeps(thread))
                 return;
             m_handingOver.stop();
-            ++m_shared.lockAnswersHandedOver;
             m_handOver();
+            ++m_shared.lockAnswersHandedOver;
         });
     }
 

@@ -57,7 +57,8 @@ public:
     // thread sleeps: an answer reaches it as it waits for one, never between two of its looks at
     // the connection. The thread must go on waiting for it.
     void releaseLockAnswers();
-    // How many held lock answers have been handed over, each counted as it begins to go.
+    // How many held lock answers have been handed over, each counted once it is written to the
+    // connection: a turn that sees it counted comes after the answer was there to read.
     int lockAnswersHandedOver() const { return m_lockAnswersHandedOver; }
     // Closes the connections taken silently so far, as a server that gives up on them.
     void closeSilentConnections();
