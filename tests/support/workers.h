@@ -46,9 +46,6 @@ SalesResult RunSales(int count, int worker, bool checkOrder);
 //                       and wait to be killed; the log's shared memory must exist (a connection
 //                       of the test open on the file)
 //   upgrade FOLDER      run the start-up upgrade with FilePath FOLDER and print the messages
-//   recovering          SQLite: hold the recovery of the file's write-ahead log, as a connection
-//                       does after a crash (the engine's busy code 261 for the others), print
-//                       "recovering" and wait to be killed
 // Every worker prints "ready" and waits for a line on its standard input before it begins, so
 // workers started together begin together.
 QStringList WorkerArguments(const db::ConnectionSettings &database, const QStringList &task);
