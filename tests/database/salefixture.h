@@ -5,6 +5,7 @@
 #include "database/serverwait.h"
 #include "database/writeoperation.h"
 #include "database/configsettings.h"
+#include "support/testdb.h"
 
 #include <QTest>
 
@@ -54,6 +55,14 @@ inline void shortLockTries()
     timing.tryWaitMilliseconds = 50;
     timing.pauseUnitMicroseconds = 1;
     timing.yield = [] {};
+}
+
+// The server ends the session that waits in its transaction: the one whose COMMIT the proxy holds.
+inline void endSessionWaitingInItsTransaction(const testsupport::TestDatabase &database)
+{
+    database.connect().execUnprepared(
+        QStringLiteral("SELECT count(pg_terminate_backend(pid, 120000)) FROM pg_stat_activity "
+                       "WHERE datname = current_database() AND state = 'idle in transaction'"));
 }
 
 inline void defaultTimings()

@@ -173,14 +173,6 @@ enum class WriterRow {
     GoneBeforeTheLookUp,      // removed from outside while the look-up begins
 };
 
-// The server ends the session that waits in its transaction: the one whose COMMIT the proxy holds.
-void endSessionWaitingInItsTransaction(const TestDatabase &database)
-{
-    database.connect().execUnprepared(
-        QStringLiteral("SELECT count(pg_terminate_backend(pid, 120000)) FROM pg_stat_activity "
-                       "WHERE datname = current_database() AND state = 'idle in transaction'"));
-}
-
 }  // namespace
 
 // PostgreSQL: a COMMIT whose answer is lost with its connection is looked up on the server by the
