@@ -399,6 +399,11 @@ bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce, const Ta
 
 // The pause after the count-th try that found the lock held: floor(r * 3000 + 1000) * count^2
 // units, r random in [0, 1).
+constexpr qint64 pauseUnitsAtMost(int count)
+{
+    return 4000LL * count * count;
+}
+
 std::chrono::microseconds pauseAfterTry(int count)
 {
     const double r = mMain::Random().generateDouble();
@@ -407,12 +412,16 @@ std::chrono::microseconds pauseAfterTry(int count)
 }
 
 // How long a take waits in the server's queue for the lock row before its question: the time of
-// the three tries and the two pauses between them that a take asking again after each try waits
-// first, so that the question comes no sooner.
+// the three tries and the longest two pauses between them that a take asking again after each try
+// waits first, so that the question comes no sooner. It draws no random number: the sequence the
+// program's other choices draw from (a seat) stays the one a take that finds the lock free leaves.
 int queueWaitMilliseconds()
 {
-    const qint64 pauses = std::chrono::ceil<std::chrono::milliseconds>(pauseAfterTry(1) + pauseAfterTry(2)).count();
-    return static_cast<int>(qMin<qint64>(3LL * WriteLockTiming().tryWaitMilliseconds + pauses, INT_MAX));
+    const auto pauses = std::chrono::microseconds((pauseUnitsAtMost(1) + pauseUnitsAtMost(2)) *
+                                                  WriteLockTiming().pauseUnitMicroseconds);
+    return static_cast<int>(qMin<qint64>(3LL * WriteLockTiming().tryWaitMilliseconds +
+                                             std::chrono::ceil<std::chrono::milliseconds>(pauses).count(),
+                                         INT_MAX));
 }
 
 // The program draws meanwhile, as it does in the tries.
