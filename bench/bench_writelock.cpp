@@ -161,9 +161,19 @@ int queuedSales(const QStringList &arguments)
     DialogScript script;
     for (int i = 0; i < 10000; ++i)
         script.answer(MsgResult::Yes);
+    // Each workstation opens its connection (and, with the take's own statement, draws its writer
+    // row) in a session with no rows before its clock starts: a wait for the lock is timed, not
+    // the server's start of a connection, which 24 workstations asking at once can make long.
     std::optional<db::Connection> formerConnection;
-    if (former)
+    if (former) {
         formerConnection.emplace(db::ConnectionString);
+        const db::FixtureWrites permission;
+        int warmUpQuestions = 0;
+        formerTake(*formerConnection, warmUpQuestions);
+        formerConnection->commit();
+    } else {
+        RunWrite<int, Nothing>([](WriteSession &) -> WriteStep<int, Nothing> { return 0; });
+    }
     QueueRun run;
     QElapsedTimer clock;
     clock.start();

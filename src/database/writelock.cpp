@@ -397,17 +397,20 @@ bool TryLockRowOnce(db::Connection &connection, const LockTry &tryOnce, const Ta
     }
 }
 
-// The pause after the count-th try that found the lock held: floor(r * 3000 + 1000) * count^2
-// units, r random in [0, 1).
+// The pause after the count-th try that found the lock held: floor(r * pauseSpread + pauseLeast) *
+// count^2 units, r random in [0, 1).
+constexpr qint64 pauseLeast = 1000;
+constexpr qint64 pauseSpread = 3000;
+
 constexpr qint64 pauseUnitsAtMost(int count)
 {
-    return 4000LL * count * count;
+    return (pauseSpread + pauseLeast) * count * count;
 }
 
 std::chrono::microseconds pauseAfterTry(int count)
 {
     const double r = mMain::Random().generateDouble();
-    const auto units = static_cast<qint64>(std::floor(r * 3000 + 1000)) * count * count;
+    const auto units = static_cast<qint64>(std::floor(r * pauseSpread + pauseLeast)) * count * count;
     return std::chrono::microseconds(units * WriteLockTiming().pauseUnitMicroseconds);
 }
 
